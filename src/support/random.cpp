@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -125,11 +126,7 @@ void mt_seed_time(uint32_t seed) {
 
 int mt_random_range(int lo, int hi) {
   if (lo == hi) return lo;
-  if (hi < lo) {
-    int t = lo;
-    lo = hi;
-    hi = t;
-  }
+  if (hi < lo) std::swap(lo, hi);
   if (!g_random.seeded) mt_seed_time(0);
   uint32_t value = mt_next();
   uint32_t span = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u;
@@ -157,11 +154,7 @@ void seed_rand(uint32_t seed) {
 
 int rand_range(int lo, int hi) {
   if (lo == hi) return lo;
-  if (hi < lo) {
-    int t = lo;
-    lo = hi;
-    hi = t;
-  }
+  if (hi < lo) std::swap(lo, hi);
   int64_t span = static_cast<int64_t>(hi) - lo + 1;
   return static_cast<int>(lo + crt_rand() % span);
 }

@@ -1,6 +1,7 @@
 // File-system layer: native paths, full paths, streams, space, the program's file, temp folder, links.
 #include "platform/fs.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +89,13 @@ TEST(FsPrograms, ExePathTempDirAndLinkTargets) {
   ASSERT_FALSE(exe.empty());
   EXPECT_EQ(exe[0], '/');
   EXPECT_NE(exe.find("fs_test"), std::string::npos);
+  void* lib = dlopen("libm.so.6", RTLD_NOW);
+  ASSERT_NE(lib, nullptr);
+  std::string file = zplat::fs_exe_path(lib);  // a library handle names the library's file
+  EXPECT_EQ(file[0], '/');
+  EXPECT_NE(file.find("libm"), std::string::npos) << file;
+  EXPECT_TRUE(std::filesystem::exists(file));
+  dlclose(lib);
 
   TempDir dir;
   const char* old = std::getenv("TMPDIR");
