@@ -78,12 +78,12 @@ TEST(ConfigFile, MissingAndOddFiles) {
   EXPECT_EQ(v, 0);
 
   std::string odd = "[" + std::string(10000, 'w') + "\n[s]\n=\n" + std::string(300, 'k') + "=" + std::string(400, 'v') +
-                    "\nx=yes  \r\n \nt=  a b ;c\n";
+                    "\n" + std::string(255, 'p') + "x=tail\nx=yes  \r\n \nt=  a b ;c\n";
   std::string path = dir.write("odd.ini", odd);
   const char* value = ini_get_string(path.c_str(), "s", std::string(300, 'k').c_str());
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(std::string(value), std::string(255, 'v'));  // values are cut to 255 bytes
-  EXPECT_STREQ(ini_get_string(path.c_str(), "s", "x"), "yes");
+  EXPECT_STREQ(ini_get_string(path.c_str(), "s", "x"), "yes");  // a long line's tail is no key
   EXPECT_STREQ(ini_get_string(path.c_str(), "s", "t"), "a b");
   EXPECT_EQ(ini_get_string(path.c_str(), "s", "="), nullptr);
   EXPECT_EQ(ini_get_string(path.c_str(), std::string(10000, 'w').c_str(), "x"), nullptr);  // no ']'
