@@ -59,8 +59,9 @@ double square_real(double x);
 double abs_real(double x);
 int significant_length(double x);
 
-/* The product a * b as an integer part and fraction digits. Print it as int_part, ".",
-   frac_zeros times "0", then frac_digits. */
+/* The product a * b as an integer part and fraction digits (the "%.15f" digits of the
+   fraction after its leading zeros). Print it as int_part, ".", frac_zeros times "0", then
+   frac_digits. */
 typedef struct real_split {
   int64_t int_part;
   int64_t frac_digits;
