@@ -1,5 +1,6 @@
 // Number layouts: digits grouped with a separator, dotted-quad IPv4 text, and the packed
 // decimal form with two chars per byte.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,8 +72,7 @@ char* group_digits(const char* text, char* buffer, int decimals, char separator,
   char* out = buffer;
   if (sign) *out++ = sign;
   if (!grouped) {
-    std::memcpy(out, integer.data(), integer.size());
-    out += integer.size();
+    out = std::copy(integer.begin(), integer.end(), out);
   } else {
     size_t first = digits.size() % g;
     if (first == 0) first = g;
@@ -81,8 +81,7 @@ char* group_digits(const char* text, char* buffer, int decimals, char separator,
       *out++ = digits[i];
     }
   }
-  std::memcpy(out, fraction.data(), fraction.size());
-  out[fraction.size()] = 0;
+  *std::copy(fraction.begin(), fraction.end(), out) = 0;
   return buffer;
 }
 
