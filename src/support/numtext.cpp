@@ -36,6 +36,13 @@ int base_set_value(char c) {
   return hex_value(c);
 }
 
+// The common start of decimal and real words: white space, then an optional sign.
+const char* skip_white_and_sign(const char* p, bool& negative) {
+  while (is_white(*p)) ++p;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  return p;
+}
+
 }  // namespace
 
 extern "C" {
@@ -134,10 +141,8 @@ int number_kind(const char* text) {
 int64_t dec_to_int64(const char* text, const char** end) {
   if (end) *end = text;
   if (!text) return 0;
-  const char* p = text;
-  while (is_white(*p)) ++p;
   bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  const char* p = skip_white_and_sign(text, negative);
   if (!is_digit(*p)) return 0;
   const uint64_t limit = negative ? kInt64Magnitude : static_cast<uint64_t>(INT64_MAX);
   uint64_t magnitude = 0;
@@ -164,10 +169,8 @@ int32_t dec_to_int32_mod(const char* text, const char** end) {
 double text_to_real(const char* text, const char** end) {
   if (end) *end = text;
   if (!text) return 0;
-  const char* p = text;
-  while (is_white(*p)) ++p;
   bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  const char* p = skip_white_and_sign(text, negative);
   const char* mantissa = p;
   // Decimal exponent of the first non-zero mantissa digit, to tell overflow from underflow.
   long lead = 0;

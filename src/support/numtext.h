@@ -76,7 +76,9 @@ uint64_t fib_iterative(int n);
 uint64_t fib_lookup(int n);
 uint64_t fib_recursive(int n); /* exponential; for small n only */
 
-/* ---- Digit grouping into a 256-byte buffer; null when the result would not fit. ---- */
+/* ---- Digit grouping into a 256-byte buffer. The fraction is cut to decimals chars behind
+   the point (decimals 0 drops the point). Null when the grouped integer part passes 100 chars
+   or the whole result 255. ---- */
 char* group_digits(const char* text, char* buffer, int decimals, char separator, int group,
                    short with_sign);
 /* The same into one static buffer, overwritten by the next call. */
