@@ -1,0 +1,229 @@
+// In-place trimming and editing, and first/all-occurrence replacement in fixed buffers and heap
+// strings. Declared in strsearch.h.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "support/charset.h"
+#include "support/source_marker.h"
+#include "support/strsearch.h"
+
+using zorim::text::CharSet;
+using zorim::text::find_ci;
+
+namespace {
+
+inline bool empty(const char* s) { return !s || !*s; }
+
+// Length of the part of text that is made of set chars from the left (the right).
+size_t leading_in_set(const char* text, const CharSet& set) {
+  size_t n = 0;
+  while (set.has(text[n])) ++n;
+  return n;
+}
+
+size_t trailing_start(const char* text, size_t len, const CharSet& set) {
+  while (len > 0 && set.has(text[len - 1])) --len;
+  return len;
+}
+
+void drop_prefix(char* text, size_t n) {
+  if (n) std::memmove(text, text + n, std::strlen(text + n) + 1);
+}
+
+const char* find_key(const char* text, const char* key, size_t klen, bool nocase) {
+  return nocase ? find_ci(text, key, klen) : std::strstr(text, key);
+}
+
+}  // namespace
+
+extern "C" {
+
+char* strdel_first(char* text, int n, char fill) {
+  if (empty(text) || n < 1) return text;
+  size_t len = std::strlen(text), cut = static_cast<size_t>(n);
+  if (cut > len) return text;
+  std::memmove(text, text + cut, len - cut + 1);
+  if (fill) {
+    std::memset(text + len - cut, fill, cut);
+    text[len] = 0;
+  }
+  return text;
+}
+
+char* undouble_char(char* text, char c) {
+  if (empty(text) || !c) return text;
+  char* w = text;
+  for (const char* r = text; *r;) {
+    *w++ = *r;
+    r += (*r == c && r[1] == c) ? 2 : 1;
+  }
+  *w = 0;
+  return text;
+}
+
+char* drop_first_if_in_set(char* text, const char* set) {
+  if (empty(text) || !set) return text;
+  if (CharSet(set).has(*text)) drop_prefix(text, 1);
+  return text;
+}
+
+char* drop_last_if_in_set(char* text, const char* set) {
+  if (empty(text) || !set) return text;
+  size_t len = std::strlen(text);
+  if (CharSet(set).has(text[len - 1])) text[len - 1] = 0;
+  return text;
+}
+
+char* strip_leading_set(char* text, const char* set) {
+  if (empty(text) || !set) return text;
+  drop_prefix(text, leading_in_set(text, CharSet(set)));
+  return text;
+}
+
+char* strip_trailing_set(char* text, const char* set) {
+  if (empty(text) || !set) return text;
+  text[trailing_start(text, std::strlen(text), CharSet(set))] = 0;
+  return text;
+}
+
+char* strip_leading_char(char* text, char c) {
+  if (empty(text) || !c) return text;
+  size_t n = 0;
+  while (text[n] == c) ++n;
+  drop_prefix(text, n);
+  return text;
+}
+
+char* strip_trailing_char(char* text, char c) {
+  if (empty(text) || !c) return text;
+  size_t len = std::strlen(text);
+  while (len > 0 && text[len - 1] == c) --len;
+  text[len] = 0;
+  return text;
+}
+
+char* trim_set(char* text, const char* set) {
+  if (!text || !set) return nullptr;
+  if (!*text) return text;
+  CharSet members(set);
+  size_t end = trailing_start(text, std::strlen(text), members);
+  text[end] = 0;
+  drop_prefix(text, leading_in_set(text, members));
+  return text;
+}
+
+char* replace_char(char* text, char from, char to) {
+  if (empty(text) || !from) return text;
+  for (char* p = text; *p; ++p)
+    if (*p == from) *p = to;
+  return text;
+}
+
+char* replace_set_chars(char* text, const char* set, char to) {
+  if (empty(text) || !set) return text;
+  CharSet members(set);
+  char* w = text;
+  for (const char* r = text; *r; ++r) {
+    if (!members.has(*r)) *w++ = *r;
+    else if (to) *w++ = to;
+  }
+  *w = 0;
+  return text;
+}
+
+char* replace_first_ci(char* buffer, int capacity, const char* key, const char* text) {
+  if (!buffer || empty(key) || empty(text) || capacity <= 0) return buffer;
+  size_t cap = static_cast<size_t>(capacity);
+  // The current text must end inside the buffer; never read past capacity to find out.
+  size_t len = zorim::text::bounded_length(buffer, cap);
+  if (len >= cap) return nullptr;
+  size_t klen = std::strlen(key), tlen = std::strlen(text);
+  const char* at = find_ci(buffer, key, klen);
+  if (!at) return nullptr;
+  size_t grown = len - klen + tlen;
+  if (grown + 1 > cap) return nullptr;
+  size_t off = static_cast<size_t>(at - buffer);
+  std::memmove(buffer + off + tlen, buffer + off + klen, len - off - klen + 1);
+  std::memcpy(buffer + off, text, tlen);
+  return buffer;
+}
+
+char* replace_first_checked(char* buffer, int capacity, const char* key, const char* text) {
+  if (!buffer || !key || !text || capacity <= 0) return nullptr;
+  return replace_first_ci(buffer, capacity, key, text);
+}
+
+int replace_first_ci_heap(char** holder, const char* key, const char* text) {
+  if (!holder || empty(*holder) || empty(key) || empty(text)) return 0;
+  char* s = *holder;
+  size_t len = std::strlen(s), klen = std::strlen(key), tlen = std::strlen(text);
+  const char* at = find_ci(s, key, klen);
+  if (!at) return 0;
+  size_t off = static_cast<size_t>(at - s), grown = len - klen + tlen;
+  if (tlen <= klen) {
+    std::memmove(s + off + tlen, s + off + klen, len - off - klen + 1);
+    std::memcpy(s + off, text, tlen);
+    return static_cast<int>(grown);
+  }
+  char* fresh = static_cast<char*>(std::malloc(grown + 1));
+  if (!fresh) return 0;
+  std::memcpy(fresh, s, off);
+  std::memcpy(fresh + off, text, tlen);
+  std::memcpy(fresh + off + tlen, s + off + klen, len - off - klen + 1);
+  std::free(s);
+  *holder = fresh;
+  return static_cast<int>(grown);
+}
+
+char* replaces_all(char* buffer, const char* key, const char* text, int nocase) {
+  if (empty(buffer) || empty(key) || empty(text)) return buffer;
+  size_t klen = std::strlen(key), tlen = std::strlen(text);
+  if (tlen > klen) return buffer;
+  // The text never grows, so the write position never passes the read position.
+  char* w = buffer;
+  const char* r = buffer;
+  while (const char* at = find_key(r, key, klen, nocase != 0)) {
+    size_t keep = static_cast<size_t>(at - r);
+    std::memmove(w, r, keep);
+    w += keep;
+    std::memcpy(w, text, tlen);
+    w += tlen;
+    r = at + klen;
+  }
+  std::memmove(w, r, std::strlen(r) + 1);
+  return buffer;
+}
+
+char* replaces_all_dynamic(char** holder, const char* key, const char* text) {
+  if (!holder) return nullptr;
+  char* s = *holder;
+  if (!s || empty(key) || !text) return s;
+  size_t klen = std::strlen(key), tlen = std::strlen(text);
+  size_t hits = 0;
+  for (const char* at = std::strstr(s, key); at; at = std::strstr(at + klen, key)) ++hits;
+  if (!hits) return s;
+  size_t len = std::strlen(s);
+  size_t grown = len - hits * klen + hits * tlen;
+  char* fresh = static_cast<char*>(std::malloc(grown + 1));
+  if (!fresh) {
+    std::printf("FATAL: At %li in replaces_all_dynamic\n", static_cast<long>(source_line_marker));
+    return s;
+  }
+  char* w = fresh;
+  const char* r = s;
+  for (const char* at = std::strstr(r, key); at; at = std::strstr(r, key)) {
+    size_t keep = static_cast<size_t>(at - r);
+    std::memcpy(w, r, keep);
+    w += keep;
+    std::memcpy(w, text, tlen);
+    w += tlen;
+    r = at + klen;
+  }
+  std::memcpy(w, r, std::strlen(r) + 1);
+  std::free(s);
+  *holder = fresh;
+  return fresh;
+}
+
+}  // extern "C"
