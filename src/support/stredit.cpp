@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "support/charset.h"
+#include "support/textscan.h"
 #include "support/source_marker.h"
 #include "support/strsearch.h"
 
 using zorim::text::CharSet;
-using zorim::text::find_ci;
+using zorim::text::Finder;
 
 namespace {
 
@@ -29,10 +29,6 @@ size_t trailing_start(const char* text, size_t len, const CharSet& set) {
 
 void drop_prefix(char* text, size_t n) {
   if (n) std::memmove(text, text + n, std::strlen(text + n) + 1);
-}
-
-const char* find_key(const char* text, const char* key, size_t klen, bool nocase) {
-  return nocase ? find_ci(text, key, klen) : std::strstr(text, key);
 }
 
 }  // namespace
@@ -139,7 +135,7 @@ char* replace_first_ci(char* buffer, int capacity, const char* key, const char* 
   size_t len = zorim::text::bounded_length(buffer, cap);
   if (len >= cap) return nullptr;
   size_t klen = std::strlen(key), tlen = std::strlen(text);
-  const char* at = find_ci(buffer, key, klen);
+  const char* at = Finder(key, klen, true).next(buffer);
   if (!at) return nullptr;
   size_t grown = len - klen + tlen;
   if (grown + 1 > cap) return nullptr;
@@ -158,7 +154,7 @@ int replace_first_ci_heap(char** holder, const char* key, const char* text) {
   if (!holder || empty(*holder) || empty(key) || empty(text)) return 0;
   char* s = *holder;
   size_t len = std::strlen(s), klen = std::strlen(key), tlen = std::strlen(text);
-  const char* at = find_ci(s, key, klen);
+  const char* at = Finder(key, klen, true).next(s);
   if (!at) return 0;
   size_t off = static_cast<size_t>(at - s), grown = len - klen + tlen;
   if (tlen <= klen) {
@@ -181,9 +177,10 @@ char* replaces_all(char* buffer, const char* key, const char* text, int nocase) 
   size_t klen = std::strlen(key), tlen = std::strlen(text);
   if (tlen > klen) return buffer;
   // The text never grows, so the write position never passes the read position.
+  Finder finder(key, klen, nocase != 0);
   char* w = buffer;
   const char* r = buffer;
-  while (const char* at = find_key(r, key, klen, nocase != 0)) {
+  while (const char* at = finder.next(r)) {
     size_t keep = static_cast<size_t>(at - r);
     std::memmove(w, r, keep);
     w += keep;
@@ -200,8 +197,9 @@ char* replaces_all_dynamic(char** holder, const char* key, const char* text) {
   char* s = *holder;
   if (!s || empty(key) || !text) return s;
   size_t klen = std::strlen(key), tlen = std::strlen(text);
+  Finder finder(key, klen, false);
   size_t hits = 0;
-  for (const char* at = std::strstr(s, key); at; at = std::strstr(at + klen, key)) ++hits;
+  for (const char* at = finder.next(s); at; at = finder.next(at + klen)) ++hits;
   if (!hits) return s;
   size_t len = std::strlen(s);
   size_t grown = len - hits * klen + hits * tlen;
@@ -212,7 +210,7 @@ char* replaces_all_dynamic(char** holder, const char* key, const char* text) {
   }
   char* w = fresh;
   const char* r = s;
-  for (const char* at = std::strstr(r, key); at; at = std::strstr(r, key)) {
+  for (const char* at = finder.next(r); at; at = finder.next(r)) {
     size_t keep = static_cast<size_t>(at - r);
     std::memcpy(w, r, keep);
     w += keep;

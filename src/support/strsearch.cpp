@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "support/charset.h"
+#include "support/textscan.h"
 
 using zorim::text::CharSet;
-using zorim::text::find_ci;
+using zorim::text::Finder;
 using zorim::text::fold_lower;
 using zorim::text::fold_upper;
 
@@ -19,19 +19,10 @@ inline bool empty(const char* s) { return !s || !*s; }
 
 inline int pos_of(const char* text, const char* at) { return at ? static_cast<int>(at - text) + 1 : 0; }
 
-// Last start in text (length len) at which sub (length n) matches; 0 when none.
-int last_match(const char* text, size_t len, const char* sub, size_t n, bool nocase) {
-  if (n > len) return 0;
-  for (size_t i = len - n + 1; i-- > 0;) {
-    size_t k = 0;
-    if (nocase) {
-      while (k < n && fold_upper(uc(text[i + k])) == fold_upper(uc(sub[k]))) ++k;
-    } else {
-      while (k < n && text[i + k] == sub[k]) ++k;
-    }
-    if (k == n) return static_cast<int>(i) + 1;
-  }
-  return 0;
+int last_match(const char* text, const char* sub, bool nocase) {
+  size_t n = std::strlen(sub);
+  Finder finder(sub, n, nocase, true);
+  return pos_of(text, finder.last(text, std::strlen(text)));
 }
 
 int last_in_set(const char* text, const CharSet& set) {
@@ -68,17 +59,17 @@ int strpos(const char* text, const char* sub) {
 
 int strpos_ci(const char* text, const char* sub) {
   if (empty(text) || empty(sub)) return 0;
-  return pos_of(text, find_ci(text, sub, std::strlen(sub)));
+  return pos_of(text, Finder(sub, std::strlen(sub), true).next(text));
 }
 
 int strrpos(const char* text, const char* sub) {
   if (empty(text) || empty(sub)) return 0;
-  return last_match(text, std::strlen(text), sub, std::strlen(sub), false);
+  return last_match(text, sub, false);
 }
 
 int strrpos_ci(const char* text, const char* sub) {
   if (empty(text) || empty(sub)) return 0;
-  return last_match(text, std::strlen(text), sub, std::strlen(sub), true);
+  return last_match(text, sub, true);
 }
 
 int chrpos(const char* text, char c) {

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "support/charset.h"
+#include "support/textscan.h"
 #include "support/heapstr.h"
 #include "support/strsearch.h"
 
 using zorim::text::CharSet;
-using zorim::text::find_ci;
+using zorim::text::Finder;
 
 namespace {
 
@@ -94,9 +94,10 @@ void walk_runs(const char* text, const CharSet& set, bool lead_null, Emit&& emit
 template <typename Emit>
 void walk_delimited(const char* text, const char* delimiter, bool nocase, bool keep_empty, Emit&& emit) {
   size_t dlen = std::strlen(delimiter);
+  Finder finder(delimiter, dlen, nocase);
   const char* p = text;
   for (;;) {
-    const char* at = nocase ? find_ci(p, delimiter, dlen) : std::strstr(p, delimiter);
+    const char* at = finder.next(p);
     if (!at) break;
     if (at > p || keep_empty) emit(Field{p, at, false});
     p = at + dlen;
