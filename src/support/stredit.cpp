@@ -1,5 +1,6 @@
 // In-place trimming and editing, and first/all-occurrence replacement in fixed buffers and heap
 // strings. Declared in strsearch.h.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@ using zorim::text::CharSet;
 using zorim::text::Finder;
 
 namespace {
+
+constexpr size_t text_length_limit = INT32_MAX;
 
 inline bool empty(const char* s) { return !s || !*s; }
 
@@ -162,6 +165,7 @@ int replace_first_ci_heap(char** holder, const char* key, const char* text) {
     std::memcpy(s + off, text, tlen);
     return static_cast<int>(grown);
   }
+  if (grown > text_length_limit) return 0;
   char* fresh = static_cast<char*>(std::malloc(grown + 1));
   if (!fresh) return 0;
   std::memcpy(fresh, s, off);
@@ -202,8 +206,12 @@ char* replaces_all_dynamic(char** holder, const char* key, const char* text) {
   for (const char* at = finder.next(s); at; at = finder.next(at + klen)) ++hits;
   if (!hits) return s;
   size_t len = std::strlen(s);
-  size_t grown = len - hits * klen + hits * tlen;
-  char* fresh = static_cast<char*>(std::malloc(grown + 1));
+  // Texts are measured in int everywhere, so a result past INT32_MAX is refused like a heap that
+  // cannot hold it (this also keeps the size arithmetic from wrapping).
+  size_t growth = tlen > klen ? tlen - klen : 0;
+  bool too_long = growth && (len > text_length_limit || growth > (text_length_limit - len) / hits);
+  size_t grown = too_long ? 0 : len - hits * klen + hits * tlen;
+  char* fresh = too_long ? nullptr : static_cast<char*>(std::malloc(grown + 1));
   if (!fresh) {
     std::printf("FATAL: At %li in replaces_all_dynamic\n", static_cast<long>(source_line_marker));
     return s;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/heapstr.h"
+#include "support/source_marker.h"
 #include "support/strsearch.h"
 
 namespace {
@@ -173,6 +174,20 @@ TEST(Replace, AllOnHeapString) {
   char* none = nullptr;
   EXPECT_EQ(replaces_all_dynamic(&none, "a", "b"), nullptr);
   EXPECT_EQ(replaces_all_dynamic(nullptr, "a", "b"), nullptr);
+}
+
+TEST(Replace, AllOnHeapStringReportsAResultTooLargeToHold) {
+  source_line_marker = 42;
+  std::string text(1 << 20, 'a');
+  std::string with(4096, 'b');  // 1M hits x 4095 more bytes: past what an int length holds
+  HeapStr s(text.c_str());
+  char* before = s.p;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(replaces_all_dynamic(&s.p, "a", with.c_str()), before);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "FATAL: At 42 in replaces_all_dynamic\n");
+  EXPECT_EQ(s.p, before);
+  EXPECT_EQ(std::strlen(s.p), text.size());
+  source_line_marker_reset();
 }
 
 TEST(Replace, AllOnHeapStringIsLinear) {
