@@ -34,6 +34,21 @@ void drop_prefix(char* text, size_t n) {
   if (n) std::memmove(text, text + n, std::strlen(text + n) + 1);
 }
 
+// Copies source to out with every key occurrence (left to right, non-overlapping) replaced by text.
+// out may be source itself when text is not longer than the key: writing never overtakes reading.
+void write_replaced(char* out, const char* source, const Finder& finder, size_t klen, const char* text, size_t tlen) {
+  const char* r = source;
+  while (const char* at = finder.next(r)) {
+    size_t keep = static_cast<size_t>(at - r);
+    std::memmove(out, r, keep);
+    out += keep;
+    std::memcpy(out, text, tlen);
+    out += tlen;
+    r = at + klen;
+  }
+  std::memmove(out, r, std::strlen(r) + 1);
+}
+
 }  // namespace
 
 extern "C" {
@@ -182,17 +197,7 @@ char* replaces_all(char* buffer, const char* key, const char* text, int nocase) 
   if (tlen > klen) return buffer;
   // The text never grows, so the write position never passes the read position.
   Finder finder(key, klen, nocase != 0);
-  char* w = buffer;
-  const char* r = buffer;
-  while (const char* at = finder.next(r)) {
-    size_t keep = static_cast<size_t>(at - r);
-    std::memmove(w, r, keep);
-    w += keep;
-    std::memcpy(w, text, tlen);
-    w += tlen;
-    r = at + klen;
-  }
-  std::memmove(w, r, std::strlen(r) + 1);
+  write_replaced(buffer, buffer, finder, klen, text, tlen);
   return buffer;
 }
 
@@ -216,17 +221,7 @@ char* replaces_all_dynamic(char** holder, const char* key, const char* text) {
     std::printf("FATAL: At %li in replaces_all_dynamic\n", static_cast<long>(source_line_marker));
     return s;
   }
-  char* w = fresh;
-  const char* r = s;
-  for (const char* at = finder.next(r); at; at = finder.next(r)) {
-    size_t keep = static_cast<size_t>(at - r);
-    std::memcpy(w, r, keep);
-    w += keep;
-    std::memcpy(w, text, tlen);
-    w += tlen;
-    r = at + klen;
-  }
-  std::memcpy(w, r, std::strlen(r) + 1);
+  write_replaced(fresh, s, finder, klen, text, tlen);
   std::free(s);
   *holder = fresh;
   return fresh;

@@ -6,17 +6,11 @@
 #include <string>
 
 #include "support/heapstr.h"
+#include "time_limit.h"
 #include "support/source_marker.h"
 #include "support/strsearch.h"
 
 namespace {
-
-// Time limits catch quadratic work; sanitizer builds run the linear work several times slower.
-#ifdef __SANITIZE_ADDRESS__
-constexpr int slowdown = 10;
-#else
-constexpr int slowdown = 1;
-#endif
 
 struct HeapStr {
   char* p = nullptr;
@@ -196,7 +190,7 @@ TEST(Replace, AllOnHeapStringIsLinear) {
   HeapStr s(big.c_str());
   auto start = std::chrono::steady_clock::now();
   replaces_all_dynamic(&s.p, "X", "YZ");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100) * slowdown);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100) * time_limit_slowdown);
   EXPECT_EQ(std::strlen(s.p), big.size() + 100000);
   EXPECT_EQ(std::strncmp(s.p, "abcdefgh-YZabc", 14), 0);
 }

@@ -11,15 +11,9 @@
 #include <vector>
 
 #include "support/heapstr.h"
+#include "time_limit.h"
 
 namespace {
-
-// Time limits catch quadratic work; sanitizer builds run the linear work several times slower.
-#ifdef __SANITIZE_ADDRESS__
-constexpr int slowdown = 10;
-#else
-constexpr int slowdown = 1;
-#endif
 
 using Items = std::vector<std::optional<std::string>>;
 constexpr std::nullopt_t null = std::nullopt;
@@ -136,7 +130,7 @@ TEST(Tokenise, ManyItemsAreLinear) {
   v.count = split_string(text.c_str(), &v.items, " ", 0);
   Vec w;
   w.count = split_at_chars(text.c_str(), &w.items, " ");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500) * slowdown);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500) * time_limit_slowdown);
   EXPECT_EQ(v.count, 200000);
   EXPECT_EQ(w.count, 200000);
 }
