@@ -60,13 +60,18 @@ TEST(StrSearch, FoldingAndClassesAreAsciiOnly) {
   EXPECT_EQ(is_operator_char(""), 0);
   EXPECT_EQ(is_operator_char(nullptr), 0);
 
-  EXPECT_EQ(is_all_alnum("abc123"), 1);
-  EXPECT_EQ(is_all_alnum("abc 123"), 0);
-  EXPECT_EQ(is_all_alnum(""), 1);
-  EXPECT_EQ(is_all_alpha("abcXYZ"), 1);
-  EXPECT_EQ(is_all_alpha("abc1"), 0);
-  EXPECT_EQ(is_all_alpha("caf\xE9"), 0);
-  EXPECT_EQ(is_all_alpha(nullptr), 0);
+  struct ClassCase {
+    const char* text;
+    int alnum;
+    int alpha;
+  };
+  const ClassCase classes[] = {
+      {"abcXYZ", 1, 1}, {"abc123", 1, 0}, {"abc 123", 0, 0}, {"", 1, 1}, {"caf\xE9", 0, 0}, {nullptr, 0, 0},
+  };
+  for (const auto& c : classes) {
+    EXPECT_EQ(is_all_alnum(c.text), c.alnum) << (c.text ? c.text : "(null)");
+    EXPECT_EQ(is_all_alpha(c.text), c.alpha) << (c.text ? c.text : "(null)");
+  }
 }
 
 TEST(StrSearch, LengthsAndCounts) {
