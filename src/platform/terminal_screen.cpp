@@ -75,6 +75,7 @@ void ScreenModel::reset() {
   cx_ = cy_ = saved_x_ = saved_y_ = 0;
   wrap_pending_ = false;
   attr_ = 7;
+  bold_ = false;
   state_ = State::Ground;
   utf8_left_ = 0;
 }
@@ -133,18 +134,21 @@ void ScreenModel::put(uint32_t ch) {
 
 void ScreenModel::apply_sgr() {
   int fg = attr_ & 0x0F, bg = (attr_ >> 4) & 0x0F;
-  if (nparams_ == 0) fg = 7, bg = 0;
+  if (nparams_ == 0) fg = 7, bg = 0, bold_ = false;
   for (int i = 0; i < nparams_; ++i) {
     int p = params_[i];
     if (p == 0) {
       fg = 7;
       bg = 0;
+      bold_ = false;
     } else if (p == 1) {
       fg |= 8;
+      bold_ = true;
     } else if (p == 22) {
       fg &= 7;
+      bold_ = false;
     } else if (p >= 30 && p <= 37) {
-      fg = console_from_ansi(p - 30);
+      fg = console_from_ansi(p - 30) | (bold_ ? 8 : 0);  // bold shows the bright colour
     } else if (p >= 90 && p <= 97) {
       fg = console_from_ansi(p - 90) | 8;
     } else if (p == 39) {

@@ -65,6 +65,7 @@ class ScreenModel {
   int saved_x_ = 0, saved_y_ = 0;
   bool wrap_pending_ = false;
   uint8_t attr_ = 7;
+  bool bold_ = false;
   int64_t scrolled_ = 0;
   bool lf_is_newline_ = true;
 
