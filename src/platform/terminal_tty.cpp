@@ -325,10 +325,12 @@ bool term_set_title(const char* text) {
       int len = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
       bool ok = len > 0;
       for (int i = 1; ok && i < len; ++i) ok = (p[i] & 0xC0) == 0x80;
-      if (ok && b == 0xC2 && p[1] < 0xA0) ok = false;  // U+0080..U+009F: the C1 controls
       if (!ok) {
         clean += '?';
         ++p;
+      } else if (b == 0xC2 && p[1] < 0xA0) {  // U+0080..U+009F: the C1 controls
+        clean += '?';
+        p += 2;
       } else {
         clean.append(reinterpret_cast<const char*>(p), static_cast<size_t>(len));
         p += len;
