@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/terminal_screen.h"
 #include "platform/terminal_tty.h"
 #include "support/console.h"
 #include "support/heapstr.h"
@@ -78,37 +79,16 @@ int console_printf(const char* format, ...) {
 
 char* wide_to_ansi(const wchar_t* text, int limit) {
   if (!text) return nullptr;
-  auto valid = [](uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); };
-  size_t len = 0;
+  std::string utf8;
   for (const wchar_t* p = text; *p; ++p) {
     uint32_t c = static_cast<uint32_t>(*p);
-    if (!valid(c)) c = '?';
-    len += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = '?';
+    zplat::append_utf8(utf8, c);
   }
-  if (limit > 0 && static_cast<size_t>(limit) < len) return nullptr;
-  char* out = static_cast<char*>(std::malloc(len + 1));
-  if (!out) return nullptr;
-  char* q = out;
-  for (const wchar_t* p = text; *p; ++p) {
-    uint32_t c = static_cast<uint32_t>(*p);
-    if (!valid(c)) c = '?';
-    if (c < 0x80) {
-      *q++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-      *q++ = static_cast<char>(0xC0 | (c >> 6));
-      *q++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      *q++ = static_cast<char>(0xE0 | (c >> 12));
-      *q++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *q++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      *q++ = static_cast<char>(0xF0 | (c >> 18));
-      *q++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      *q++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *q++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  *q = 0;
+  // The limit counts the bytes of the UTF-8 text; one that cannot hold it gives nothing.
+  if (limit > 0 && static_cast<size_t>(limit) < utf8.size()) return nullptr;
+  char* out = static_cast<char*>(std::malloc(utf8.size() + 1));
+  if (out) std::memcpy(out, utf8.c_str(), utf8.size() + 1);
   return out;
 }
 
