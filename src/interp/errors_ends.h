@@ -1,0 +1,26 @@
+// The commands that trap failures and end scripts: try, catch, error, die, stop, exit, halt and
+// resume, and the command counter cmdcount.
+#pragma once
+
+#include "interp/zorim.h"
+
+extern "C" {
+
+int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandError(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandDie(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandStop(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandExit(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandHalt(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandCmdCount(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+
+}  // extern "C"
+
+namespace zorim {
+
+class CoreCommandBatch;
+
+void register_error_commands(CoreCommandBatch& batch);
+
+}  // namespace zorim

@@ -1,0 +1,422 @@
+// The variable commands: set (also = and variable) with its dictionary mode, setresult, setat,
+// and the commands that reach other frames: global, upvar (link records) and uplevel.
+#include "interp/var_commands.h"
+
+#include "interp/arrays.h"
+#include "interp/eval.h"
+#include "interp/list_text.h"
+#include "interp/register_core.h"
+#include "interp/report.h"
+#include "interp/result.h"
+#include "interp/var_payload.h"
+#include "interp/var_store.h"
+#include "support/hash_table.h"
+#include "support/numtext.h"
+#include "support/strsearch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorim {
+
+namespace {
+
+constexpr int32_t kDictionaryKind = 7;  // result_kind of a dictionary result
+constexpr int kDictionaryBuckets = 50;
+
+zorimHandler g_dict_handler = nullptr;
+
+// Makes another frame current for a while; the old one comes back however the scope is left.
+class FrameSwitch {
+ public:
+  FrameSwitch(zorimInterpreter* interp, zorimCallFrame* frame) : interp_(interp), saved_(interp->callframe) {
+    interp->callframe = frame;
+  }
+  ~FrameSwitch() { interp_->callframe = saved_; }
+  FrameSwitch(const FrameSwitch&) = delete;
+  FrameSwitch& operator=(const FrameSwitch&) = delete;
+
+ private:
+  zorimInterpreter* interp_;
+  zorimCallFrame* saved_;
+};
+
+bool is_empty_value(const char* value) { return !*value || std::strcmp(value, "{}") == 0; }
+
+// The text after the last "::": the name a namespace-qualified variable has in the local frame.
+std::string_view local_part(std::string_view name) {
+  size_t at = name.rfind("::");
+  return at == std::string_view::npos ? name : name.substr(at + 2);
+}
+
+// A level word: "@n" absolute, "n" relative to the current level; false for anything else.
+bool read_level(const char* word, int32_t current, int32_t& level) {
+  if (word[0] == '@') {
+    if (!is_integer_text(word + 1)) return false;
+    level = dec_to_int32(word + 1, nullptr);
+  } else {
+    if (!is_integer_text(word)) return false;
+    level = current - dec_to_int32(word, nullptr);
+  }
+  if (level < 0) level = 0;
+  return true;
+}
+
+// ---- set: dictionary mode ----
+
+bool can_become_dictionary(const zorimVar* var) {
+  if (var->is_constant) return false;
+  const int32_t type = var_target(const_cast<zorimVar*>(var))->type;
+  return type == ZORIM_VAR_AUTO || type == ZORIM_VAR_ARRAY || type == ZORIM_VAR_DICTIONARY;
+}
+
+int report_not_handled(zorimInterpreter* interp, const char* name, const zorimVar* var) {
+  zorimReportError(interp, "%s: Variable type %s object '%s' not handled\r\n", "set",
+                   var->is_constant ? "const" : zorimTypeName(var->type), name);
+  return ZORIM_ERROR;
+}
+
+// An existing dictionary of the name is emptied; false (reported) when that fails.
+bool clear_dictionary(zorimInterpreter* interp, const char* cmd, const char* name, zorimVar* var) {
+  if (!var || var_target(var)->type != ZORIM_VAR_DICTIONARY) return true;
+  if (zorimDictClear(interp, name)) return true;
+  zorimReportError(interp, "%s: Failed to clear dictionary '%s'\r\n", cmd, name);
+  return false;
+}
+
+// `set d {}`: the variable becomes an empty dictionary with a table of its own.
+int make_empty_dictionary(zorimInterpreter* interp, const char* cmd, const char* name) {
+  zorimVar* var = zorimGetVar(interp, name, -1);
+  if (var && !can_become_dictionary(var)) return report_not_handled(interp, name, var);
+  if (!var) set_var(interp, name, "<dict>", -1);
+  else if (!clear_dictionary(interp, cmd, name, var)) return ZORIM_ERROR;
+  var = zorimGetVar(interp, name, -1);
+  if (!var) {
+    zorimReportError(interp, "%s: Failed to create dictionary '%s'\r\n", cmd, name);
+    return ZORIM_ERROR;
+  }
+  // A link stops standing for its target: it holds the dictionary itself.
+  var_link(var, nullptr);
+  strfree(&var->subscript);
+  if (var->type != ZORIM_VAR_DICTIONARY || !var->table) {
+    release_var_payload(var);
+    var->table = new hash_table(kDictionaryBuckets, 0);
+  }
+  var->type = ZORIM_VAR_DICTIONARY;
+  var->changed = 1;
+  return ZORIM_OK;
+}
+
+// `set d "k1 v1 k2 v2"` after a dictionary result: the pairs go in through `dict set`.
+int fill_dictionary(zorimInterpreter* interp, const char* cmd, const char* name, const char* value) {
+  zorimVar* var = zorimGetVar(interp, name, -1);
+  if (!clear_dictionary(interp, cmd, name, var)) return ZORIM_ERROR;
+  char** items = nullptr;
+  const int count = zorimSplitArgs(value, &items, 0, 0);
+  std::vector<std::string> words;
+  words.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) words.emplace_back(items[i] ? items[i] : "");
+  string_vector_free(&items, count);
+  if (count % 2 != 0) {
+    if (zorimGetVar(interp, value, -1)) {
+      zorimReportError(interp, "%s: Received varname '%s', expected dict list rvalue\r\n", cmd, value);
+    } else {
+      zorimReportError(interp, "%s: Mismatched dictionary pairs in '%s' (%i found, expected 2)\r\n", cmd, name,
+                       count);
+    }
+    return ZORIM_ERROR;
+  }
+  if (count > 0 && !g_dict_handler) {
+    zorimReportError(interp, "%s: No dictionary command to store '%s'\r\n", cmd, name);
+    return ZORIM_ERROR;
+  }
+  std::string dict_word = "dict", set_word = "set", name_word = name;
+  for (int i = 0; i + 1 < count; i += 2) {
+    char* argv[] = {dict_word.data(), set_word.data(), name_word.data(), words[i].data(), words[i + 1].data()};
+    const int32_t code = g_dict_handler(interp, 5, argv, nullptr);
+    if (code != ZORIM_OK) return code;
+  }
+  return ZORIM_OK;
+}
+
+// ---- upvar ----
+
+struct LinkRequest {
+  int32_t level = 0;
+  std::string target;  // without a "::" prefix
+  std::string local;
+  bool global_prefix = false;
+  bool nocomplain = false;
+};
+
+// Reads the words after the command word into a request; false when no name is given.
+bool parse_upvar(zorimInterpreter* interp, int32_t argc, char** argv, LinkRequest& req) {
+  std::vector<const char*> words;
+  for (int32_t i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') {
+      if (stricmp_ascii(argv[i], "-nocomplain") == 0) req.nocomplain = true;
+    } else {
+      words.push_back(argv[i]);
+    }
+  }
+  if (words.empty()) return false;
+  const int32_t current = interp->callframe->level;
+  const int32_t caller = current > 0 ? current - 1 : 0;
+  const char* target = nullptr;
+  const char* local = nullptr;
+  bool level_given = false;
+  if (words.size() == 1) {
+    target = words[0];
+  } else if (words.size() == 2 && (words[0][0] == '@' || (words[0][0] >= '0' && words[0][0] <= '9'))) {
+    level_given = true;
+    target = words[1];
+  } else if (words.size() == 2) {
+    target = words[0];
+    local = words[1];
+  } else {
+    level_given = true;
+    target = words[1];
+    local = words[2];
+  }
+  if (level_given) {
+    // A level word that is no number reads as 0 steps up, as the relative form counts.
+    if (!read_level(words[0], current, req.level)) req.level = words[0][0] == '@' ? 0 : current;
+  }
+  req.global_prefix = std::strncmp(target, "::", 2) == 0;
+  req.target = req.global_prefix ? target + 2 : target;
+  if (!level_given) req.level = req.global_prefix ? 0 : caller;
+  // A local name never carries a namespace: "::x" would name a record nothing could find.
+  req.local = local_part(local ? local : target);
+  return true;
+}
+
+void copy_link_fields(zorimVar* link, zorimVar* parent, const char* value) {
+  assign_text(&link->val, value ? value : "");
+  link->type = parent->type;
+  link->size = parent->size;
+  link->is_pointer = parent->is_pointer;
+  link->is_constant = parent->is_constant;
+  link->is_protected = parent->is_protected;
+  link->ignore_case = parent->ignore_case;
+}
+
+// A link named `name` in the current frame standing for `parent`; null when out of memory.
+zorimVar* push_link(zorimInterpreter* interp, const std::string& name, zorimVar* parent) {
+  zorimVar* link = frame_push_new(interp->callframe, name);
+  if (link) var_link(link, parent);
+  return link;
+}
+
+int link_element(zorimInterpreter* interp, const char* cmd, const LinkRequest& req, zorimCallFrame* frame) {
+  const size_t open = req.target.find('(');
+  const int close_at = match_bracket(req.target.c_str() + open, '(', ')');
+  const size_t close = close_at > 0 ? open + static_cast<size_t>(close_at) - 1 : req.target.size();
+  if (close <= open + 1) {
+    zorimReportError(interp, "%s: Invalid array subscript '%s'\r\n", cmd, req.target.c_str());
+    return ZORIM_ERROR;
+  }
+  const std::string array = req.target.substr(0, open);
+  const std::string key = req.target.substr(open + 1, close - open - 1);
+  zorimVar* owner = nullptr;
+  std::string element;
+  {
+    FrameSwitch there(interp, frame);
+    if (!zorimArrayGet(interp, array.c_str(), key.c_str(), nullptr, 0) &&
+        zorimArraySet(interp, array.c_str(), key.c_str(), "", 0, 0, 0) != 0) {
+      zorimReportError(interp, "%s: Can't create new parent var '%s'\r\n", cmd, req.target.c_str());
+      return ZORIM_ERROR;
+    }
+    owner = frame_find(frame, array);
+    zorimVar* target = owner ? var_target(owner) : nullptr;
+    char* value = nullptr;
+    if (!target || target->type != ZORIM_VAR_ARRAY || !target->table || !target->table->get(key.c_str(), &value)) {
+      zorimReportError(interp, "%s: Variable '%s' not found (could not be created)\r\n", cmd, req.target.c_str());
+      return ZORIM_ERROR;
+    }
+    element = value ? value : "";
+  }
+  const std::string& name = req.local.find('(') == std::string::npos ? req.local : req.target;
+  zorimVar* link = push_link(interp, name, owner);
+  if (!link) return ZORIM_ERROR;
+  copy_link_fields(link, owner, element.c_str());
+  link->type = ZORIM_VAR_AUTO;
+  assign_text(&link->subscript, key.c_str());
+  return ZORIM_OK;
+}
+
+int link_variable(zorimInterpreter* interp, const LinkRequest& req, zorimCallFrame* frame) {
+  zorimVar* parent = frame_find(frame, req.target);
+  if (!parent) {
+    parent = frame_push_new(frame, req.target);
+    if (!parent || !assign_text(&parent->val, "")) {
+      frame_remove(parent);
+      return ZORIM_ERROR;
+    }
+    parent->changed = 1;
+  }
+  const char* value = var_target(parent)->val;
+  zorimVar* link = push_link(interp, req.local, parent);
+  if (!link) return ZORIM_ERROR;
+  copy_link_fields(link, parent, value);
+  return ZORIM_OK;
+}
+
+// Makes every global name visible in the current frame; at level 0 they are there already.
+int declare_global(zorimInterpreter* interp, char* name, const char* value) {
+  if (interp->callframe->level == 0) {
+    if (zorimGetVar(interp, name, -1)) return ZORIM_OK;
+    return set_var(interp, name, value ? value : "", -1);
+  }
+  const std::string bare(std::strncmp(name, "::", 2) == 0 ? name + 2 : name);
+  const bool existed = frame_find(frame_global(interp->callframe), bare) != nullptr;
+  std::string upvar_word = "upvar", level_word = "@0", local(local_part(name));
+  char* words[] = {upvar_word.data(), level_word.data(), name, local.data()};
+  const int32_t code = zorimCommandUpvar(interp, 4, words, nullptr);
+  if (code == ZORIM_OK && !existed && value) set_var(interp, local.c_str(), value, -1);
+  return code;
+}
+
+const CommandEntry kVariableCommands[] = {
+    {"set", zorimCommandSet},
+    {"=", zorimCommandSet},
+    {"variable", zorimCommandSet},
+    {"setresult", zorimCommandSetResult},
+    {"setat", zorimCommandSetAt},
+    {"global", zorimCommandGlobal},
+    {"upvar", zorimCommandUpvar},
+    {"uplevel", zorimCommandUplevel},
+};
+
+}  // namespace
+
+void set_dict_handler(zorimHandler handler) { g_dict_handler = handler; }
+
+void register_variable_commands(CoreCommandBatch& batch) { batch.add(kVariableCommands); }
+
+}  // namespace zorim
+
+extern "C" {
+
+int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 2 || argc > 3) return zorimWrongArgCount(interp, argc, argv);
+  const char* name = argv[1];
+  if (std::strcmp(name, "-") == 0) return ZORIM_OK;
+  if (!*name) {
+    zorimReportError(interp, "%s: Variable name is empty\r\n", "set");
+    return ZORIM_ERROR;
+  }
+  const char* value = argc == 3 ? argv[2] : nullptr;
+  if (!value || interp->result_kind != zorim::kDictionaryKind) return zorimSetVarRef(interp, name, value, 1);
+  interp->result_kind = 0;
+  if (zorim::is_empty_value(value)) return zorim::make_empty_dictionary(interp, argv[0], name);
+  return zorim::fill_dictionary(interp, argv[0], name, value);
+}
+
+int32_t zorimCommandSetResult(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
+  zorim::set_result_copy(interp, argv[1]);
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandSetAt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 5) return zorimWrongArgCount(interp, argc, argv);
+  const char* name = argv[1];
+  const std::string_view text = argv[2];
+  const auto length = static_cast<int64_t>(text.size());
+  int64_t start = dec_to_int32(argv[3], nullptr);
+  int64_t count = dec_to_int32(argv[4], nullptr);
+  start = length == 0 ? 0 : std::clamp<int64_t>(start, 1, length);
+  count = std::clamp<int64_t>(count, 0, length - start + 1);
+  std::string part;
+  if (length > 0 && count > 0) part = text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
+  if (!std::strchr(name, '(')) return zorimSetVarRef(interp, name, part.c_str(), 1);
+  if (!zorimArrayFindVar(interp, name)) {
+    zorimReportError(interp, "%s: Variable '%s' not found\r\n", argv[0], name);
+    return ZORIM_ERROR;
+  }
+  const int code = zorimArraySetRef(interp, name, part.c_str(), 0, 0, 0);
+  if (code == ZORIM_OK) zorim::set_result_copy(interp, part.c_str());
+  return code;
+}
+
+int32_t zorimCommandGlobal(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  int32_t names = argc;
+  const char* value = nullptr;
+  if (argc >= 3 && stricmp_ascii(argv[argc - 2], "-value") == 0) {
+    value = argv[argc - 1];
+    names -= 2;
+  }
+  if (names < 2) return zorimWrongArgCount(interp, argc, argv);
+  int code = ZORIM_OK;
+  for (int32_t i = 1; i < names; ++i) code = zorim::declare_global(interp, argv[i], value);
+  if (code != ZORIM_OK) {
+    zorimReportError(interp, "%s: %s setting variable '%s'\r\n", argv[0], "Error", argv[1]);
+    zorim::set_result_copy(interp, "0");
+  } else {
+    zorim::set_result_copy(interp, "1");
+  }
+  return code;
+}
+
+int32_t zorimCommandUpvar(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::LinkRequest req;
+  if (!zorim::parse_upvar(interp, argc, argv, req)) return zorimWrongArgCount(interp, argc, argv);
+  const char* cmd = argv[0];
+  const int32_t current = interp->callframe->level;
+  if (zorim::frame_find(interp->callframe, req.local)) {
+    zorimReportError(interp, "%s: '%s' already exists at level %i (check proc args)\r\n", cmd, req.local.c_str(),
+                     current);
+    return ZORIM_ERROR;
+  }
+  if (req.global_prefix && req.level != 0) {
+    zorimReportError(interp, "%s: Conflict between requested level %i and global var prefix '::%s'\r\n", cmd,
+                     req.level, req.target.c_str());
+    return ZORIM_ERROR;
+  }
+  zorimCallFrame* frame = zorimGetCallFrame(interp, req.level);
+  const bool found = frame && frame->level == req.level;
+  if (req.target.find('(') != std::string::npos) {
+    if (!found) {
+      zorim::set_result_copy(interp, "");
+      zorimReportError(interp, "%s: Error processing %s\r\n", cmd, req.target.c_str());
+      return ZORIM_ERROR;
+    }
+    return zorim::link_element(interp, cmd, req, frame);
+  }
+  if (!found) {
+    if (req.nocomplain) return ZORIM_OK;
+    zorimReportError(interp, "%s: Variable '%s' not found at uplevel %i \r\n", cmd, req.target.c_str(), req.level);
+    return ZORIM_ERROR;
+  }
+  return zorim::link_variable(interp, req, frame);
+}
+
+int32_t zorimCommandUplevel(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
+  int32_t level = 0;
+  std::string script;
+  if (argc == 2) {
+    script = argv[1];
+  } else {
+    if (!zorim::read_level(argv[1], interp->callframe->level, level)) {
+      zorimReportError(interp, "%s: Bad level '%s'\r\n", argv[0], argv[1]);
+      return ZORIM_ERROR;
+    }
+    for (int32_t i = 2; i < argc; ++i) {
+      if (i > 2) script += ' ';
+      script += argv[i];
+    }
+  }
+  zorimCallFrame* frame = zorimGetCallFrame(interp, level);
+  if (!frame || frame->level != level) {
+    zorimReportError(interp, "%s: Callframe %i not found\r\n", argv[0], level);
+    return ZORIM_ERROR;
+  }
+  zorim::FrameSwitch there(interp, frame);
+  return zorimEval(interp, script.c_str(), 0, 0);
+}
+
+}  // extern "C"

@@ -1,0 +1,27 @@
+// The variable commands: set (= variable), setresult, setat, global, upvar and uplevel.
+#pragma once
+
+#include "interp/zorim.h"
+
+extern "C" {
+
+int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandSetResult(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandSetAt(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandGlobal(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandUpvar(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandUplevel(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+
+}  // extern "C"
+
+namespace zorim {
+
+class CoreCommandBatch;
+
+// The handler that `set` hands dictionary pairs to, as `dict set name key value`. Installed by
+// the dictionary commands; while none is installed, `set` cannot fill a dictionary (code 1).
+void set_dict_handler(zorimHandler handler);
+
+void register_variable_commands(CoreCommandBatch& batch);
+
+}  // namespace zorim
