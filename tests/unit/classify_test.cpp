@@ -109,6 +109,15 @@ TEST_F(PrintShowingControls, CutsAt1024Characters) {
   EXPECT_EQ(out.take(), std::string(1024, 'x'));
 }
 
+TEST_F(PrintShowingControls, ListingShowsTheFirstLineAsHeader) {
+  zorimInterpreter interp{};
+  char title[] = "# demo", line[] = "set x 1";
+  char* lines[] = {title, line};
+  console_test::PlainStdout out;
+  EXPECT_EQ(zorimListProgram(&interp, lines, 2, 0, 0), 0);  // not paged: no key read
+  EXPECT_EQ(out.take(), std::string("# demo") + std::string(73, ' ') + "\r\nset x 1\r\n");
+}
+
 TEST(ProgramKeywords, CommandsThenProceduresLongestFirst) {
   char set[] = "set", puts[] = "puts", incr[] = "incr";
   zorimCmd table[] = {{incr, nullptr, nullptr, 0}, {puts, nullptr, nullptr, 0}, {set, nullptr, nullptr, 0}};
