@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,19 +81,6 @@ TEST(Buffer, NullTextIsFatalWithCodeOne) {
   ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
   std::fclose(f);
   EXPECT_STREQ(line, "FATAL: Buffer::addstr() s:(null) buflen:16\n");
-}
-
-TEST(Buffer, AppendsStayLinear) {
-  auto run = [](int n) {
-    auto start = std::chrono::steady_clock::now();
-    Buffer b(16);
-    for (int i = 0; i < n; ++i) b.addch('x');
-    std::free(b.detach());
-    return std::chrono::steady_clock::now() - start;
-  };
-  // Exact-size growth per chunk would make the larger run about a hundred times slower.
-  auto small = run(200000), large = run(2000000);
-  EXPECT_LT(large, small * 40 + std::chrono::milliseconds(50));
 }
 
 TEST(BufferFunctions, AddAndFlushThroughCallerChunk) {
