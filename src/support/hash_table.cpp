@@ -22,13 +22,6 @@ uint32_t key_fold(const char* key) {
   return h;
 }
 
-char* copy_text(const char* text) {
-  size_t n = std::strlen(text);
-  char* copy = static_cast<char*>(std::malloc(n + 1));
-  if (copy) std::memcpy(copy, text, n + 1);
-  return copy;
-}
-
 bool texts_match(const char* a, const char* b, int n, short nocase) {
   if (n > 0) return nocase ? strnicmp_ascii(a, b, n) == 0 : std::strncmp(a, b, static_cast<size_t>(n)) == 0;
   return nocase ? stricmp_ascii(a, b) == 0 : std::strcmp(a, b) == 0;
@@ -43,7 +36,7 @@ class vector_builder {
   }
   void add(const char* text) {
     if (!ok_) return;
-    if (!(items_[count_] = copy_text(text))) ok_ = false;
+    if (!(items_[count_] = strdup(text))) ok_ = false;
     ++count_;
   }
   char** finish(int* count) {
@@ -168,15 +161,15 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   const uint32_t fold = key_fold(key);
   if (hash_node* n = find(key, fold)) {
     char* replacement = const_cast<char*>(value);
-    if (!is_binary_ && !(replacement = copy_text(value ? value : ""))) return 0;
+    if (!is_binary_ && !(replacement = strdup(value ? value : ""))) return 0;
     if (!is_binary_) std::free(n->value);
     n->value = replacement;
     return 1;
   }
   auto* n = static_cast<hash_node*>(std::malloc(sizeof(hash_node)));
-  char* key_copy = copy_text(key);
+  char* key_copy = strdup(key);
   char* value_copy = const_cast<char*>(value);
-  if (!is_binary_ && value) value_copy = copy_text(value);
+  if (!is_binary_ && value) value_copy = strdup(value);
   if (!n || !key_copy || (value && !value_copy)) {
     std::free(n);
     std::free(key_copy);

@@ -12,13 +12,6 @@ short tag_of(short tag) { return static_cast<short>(tag & 0x3F); }
 
 const char* text_key(const kv_node* n) { return reinterpret_cast<const char*>(n->key); }
 
-char* copy_text(const char* text) {
-  size_t len = std::strlen(text);
-  char* copy = static_cast<char*>(std::malloc(len + 1));
-  if (copy) std::memcpy(copy, text, len + 1);
-  return copy;
-}
-
 void free_node(kv_node* n) {
   if (tag_of(n->key_tag) == KV_TEXT) std::free(reinterpret_cast<char*>(n->key));
   if (tag_of(n->value_tag) == KV_TEXT) std::free(reinterpret_cast<char*>(n->value));
@@ -73,7 +66,7 @@ kv_node* kv_list::append(short key_tag, intptr_t key) {
 kv_node* kv_list::add(const char* key) {
   if (!key || !*key) return nullptr;
   if (kv_node* found = find(key)) return found;
-  char* copy = copy_text(key);
+  char* copy = strdup(key);
   if (!copy) return nullptr;
   kv_node* n = append(KV_TEXT, reinterpret_cast<intptr_t>(copy));
   if (!n) std::free(copy);
@@ -99,7 +92,7 @@ kv_node* kv_list::set_str(const char* key, const char* value) {
   if (!key || !*key) return nullptr;
   kv_node* n = add(key);
   if (!n || !value || !*value) return nullptr;
-  char* copy = copy_text(value);
+  char* copy = strdup(value);
   if (!copy) return nullptr;
   drop_value(n);
   n->value_tag = KV_TEXT;

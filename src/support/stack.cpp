@@ -11,13 +11,6 @@ namespace {
 
 constexpr int kDefaultCapacity = 100;
 
-char* copy_text(const char* text) {
-  size_t n = std::strlen(text);
-  char* copy = static_cast<char*>(std::malloc(n + 1));
-  if (copy) std::memcpy(copy, text, n + 1);
-  return copy;
-}
-
 }  // namespace
 
 Stack::Stack(int capacity, short string_mode) {
@@ -70,7 +63,7 @@ int Stack::pushstr(const char* text) {
                   static_cast<int32_t>(__LINE__), static_cast<int32_t>(capacity_));
     return -1;
   }
-  char* copy = copy_text(text);
+  char* copy = strdup(text);
   if (!copy) return -1;
   items_[count_] = reinterpret_cast<intptr_t>(copy);
   return count_++;
