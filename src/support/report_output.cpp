@@ -5,14 +5,31 @@
 #include <cstdio>
 #include <string>
 
+#include "support/console.h"
+
 namespace {
 
-class stdout_output final : public report_output {
+constexpr int kYellow = 0x0E;  // bright red + green
+constexpr int kCyan = 0x0B;    // bright green + blue
+constexpr int kEsc = 27;
+
+// The console layer: its writer, its colours, and a key poll that reads only keys already typed
+// at a terminal.
+class console_output final : public report_output {
  public:
-  void text(std::string_view s) override { std::fwrite(s.data(), 1, s.size(), stdout); }
+  void open() override { console_open(0); }
+  void text(std::string_view s) override { SafeWriteFile(std::string(s).c_str()); }
+  void colour(report_colour c) override {
+    switch (c) {
+      case report_colour::yellow: console_set_fore(kYellow); break;
+      case report_colour::cyan: console_set_fore(kCyan); break;
+      case report_colour::reset: console_reset_colour(); break;
+    }
+  }
+  bool escape_pressed() override { return console_key_typed() && console_read_key() == kEsc; }
 };
 
-stdout_output g_default_output;
+console_output g_default_output;
 report_output* g_report_output = &g_default_output;
 
 }  // namespace

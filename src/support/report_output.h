@@ -1,6 +1,6 @@
 // Where the support library's console printouts (table statistics, dumps, info) go: text, the
-// three colours they use and a poll for the Esc key that stops a long dump. The console layer
-// installs its own; until then text goes to standard output without colour or key polling.
+// three colours they use and a poll for the Esc key that stops a long dump. By default they go
+// through the console layer; tests and hosts may install their own.
 #ifndef ZORIM_SUPPORT_REPORT_OUTPUT_H
 #define ZORIM_SUPPORT_REPORT_OUTPUT_H
 
@@ -24,7 +24,7 @@ class report_output {
 
 // The process-wide output; never null.
 report_output& report_output_current();
-// Installs out (not owned); null restores the standard-output default.
+// Installs out (not owned); null restores the console default.
 void report_output_set(report_output* out);
 
 #endif

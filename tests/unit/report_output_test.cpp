@@ -13,10 +13,10 @@ class collecting : public report_output {
   std::string all;
 };
 
-TEST(ReportOutput, DefaultWritesPlainTextToStdout) {
+TEST(ReportOutput, DefaultGoesThroughTheConsoleToStdout) {
   testing::internal::CaptureStdout();
   report_output& out = report_output_current();
-  out.colour(report_colour::yellow);  // the default has no colours to give
+  out.colour(report_colour::yellow);  // standard output is no terminal here: no colour codes
   out.printf("%d entries, %s\n", 3, "ok");
   std::fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "3 entries, ok\n");
