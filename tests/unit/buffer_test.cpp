@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "temp_dir.h"
+#include "tempdir.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST(Buffer, UndetachedTextIsFreed) {
 
 TEST(Buffer, NullTextIsFatalWithCodeOne) {
   TempDir tmp;
-  std::string path = tmp.file("stdout");
+  std::string path = tmp / "stdout";
   EXPECT_EXIT(
       {
         if (!std::freopen(path.c_str(), "w", stdout)) std::exit(9);
@@ -75,12 +75,7 @@ TEST(Buffer, NullTextIsFatalWithCodeOne) {
         b.addstr(nullptr);
       },
       ::testing::ExitedWithCode(1), "");
-  FILE* f = std::fopen(path.c_str(), "r");
-  ASSERT_NE(f, nullptr);
-  char line[128] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
-  std::fclose(f);
-  EXPECT_STREQ(line, "FATAL: Buffer::addstr() s:(null) buflen:16\n");
+  EXPECT_EQ(TempDir::read(path), "FATAL: Buffer::addstr() s:(null) buflen:16\n");
 }
 
 TEST(BufferFunctions, AddAndFlushThroughCallerChunk) {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "temp_dir.h"
+#include "tempdir.h"
 
 namespace {
 
@@ -69,14 +69,7 @@ TEST(Md5, NegativeCountWritesEmpty) {
 
 class Md5File : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_FALSE(tmp_.path().empty()); }
-  std::string write(const char* name, const std::string& bytes) {
-    std::string path = tmp_.file(name);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-  }
+  std::string write(const char* name, const std::string& bytes) { return tmp_.write(name, bytes); }
   TempDir tmp_;
   const std::string& dir_ = tmp_.path();
 };
