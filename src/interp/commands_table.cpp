@@ -3,6 +3,8 @@
 #include "interp/commands_table.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -57,18 +59,31 @@ bool merge_into_table(zorimInterpreter* interp, const zorimCmd* fresh, size_t m)
 
 bool names_equal(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
-// Releases each procedure record of `records` that no entry left in the table points to, once.
-void release_unreferenced(zorimInterpreter* interp, std::vector<void*>& records) {
+// Procedure records of removed entries, each with a mark "still held by an entry left in the
+// table". Room for every entry is taken before the table is touched, so collecting never fails.
+using RemovedRecords = std::vector<std::pair<void*, bool>>;
+
+// Releases each collected record that no entry left in the table points to, once.
+void release_unreferenced(zorimInterpreter* interp, RemovedRecords& records) {
   if (records.empty() || !g_proc_releaser) return;
   std::sort(records.begin(), records.end());
   records.erase(std::unique(records.begin(), records.end()), records.end());
-  std::vector<bool> still_used(records.size(), false);
   for (int32_t i = 0; i < interp->command_count; ++i) {
-    auto it = std::lower_bound(records.begin(), records.end(), interp->commands[i].privdata);
-    if (it != records.end() && *it == interp->commands[i].privdata) still_used[it - records.begin()] = true;
+    auto it = std::lower_bound(records.begin(), records.end(), std::make_pair(interp->commands[i].privdata, false));
+    if (it != records.end() && it->first == interp->commands[i].privdata) it->second = true;
   }
-  for (size_t i = 0; i < records.size(); ++i)
-    if (!still_used[i]) g_proc_releaser(records[i]);
+  for (const auto& [record, held] : records)
+    if (!held) g_proc_releaser(record);
+}
+
+// Reserves room for every entry's record; false when there is no memory for it.
+bool reserve_records(RemovedRecords& records, int32_t count) {
+  try {
+    records.reserve(static_cast<size_t>(count));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -89,8 +104,17 @@ size_t register_commands(zorimInterpreter* interp, const NewCommand* batch, size
   auto set_code = [codes](size_t i, int code) {
     if (codes) codes[i] = code;
   };
-  std::vector<size_t> candidates;
-  candidates.reserve(n);
+  // All the room is taken first: nothing below allocates but the names' copies.
+  std::vector<size_t> candidates, fresh_from;
+  std::vector<zorimCmd> fresh;
+  try {
+    candidates.reserve(n);
+    fresh.reserve(n);
+    fresh_from.reserve(n);
+  } catch (const std::bad_alloc&) {
+    for (size_t i = 0; i < n; ++i) set_code(i, ZORIM_ERROR);
+    return 0;
+  }
   for (size_t i = 0; i < n; ++i) {
     const NewCommand& c = batch[i];
     if (!interp || !c.name || !c.handler) {
@@ -107,10 +131,6 @@ size_t register_commands(zorimInterpreter* interp, const NewCommand* batch, size
     int c = compare_command_names(bare_name(batch[x].name), bare_name(batch[y].name));
     return c != 0 ? c < 0 : x < y;
   });
-  std::vector<zorimCmd> fresh;
-  std::vector<size_t> fresh_from;
-  fresh.reserve(candidates.size());
-  fresh_from.reserve(candidates.size());
   for (size_t i : candidates) {
     const char* name = bare_name(batch[i].name);
     if (!fresh.empty() && names_equal(fresh.back().name, name)) {
@@ -194,16 +214,15 @@ int zorimRemoveCommand(zorimInterpreter* interp, const char* name) {
   --interp->command_count;
   zorim::resize_table(interp, static_cast<size_t>(interp->command_count));  // a failed shrink keeps the block
   std::free(gone.name);
-  if (gone.isproc && gone.privdata) {
-    std::vector<void*> record{gone.privdata};
-    zorim::release_unreferenced(interp, record);
-  }
+  if (gone.isproc && gone.privdata && zorim::proc_releaser() && !zorimCountCommandsByPrivdata(interp, gone.privdata))
+    zorim::proc_releaser()(gone.privdata);
   return 1;
 }
 
 int zorimRemoveCommandsByHandler(zorimInterpreter* interp, zorimHandler handler) {
   if (!interp || !handler) return 0;
-  std::vector<void*> records;
+  zorim::RemovedRecords records;
+  if (!zorim::reserve_records(records, interp->command_count)) return 0;
   int32_t kept = 0;
   for (int32_t i = 0; i < interp->command_count; ++i) {
     zorimCmd& entry = interp->commands[i];
@@ -211,7 +230,7 @@ int zorimRemoveCommandsByHandler(zorimInterpreter* interp, zorimHandler handler)
       interp->commands[kept++] = entry;
       continue;
     }
-    if (entry.isproc && entry.privdata) records.push_back(entry.privdata);
+    if (entry.isproc && entry.privdata) records.emplace_back(entry.privdata, false);
     std::free(entry.name);
   }
   if (kept == interp->command_count) return 1;
@@ -238,10 +257,12 @@ int32_t zorimCountCommandsByPrivdata(zorimInterpreter* interp, const void* privd
 
 int zorimFreeCommands(zorimInterpreter* interp) {
   if (!interp) return 1;
-  std::vector<void*> records;
+  // Without memory to find the shared records, they are left rather than freed twice.
+  zorim::RemovedRecords records;
+  const bool collect = zorim::reserve_records(records, interp->command_count);
   for (int32_t i = 0; i < interp->command_count; ++i) {
     zorimCmd& entry = interp->commands[i];
-    if (entry.isproc && entry.privdata) records.push_back(entry.privdata);
+    if (collect && entry.isproc && entry.privdata) records.emplace_back(entry.privdata, false);
     std::free(entry.name);
   }
   std::free(interp->commands);

@@ -53,18 +53,27 @@ class SourceLineKeeper {
   int32_t saved_;
 };
 
+// Writes one error variable. A reporter never fails visibly, not even without memory.
+void store(zorimInterpreter* interp, const char* name, const char* text) {
+  StoreGuard guard;
+  try {
+    set_var(interp, name, text, 0);
+  } catch (...) {
+  }
+}
+
 // The older command sets end their messages with "\n" alone; only the stored text shows it.
 void store_message(zorimInterpreter* interp, char* message) {
   size_t n = std::strlen(message);
   if (std::strcmp(line_end(), "\n") == 0 && n >= 2 && message[n - 2] == '\r' && message[n - 1] == '\n') {
     message[n - 2] = '\n';
     message[n - 1] = 0;
-    set_var(interp, "::errorMsg", message, 0);
+    store(interp, "::errorMsg", message);
     message[n - 2] = '\r';
     message[n - 1] = '\n';
     return;
   }
-  set_var(interp, "::errorMsg", message, 0);
+  store(interp, "::errorMsg", message);
 }
 
 size_t trimmed_length(const char* text, const char* trailing) {
@@ -141,10 +150,7 @@ int zorimReportError(zorimInterpreter* interp, const char* format, ...) {
   va_end(args);
 
   const bool nested = zorim::g_storing;
-  if (interp && !nested) {
-    zorim::StoreGuard guard;
-    zorim::store_message(interp, message);
-  }
+  if (interp && !nested) zorim::store_message(interp, message);
   auto& sw = zorim::switches();
   if (sw.quiet) {
     // A report raised by the store itself leaves the flag for the report that is being made.
@@ -184,9 +190,8 @@ int32_t zorimWrongArgCount(zorimInterpreter* interp, int32_t argc, char** argv) 
   }
   console_printf("\r\nArguments may need enclosing [] {} or \"\". Try: help %s\r\n", command);
   if (interp && !zorim::g_storing) {
-    zorim::StoreGuard guard;
-    set_var(interp, "::errorCode", "6", 0);
-    set_var(interp, "::errorMsg", "Wrong number of arguments", 0);
+    zorim::store(interp, "::errorCode", "6");
+    zorim::store(interp, "::errorMsg", "Wrong number of arguments");
   }
   return ZORIM_STOP;
 }
