@@ -99,6 +99,22 @@ char* join_views(const std::vector<std::string_view>& views, Render braces) {
 
 bool is_escaped_char(char c) { return std::strchr("\\$[]{}", c) && c; }
 
+// LF, or a CR LF pair; a lone CR is text.
+bool is_line_end(const char* p, const char* e) { return *p == '\n' || (*p == '\r' && p + 1 < e && p[1] == '\n'); }
+
+// p on '{': hands the group's content (inner braces kept) to add and answers the position after
+// its closing brace, or the end when it has none.
+template <typename Add>
+const char* add_brace_group(Add& add, const char* p, const char* e) {
+  const char* s = ++p;
+  for (int depth = 1; p < e; ++p) {
+    if (*p == '{') ++depth;
+    else if (*p == '}' && --depth == 0) break;
+  }
+  add(s, p);
+  return p < e ? p + 1 : p;
+}
+
 }  // namespace
 
 extern "C" int zorimListElements(const char* text, char*** out, int* quoted_eol, int16_t count_only,
@@ -203,13 +219,17 @@ extern "C" int zorimSplitArgs(const char* text, char*** out, int16_t count_only,
   return words.finish();
 }
 
-extern "C" int zorimSplitQuotedWords(const char* text, char*** out, int16_t count_only) {
+// The quoted-word and brace-group splitters share their walk: brace groups and line ends end
+// the pending item everywhere; as words, a double quote also opens a quoted item, a blank or TAB
+// ends one, and only trailing blanks are trimmed (a group item loses leading ones as well).
+static int split_groups(const char* text, char*** out, int16_t count_only, bool as_words) {
   if (out && *out) return 0;
   if (!text) return 0;
-  Elements words(out, count_only);
-  auto add = [&words](const char* s, const char* end) {
-    std::string_view w = trim_trailing_blanks(std::string_view(s, static_cast<size_t>(end - s)));
-    if (!w.empty()) words.add(w);
+  Elements items(out, count_only);
+  auto add = [&items, as_words](const char* s, const char* end) {
+    std::string_view item(s, static_cast<size_t>(end - s));
+    item = as_words ? trim_trailing_blanks(item) : trim_blanks(item);
+    if (!item.empty()) items.add(item);
   };
   const char* p = text;
   const char* e = text + std::strlen(text);
@@ -217,7 +237,7 @@ extern "C" int zorimSplitQuotedWords(const char* text, char*** out, int16_t coun
   const char* pending = p;
   while (p < e) {
     char c = *p;
-    if (c == '"') {
+    if (as_words && c == '"') {
       add(pending, p);
       const char* s = ++p;
       while (p < e && *p != '"') ++p;
@@ -226,52 +246,9 @@ extern "C" int zorimSplitQuotedWords(const char* text, char*** out, int16_t coun
       pending = p;
     } else if (c == '{') {
       add(pending, p);
-      const char* s = ++p;
-      int depth = 1;
-      for (; p < e; ++p) {
-        if (*p == '{') ++depth;
-        else if (*p == '}' && --depth == 0) break;
-      }
-      add(s, p);
-      if (p < e) ++p;
+      p = add_brace_group(add, p, e);
       pending = p;
-    } else if (c == ' ' || c == '\t' || c == '\n' || (c == '\r' && p + 1 < e && p[1] == '\n')) {
-      add(pending, p);
-      p += (c == '\r') ? 2 : 1;
-      pending = p;
-    } else {
-      ++p;
-    }
-  }
-  add(pending, e);
-  return words.finish();
-}
-
-extern "C" int zorimSplitBraceGroups(const char* text, char*** out) {
-  if (out && *out) return 0;
-  if (!text) return 0;
-  Elements items(out, 0);
-  auto add = [&items](const char* s, const char* end) {
-    std::string_view item = trim_blanks(std::string_view(s, static_cast<size_t>(end - s)));
-    if (!item.empty()) items.add(item);
-  };
-  const char* p = text;
-  const char* e = text + std::strlen(text);
-  const char* pending = p;
-  while (p < e) {
-    char c = *p;
-    if (c == '{') {
-      add(pending, p);
-      const char* s = ++p;
-      int depth = 1;
-      for (; p < e; ++p) {
-        if (*p == '{') ++depth;
-        else if (*p == '}' && --depth == 0) break;
-      }
-      add(s, p);
-      if (p < e) ++p;
-      pending = p;
-    } else if (c == '\n' || (c == '\r' && p + 1 < e && p[1] == '\n')) {
+    } else if ((as_words && is_blank_or_tab(c)) || is_line_end(p, e)) {
       add(pending, p);
       p += (c == '\r') ? 2 : 1;
       pending = p;
@@ -282,6 +259,12 @@ extern "C" int zorimSplitBraceGroups(const char* text, char*** out) {
   add(pending, e);
   return items.finish();
 }
+
+extern "C" int zorimSplitQuotedWords(const char* text, char*** out, int16_t count_only) {
+  return split_groups(text, out, count_only, true);
+}
+
+extern "C" int zorimSplitBraceGroups(const char* text, char*** out) { return split_groups(text, out, 0, false); }
 
 extern "C" char* zorimJoinList(char** words, int count, int max) {
   if (!words || count <= 0) return nullptr;
