@@ -133,14 +133,15 @@ static int zorimScanBracket(zorimParser* p) {
   return emit(p, s, end, PT_CMD);
 }
 
-// Offset just past the last ')' of the text, found once per parser.
+// Offset just past the last ')' of the text, found once per parser (stored plus one, so that a
+// zeroed record means "not looked yet").
 static int32_t paren_limit(zorimParser* p) {
-  if (p->paren_limit < 0) {
+  if (p->paren_limit <= 0) {
     const char* q = text_end(p);
     while (q > p->text && q[-1] != ')') --q;
-    p->paren_limit = static_cast<int32_t>(q - p->text);
+    p->paren_limit = static_cast<int32_t>(q - p->text) + 1;
   }
-  return p->paren_limit;
+  return p->paren_limit - 1;
 }
 
 // Records a parenthesised subscript at the cursor when its ')' exists.
@@ -265,7 +266,7 @@ extern "C" int zorimParserInit(zorimParser* parser, const char* text) {
   parser->subscript_start = nullptr;
   parser->subscript_end = nullptr;
   parser->subscript_length = 0;
-  parser->paren_limit = -1;
+  parser->paren_limit = 0;
   return 0;
 }
 

@@ -36,8 +36,8 @@ typedef struct zorimParser {
   const char* subscript_start; /* first character inside the parentheses */
   const char* subscript_end;   /* the closing parenthesis */
   int32_t subscript_length;    /* characters inside the parentheses */
-  /* Private: offset past the last ')' of the text (-1 until first needed), so a run of
-     unclosed subscripts costs one look at the text instead of one per variable. */
+  /* Private (0 until first needed): where the last ')' of the text lies, so a run of
+     subscripts that no ')' follows costs one look at the text instead of one per variable. */
   int32_t paren_limit;
 } zorimParser;
 
