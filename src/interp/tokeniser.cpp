@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "support/strsearch.h"
-
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -144,12 +142,17 @@ static int32_t paren_limit(zorimParser* p) {
   return p->paren_limit - 1;
 }
 
-// Records a parenthesised subscript at the cursor when its ')' exists.
+// Records a parenthesised subscript at the cursor when its matching ')' exists. The walk is
+// bounded by `left`, not by a terminator: the parser's text may end before its NUL.
 static void scan_subscript(zorimParser* p) {
   if (p->cursor - p->text >= paren_limit(p)) return;  // no ')' anywhere after this
-  int pos = match_bracket(p->cursor, '(', ')');
-  if (pos <= 0 || pos > p->left) return;
-  const char* close = p->cursor + pos - 1;
+  const char* end = text_end(p);
+  const char* close = p->cursor;
+  for (int depth = 0; close < end; ++close) {
+    if (*close == '(') ++depth;
+    else if (*close == ')' && --depth == 0) break;
+  }
+  if (close >= end) return;
   p->has_subscript = 1;
   p->subscript_start = p->cursor + 1;
   p->subscript_end = close;

@@ -150,6 +150,31 @@ TEST(Tokeniser, HostileInputEndsCleanly) {
   }
 }
 
+// The text ends where `left` says, even when its terminator lies further on.
+TEST(Tokeniser, StopsAtLeftNotAtTheTerminator) {
+  const char* text = "$a(x) {b} [c] \"d\"";
+  struct Cut {
+    int left;
+    Stream expected;
+  } cuts[] = {
+      {4, {"VAR:a", "ESC:(x", "EOL", "EOF"}},  // the ')' lies beyond the end
+      {8, {"VAR:a(x)", "SEP", "STR:b", "EOL", "EOF"}},  // '{b' unclosed
+      {12, {"VAR:a(x)", "SEP", "STR:b", "SEP", "CMD:c", "EOL", "EOF"}},            // '[c' unclosed
+      {16, {"VAR:a(x)", "SEP", "STR:b", "SEP", "CMD:c", "SEP", "ESC:d", "EOL", "EOF"}},  // '"d' unclosed
+  };
+  for (const auto& c : cuts) {
+    zorimParser p;
+    zorimParserInit(&p, text);
+    p.left = c.left;
+    Stream out;
+    while (out.size() < 20 && zorimNextToken(&p) == 0) {
+      out.push_back(describe(p));
+      if (p.token_type == PT_EOF) break;
+    }
+    EXPECT_EQ(out, c.expected) << c.left;
+  }
+}
+
 // Each scan moves forward; unclosed subscripts must not make every variable re-read the text.
 TEST(Tokeniser, LinearOnPathologicalSubscripts) {
   std::string unclosed, balanced;
