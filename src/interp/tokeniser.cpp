@@ -258,18 +258,11 @@ static int zorimScanWord(zorimParser* p) {
 
 extern "C" int zorimParserInit(zorimParser* parser, const char* text) {
   if (!parser) return 1;
+  *parser = zorimParser{};  // no token, no subscript, outside quotes
   parser->text = text;
   parser->cursor = text;
   parser->left = text ? static_cast<int32_t>(std::strlen(text)) : 0;
-  parser->token_start = nullptr;
-  parser->token_end = nullptr;
   parser->token_type = PT_EOL;
-  parser->in_quote = 0;
-  parser->has_subscript = 0;
-  parser->subscript_start = nullptr;
-  parser->subscript_end = nullptr;
-  parser->subscript_length = 0;
-  parser->paren_limit = 0;
   return 0;
 }
 
