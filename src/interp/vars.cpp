@@ -6,6 +6,7 @@
 #include "interp/var_store.h"
 #include "interp/zorim.h"
 #include "support/hash_table.h"
+#include "support/strsearch.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,19 @@ extern "C" {
 
 zorimVar* zorimGetVar(zorimInterpreter* interp, const char* name, int32_t level) {
   return lookup(interp, name, level, true);
+}
+
+zorimVar* zorimGetVarGlob(zorimInterpreter* interp, const char* pattern, int nocase, int32_t level) {
+  if (!interp || !pattern) return nullptr;
+  if (!interp->callframe) {
+    zorimReportError(interp, "getVarGlob: NULL callframe\r\n");
+    return nullptr;
+  }
+  zorimCallFrame* frame = scope_of(interp, pattern, level);
+  for (zorimVar* var = frame->vars; var; var = var->next) {
+    if (var->name && wildcard_match(var->name, pattern, nocase) && refresh_link(var)) return var;
+  }
+  return nullptr;
 }
 
 int set_var(zorimInterpreter* interp, const char* name, const char* value, int32_t /*level*/) {
