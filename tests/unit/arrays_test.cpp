@@ -115,7 +115,7 @@ TEST_F(ArrayTest, ElementSubstitution) {
   zorimArraySet(&interp, "a", "v", "second", 0, 0, 0);
   set_var(&interp, "key", "k", -1);
   EXPECT_EQ(take(zorimArraySubstRef(&interp, "$a(k)")), "v");
-  EXPECT_EQ(take(zorimArraySubstRef(&interp, "$a( \"k\" )")), "v");
+  EXPECT_EQ(take(zorimArraySubstRef(&interp, "$a(\"k\"\t )")), "v");
   EXPECT_EQ(take(zorimArraySubstRef(&interp, "$a($a(k))")), "second");
   EXPECT_EQ(take(zorimArraySubstRef(&interp, "$a(${key})")), "v");
   EXPECT_EQ(take(zorimSubstVars(&interp, "<$a(k)>")), "<v>");
