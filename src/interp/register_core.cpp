@@ -2,7 +2,9 @@
 // registers every family's commands of that set with one sort.
 #include "interp/register_core.h"
 
+#include "interp/errors_ends.h"
 #include "interp/switches.h"
+#include "interp/var_commands.h"
 
 namespace zorim {
 
@@ -41,6 +43,8 @@ extern "C" int zorimRegisterCoreCommands(zorimInterpreter* interp, int16_t no_ex
   zorim::CoreCommandBatch batch(command_set, no_exit != 0);
   // Each command family adds its table here, in registration order, as it is built:
   // the operator groups first, `exit` among the core's own commands.
+  zorim::register_variable_commands(batch);
+  zorim::register_error_commands(batch);
   const auto& entries = batch.entries();
   zorim::register_commands(interp, entries.data(), entries.size(), nullptr);
   return ZORIM_OK;
