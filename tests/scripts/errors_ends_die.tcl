@@ -1,0 +1,3 @@
+puts a
+die {Bye\tnow}
+puts b

@@ -1,0 +1,3 @@
+puts a
+error x {} ENOENT
+puts b

@@ -1,0 +1,3 @@
+puts a
+error x {} 2
+puts b

@@ -1,0 +1,2 @@
+set nosuch
+puts unreached
