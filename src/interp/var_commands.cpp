@@ -15,6 +15,7 @@
 #include "support/strsearch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -54,14 +55,15 @@ std::string_view local_part(std::string_view name) {
 
 // A level word: "@n" absolute, "n" relative to the current level; false for anything else.
 bool read_level(const char* word, int32_t current, int32_t& level) {
+  int64_t wanted;
   if (word[0] == '@') {
     if (!is_integer_text(word + 1)) return false;
-    level = dec_to_int32(word + 1, nullptr);
+    wanted = dec_to_int32(word + 1, nullptr);
   } else {
     if (!is_integer_text(word)) return false;
-    level = current - dec_to_int32(word, nullptr);
+    wanted = int64_t{current} - dec_to_int32(word, nullptr);  // 64 bits: "-2147483648" steps up safely
   }
-  if (level < 0) level = 0;
+  level = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, INT32_MAX));
   return true;
 }
 
@@ -213,8 +215,8 @@ zorimVar* push_link(zorimInterpreter* interp, const std::string& name, zorimVar*
 int link_element(zorimInterpreter* interp, const char* cmd, const LinkRequest& req, zorimCallFrame* frame) {
   const size_t open = req.target.find('(');
   const int close_at = match_bracket(req.target.c_str() + open, '(', ')');
-  const size_t close = close_at > 0 ? open + static_cast<size_t>(close_at) - 1 : req.target.size();
-  if (close <= open + 1) {
+  const size_t close = open + static_cast<size_t>(close_at) - 1;  // the matching ')'
+  if (close_at < 1 || close <= open + 1) {
     zorimReportError(interp, "%s: Invalid array subscript '%s'\r\n", cmd, req.target.c_str());
     return ZORIM_ERROR;
   }
@@ -264,14 +266,17 @@ int link_variable(zorimInterpreter* interp, const LinkRequest& req, zorimCallFra
   return ZORIM_OK;
 }
 
-// Makes every global name visible in the current frame; at level 0 they are there already.
+// Whether a global variable or element of that name exists.
+bool global_exists(zorimInterpreter* interp, const char* name) {
+  const std::string global = std::strncmp(name, "::", 2) == 0 ? name : std::string("::") + name;
+  if (std::strchr(name, '(')) return zorimArrayGetRef(interp, global.c_str(), nullptr, 0) != 0;
+  return zorimGetVar(interp, global.c_str(), -1) != nullptr;
+}
+
+// Makes a global name visible in the current frame; at level 0 it is there already.
 int declare_global(zorimInterpreter* interp, char* name, const char* value) {
-  if (interp->callframe->level == 0) {
-    if (zorimGetVar(interp, name, -1)) return ZORIM_OK;
-    return set_var(interp, name, value ? value : "", -1);
-  }
-  const std::string bare(std::strncmp(name, "::", 2) == 0 ? name + 2 : name);
-  const bool existed = frame_find(frame_global(interp->callframe), bare) != nullptr;
+  const bool existed = global_exists(interp, name);
+  if (interp->callframe->level == 0) return existed ? ZORIM_OK : zorimSetVarRef(interp, name, value ? value : "", 0);
   std::string upvar_word = "upvar", level_word = "@0", local(local_part(name));
   char* words[] = {upvar_word.data(), level_word.data(), name, local.data()};
   const int32_t code = zorimCommandUpvar(interp, 4, words, nullptr);

@@ -227,10 +227,24 @@ TEST_F(VarCommandsTest, UpvarArrayElement) {
   EXPECT_EQ(value("r"), "5");
   ASSERT_TRUE(zorimArrayGet(&interp, "::a", "1", &element, 0));
   EXPECT_STREQ(element, "6");
-  EXPECT_EQ(eval("upvar @0 a() g"), 1);
-  EXPECT_EQ(printed(), "upvar: Invalid array subscript 'a()' \r\n");
+  EXPECT_EQ(eval("upvar @0 a() g; upvar @0 a(1 g"), 1);
+  EXPECT_EQ(eval("upvar @0 a(1 g"), 1);
+  EXPECT_EQ(printed(), "upvar: Invalid array subscript 'a()' \r\nupvar: Invalid array subscript 'a(1' \r\n");
+  EXPECT_EQ(value("g"), "<missing>");
   EXPECT_EQ(eval("upvar @3 a(1) h"), 1);
   EXPECT_EQ(printed(), "upvar: Error processing a(1) \r\n");
+}
+
+TEST_F(VarCommandsTest, GlobalElements) {
+  EXPECT_EQ(eval("global ::a(x) -value 3; set r $a(x)"), 0);
+  EXPECT_EQ(global("r"), "3");
+  enter_frame();
+  EXPECT_EQ(eval("global a(x) a(y) -value 4"), 0);
+  char* element = nullptr;
+  ASSERT_TRUE(zorimArrayGet(&interp, "::a", "x", &element, 0));
+  EXPECT_STREQ(element, "3");  // existing elements keep their values
+  ASSERT_TRUE(zorimArrayGet(&interp, "::a", "y", &element, 0));
+  EXPECT_STREQ(element, "4");
 }
 
 TEST_F(VarCommandsTest, UplevelRunsInTheRequestedFrame) {
@@ -251,11 +265,13 @@ TEST_F(VarCommandsTest, UplevelFailuresKeepTheFrame) {
   zorimCallFrame* frame = interp.callframe;
   EXPECT_EQ(eval("uplevel @5 set z 1"), 1);
   EXPECT_EQ(eval("uplevel set w 1"), 1);
+  EXPECT_EQ(eval("uplevel -99999999999 set z 1"), 1);  // far below: no overflow, no such frame
   EXPECT_EQ(eval("uplevel {nosuch}"), 1);
   EXPECT_EQ(interp.callframe, frame);
   EXPECT_EQ(printed(),
             "uplevel: Callframe 5 not found \r\n"
             "uplevel: Bad level 'set' \r\n"
+            "uplevel: Callframe 2147483647 not found \r\n"
             "eval: Command or proc 'nosuch' was not found (autoexec is OFF) \r\n");
   EXPECT_EQ(global("w") + global("z"), "<missing><missing>");
   EXPECT_EQ(eval("uplevel"), 6);
