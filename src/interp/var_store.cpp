@@ -1,0 +1,183 @@
+// Variable and frame records: allocation, the per-frame name index and link reference counts.
+#include "interp/var_store.h"
+
+#include "interp/var_payload.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zorim {
+
+namespace {
+
+void release_ref(VarNode* node);
+
+void unlist(VarNode* node) {
+  FrameNode* frame = node->owner;
+  if (!node->listed || !frame) return;
+  zorimVar** link = &frame->rec.vars;
+  while (*link && *link != &node->rec) link = &(*link)->next;
+  if (*link) *link = node->rec.next;
+  node->rec.next = nullptr;
+  auto it = frame->index.find(node->rec.name ? node->rec.name : "");
+  if (it != frame->index.end()) {
+    if (it->second == node) {
+      if (node->shadowed) it->second = node->shadowed;
+      else frame->index.erase(it);
+    } else {
+      for (VarNode* n = it->second; n; n = n->shadowed) {
+        if (n->shadowed == node) {
+          n->shadowed = node->shadowed;
+          break;
+        }
+      }
+    }
+  }
+  node->shadowed = nullptr;
+  node->listed = false;
+}
+
+void destroy(VarNode* node) {
+  if (node->rec.parent) {
+    VarNode* target = node_of(node->rec.parent);
+    node->rec.parent = nullptr;
+    release_ref(target);
+  }
+  release_var_payload(&node->rec);
+  std::free(node->rec.val);
+  std::free(node->rec.name);
+  std::free(node->rec.subscript);
+  delete node;
+}
+
+void release_ref(VarNode* node) {
+  if (--node->refs <= 0) destroy(node);
+}
+
+}  // namespace
+
+bool assign_text(char** field, const char* text) {
+  char* copy = nullptr;
+  if (text) {
+    size_t n = std::strlen(text);
+    copy = static_cast<char*>(std::malloc(n + 1));
+    if (!copy) return false;
+    std::memcpy(copy, text, n + 1);
+  }
+  std::free(*field);
+  *field = copy;
+  return true;
+}
+
+zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent) {
+  auto* frame = new (std::nothrow) FrameNode();
+  if (!frame) return nullptr;
+  frame->rec.level = level;
+  frame->rec.parent = parent;
+  frame->global = parent ? node_of(parent)->global : frame;
+  return &frame->rec;
+}
+
+void frame_release(zorimCallFrame* rec) {
+  if (!rec) return;
+  FrameNode* frame = node_of(rec);
+  zorimVar* v = rec->vars;
+  rec->vars = nullptr;
+  frame->index.clear();
+  while (v) {
+    zorimVar* next = v->next;
+    VarNode* node = node_of(v);
+    node->listed = false;
+    node->shadowed = nullptr;
+    node->rec.next = nullptr;
+    node->owner = nullptr;
+    release_ref(node);
+    v = next;
+  }
+  std::free(rec->proc_name);
+  delete frame;
+}
+
+zorimVar* frame_find(zorimCallFrame* rec, std::string_view name) {
+  if (!rec) return nullptr;
+  FrameNode* frame = node_of(rec);
+  auto it = frame->index.find(name);
+  return it == frame->index.end() ? nullptr : &it->second->rec;
+}
+
+zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) {
+  if (!rec) return nullptr;
+  auto* node = new (std::nothrow) VarNode();
+  if (!node) return nullptr;
+  node->rec.name = static_cast<char*>(std::malloc(name.size() + 1));
+  if (!node->rec.name) {
+    delete node;
+    return nullptr;
+  }
+  std::memcpy(node->rec.name, name.data(), name.size());
+  node->rec.name[name.size()] = 0;
+  node->rec.level = rec->level;
+  node->owner = node_of(rec);
+  if (!frame_relist(&node->rec)) {
+    std::free(node->rec.name);
+    delete node;
+    return nullptr;
+  }
+  return &node->rec;
+}
+
+bool frame_relist(zorimVar* var) {
+  VarNode* node = node_of(var);
+  FrameNode* frame = node->owner;
+  if (!frame) return false;
+  if (node->listed) return true;
+  auto [it, fresh] = frame->index.try_emplace(std::string_view(var->name), node);
+  if (!fresh) {
+    node->shadowed = it->second;
+    it->second = node;
+  }
+  var->next = frame->rec.vars;
+  frame->rec.vars = var;
+  node->listed = true;
+  ++node->refs;  // the frame's own hold
+  return true;
+}
+
+void frame_remove(zorimVar* var) {
+  if (!var) return;
+  VarNode* node = node_of(var);
+  if (!node->listed) return;
+  unlist(node);
+  release_ref(node);
+}
+
+void var_link(zorimVar* link, zorimVar* target) {
+  if (!link || link == target) return;
+  if (link->parent) release_ref(node_of(link->parent));
+  link->parent = target;
+  if (target) ++node_of(target)->refs;
+}
+
+zorimVar* var_target(zorimVar* var) {
+  // Chains are short; the bound stops a cycle made through a plug-in's direct writes.
+  for (int guard = 0; var && var->parent && guard < 1000; ++guard) var = var->parent;
+  return var;
+}
+
+bool var_target_gone(zorimVar* var) {
+  zorimVar* target = var_target(var);
+  return target != var && !node_of(target)->listed;
+}
+
+}  // namespace zorim
+
+#include <cstddef>
+#include <type_traits>
+
+// Plug-ins read these records by field offset: they must stay plain C layouts.
+static_assert(std::is_standard_layout_v<zorimVar>);
+static_assert(std::is_standard_layout_v<zorimCallFrame>);
+static_assert(std::is_standard_layout_v<zorimInterpreter>);
+static_assert(std::is_standard_layout_v<zorimCmd>);
+static_assert(std::is_standard_layout_v<zorim::VarNode> && offsetof(zorim::VarNode, rec) == 0);
+static_assert(offsetof(zorim::FrameNode, rec) == 0);

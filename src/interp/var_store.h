@@ -1,0 +1,58 @@
+// Ownership of variable records and call frames: every zorimVar and zorimCallFrame the core
+// allocates lives inside a node that carries a name index and reference counts beside the record.
+#pragma once
+
+#include "interp/zorim.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace zorim {
+
+struct FrameNode;
+
+// A variable record with its bookkeeping. `rec` comes first so a zorimVar* is a VarNode*.
+struct VarNode {
+  zorimVar rec{};
+  int refs = 0;                   // 1 while listed in a frame, +1 for every link standing for it
+  FrameNode* owner = nullptr;     // the frame it was created in; null once that frame is gone
+  VarNode* shadowed = nullptr;    // an older record of the same name in the same frame
+  bool listed = false;            // in its frame's list (false: unset while a link holds it)
+};
+
+struct FrameNode {
+  zorimCallFrame rec{};
+  FrameNode* global = nullptr;  // the level-0 frame of the same interpreter
+  std::unordered_map<std::string_view, VarNode*> index;  // name -> newest record of that name
+};
+
+inline VarNode* node_of(zorimVar* v) { return reinterpret_cast<VarNode*>(v); }
+inline FrameNode* node_of(zorimCallFrame* f) { return reinterpret_cast<FrameNode*>(f); }
+
+zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent);
+inline zorimCallFrame* frame_global(zorimCallFrame* frame) {
+  return frame ? &node_of(frame)->global->rec : nullptr;
+}
+// Releases every variable of the frame and the frame record itself.
+void frame_release(zorimCallFrame* frame);
+
+// Exact lookup in one frame, records unset behind a link excluded (they are not listed).
+zorimVar* frame_find(zorimCallFrame* frame, std::string_view name);
+// A new zero-filled record named `name`, pushed at the head of the frame's list.
+zorimVar* frame_push_new(zorimCallFrame* frame, std::string_view name);
+// Takes the record out of its frame's list and releases it, unless a link still holds it.
+void frame_remove(zorimVar* var);
+// Puts a record that was unset while a link held it back at the head of its frame.
+bool frame_relist(zorimVar* var);
+
+// Makes `link` stand for `target` (links own no table, stack or member list).
+void var_link(zorimVar* link, zorimVar* target);
+// The variable a link chain ends at (the record itself when it is no link).
+zorimVar* var_target(zorimVar* var);
+// True when a link's final target was unset and not written again.
+bool var_target_gone(zorimVar* var);
+
+// Replaces a heap text field with a copy of `text` (null stays null). False when out of memory.
+bool assign_text(char** field, const char* text);
+
+}  // namespace zorim

@@ -1,0 +1,145 @@
+// Variable-name substitution behind $$name and ${...}, and name resolution by indirection.
+#include "interp/report.h"
+#include "interp/switches.h"
+#include "interp/var_store.h"
+#include "interp/zorim.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+int g_subst_depth = 0;
+
+// Raises the nesting depth for one recursion; refuses (and reports once) past the limit.
+class DepthGuard {
+ public:
+  explicit DepthGuard(zorimInterpreter* interp) : ok_(g_subst_depth < zorim::kMaxSubstDepth) {
+    if (ok_) ++g_subst_depth;
+    else zorimReportError(interp, "subst: Variable names nested too deeply\r\n");
+  }
+  ~DepthGuard() {
+    if (ok_) --g_subst_depth;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+bool is_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+         c == '\t' || c == '&' || c == '.' || c == ':' || c == '_' || c == '{' || c == '}';
+}
+
+// Index of the '}' matching the '{' at `open`, or the text's length when it is not closed.
+size_t matching_brace(std::string_view text, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '{') ++depth;
+    else if (text[i] == '}' && --depth == 0) return i;
+  }
+  return text.size();
+}
+
+// Substitutes `text` recursively; false when nothing was produced or the depth limit was hit.
+bool subst_into(zorimInterpreter* interp, std::string_view text, std::string& out);
+
+std::string subst_text(zorimInterpreter* interp, std::string_view text) {
+  std::string out;
+  subst_into(interp, text, out);
+  return out;
+}
+
+// Appends the value of a plain variable; false when it does not exist.
+bool append_value(zorimInterpreter* interp, const std::string& name, std::string& out) {
+  zorimVar* var = zorimGetVar(interp, name.c_str(), -1);
+  if (!var) return false;
+  if (var->type == ZORIM_VAR_STRUCT) out += "<struct>";
+  else if (var->type != ZORIM_VAR_FIELD && var->val) out += var->val;
+  return true;
+}
+
+bool subst_into(zorimInterpreter* interp, std::string_view text, std::string& out) {
+  DepthGuard guard(interp);
+  if (!guard.ok()) return false;
+  const size_t start = out.size();
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '{') {
+      size_t close = matching_brace(text, i);
+      subst_into(interp, text.substr(i + 1, close - i - 1), out);
+      i = close + 1;
+    } else if (c == '$' && i + 1 < text.size() && text[i + 1] == '{') {
+      size_t close = matching_brace(text, i + 1);
+      append_value(interp, subst_text(interp, text.substr(i + 2, close - i - 2)), out);
+      i = close + 1;
+    } else if (c == '$' && i + 1 < text.size() && text[i + 1] == '$') {
+      append_value(interp, subst_text(interp, text.substr(i + 1)), out);
+      break;
+    } else if (c == '$') {
+      size_t end = i + 1;
+      while (end < text.size() && is_name_char(text[end])) ++end;
+      std::string name(text.substr(i + 1, end - i - 1));
+      if (end < text.size() && text[end] == '(') {
+        size_t close = text.find(')', end);
+        end = close == std::string_view::npos ? text.size() : close + 1;
+        name.assign(text.substr(i + 1, end - i - 1));
+      }
+      if (!append_value(interp, name, out)) break;
+      i = end;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out.size() > start;
+}
+
+char* heap_text(const std::string& text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+}  // namespace
+
+extern "C" {
+
+char* zorimSubstVars(zorimInterpreter* interp, const char* text) {
+  if (!interp || !text) return nullptr;
+  std::string out;
+  if (!subst_into(interp, text, out)) return nullptr;
+  return heap_text(out);
+}
+
+char* zorimSubstVarToken(zorimInterpreter* interp, const char* token) {
+  if (!interp || !token) return nullptr;
+  std::string name = "$" + subst_text(interp, token);
+  for (size_t at = 0; (at = name.find("\\ ", at)) != std::string::npos;) name.erase(at, 1);
+  std::string out;
+  if (!subst_into(interp, name, out)) return nullptr;
+  return heap_text(out);
+}
+
+const char* zorimResolveName(zorimInterpreter* interp, const char* text) {
+  if (!interp || !text) return nullptr;
+  DepthGuard guard(interp);
+  if (!guard.ok()) return nullptr;
+  if (const char* open = std::strchr(text, '{')) {
+    std::string_view view(open);
+    std::string inner(view.substr(1, matching_brace(view, 0) - 1));
+    return zorimResolveName(interp, inner.c_str());
+  }
+  if (*text == '$') {
+    const char* value = zorimResolveName(interp, text + 1);
+    if (!value) return nullptr;
+    std::string name(value);
+    return zorimSetVarRef(interp, name.c_str(), nullptr, 0) == 0 ? interp->result : nullptr;
+  }
+  return zorimSetVarRef(interp, text, nullptr, 0) == 0 ? interp->result : nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,204 @@
+// Variables: scopes, links, constants, the reference setter and name substitution.
+#include "interp/var_store.h"
+#include "interp_fixture.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string take(char* heap) {
+  std::string s = heap ? heap : "<null>";
+  std::free(heap);
+  return s;
+}
+
+TEST_F(InterpTest, GlobalNamesFromInsideAFrame) {
+  zorimPushCallFrame(&interp, "p");
+  ASSERT_EQ(set_var(&interp, "::g", "1", -1), 0);
+  EXPECT_EQ(zorimGetVar(&interp, "g", -1), nullptr);
+  EXPECT_EQ(value("::g"), "1");
+  EXPECT_NE(zorimGetVar(&interp, "g", 0), nullptr);  // a level other than -1 means global
+  ASSERT_EQ(zorimCreateConst(&interp, "::k", "5", 0, 0), 0);
+  EXPECT_EQ(zorimGetVar(&interp, "k", -1), nullptr);
+  EXPECT_EQ(value("::k"), "5");
+  zorimDropCallFrame(&interp);
+  EXPECT_EQ(value("g"), "1");
+  EXPECT_EQ(value("k"), "5");
+}
+
+TEST_F(InterpTest, NullAndEmptyNames) {
+  EXPECT_EQ(set_var(&interp, nullptr, "v", -1), 1);
+  EXPECT_EQ(set_var(&interp, "", "v", -1), 1);
+  EXPECT_EQ(set_var(&interp, "::", "v", -1), 1);
+  EXPECT_EQ(zorimGetVar(&interp, "", -1), nullptr);
+  ASSERT_EQ(set_var(&interp, "n", nullptr, -1), 0);
+  EXPECT_EQ(value("n"), "");
+}
+
+class LinkTest : public InterpTest {
+ protected:
+  // A global `target` and, one level down, a link `alias` standing for it.
+  void SetUp() override {
+    InterpTest::SetUp();
+    set_var(&interp, "target", "old", -1);
+    target = zorimGetVar(&interp, "target", -1);
+    zorimPushCallFrame(&interp, "p");
+    set_var(&interp, "alias", "", -1);
+    link = zorimGetVar(&interp, "alias", -1);
+    zorim::var_link(link, target);
+  }
+  zorimVar* target = nullptr;
+  zorimVar* link = nullptr;
+};
+
+TEST_F(LinkTest, WriteThroughLinkReachesTargetAtOnce) {
+  ASSERT_EQ(zorimSetVarRef(&interp, "alias", "new", 1), 0);
+  EXPECT_STREQ(target->val, "new");
+  EXPECT_EQ(target->changed, 1);
+  EXPECT_EQ(result(), "new");
+  ASSERT_EQ(set_var(&interp, "alias", "again", -1), 0);
+  EXPECT_EQ(value("::target"), "again");
+}
+
+TEST_F(LinkTest, DirectWriteToTargetSeenThroughLinkInItsOwnFrame) {
+  set_var(&interp, "::target", "direct", -1);
+  EXPECT_EQ(value("alias"), "direct");
+  ASSERT_EQ(zorimSetVarRef(&interp, "alias", nullptr, 1), 0);
+  EXPECT_EQ(result(), "direct");
+  set_var(&interp, "::target", "", -1);
+  EXPECT_EQ(value("alias"), "{}");
+}
+
+TEST_F(LinkTest, UnsetTargetReadsAsMissingAndWriteRecreatesIt) {
+  zorim::frame_remove(target);  // the record stays alive for the link
+  EXPECT_EQ(zorimGetVar(&interp, "::target", -1), nullptr);
+  EXPECT_EQ(zorimGetVar(&interp, "alias", -1), nullptr);
+  zorim::switches().verbose = 0;
+  EXPECT_EQ(zorimSetVarRef(&interp, "alias", nullptr, 1), 1);
+  EXPECT_EQ(value("::errorMsg"), "set: Variable 'alias' not found\r\n");
+  ASSERT_EQ(zorimSetVarRef(&interp, "alias", "back", 1), 0);
+  EXPECT_EQ(value("::target"), "back");
+  EXPECT_EQ(value("alias"), "back");
+}
+
+TEST_F(LinkTest, DroppingTheTargetFrameLeavesNoDanglingLink) {
+  // A link one level up standing for a variable of a deeper frame that goes away first.
+  zorimPushCallFrame(&interp, "q");
+  set_var(&interp, "deep", "d", -1);
+  zorim::var_link(link, zorimGetVar(&interp, "deep", -1));
+  zorimDropCallFrame(&interp);
+  EXPECT_EQ(zorimGetVar(&interp, "alias", -1), nullptr);
+  ASSERT_EQ(set_var(&interp, "alias", "plain", -1), 0);
+  EXPECT_EQ(value("alias"), "plain");
+  EXPECT_EQ(link->parent, nullptr);
+}
+
+TEST_F(InterpTest, ConstantsRefusedBySetButNotBySetVar) {
+  ASSERT_EQ(zorimCreateConst(&interp, "c", "1", 1, 0), 0);
+  zorimVar* c = zorimGetVar(&interp, "c", -1);
+  EXPECT_EQ(c->is_constant, 1);
+  EXPECT_EQ(c->is_protected, 1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(zorimSetVarRef(&interp, "c", "2", 1), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "set: Variable type const object 'c' not handled\r\n");
+  EXPECT_EQ(value("c"), "1");
+  EXPECT_EQ(set_var(&interp, "c", "3", -1), 0);
+  EXPECT_EQ(value("c"), "3");
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(zorimCreateConst(&interp, "c", "9", 0, 0), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "const: Variable 'c' already exists\r\n");
+  EXPECT_EQ(zorimCreateConst(&interp, "c", "9", 0, 1), 0);
+  EXPECT_EQ(value("c"), "9");
+  EXPECT_EQ(c->is_protected, 0);
+}
+
+TEST_F(InterpTest, ReferenceSetterMessages) {
+  zorim::switches().verbose = 0;
+  struct Case {
+    const char* name;
+    const char* value;
+    int complain;
+    int code;
+    const char* message;  // ::errorMsg afterwards
+  } cases[] = {
+      {"a(b", "1", 1, 1, "set: Syntax error 'a(b'\r\n"},
+      {"a()", nullptr, 1, 1, "set: Syntax error 'a()'\r\n"},
+      {"missing", nullptr, 1, 1, "set: Variable 'missing' not found\r\n"},
+      {"quiet", nullptr, 0, 1, "(unchanged)"},
+  };
+  for (const auto& c : cases) {
+    set_var(&interp, "::errorMsg", "(unchanged)", -1);
+    EXPECT_EQ(zorimSetVarRef(&interp, c.name, c.value, c.complain), c.code) << c.name;
+    EXPECT_EQ(value("::errorMsg"), c.message) << c.name;
+  }
+  ASSERT_EQ(zorimSetVarRef(&interp, "v", "first", 1), 0);
+  ASSERT_EQ(zorimSetVarRef(&interp, "v", "text", 1), 0);
+  EXPECT_EQ(result(), "text");
+  EXPECT_EQ(zorimGetVar(&interp, "v", -1)->size, 4);
+  ASSERT_EQ(zorimSetVarRef(&interp, "v", nullptr, 1), 0);
+  EXPECT_EQ(result(), "text");
+}
+
+TEST_F(InterpTest, TypedRecordsRefusePlainWrites) {
+  zorim::switches().verbose = 0;
+  set_var(&interp, "d", "", -1);
+  zorimSetVarType(&interp, "d", ZORIM_VAR_DICTIONARY);
+  EXPECT_EQ(set_var(&interp, "d", "x", -1), 1);
+  EXPECT_EQ(value("::errorMsg"), "set_var: Can't assign to 'd' (type dictionary)\r\n");
+  // The reference setter turns the dictionary into plain text.
+  ASSERT_EQ(zorimSetVarRef(&interp, "d", "plain", 1), 0);
+  EXPECT_EQ(zorimGetVar(&interp, "d", -1)->type, ZORIM_VAR_AUTO);
+  EXPECT_EQ(value("d"), "plain");
+
+  set_var(&interp, "s", "", -1);
+  zorimSetVarType(&interp, "s", ZORIM_VAR_STACK);
+  EXPECT_EQ(set_var(&interp, "s", "x", -1), 1);
+  EXPECT_EQ(value("::errorMsg"), "set_var: Bad variable type 's' (type stack)\r\n");
+  EXPECT_EQ(zorimSetVarRef(&interp, "s", "x", 1), 1);
+  EXPECT_EQ(value("::errorMsg"), "set: Variable type stack object 's' not handled\r\n");
+
+  EXPECT_EQ(zorimSetVarPointerFlag(&interp, "nope", 1), 0);
+  EXPECT_EQ(zorimSetVarSize(&interp, "s", 12), 1);
+  EXPECT_EQ(zorimGetVar(&interp, "s", -1)->size, 12);
+}
+
+TEST_F(InterpTest, SubstitutionOfBracedAndIndirectNames) {
+  set_var(&interp, "a b", "spaced", -1);
+  set_var(&interp, "ptr", "target", -1);
+  set_var(&interp, "target", "reached", -1);
+  EXPECT_EQ(take(zorimSubstVarToken(&interp, "{a b}")), "spaced");
+  EXPECT_EQ(take(zorimSubstVarToken(&interp, "$ptr")), "reached");
+  EXPECT_EQ(take(zorimSubstVarToken(&interp, "{a\\ b}")), "spaced");
+  EXPECT_EQ(take(zorimSubstVars(&interp, "x${ptr}y")), "xtargety");
+  EXPECT_EQ(take(zorimSubstVars(&interp, "[$$ptr")), "[reached");  // the rest of the text is the name
+  EXPECT_EQ(take(zorimSubstVars(&interp, "")), "<null>");
+  EXPECT_EQ(take(zorimSubstVars(&interp, "$nothing tail")), "<null>");
+
+  EXPECT_STREQ(zorimResolveName(&interp, "ptr"), "target");
+  EXPECT_STREQ(zorimResolveName(&interp, "$ptr"), "reached");
+  EXPECT_STREQ(zorimResolveName(&interp, "x{a b}y"), "spaced");
+  EXPECT_EQ(zorimResolveName(&interp, "none"), nullptr);
+}
+
+TEST_F(InterpTest, DeepNestingFailsCleanly) {
+  zorim::switches().verbose = 0;
+  std::string text(100000, '{');
+  text += "x";
+  text += std::string(100000, '}');
+  char* out = zorimSubstVars(&interp, text.c_str());
+  std::free(out);
+  EXPECT_EQ(value("::errorMsg"), "subst: Variable names nested too deeply\r\n");
+  // A name that names itself through $$ ends at the limit too.
+  set_var(&interp, "self", "$self", -1);
+  std::free(zorimSubstVarToken(&interp, "$self"));
+}
+
+TEST_F(InterpTest, ManyVariablesKeepNewestFirstOrder) {
+  for (int i = 0; i < 20000; ++i) set_var(&interp, ("v" + std::to_string(i)).c_str(), "x", -1);
+  EXPECT_STREQ(interp.callframe->vars->name, "v19999");
+  EXPECT_EQ(value("v123"), "x");
+  EXPECT_EQ(zorimVarExists(&interp, "v20000"), 0);
+}
+
+}  // namespace
