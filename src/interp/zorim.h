@@ -146,6 +146,11 @@ const char* zorimResolveName(zorimInterpreter* interp, const char* text);
 char* zorimSubstVars(zorimInterpreter* interp, const char* text);
 char* zorimSubstVarToken(zorimInterpreter* interp, const char* token);
 
+/* List text: the word splitter that plug-ins also receive. *out must be null on entry; the
+   words (null for an empty quoted or braced word) are freed with string_vector_free.
+   Further list routines are in list_text.h. */
+int zorimSplitArgs(const char* text, char*** out, int16_t count_only, int reserved);
+
 #ifdef __cplusplus
 }
 #endif

@@ -194,6 +194,18 @@ TEST_F(InterpTest, DeepNestingFailsCleanly) {
   std::free(zorimSubstVarToken(&interp, "$self"));
 }
 
+TEST_F(InterpTest, GlobLookupTakesTheNewestMatch) {
+  set_var(&interp, "alpha", "1", -1);
+  set_var(&interp, "alps", "2", -1);
+  set_var(&interp, "Beta", "3", -1);
+  EXPECT_STREQ(zorimGetVarGlob(&interp, "al*", 0, -1)->name, "alps");
+  EXPECT_EQ(zorimGetVarGlob(&interp, "beta", 0, -1), nullptr);
+  EXPECT_STREQ(zorimGetVarGlob(&interp, "b?TA", 1, -1)->name, "Beta");
+  zorimPushCallFrame(&interp, "p");
+  EXPECT_EQ(zorimGetVarGlob(&interp, "alpha", 0, -1), nullptr);
+  EXPECT_STREQ(zorimGetVarGlob(&interp, "::alp?a", 0, -1)->name, "alpha");
+}
+
 TEST_F(InterpTest, ManyVariablesKeepNewestFirstOrder) {
   for (int i = 0; i < 20000; ++i) set_var(&interp, ("v" + std::to_string(i)).c_str(), "x", -1);
   EXPECT_STREQ(interp.callframe->vars->name, "v19999");
