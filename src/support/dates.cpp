@@ -10,6 +10,8 @@
 
 #include "platform/clock.h"
 #include "support/heapstr.h"
+#include "support/numtext.h"
+#include "support/tokenise.h"
 
 extern "C" {
 
@@ -92,6 +94,40 @@ bool all_digits(const char* s, size_t n) {
   for (size_t i = 0; i < n; ++i)
     if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
   return n > 0;
+}
+
+// A numeric part of a date text, read the way the C runtime reads it.
+bool read_number(const char* text, int* value) {
+  if (!is_number_chars(text)) return false;
+  *value = std::atoi(text);
+  return true;
+}
+
+// A month given as a three-letter name or as a number of one or two chars.
+bool read_month(const char* text, int* month) {
+  size_t n = std::strlen(text);
+  if (n == 3) {
+    *month = month_from_name(text);
+    return true;
+  }
+  return n >= 1 && n <= 2 && read_number(text, month) && *month >= 1 && *month <= 12;
+}
+
+// yyyy/m/d, yyyy/Mon/d, d/m/yyyy or d/Mon/yyyy, as a serial or the invalid marker.
+double date_from_parts(const char* first, const char* second, const char* third) {
+  size_t first_len = std::strlen(first), third_len = std::strlen(third);
+  int year = 0, month = 0, day = 0;
+  bool ok = false;
+  if (first_len == 4 && third_len >= 1 && third_len <= 2) {
+    ok = read_number(first, &year) && read_month(second, &month) && read_number(third, &day) && day >= 1 &&
+         day <= 31;
+  } else if (first_len >= 1 && first_len <= 2 && third_len == 4) {
+    ok = read_number(first, &day) && read_month(second, &month) && read_number(third, &year);
+  }
+  if (!ok) return SERIAL_INVALID;
+  // Every part has at most four chars, so the packed date cannot overflow.
+  int32_t day_number = date_to_day_number(year * 10000 + month * 100 + day);
+  return day_number == 0 ? SERIAL_INVALID : day_number - SERIAL_DAY_OFFSET;
 }
 
 }  // namespace
@@ -252,6 +288,37 @@ int is_time_string(const char* text) {
       return 0;
   }
   return colons == 1 || colons == 2;
+}
+
+double parse_time_string(const char* text) {
+  if (!is_time_string(text)) return -1.0;
+  char** parts = nullptr;
+  int n = split_string(text, &parts, ":", 0);
+  double fraction = -1.0;
+  if (n >= 2) {
+    int h = std::atoi(parts[0]), m = std::atoi(parts[1]), s = n > 2 ? std::atoi(parts[2]) : 0;
+    if (h >= 0 && h <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59) fraction = time_to_day_fraction(h, m, s);
+  }
+  string_vector_free(&parts, n);
+  return fraction;
+}
+
+double parse_date_string(const char* text) {
+  if (!text) return SERIAL_INVALID;
+  if (std::strlen(text) == 8 && !std::strpbrk(text, "/-")) {
+    char dashed[16];
+    std::snprintf(dashed, sizeof dashed, "%.4s-%.2s-%.2s", text, text + 4, text + 6);
+    return parse_date_string(dashed);
+  }
+  char** parts = nullptr;
+  int n = split_string(text, &parts, "/", 0);
+  if (n < 2) {
+    string_vector_free(&parts, n);
+    n = split_string(text, &parts, "-", 0);
+  }
+  double serial = n >= 3 ? date_from_parts(parts[0], parts[1], parts[2]) : SERIAL_INVALID;
+  string_vector_free(&parts, n);
+  return serial;
 }
 
 int current_year(void) {
