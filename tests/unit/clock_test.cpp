@@ -37,13 +37,7 @@ TEST(Clock, ZoneInfo) {
 
 TEST(Clock, ConversionsTellFailureFromMinusOne) {
   ZoneScope zone(testzone::kUtc);
-  std::tm t{};
-  t.tm_year = 69;
-  t.tm_mon = 11;
-  t.tm_mday = 31;
-  t.tm_hour = 23;
-  t.tm_min = 59;
-  t.tm_sec = 59;
+  std::tm t = testzone::raw_tm(1969, 12, 31, 23, 59, 59, 0);
   int64_t s = 0;
   EXPECT_TRUE(zplat::make_utc_time(&t, &s));
   EXPECT_EQ(s, -1);

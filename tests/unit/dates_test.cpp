@@ -14,7 +14,6 @@
 
 namespace {
 
-using testzone::local_tm;
 using testzone::ZoneScope;
 
 class Dates : public ::testing::Test {
@@ -229,12 +228,7 @@ TEST(DatesInZone, SerialIsLocalWallClock) {
   EXPECT_EQ(t->tm_isdst, 1);
 
   // Summer time is taken as summer time, not as standard time an hour off.
-  std::tm summer{};
-  summer.tm_year = 122;
-  summer.tm_mon = 6;
-  summer.tm_mday = 1;
-  summer.tm_hour = 12;
-  summer.tm_isdst = 0;
+  std::tm summer = testzone::raw_tm(2022, 7, 1, 12, 0, 0, 0);
   EXPECT_EQ(mktime_dst_corrected(&summer), 1656669600);
   EXPECT_EQ(summer.tm_hour, 12);
   EXPECT_EQ(mktime_dst_corrected(nullptr), -1);

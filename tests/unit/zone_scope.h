@@ -39,8 +39,8 @@ class ZoneScope {
   std::string old_;
 };
 
-// The local time of the given wall clock, normalised by the zone rules (all fields filled).
-inline std::tm local_tm(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+// A wall clock as given, not normalised; the daylight flag -1 leaves it to the zone rules.
+inline std::tm raw_tm(int year, int month, int day, int hour, int minute, int second, int isdst = -1) {
   std::tm t{};
   t.tm_year = year - 1900;
   t.tm_mon = month - 1;
@@ -48,7 +48,13 @@ inline std::tm local_tm(int year, int month, int day, int hour = 0, int minute =
   t.tm_hour = hour;
   t.tm_min = minute;
   t.tm_sec = second;
-  t.tm_isdst = -1;
+  t.tm_isdst = isdst;
+  return t;
+}
+
+// The local time of the given wall clock, normalised by the zone rules (all fields filled).
+inline std::tm local_tm(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  std::tm t = raw_tm(year, month, day, hour, minute, second);
   zplat::make_local_time(&t, nullptr);
   return t;
 }
