@@ -11,6 +11,15 @@ struct Switches {
   int32_t single_step = 0;  // on while the script is halted at a breakpoint
   int32_t stacktrace = 0;
   int32_t quiet = 0;        // one-shot: swallow the next report
+  // Option switches read by the evaluator, the command line and the script commands.
+  int16_t autoexec = 1;       // a command word that names no command runs as a system command
+  int16_t escape = 1;         // output texts and file names have their backslash escapes undone
+  int16_t expression = 1;     // 1: conditions are scripts; 0: they go to the expression engine
+  int16_t preprocessor = 1;   // the macro preprocessor runs over loaded script text
+  int32_t echo = 0;
+  int32_t breakpoint = 0;     // allows `halt` to start single-stepping
+  int16_t ndebug = 0;         // `assert` and `debug print` do nothing
+  int32_t expand_marker = 0;  // line of the last {*} the preprocessor saw, quoted by the evaluator
 };
 
 Switches& switches();
