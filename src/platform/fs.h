@@ -1,0 +1,80 @@
+// File-system layer: the one road from a path text to the system. Every routine takes a path
+// text ('\' or '/' separators) and turns it into a native path with fs_native first.
+#ifndef ZORIM_PLATFORM_FS_H
+#define ZORIM_PLATFORM_FS_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zplat {
+
+// The native path for a path text: each '\' becomes '/'. Empty when the text names nothing
+// here: empty, longer than ZORIM_MAX_PATH, a drive form ("c:", "c:\x", "c:x") or a share ("\\srv").
+std::string fs_native(std::string_view text);
+
+// Attribute bits of a found entry.
+enum : uint32_t { FS_READONLY = 1, FS_HIDDEN = 2, FS_FOLDER = 16, FS_ARCHIVE = 32 };
+
+struct FsEntry {
+  std::string name;  // last component
+  int64_t size = 0;  // 0 for folders
+  int64_t write_time = 0, access_time = 0, creation_time = 0;  // seconds since 1970-01-01 UTC
+  uint32_t attributes = 0;
+  bool is_folder() const { return (attributes & FS_FOLDER) != 0; }
+};
+
+// The entry a path names, following links; a dangling link is itself.
+bool fs_stat(std::string_view path, FsEntry& out);
+
+// Find-first emulation: wildcards ('*', '?', case-sensitive) in the last component only; "*.*"
+// matches every name; never "." or ".."; entries sorted by name. Null when nothing matches.
+struct FsFind;
+FsFind* fs_find_first(std::string_view pattern, FsEntry& out);
+bool fs_find_next(FsFind* find, FsEntry& out);
+void fs_find_close(FsFind* find);
+
+// Streams, close-on-exec. The retrying form tries up to attempts times, pausing pause_ms between
+// tries, but only while the failure is a passing one (interrupted, busy, out of files or memory).
+FILE* fs_fopen(std::string_view path, const char* mode);
+FILE* fs_fopen_retry(std::string_view path, const char* mode, int attempts, int pause_ms);
+bool fs_stream_valid(FILE* stream);
+int64_t fs_stream_length(FILE* stream);  // flushes first; -1 when it cannot be read
+
+// Space on the path's file system; false when it cannot be asked.
+bool fs_space(std::string_view path, int64_t& free_bytes, int64_t& total_bytes);
+// Kind of the path's file system as a drive type: 3 fixed, 4 remote, 5 optical, 6 RAM, 1 failure.
+int fs_drive_type(std::string_view path);
+
+std::string fs_getcwd();
+bool fs_chdir(std::string_view path);
+// Lexical absolute path: current folder + text, ".", ".." and doubled separators folded, a
+// trailing separator kept; no links resolved and no existence check. Empty on failure.
+std::string fs_full_path(std::string_view text);
+
+bool fs_mkdir(std::string_view path, unsigned mode = 0777);
+bool fs_rmdir(std::string_view path);
+bool fs_remove(std::string_view path);
+
+enum class FsMove { moved, exists, failed };
+// Moves without ever replacing unless overwrite is set; with it an existing file target is
+// replaced atomically, a folder never. Across file systems a regular file is copied and removed.
+FsMove fs_move(std::string_view source, std::string_view target, bool overwrite);
+// Copies a regular file's bytes and mode; without overwrite the target must not exist.
+bool fs_copy_file(std::string_view source, std::string_view target, bool overwrite);
+
+enum class FsCreate { created, exists, failed };
+// Creates an empty file that did not exist (never through a link), readable by the owner only.
+FsCreate fs_create_exclusive(std::string_view path);
+// A folder for temporary files with a trailing '/': TMPDIR, TEMP, TMP, temp, then /tmp; empty if none.
+std::string fs_temp_dir();
+
+// File of this program (null module) or of a loaded library handle; empty when unknown.
+std::string fs_exe_path(void* module);
+// Absolute target of a symbolic link; empty when the path is no link.
+std::string fs_link_target(std::string_view path);
+
+}  // namespace zplat
+
+#endif
