@@ -358,7 +358,6 @@ EvalState& eval_state() { return g_state; }
 void reset_eval_state() {
   g_state = EvalState{};
   reset_parse_cache();
-  set_step_key_source(nullptr);
 }
 
 int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars) {

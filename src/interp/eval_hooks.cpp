@@ -25,10 +25,6 @@ constexpr int kWatchValueColour = 0x3E;
 constexpr int kOutOfScopeColour = 0x4F;
 constexpr size_t kTraceWordLimit = 80;
 
-KeySource g_key_source = nullptr;
-
-int read_key() { return g_key_source ? g_key_source() : console_read_key(); }
-
 void end_console_line() {
   console_reset_colour();
   console_clear_eol(0);
@@ -85,8 +81,6 @@ void run_vars_command(zorimInterpreter* interp) {
 
 }  // namespace
 
-void set_step_key_source(KeySource source) { g_key_source = source; }
-
 bool traced(const zorimInterpreter* interp, const char* word) {
   if (!interp->trace_on || !interp->trace_names) return false;
   for (int32_t i = 0; i < interp->trace_count; ++i) {
@@ -139,7 +133,7 @@ bool step_prompt(zorimInterpreter* interp, const char* word) {
   bool run = true;
   for (;;) {
     show_prompt(interp, word);
-    int key = read_key();
+    int key = console_read_key();
     if (key >= 'A' && key <= 'Z') key = std::tolower(key);
     SafeWriteFile("\r");
     console_clear_eol(0);

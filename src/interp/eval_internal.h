@@ -63,7 +63,7 @@ struct EvalState {
 };
 
 EvalState& eval_state();
-// Back to the start state (tests): nesting counters, the parse cache, the step-prompt key source.
+// Back to the start state (tests): nesting counters and the parse cache.
 void reset_eval_state();
 
 // ---- Shared between the evaluator's files ----
@@ -96,9 +96,5 @@ bool push_call_trace(int argc, char** argv);
 void pop_call_trace();
 // The single-step prompt: true to run the command, false to end the evaluation with code 6.
 bool step_prompt(zorimInterpreter* interp, const char* word);
-
-// Step-prompt keys come from the console unless a test hands in its own source.
-using KeySource = int (*)();
-void set_step_key_source(KeySource source);
 
 }  // namespace zorim

@@ -4,6 +4,7 @@
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
 #include "interp/list_text.h"
+#include "interp/register_core.h"
 #include "interp/report.h"
 #include "support/strsearch.h"
 
@@ -194,3 +195,15 @@ int32_t zorimCommandSubst(zorimInterpreter* interp, int32_t argc, char** argv, v
 }
 
 }  // extern "C"
+
+namespace zorim {
+
+namespace {
+const CommandEntry kEvalCommands[] = {
+    {"subst", zorimCommandSubst},
+};
+}  // namespace
+
+void add_eval_commands(CoreCommandBatch& batch) { batch.add(kEvalCommands); }
+
+}  // namespace zorim
