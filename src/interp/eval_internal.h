@@ -14,6 +14,10 @@
 
 namespace zorim {
 
+class CoreCommandBatch;
+// Adds the evaluator's own commands (`subst`) to the built-in set.
+void register_eval_commands(CoreCommandBatch& batch);
+
 // ---- Parsed scripts ----
 
 // A token of a parsed script. Offsets count from the start of the script's own text.

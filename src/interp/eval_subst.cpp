@@ -204,6 +204,6 @@ const CommandEntry kEvalCommands[] = {
 };
 }  // namespace
 
-void add_eval_commands(CoreCommandBatch& batch) { batch.add(kEvalCommands); }
+void register_eval_commands(CoreCommandBatch& batch) { batch.add(kEvalCommands); }
 
 }  // namespace zorim

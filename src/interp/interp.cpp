@@ -71,8 +71,7 @@ int zorimFreeInterp(zorimInterpreter* interp) {
   if (!interp) return 0;
   // Every frame still standing goes, innermost first, so no link outlives its target's frame.
   while (interp->callframe) zorimDropCallFrame(interp);
-  for (int32_t i = 0; i < interp->command_count && interp->commands; ++i) std::free(interp->commands[i].name);
-  std::free(interp->commands);
+  zorimFreeCommands(interp);
   std::free(interp->result);
   std::free(interp->trace_text);
   string_vector_free(&interp->trace_names, interp->trace_count);

@@ -1,4 +1,5 @@
-// Reporting failures: messages stored in ::errorMsg and printed by the switches.
+// Reporting failures: the error reporter (::errorMsg and the debugging switches), the exception
+// reporter of the catch blocks, and the wrong-word-count table that leads to a command's help.
 #pragma once
 
 #include "interp/zorim.h"
@@ -7,9 +8,19 @@
 extern "C" {
 #endif
 
-int zorimReportError(zorimInterpreter* interp, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+// printf-style; script text must go through "%s", never be the format.
+int zorimReportError(zorimInterpreter* interp, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void zorimReportException(const char* name, const char* detail);
+int32_t zorimWrongArgCount(zorimInterpreter* interp, int32_t argc, char** argv);
 
 #ifdef __cplusplus
 }
+
+namespace zorim {
+
+// The handler of `help`, which the wrong-count routine runs for "/?" and "--help". Installed by
+// the help commands; while none is installed those words get the word table like any other.
+void set_help_handler(zorimHandler handler);
+
+}  // namespace zorim
 #endif

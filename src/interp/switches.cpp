@@ -1,6 +1,8 @@
 // Storage of the interpreter's process-wide switches.
 #include "interp/switches.h"
 
+#include "interp/zorim.h"
+
 namespace zorim {
 
 namespace {
@@ -9,5 +11,7 @@ Switches g_switches;
 
 Switches& switches() { return g_switches; }
 void reset_switches() { g_switches = Switches{}; }
+
+const char* line_end() { return g_switches.command_set == ZORIM_COMMANDS_CURRENT ? "\r\n" : "\n"; }
 
 }  // namespace zorim

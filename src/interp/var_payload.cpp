@@ -1,12 +1,17 @@
 // Container payloads of variable records.
 #include "interp/var_payload.h"
 
+#include "support/hash_table.h"
+#include "support/kv_list.h"
+#include "support/stack.h"
+
 namespace zorim {
 
 void release_var_payload(zorimVar* var) {
   if (!var || var->parent) return;
-  // Element tables, stacks and member lists are attached only by the container commands,
-  // which register their release here when they are built in.
+  delete var->table;
+  delete var->stack;
+  delete var->list;
   var->table = nullptr;
   var->stack = nullptr;
   var->list = nullptr;

@@ -1,4 +1,5 @@
 // Variable-name substitution behind $$name and ${...}, and name resolution by indirection.
+#include "interp/arrays.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "interp/var_store.h"
@@ -53,8 +54,15 @@ std::string subst_text(zorimInterpreter* interp, std::string_view text) {
   return out;
 }
 
-// Appends the value of a plain variable; false when it does not exist.
+// Appends the value of a variable or array element; false when it does not exist.
 bool append_value(zorimInterpreter* interp, const std::string& name, std::string& out) {
+  size_t open = name.find('(');
+  if (open != std::string::npos && open > 0 && name.back() == ')') {
+    char* element = zorimArraySubstRef(interp, ("$" + name).c_str());
+    if (element) out += element;
+    std::free(element);
+    return element != nullptr;
+  }
   zorimVar* var = zorimGetVar(interp, name.c_str(), -1);
   if (!var) return false;
   if (var->type == ZORIM_VAR_STRUCT) out += "<struct>";

@@ -1,11 +1,14 @@
 // Variables: lookups, the low-level writer, constants, field setters and the reference setter `set` uses.
+#include "interp/arrays.h"
 #include "interp/report.h"
 #include "interp/result.h"
 #include "interp/var_payload.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
+#include "support/hash_table.h"
 #include "support/strsearch.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -37,8 +40,12 @@ zorimCallFrame* scope_of(zorimInterpreter* interp, const char*& name, int32_t le
 bool refresh_link(zorimVar* var) {
   if (!var->parent) return true;
   if (zorim::var_target_gone(var)) return false;
-  if (var->subscript) return true;  // element links read the element itself
   const char* value = var_target(var)->val;
+  if (var->subscript) {
+    hash_table* table = var_target(var)->table;
+    value = nullptr;
+    if (!table || !table->get(var->subscript, const_cast<char**>(&value))) return false;
+  }
   assign_text(&var->val, value && *value ? value : "{}");
   return true;
 }
@@ -49,6 +56,16 @@ void revive_target(zorimVar* var) {
   if (!zorim::var_target_gone(var)) return;
   zorimVar* target = var_target(var);
   if (!zorim::frame_relist(target)) zorim::var_link(var, nullptr);
+}
+
+// A link to one array element stores into the element; an empty value is kept as "{}".
+bool write_element_link(zorimVar* var, const char* value) {
+  hash_table* table = var_target(var)->table;
+  if (!table || !table->set(var->subscript, *value ? value : "{}", 1)) return false;
+  if (!assign_text(&var->val, value)) return false;
+  var->changed = 1;
+  var->size = static_cast<int32_t>(std::strlen(value));
+  return true;
 }
 
 bool write_chain(zorimVar* var, const char* value) {
@@ -74,6 +91,41 @@ zorimVar* lookup(zorimInterpreter* interp, const char* name, int32_t level, bool
   zorimVar* var = zorim::frame_find(frame, name);
   if (var && refresh && !refresh_link(var)) return nullptr;
   return var;
+}
+
+// `set name(key) ?value?`: the key loses surrounding double quotes and keeps escaped blanks as blanks.
+int set_element(zorimInterpreter* interp, const std::string& array, std::string_view key_text, const char* value,
+                int complain) {
+  while (!key_text.empty() && key_text.front() == '"') key_text.remove_prefix(1);
+  while (!key_text.empty() && key_text.back() == '"') key_text.remove_suffix(1);
+  std::string key(key_text);
+  for (size_t at = 0; (at = key.find("\\ ", at)) != std::string::npos;) key.erase(at, 1);
+  const char* name = array.c_str();
+  if (zorimVar* existing = lookup(interp, name, -1, false)) {
+    const int32_t type = var_target(existing)->type;
+    if (type != ZORIM_VAR_ARRAY && type != ZORIM_VAR_AUTO) {
+      if (complain) zorimReportError(interp, "%s: Variable '%s' can't store an array\r\n", "set", name);
+      return 1;
+    }
+  }
+  if (value) {
+    int code = zorimArraySet(interp, name, key.c_str(), value, 0, 0, 0);
+    zorim::set_result_copy(interp, code == 0 ? value : "");
+    return code;
+  }
+  char* found = nullptr;
+  if (!zorimArrayGet(interp, name, key.c_str(), &found, 0)) {
+    if (complain) zorimReportError(interp, "%s: No such array element %s(%s)\r\n", "set", name, key.c_str());
+    return 1;
+  }
+  if (!found) {
+    zorim::set_result_copy(interp, "");
+    zorimReportError(interp, "set: Error in set '%s(%s)'\r\n", name, key.c_str());
+    return 1;
+  }
+  std::string copy(found);  // the table's own text: copied before anything can change the table
+  zorim::set_result_copy(interp, copy.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -113,6 +165,7 @@ int set_var(zorimInterpreter* interp, const char* name, const char* value, int32
     return 0;
   }
   const int32_t type = var_target(var)->type;
+  if (var->subscript && var->parent) return write_element_link(var, value) ? 0 : 1;
   if (var->type == ZORIM_VAR_AUTO && type == ZORIM_VAR_AUTO) return write_chain(var, value) ? 0 : 1;
   const int32_t shown = type == ZORIM_VAR_AUTO ? var->type : type;
   if (shown == ZORIM_VAR_DICTIONARY) {
@@ -191,6 +244,8 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
       ZORIM_COMPLAIN("%s: Syntax error '%s'\r\n", "set", name);
       return 1;
     }
+    return set_element(interp, std::string(name, open), std::string_view(open + 1, close - open - 1), value,
+                       complain);
   }
   zorimVar* var = lookup(interp, name, -1, false);
   if (!value) {
@@ -199,7 +254,13 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
       const char* text = "";
       if (target->type == ZORIM_VAR_AUTO && !target->is_pointer) text = var->val ? var->val : "";
       else if (target->type == ZORIM_VAR_STRUCT) text = "<struct>";
-      zorim::set_result_copy(interp, text);
+      if (target->type == ZORIM_VAR_DICTIONARY) {
+        char* dict = zorimDictToList(interp, var);
+        zorim::set_result_copy(interp, dict ? dict : "");
+        std::free(dict);
+      } else {
+        zorim::set_result_copy(interp, text);
+      }
       return 0;
     }
     ZORIM_COMPLAIN("%s: Variable '%s' not found\r\n", "set", name);
@@ -214,6 +275,10 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
       target->type = ZORIM_VAR_AUTO;
       strfree(&target->subscript);
       if (var->type == ZORIM_VAR_DICTIONARY) var->type = ZORIM_VAR_AUTO;
+    }
+    if (var->subscript && var->parent) {
+      if (!write_element_link(var, value)) return 1;
+      return 0;
     }
     if (target->type == ZORIM_VAR_AUTO && !target->is_pointer && !target->is_constant &&
         var->type == ZORIM_VAR_AUTO && !var->is_constant) {

@@ -146,6 +146,41 @@ const char* zorimResolveName(zorimInterpreter* interp, const char* text);
 char* zorimSubstVars(zorimInterpreter* interp, const char* text);
 char* zorimSubstVarToken(zorimInterpreter* interp, const char* token);
 
+/* List text: the word splitter that plug-ins also receive. *out must be null on entry; the
+   words (null for an empty quoted or braced word) are freed with string_vector_free.
+   Further list routines are in list_text.h. */
+int zorimSplitArgs(const char* text, char*** out, int16_t count_only, int reserved);
+
+#ifdef __cplusplus
+}
+#endif
+
+/* ---- Command table and registration ----
+   Entries stay sorted by name (first byte signed, then unsigned bytes); lookups are binary
+   searches. An entry handed out by zorimGetCommand lives only until the table next changes. */
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Command sets a host can register. The older sets also end messages with "\n" alone. */
+enum {
+  ZORIM_COMMANDS_CURRENT = 0,
+  ZORIM_COMMANDS_OLDER = 1,         /* mnemo */
+  ZORIM_COMMANDS_OLDER_DEMOHOST = 2 /* demohost: the older set with its own puts and newline */
+};
+
+int zorimRegisterCommand(zorimInterpreter* interp, const char* name, zorimHandler handler, void* privdata,
+                         int16_t isproc);
+zorimCmd* zorimGetCommand(zorimInterpreter* interp, const char* name);
+int32_t zorimFindCommandIndex(const zorimCmd* table, int32_t count, const char* name);
+int zorimCompareCommands(const zorimCmd* a, const zorimCmd* b);
+int zorimRemoveCommand(zorimInterpreter* interp, const char* name);
+int zorimRemoveCommandsByHandler(zorimInterpreter* interp, zorimHandler handler);
+const char* zorimCommandNameByHandler(zorimInterpreter* interp, zorimHandler handler);
+int32_t zorimCountCommandsByPrivdata(zorimInterpreter* interp, const void* privdata);
+int zorimFreeCommands(zorimInterpreter* interp);
+int zorimRegisterCoreCommands(zorimInterpreter* interp, int16_t no_exit, int command_set);
+
 #ifdef __cplusplus
 }
 #endif

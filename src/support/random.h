@@ -1,5 +1,5 @@
 /* Random numbers: the Mersenne Twister (MT19937) for script draws and random texts, and the
-   small seeded generator that the keyed scrambler and one kind of random text depend on. */
+   small seeded runtime generator behind rand_range and one kind of random text. */
 #ifndef ZORIM_SUPPORT_RANDOM_H
 #define ZORIM_SUPPORT_RANDOM_H
 
@@ -15,7 +15,7 @@ void mt_seed_time(uint32_t seed);
 int mt_random_range(int lo, int hi);
 
 /* The runtime generator: state = state * 1103515245 + 12345, draws (state >> 16) & 0x7FFF.
-   Fixed for good: scrambled texts depend on its sequence. */
+   Fixed for good so seeded scripts repeat their draws. (The scrambler keeps its own generator.) */
 void crt_srand(uint32_t seed);
 int crt_rand(void);
 void seed_rand(uint32_t seed);

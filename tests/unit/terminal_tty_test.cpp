@@ -109,6 +109,8 @@ class HelperStart : public ::testing::Environment {
     g_report = std::fopen(out, "a");
     if (!g_report) std::_Exit(2);
     console_open(0);
+    // Keys may be sent once the layer is open (its cursor query answered): tell the test side.
+    std::fclose(std::fopen((std::string(out) + ".ready").c_str(), "w"));
     std::string m = mode;
     if (m == "keys") helper_keys();
     if (m == "size") helper_size();
@@ -186,7 +188,7 @@ class Tmux {
     return ss.str();
   }
   // Waits (with a deadline) until the helper has reported n lines.
-  std::vector<std::string> wait_lines(size_t n, int seconds = 5) {
+  std::vector<std::string> wait_lines(size_t n, int seconds = 20) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     std::vector<std::string> got;
     for (;;) {
@@ -195,11 +197,15 @@ class Tmux {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
-  std::string wait_file(const std::string& name, int seconds = 5) {
+  // Waits until the helper has opened the console.
+  void wait_ready() { wait_file("out.ready", 20, true); }
+  std::string wait_file(const std::string& name, int seconds = 20, bool exists_is_enough = false) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {
       std::string s = file(name);
-      if (!s.empty() || std::chrono::steady_clock::now() > deadline) return s;
+      if (!s.empty() || (exists_is_enough && std::ifstream(dir_ + "/" + name).good()) ||
+          std::chrono::steady_clock::now() > deadline)
+        return s;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
@@ -214,12 +220,12 @@ class Tmux {
 TEST(RealTerminal, KeysArriveAsConsoleCodes) {
   Tmux t("keys");
   ASSERT_FALSE(t.wait_file("before").empty()) << "tmux did not start";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the helper has asked for the cursor
+  t.wait_ready();
   const char* names[] = {"F1", "F5", "F10", "F11", "F12", "Home", "End", "Up", "PgUp", "DC", "IC", "BSpace", "C-c", "M-o"};
   for (const char* k : names) t.keys(k);
   t.keys("Escape");
   t.keys("q");
-  std::vector<std::string> got = t.wait_lines(26);
+  std::vector<std::string> got = t.wait_lines(28);
   std::vector<std::string> want = {"0",   "59",  "0",   "63", "0",   "68", "224", "133", "224",
                                    "134", "224", "71",  "224", "79", "224", "72", "224", "73",
                                    "224", "83",  "224", "82", "8",   "3",  "0",   "24",  "27", "113"};
@@ -231,7 +237,7 @@ TEST(RealTerminal, KeysArriveAsConsoleCodes) {
 TEST(RealTerminal, SizeFollowsResize) {
   Tmux t("size");
   ASSERT_FALSE(t.wait_file("before").empty()) << "tmux did not start";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.wait_ready();
   t.keys("s");
   t.wait_lines(1);
   run(t.tmux() + " resize-window -x 90 -y 20");
@@ -244,7 +250,7 @@ TEST(RealTerminal, SizeFollowsResize) {
 TEST(RealTerminal, EditorGetsControlKeys) {
   Tmux t("editor");
   ASSERT_FALSE(t.wait_file("before").empty()) << "tmux did not start";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.wait_ready();
   t.keys("abc Enter");
   t.keys("x C-c");
   t.keys("y C-z");

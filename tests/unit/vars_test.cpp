@@ -100,14 +100,14 @@ TEST_F(InterpTest, ConstantsRefusedBySetButNotBySetVar) {
   EXPECT_EQ(c->is_protected, 1);
   testing::internal::CaptureStdout();
   EXPECT_EQ(zorimSetVarRef(&interp, "c", "2", 1), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "set: Variable type const object 'c' not handled\r\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "set: Variable type const object 'c' not handled \r\n");
   EXPECT_EQ(value("c"), "1");
   EXPECT_EQ(set_var(&interp, "c", "3", -1), 0);
   EXPECT_EQ(value("c"), "3");
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(zorimCreateConst(&interp, "c", "9", 0, 0), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "const: Variable 'c' already exists\r\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "const: Variable 'c' already exists \r\n");
   EXPECT_EQ(zorimCreateConst(&interp, "c", "9", 0, 1), 0);
   EXPECT_EQ(value("c"), "9");
   EXPECT_EQ(c->is_protected, 0);

@@ -1,0 +1,30 @@
+/* Array elements, the const/case flags of array variables and the text form of dictionaries. */
+#ifndef ZORIM_INTERP_ARRAYS_H
+#define ZORIM_INTERP_ARRAYS_H
+
+#include "interp/zorim.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int zorimArraySet(zorimInterpreter* interp, const char* name, const char* key, const char* value, int reserved,
+                  int16_t is_protected, int16_t nocase);
+int zorimArraySetRef(zorimInterpreter* interp, const char* ref, const char* value, int reserved,
+                     int16_t is_protected, int16_t nocase);
+int16_t zorimArrayGet(zorimInterpreter* interp, const char* name, const char* key, char** out, int16_t nocase);
+int16_t zorimArrayGetRef(zorimInterpreter* interp, const char* ref, char** out, int16_t nocase);
+char* zorimArraySubstRef(zorimInterpreter* interp, const char* text);
+zorimVar* zorimArrayFindVar(zorimInterpreter* interp, const char* ref);
+int zorimVarConstOn(zorimInterpreter* interp, const char* name);
+int zorimVarConstOff(zorimInterpreter* interp, const char* name);
+int zorimVarNocaseOn(zorimInterpreter* interp, const char* name);
+char* zorimDictToList(zorimInterpreter* interp, zorimVar* var);
+int zorimDictClear(zorimInterpreter* interp, const char* name);
+int zorimForceUnsetVar(zorimInterpreter* interp, const char* name);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

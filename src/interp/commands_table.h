@@ -1,0 +1,33 @@
+// Internal side of the command table: batch insertion for the built-in sets and the hook that
+// releases procedure records.
+#pragma once
+
+#include "interp/zorim.h"
+
+#include <cstddef>
+
+namespace zorim {
+
+// Releases the private data of a procedure entry. Installed by the procedures module; while none
+// is installed, procedure records are left to their owner.
+using ProcReleaser = void (*)(void* privdata);
+void set_proc_releaser(ProcReleaser releaser);
+ProcReleaser proc_releaser();
+
+// Name order of the table: first byte signed, then the rest as unsigned bytes.
+int compare_command_names(const char* a, const char* b);
+
+// One entry of a batch: what zorimRegisterCommand takes.
+struct NewCommand {
+  const char* name;
+  zorimHandler handler;
+  void* privdata;
+  int16_t isproc;
+};
+
+// Registers a batch with one sort and one merge instead of a sort per entry. Each entry gets the
+// code zorimRegisterCommand would give it had the batch been registered one by one, in order
+// (codes may be null). Returns the number of entries added.
+size_t register_commands(zorimInterpreter* interp, const NewCommand* batch, size_t n, int* codes);
+
+}  // namespace zorim

@@ -1,0 +1,331 @@
+// List text: four splitters (each with the rules its commands rely on), two joiners and the
+// escapers. All of them run in one pass over their text and never read past its end.
+#include "interp/list_text.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim_trailing_blanks(std::string_view s) {
+  while (!s.empty() && is_blank_or_tab(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && is_blank_or_tab(s.front())) s.remove_prefix(1);
+  return trim_trailing_blanks(s);
+}
+
+char* heap_copy(std::string_view s) {
+  char* h = static_cast<char*>(std::malloc(s.size() + 1));
+  if (!h) return nullptr;
+  if (!s.empty()) std::memcpy(h, s.data(), s.size());
+  h[s.size()] = '\0';
+  return h;
+}
+
+// Gathers a splitter's elements and hands them over as one exactly-sized string vector.
+class Elements {
+ public:
+  Elements(char*** out, int16_t count_only) : out_(count_only ? nullptr : out) {}
+  Elements(const Elements&) = delete;
+  Elements& operator=(const Elements&) = delete;
+  ~Elements() {
+    for (char* item : items_) std::free(item);
+  }
+
+  // An empty element is stored as null.
+  void add(std::string_view s) {
+    ++count_;
+    if (!out_ || failed_) return;
+    char* item = nullptr;
+    if (!s.empty() && !(item = heap_copy(s))) {
+      failed_ = true;
+      return;
+    }
+    items_.push_back(item);
+  }
+
+  int finish() {
+    if (!out_) return count_;
+    if (failed_ || items_.empty()) return 0;
+    char** array = static_cast<char**>(std::malloc(items_.size() * sizeof(char*)));
+    if (!array) return 0;
+    std::memcpy(array, items_.data(), items_.size() * sizeof(char*));
+    *out_ = array;
+    items_.clear();
+    return count_;
+  }
+
+ private:
+  char*** out_;
+  std::vector<char*> items_;
+  int count_ = 0;
+  bool failed_ = false;
+};
+
+// A word that would split apart when read back goes in braces; one that starts with '{' is
+// taken to be list text already.
+bool join_needs_braces(std::string_view w) {
+  return w.find_first_of(" \t\r\n") != std::string_view::npos;
+}
+
+// Builds "w1 w2 ..." from views in two passes: the length first, then one allocation.
+template <typename Render>
+char* join_views(const std::vector<std::string_view>& views, Render braces) {
+  size_t total = views.size();  // separators and the terminator
+  for (std::string_view w : views) total += w.size() + (braces(w) ? 2 : 0);
+  char* text = static_cast<char*>(std::malloc(total));
+  if (!text) return nullptr;
+  char* w = text;
+  for (size_t i = 0; i < views.size(); ++i) {
+    if (i) *w++ = ' ';
+    bool b = braces(views[i]);
+    if (b) *w++ = '{';
+    if (!views[i].empty()) std::memcpy(w, views[i].data(), views[i].size());
+    w += views[i].size();
+    if (b) *w++ = '}';
+  }
+  *w = '\0';
+  return text;
+}
+
+bool is_escaped_char(char c) { return std::strchr("\\$[]{}", c) && c; }
+
+// LF, or a CR LF pair; a lone CR is text.
+bool is_line_end(const char* p, const char* e) { return *p == '\n' || (*p == '\r' && p + 1 < e && p[1] == '\n'); }
+
+// p on '{': hands the group's content (inner braces kept) to add and answers the position after
+// its closing brace, or the end when it has none.
+template <typename Add>
+const char* add_brace_group(Add& add, const char* p, const char* e) {
+  const char* s = ++p;
+  for (int depth = 1; p < e; ++p) {
+    if (*p == '{') ++depth;
+    else if (*p == '}' && --depth == 0) break;
+  }
+  add(s, p);
+  return p < e ? p + 1 : p;
+}
+
+}  // namespace
+
+extern "C" int zorimListElements(const char* text, char*** out, int* quoted_eol, int16_t count_only,
+                                 int16_t keep_empty) {
+  if (quoted_eol) *quoted_eol = 0;
+  if (out && *out) return 0;
+  if (!text) return 0;
+  const char* b = text;
+  const char* e = text + std::strlen(text);
+  while (b < e && is_space(*b)) ++b;
+  while (e > b && is_space(e[-1])) --e;
+
+  Elements elements(out, count_only);
+  std::string current;
+  int depth = 0;
+  bool quoted = false;
+  bool written_pair = false;  // the element held an empty brace pair or an empty pair of quotes
+  char prev = 0;              // 0: no previous character
+  for (const char* p = b; p < e; ++p) {
+    char c = *p;
+    if (depth > 0) {
+      // Inside braces everything is copied; only the braces that open and close depth 1 are not.
+      if (c == '{') ++depth;
+      if (c != '}' || --depth > 0) current.push_back(c);
+      prev = c;
+      continue;
+    }
+    if (quoted) {
+      if (c == '"') {
+        quoted = false;
+        if (quoted_eol && p + 1 < e && (p[1] == '\r' || p[1] == '\n')) *quoted_eol = 1;
+      } else {
+        current.push_back(c);
+      }
+      prev = c;
+      continue;
+    }
+    if (c == '\t') continue;  // dropped, and not the previous character either
+    if (c == ' ' || c == '\r' || c == '\n') {
+      if (prev && !is_space(prev)) {
+        if (c == ' ' || !current.empty() || keep_empty) elements.add(current);
+        current.clear();
+        written_pair = false;
+      }
+      prev = c;
+      continue;
+    }
+    if (c == '"') {
+      quoted = true;
+      written_pair = true;
+    } else if (c == '{') {
+      depth = 1;
+      written_pair = true;
+    } else {
+      current.push_back(c);  // a '}' with no brace open is an ordinary character
+    }
+    prev = c;
+  }
+  if (!current.empty() || (keep_empty && written_pair)) elements.add(current);
+  return elements.finish();
+}
+
+extern "C" int zorimListCount(const char* text) { return zorimListElements(text, nullptr, nullptr, 1, 1); }
+
+extern "C" int zorimSplitArgs(const char* text, char*** out, int16_t count_only, int /*reserved*/) {
+  if (out && *out) return 0;
+  if (!text) return 0;
+  Elements words(out, count_only);
+  const char* p = text;
+  const char* e = text + std::strlen(text);
+  // A backslash keeps the character after it, when there is one, out of every test.
+  auto step = [e](const char* q) { return (*q == '\\' && q + 1 < e) ? q + 2 : q + 1; };
+  while (p < e) {
+    char c = *p;
+    if (is_space(c)) {
+      ++p;
+      continue;
+    }
+    const char* s;
+    if (c == '"') {
+      s = ++p;
+      while (p < e && *p != '"') p = step(p);
+      words.add(std::string_view(s, static_cast<size_t>(p - s)));  // even when empty
+      if (p < e) ++p;
+    } else if (c == '{') {
+      s = ++p;
+      int depth = 1;
+      while (p < e) {
+        if (*p == '{') ++depth;
+        else if (*p == '}' && --depth == 0) break;
+        p = step(p);
+      }
+      words.add(std::string_view(s, static_cast<size_t>(p - s)));
+      if (p < e) ++p;  // the closing brace
+      if (p < e) ++p;  // and the one character after it
+    } else {
+      s = p;
+      while (p < e && !is_space(*p)) p = step(p);
+      words.add(std::string_view(s, static_cast<size_t>(p - s)));
+    }
+  }
+  return words.finish();
+}
+
+// The quoted-word and brace-group splitters share their walk: brace groups and line ends end
+// the pending item everywhere; as words, a double quote also opens a quoted item, a blank or TAB
+// ends one, and only trailing blanks are trimmed (a group item loses leading ones as well).
+static int split_groups(const char* text, char*** out, int16_t count_only, bool as_words) {
+  if (out && *out) return 0;
+  if (!text) return 0;
+  Elements items(out, count_only);
+  auto add = [&items, as_words](const char* s, const char* end) {
+    std::string_view item(s, static_cast<size_t>(end - s));
+    item = as_words ? trim_trailing_blanks(item) : trim_blanks(item);
+    if (!item.empty()) items.add(item);
+  };
+  const char* p = text;
+  const char* e = text + std::strlen(text);
+  while (p < e && is_blank_or_tab(*p)) ++p;
+  const char* pending = p;
+  while (p < e) {
+    char c = *p;
+    if (as_words && c == '"') {
+      add(pending, p);
+      const char* s = ++p;
+      while (p < e && *p != '"') ++p;
+      add(s, p);
+      if (p < e) ++p;
+      pending = p;
+    } else if (c == '{') {
+      add(pending, p);
+      p = add_brace_group(add, p, e);
+      pending = p;
+    } else if ((as_words && is_blank_or_tab(c)) || is_line_end(p, e)) {
+      add(pending, p);
+      p += (c == '\r') ? 2 : 1;
+      pending = p;
+    } else {
+      ++p;
+    }
+  }
+  add(pending, e);
+  return items.finish();
+}
+
+extern "C" int zorimSplitQuotedWords(const char* text, char*** out, int16_t count_only) {
+  return split_groups(text, out, count_only, true);
+}
+
+extern "C" int zorimSplitBraceGroups(const char* text, char*** out) { return split_groups(text, out, 0, false); }
+
+extern "C" char* zorimJoinList(char** words, int count, int max) {
+  if (!words || count <= 0) return nullptr;
+  if (max > 0 && max < count) count = max;
+  std::vector<std::string_view> views;
+  views.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) views.emplace_back(words[i] ? words[i] : "");
+  return join_views(views, [](std::string_view w) {
+    return w.empty() || (w.front() != '{' && join_needs_braces(w));
+  });
+}
+
+extern "C" char* zorimJoinArgsFrom(char** words, int count, int first) {
+  if (!words || count <= 0 || first >= count) return nullptr;
+  if (first < 0) first = 0;
+  if (first == count - 1) return heap_copy(words[first] ? words[first] : "");
+  std::vector<std::string_view> views;
+  views.reserve(static_cast<size_t>(count - first));
+  for (int i = first; i < count; ++i) {
+    std::string_view w = words[i] ? words[i] : "";
+    if (w.size() >= 2 && w.front() == '{' && w.back() == '}') {
+      while (!w.empty() && w.front() == '{') w.remove_prefix(1);
+      while (!w.empty() && w.back() == '}') w.remove_suffix(1);
+    }
+    views.push_back(w);
+  }
+  // Unlike zorimJoinList an empty word stays empty here.
+  return join_views(views, join_needs_braces);
+}
+
+extern "C" char* zorimEscapeText(const char* text) {
+  if (!text) return heap_copy("");
+  size_t n = 0, extra = 0;
+  for (; text[n]; ++n)
+    if (is_escaped_char(text[n])) ++extra;
+  char* out = static_cast<char*>(std::malloc(n + extra + 1));
+  if (!out) return nullptr;
+  char* w = out;
+  for (const char* r = text; *r; ++r) {
+    if (is_escaped_char(*r)) *w++ = '\\';
+    *w++ = *r;
+  }
+  *w = '\0';
+  return out;
+}
+
+// Escaping a backslash before each list-special character is exactly escaping the text.
+extern "C" char* zorimEscapeForList(const char* text) { return zorimEscapeText(text); }
+
+extern "C" char* zorimUnescape(char* text) {
+  if (!text) return nullptr;
+  char* w = text;
+  for (const char* r = text; *r;) {
+    if (*r == '\\' && r[1]) {
+      char c = r[1];
+      *w++ = c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
+      r += 2;
+    } else {
+      *w++ = *r++;
+    }
+  }
+  *w = '\0';
+  return text;
+}

@@ -1,0 +1,35 @@
+/* List text: the splitters that cut text into string vectors, the joiners that build list text
+   and the escaping routines. Plain C declarations; results are heap strings the caller frees. */
+#ifndef ZORIM_INTERP_LIST_TEXT_H
+#define ZORIM_INTERP_LIST_TEXT_H
+
+#include <stdint.h>
+
+#include "interp/zorim.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Splitters: *out must be null on entry (else 0 and no work); a null out or count_only only
+   counts. Elements may be null, meaning the empty text. Free with string_vector_free. */
+int zorimListElements(const char* text, char*** out, int* quoted_eol, int16_t count_only, int16_t keep_empty);
+int zorimListCount(const char* text);
+/* zorimSplitArgs is declared in zorim.h: plug-ins receive it. */
+int zorimSplitQuotedWords(const char* text, char*** out, int16_t count_only);
+int zorimSplitBraceGroups(const char* text, char*** out);
+
+/* Joiners: null for no words. The words are not changed. */
+char* zorimJoinList(char** words, int count, int max);
+char* zorimJoinArgsFrom(char** words, int count, int first);
+
+/* Escaping: both escapers give "" for null; zorimUnescape works in place and returns its text. */
+char* zorimEscapeForList(const char* text);
+char* zorimEscapeText(const char* text);
+char* zorimUnescape(char* text);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,322 @@
+// Hash tables: buckets, chains, growth and the listing routines.
+#include "support/hash_table.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "support/heapstr.h"
+#include "support/md5.h"
+#include "support/strsearch.h"
+
+namespace {
+
+constexpr int kDefaultSize = 250;
+constexpr int kResizeFloor = 200;
+
+uint32_t key_fold(const char* key) {
+  char hex[33];
+  md5_of_data(hex, key, static_cast<int>(std::strlen(key)));
+  uint32_t h = 0;
+  for (int i = 0; i < 32; ++i) h = (h * 2) ^ static_cast<unsigned char>(hex[i]);
+  return h;
+}
+
+bool texts_match(const char* a, const char* b, int n, short nocase) {
+  if (n > 0) return nocase ? strnicmp_ascii(a, b, n) == 0 : std::strncmp(a, b, static_cast<size_t>(n)) == 0;
+  return nocase ? stricmp_ascii(a, b) == 0 : std::strcmp(a, b) == 0;
+}
+
+// An exactly sized string vector of copies; null (and count 0) when empty or out of memory.
+class vector_builder {
+ public:
+  explicit vector_builder(int n) {
+    if (n > 0) items_ = static_cast<char**>(std::calloc(static_cast<size_t>(n), sizeof(char*)));
+    ok_ = n <= 0 || items_;
+  }
+  void add(const char* text) {
+    if (!ok_) return;
+    if (!(items_[count_] = strdup(text))) ok_ = false;
+    ++count_;
+  }
+  char** finish(int* count) {
+    if (!ok_) {
+      string_vector_free(&items_, count_);
+      count_ = 0;
+    }
+    if (count) *count = count_;
+    return items_;
+  }
+
+ private:
+  char** items_ = nullptr;
+  int count_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+extern "C" unsigned hash_key(const char* key, unsigned size) {
+  if (!key || size == 0) return 0;
+  return key_fold(key) % size;
+}
+
+hash_table::hash_table() : hash_table(kDefaultSize, 0) {}
+
+hash_table::hash_table(int size, short is_binary) : is_binary_(is_binary) {
+  if (size < 1) size = kDefaultSize;
+  table_ = static_cast<hash_node**>(std::calloc(static_cast<size_t>(size), sizeof(hash_node*)));
+  size_ = table_ ? size : 0;
+}
+
+hash_table::~hash_table() { destroy(); }
+
+void hash_table::destroy() {
+  release_nodes();
+  std::free(table_);
+  table_ = nullptr;
+  size_ = 0;
+  grow_step_ = 100;
+  load_limit_ = 2.5;
+  ignore_case_ = 1;
+}
+
+void hash_table::release_nodes() {
+  if (!table_) return;
+  for (int i = 0; i < size_; ++i) {
+    for (hash_node* n = table_[i]; n;) {
+      hash_node* next = n->next;
+      std::free(n->key);
+      if (!is_binary_) std::free(n->value);
+      std::free(n);
+      n = next;
+    }
+    table_[i] = nullptr;
+  }
+  used_buckets_ = total_nodes_ = bucket_count_ = max_depth_ = 0;
+}
+
+short hash_table::clear() {
+  release_nodes();
+  return 1;
+}
+
+void hash_table::link(hash_node** table, unsigned index, hash_node* node) {
+  hash_node* head = table[index];
+  if (!head) {
+    node->next = nullptr;
+    node->chain_count = 1;
+    table[index] = node;
+    ++used_buckets_;
+    head = node;
+  } else {
+    node->next = head->next;
+    node->chain_count = 0;
+    head->next = node;
+    ++head->chain_count;
+  }
+  ++bucket_count_;
+  if (head->chain_count > max_depth_) max_depth_ = head->chain_count;
+}
+
+void hash_table::maybe_resize() {
+  const int u = used_buckets_;
+  if (size_ < kResizeFloor || !table_ || u <= 0 || size_ >= 2 * u) return;
+  const double x = static_cast<double>(total_nodes_) / u;
+  if (x > load_limit_)
+    resize(grow_step_ < 1 ? size_ * 2 : size_ + grow_step_);
+  else if (x < 1)
+    resize(size_ / 2 > grow_step_ ? size_ / 2 : grow_step_);
+}
+
+bool hash_table::resize(int new_size) {
+  if (new_size < 1) new_size = kDefaultSize;
+  auto** fresh = static_cast<hash_node**>(std::calloc(static_cast<size_t>(new_size), sizeof(hash_node*)));
+  if (!fresh) return false;
+  hash_node** old = table_;
+  const int old_size = size_;
+  used_buckets_ = bucket_count_ = max_depth_ = 0;
+  for (int i = 0; i < old_size; ++i) {
+    for (hash_node* n = old[i]; n;) {
+      hash_node* next = n->next;
+      link(fresh, n->fold % static_cast<unsigned>(new_size), n);
+      n = next;
+    }
+  }
+  std::free(old);
+  table_ = fresh;
+  size_ = new_size;
+  return true;
+}
+
+hash_node* hash_table::find(const char* key, uint32_t fold) const {
+  for (hash_node* n = table_[fold % static_cast<unsigned>(size_)]; n; n = n->next)
+    if (n->fold == fold && std::strcmp(n->key, key) == 0) return n;
+  return nullptr;
+}
+
+short hash_table::set(const char* key, const char* value, short auto_resize) {
+  if (!table_ || !key) return 0;
+  if (auto_resize) maybe_resize();
+  const uint32_t fold = key_fold(key);
+  if (hash_node* n = find(key, fold)) {
+    char* replacement = const_cast<char*>(value);
+    if (!is_binary_ && !(replacement = strdup(value ? value : ""))) return 0;
+    if (!is_binary_) std::free(n->value);
+    n->value = replacement;
+    return 1;
+  }
+  auto* n = static_cast<hash_node*>(std::malloc(sizeof(hash_node)));
+  char* key_copy = strdup(key);
+  char* value_copy = const_cast<char*>(value);
+  if (!is_binary_ && value) value_copy = strdup(value);
+  if (!n || !key_copy || (value && !value_copy)) {
+    std::free(n);
+    std::free(key_copy);
+    if (!is_binary_) std::free(value_copy);
+    return 0;
+  }
+  n->key = key_copy;
+  n->value = value_copy;
+  n->fold = fold;
+  link(table_, fold % static_cast<unsigned>(size_), n);
+  ++total_nodes_;
+  return 1;
+}
+
+short hash_table::get(const char* key, char** out) {
+  if (out) *out = nullptr;
+  if (!table_ || !key) return 0;
+  hash_node* n = find(key, key_fold(key));
+  if (!n) return 0;
+  if (out) *out = n->value;
+  return 1;
+}
+
+short hash_table::erase(const char* key) {
+  if (!table_ || !key) return 0;
+  const uint32_t fold = key_fold(key);
+  hash_node** bucket = &table_[fold % static_cast<unsigned>(size_)];
+  hash_node* head = *bucket;
+  hash_node* prev = nullptr;
+  for (hash_node* n = head; n; prev = n, n = n->next) {
+    if (n->fold != fold || std::strcmp(n->key, key) != 0) continue;
+    if (n == head) {
+      *bucket = n->next;
+      if (n->next)
+        n->next->chain_count = head->chain_count - 1;
+      else
+        --used_buckets_;
+    } else {
+      prev->next = n->next;
+      --head->chain_count;
+    }
+    std::free(n->key);
+    if (!is_binary_) std::free(n->value);
+    std::free(n);
+    --bucket_count_;
+    --total_nodes_;
+    return 1;
+  }
+  return 0;
+}
+
+template <typename Emit>
+void hash_table::each_listed(Emit emit) const {
+  if (!table_) return;
+  for (int i = 0; i < size_; ++i)
+    for (hash_node* n = table_[i]; n; n = n->next)
+      if (n->value) emit(n);
+}
+
+char** hash_table::values(int* count) {
+  int n = 0;
+  if (!is_binary_) each_listed([&](hash_node*) { ++n; });
+  vector_builder out(n);
+  if (!is_binary_) each_listed([&](hash_node* node) { out.add(node->value); });
+  return out.finish(count);
+}
+
+char** hash_table::keys(int* count) {
+  int n = 0;
+  each_listed([&](hash_node*) { ++n; });
+  vector_builder out(n);
+  each_listed([&](hash_node* node) { out.add(node->key); });
+  return out.finish(count);
+}
+
+int hash_table::keys_values(char*** keys, char*** values) {
+  if (is_binary_ || !keys || !values || *keys || *values) return 0;
+  int n = 0;
+  each_listed([&](hash_node*) { ++n; });
+  vector_builder k(n), v(n);
+  each_listed([&](hash_node* node) {
+    k.add(node->key);
+    v.add(node->value);
+  });
+  int kn = 0, vn = 0;
+  *keys = k.finish(&kn);
+  *values = v.finish(&vn);
+  if (kn != n || vn != n) {
+    string_vector_free(keys, kn);
+    string_vector_free(values, vn);
+    return 0;
+  }
+  return n;
+}
+
+short hash_table::lookup(const char* key, char** out, short nocase) {
+  if (out) *out = nullptr;
+  if (!key || !*key || is_binary_ || !table_) return 0;
+  for (int i = 0; i < size_; ++i)
+    for (hash_node* n = table_[i]; n; n = n->next)
+      if (texts_match(n->key, key, 0, nocase)) {
+        if (out) *out = n->value;
+        return 1;
+      }
+  return 0;
+}
+
+char* hash_table::key_of(const char* value, short nocase, int n, int nth) {
+  if (!value || !*value || is_binary_ || !table_) return nullptr;
+  int seen = 0;
+  for (int i = 0; i < size_; ++i)
+    for (hash_node* node = table_[i]; node; node = node->next) {
+      if (!node->value || !texts_match(node->value, value, n, nocase)) continue;
+      if (++seen >= nth) return node->key;
+    }
+  return nullptr;
+}
+
+int hash_table::trim_values(const char* chars, int mode) {
+  if (!chars || !*chars) chars = "\t ";
+  if (is_binary_) return 0;
+  each_listed([&](hash_node* node) {
+    switch (mode) {
+      case 0: trim_set(node->value, chars); break;
+      case 1: strip_leading_set(node->value, chars); break;
+      case 2: strip_trailing_set(node->value, chars); break;
+      default: break;
+    }
+  });
+  return 0;
+}
+
+namespace {
+
+alignas(hash_table) unsigned char g_profile_storage[sizeof(hash_table)];
+hash_table* g_profile = nullptr;
+
+void destroy_profile_table() {
+  if (g_profile) g_profile->destroy();
+}
+
+}  // namespace
+
+hash_table* profile_table() {
+  if (!g_profile) {
+    g_profile = new (g_profile_storage) hash_table(100, 0);
+    std::atexit(destroy_profile_table);
+  }
+  return g_profile;
+}

@@ -1,0 +1,90 @@
+// Text-keyed hash tables: MD5-chosen buckets whose first node carries the chain length, growing
+// themselves when large tables get crowded; plus the evaluator's process-wide profile table.
+#ifndef ZORIM_SUPPORT_HASH_TABLE_H
+#define ZORIM_SUPPORT_HASH_TABLE_H
+
+#include <cstdint>
+
+class report_output;
+
+struct hash_node {
+  hash_node* next;
+  int chain_count;  // nodes in the chain; meaningful in a bucket's first node only
+  char* key;
+  char* value;      // null: an entry without a value (counted, not listed)
+  uint32_t fold;    // the key's 32-bit MD5 fold, so lookups and rehashes skip strcmp and MD5
+};
+
+// Bucket of key among size buckets (0 for size 0 or a null key).
+extern "C" unsigned hash_key(const char* key, unsigned size);
+
+class hash_table {
+ public:
+  hash_table();
+  // size < 1 takes 250. A binary table stores value pointers as given and never frees them.
+  explicit hash_table(int size, short is_binary = 0);
+  ~hash_table();
+  hash_table(const hash_table&) = delete;
+  hash_table& operator=(const hash_table&) = delete;
+  // Frees every entry and the buckets; the table then refuses set.
+  void destroy();
+
+  // 1 on success; 0 without buckets, for a null key or when memory runs out (table unchanged).
+  // auto_resize lets a table of 200+ buckets grow first when its chains are long.
+  short set(const char* key, const char* value, short auto_resize);
+  // Exact key; *out receives the table's own value (null when absent).
+  short get(const char* key, char** out);
+  short erase(const char* key);
+  int count() const { return bucket_count_; }
+  // New string vectors (caller frees with string_vector_free), in bucket and chain order,
+  // skipping entries without a value.
+  char** values(int* count);
+  char** keys(int* count);
+  // 0 when either target already holds a vector, or for a binary table.
+  int keys_values(char*** keys, char*** values);
+  // Linear scan, exact or ASCII case-insensitive.
+  short lookup(const char* key, char** out, short nocase);
+  // Key of the first (nth 0) or nth (nth >= 1) entry whose value matches (its first n chars when n > 0).
+  char* key_of(const char* value, short nocase, int n, int nth);
+  // mode 0 both ends, 1 the start, 2 the end; chars defaults to tab and space.
+  int trim_values(const char* chars, int mode);
+  hash_node** buckets() { return table_; }
+  short clear();
+
+  // Printouts through the given output, or the process-wide one.
+  void statistics(report_output* out = nullptr);
+  void dump(int limit, short html, short plain, report_output* out = nullptr);
+  void info(int n, report_output* out = nullptr);
+
+  int size() const { return size_; }
+  int used_buckets() const { return used_buckets_; }
+  int max_depth() const { return max_depth_; }
+  short is_binary() const { return is_binary_; }
+
+ private:
+  void release_nodes();
+  void maybe_resize();
+  bool resize(int new_size);
+  void link(hash_node** table, unsigned index, hash_node* node);
+  hash_node* find(const char* key, uint32_t fold) const;
+  template <typename Emit>
+  void each_listed(Emit emit) const;
+
+  hash_node** table_ = nullptr;
+  int used_buckets_ = 0;
+  int total_nodes_ = 0;
+  int size_ = 0;
+  int bucket_count_ = 0;
+  int max_depth_ = 0;
+  int grow_step_ = 100;
+  int node_size_ = sizeof(hash_node);
+  double load_limit_ = 2.5;
+  short ignore_case_ = 1;
+  short is_binary_ = 0;
+};
+
+// The evaluator's per-command profile table (100 buckets). Built on first use, destroyed by an
+// exit handler so that every normal end of the process (fatal_exit included) releases it.
+hash_table* profile_table();
+
+#endif

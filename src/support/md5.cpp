@@ -1,0 +1,151 @@
+// MD5 (the published algorithm, little-endian words) and the digest texts built on it.
+#include "support/md5.h"
+
+#include <cstring>
+
+#include "platform/regular_file.h"
+
+namespace {
+
+constexpr uint32_t kSine[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+
+constexpr unsigned kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+
+uint32_t rotl(uint32_t x, unsigned n) { return (x << n) | (x >> (32 - n)); }
+
+void transform(uint32_t state[4], const unsigned char block[64]) {
+  uint32_t m[16];
+  for (int i = 0; i < 16; ++i)
+    m[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
+           uint32_t(block[4 * i + 3]) << 24;
+  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+  for (unsigned i = 0; i < 64; ++i) {
+    uint32_t f;
+    unsigned g;
+    switch (i / 16) {
+      case 0: f = (b & c) | (~b & d); g = i; break;
+      case 1: f = (d & b) | (~d & c); g = (5 * i + 1) % 16; break;
+      case 2: f = b ^ c ^ d; g = (3 * i + 5) % 16; break;
+      default: f = c ^ (b | ~d); g = (7 * i) % 16; break;
+    }
+    uint32_t next = b + rotl(a + f + kSine[i] + m[g], kShift[i / 16][i % 4]);
+    a = d;
+    d = c;
+    c = b;
+    b = next;
+  }
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+}
+
+void encode_le(unsigned char* out, const uint32_t* in, unsigned words) {
+  for (unsigned i = 0; i < words; ++i)
+    for (unsigned k = 0; k < 4; ++k) out[4 * i + k] = static_cast<unsigned char>(in[i] >> (8 * k));
+}
+
+void feed_file_chunk(void* ctx, const unsigned char* bytes, size_t n) {
+  auto* md = static_cast<md5_context*>(ctx);
+  // md5_update counts in unsigned; a chunk is far below that, and the bit count carries across calls.
+  md5_update(md, bytes, static_cast<unsigned>(n));
+}
+
+}  // namespace
+
+extern "C" {
+
+void md5_init(md5_context* ctx) {
+  if (!ctx) return;
+  ctx->count[0] = ctx->count[1] = 0;
+  ctx->state[0] = 0x67452301;
+  ctx->state[1] = 0xefcdab89;
+  ctx->state[2] = 0x98badcfe;
+  ctx->state[3] = 0x10325476;
+  std::memset(ctx->buffer, 0, sizeof ctx->buffer);
+}
+
+void md5_update(md5_context* ctx, const unsigned char* bytes, unsigned count) {
+  if (!ctx || (!bytes && count)) return;
+  unsigned index = (ctx->count[0] >> 3) & 0x3F;
+  uint32_t bits_low = static_cast<uint32_t>(count) << 3;
+  ctx->count[0] += bits_low;
+  if (ctx->count[0] < bits_low) ++ctx->count[1];
+  ctx->count[1] += static_cast<uint32_t>(count) >> 29;
+
+  unsigned room = 64 - index;
+  unsigned i = 0;
+  if (count >= room) {
+    std::memcpy(ctx->buffer + index, bytes, room);
+    transform(ctx->state, ctx->buffer);
+    for (i = room; i + 63 < count; i += 64) transform(ctx->state, bytes + i);
+    index = 0;
+  }
+  if (count > i) std::memcpy(ctx->buffer + index, bytes + i, count - i);
+}
+
+void md5_final(unsigned char digest[16], md5_context* ctx) {
+  if (!ctx) return;
+  unsigned char length[8];
+  encode_le(length, ctx->count, 2);
+  unsigned index = (ctx->count[0] >> 3) & 0x3F;
+  unsigned pad = index < 56 ? 56 - index : 120 - index;
+  static const unsigned char padding[64] = {0x80};
+  md5_update(ctx, padding, pad);
+  md5_update(ctx, length, 8);
+  if (digest) encode_le(digest, ctx->state, 4);
+  std::memset(ctx, 0, sizeof *ctx);
+}
+
+void md5_hex_digest(const unsigned char digest[16], char* out) {
+  if (!out) return;
+  static const char digits[] = "0123456789abcdef";
+  if (!digest) {
+    *out = 0;
+    return;
+  }
+  for (int i = 0; i < 16; ++i) {
+    out[2 * i] = digits[digest[i] >> 4];
+    out[2 * i + 1] = digits[digest[i] & 0xF];
+  }
+  out[32] = 0;
+}
+
+void md5_of_data(char* out, const void* bytes, int count) {
+  if (!out) return;
+  if (count < 0 || (!bytes && count)) {
+    *out = 0;
+    return;
+  }
+  md5_context ctx;
+  unsigned char digest[16];
+  md5_init(&ctx);
+  md5_update(&ctx, static_cast<const unsigned char*>(bytes), static_cast<unsigned>(count));
+  md5_final(digest, &ctx);
+  md5_hex_digest(digest, out);
+}
+
+short md5_of_file(const char* path, char* out) {
+  if (!out) return 0;
+  std::memset(out, 0, 32);
+  md5_context ctx;
+  md5_init(&ctx);
+  if (!platform_read_regular_file(path, feed_file_chunk, &ctx)) {
+    std::memset(&ctx, 0, sizeof ctx);
+    return 0;
+  }
+  unsigned char digest[16];
+  md5_final(digest, &ctx);
+  md5_hex_digest(digest, out);
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,34 @@
+/* MD5 digests of memory blocks and files, written as 32 lower-case hex chars.
+   Also the first step of every hash-table lookup. */
+#ifndef ZORIM_SUPPORT_MD5_H
+#define ZORIM_SUPPORT_MD5_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct md5_context {
+  uint32_t state[4];
+  uint32_t count[2]; /* message length in bits, low word first */
+  unsigned char buffer[64];
+} md5_context;
+
+void md5_init(md5_context* ctx);
+void md5_update(md5_context* ctx, const unsigned char* bytes, unsigned count);
+/* Writes the 16-byte digest and wipes the context. */
+void md5_final(unsigned char digest[16], md5_context* ctx);
+/* out: 33 bytes. */
+void md5_hex_digest(const unsigned char digest[16], char* out);
+/* A negative count writes "". */
+void md5_of_data(char* out, const void* bytes, int count);
+/* 1 and the digest when the regular file could be read whole (an empty file included);
+   0 and "" when it cannot be opened, is not a regular file, or a read fails. */
+short md5_of_file(const char* path, char* out);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

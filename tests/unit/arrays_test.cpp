@@ -1,0 +1,153 @@
+// Array elements, element references, links to arrays and dictionary text.
+#include "interp/arrays.h"
+#include "interp/var_store.h"
+#include "interp_fixture.h"
+#include "support/hash_table.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string take(char* heap) {
+  std::string s = heap ? heap : "<null>";
+  std::free(heap);
+  return s;
+}
+
+class ArrayTest : public InterpTest {
+ protected:
+  std::string element(const char* name, const char* key, int16_t nocase = 0) {
+    char* out = nullptr;
+    return zorimArrayGet(&interp, name, key, &out, nocase) ? (out ? out : "<no text>") : "<missing>";
+  }
+};
+
+TEST_F(ArrayTest, NewArrayAndCase) {
+  ASSERT_EQ(zorimArraySet(&interp, "a", "k", "v", 0, 0, 0), 0);
+  zorimVar* a = zorimGetVar(&interp, "a", -1);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->type, ZORIM_VAR_ARRAY);
+  EXPECT_STREQ(a->val, "<array>");
+  ASSERT_NE(a->table, nullptr);
+  EXPECT_EQ(element("a", "k"), "v");
+  EXPECT_EQ(element("$a", "k"), "v");
+  EXPECT_EQ(element("a", "K"), "<missing>");
+  EXPECT_EQ(element("a", "K", 1), "v");
+  EXPECT_EQ(zorimVarNocaseOn(&interp, "a"), 0);
+  EXPECT_EQ(element("a", "K"), "v");
+  EXPECT_EQ(zorimVarNocaseOn(&interp, "nope"), 1);
+  EXPECT_EQ(zorimArraySet(&interp, "", "k", "v", 0, 0, 0), 1);
+  EXPECT_EQ(zorimArraySet(&interp, "a", "", "v", 0, 0, 0), 1);
+}
+
+TEST_F(ArrayTest, ScalarBecomesArrayAndConstRefuses) {
+  set_var(&interp, "s", "old", -1);
+  ASSERT_EQ(zorimArraySet(&interp, "s", "1", "x", 0, 0, 0), 0);
+  EXPECT_STREQ(zorimGetVar(&interp, "s", -1)->val, "<array>");
+  EXPECT_EQ(element("s", "1"), "x");
+
+  zorimArraySet(&interp, "argv", "0", "prog", 0, 1, 0);
+  zorimVarConstOn(&interp, "argv");
+  zorim::switches().verbose = 0;
+  EXPECT_EQ(zorimArraySet(&interp, "argv", "1", "x", 0, 0, 0), 1);
+  EXPECT_EQ(value("::errorMsg"), "Can't assign to const array 'argv'\r\n");
+  EXPECT_EQ(zorimVarConstOff(&interp, "argv"), 0);
+  EXPECT_EQ(zorimArraySet(&interp, "argv", "1", "x", 0, 0, 0), 0);
+}
+
+TEST_F(ArrayTest, BadReferences) {
+  zorim::switches().verbose = 0;
+  for (const char* ref : {"a()", "a", "(", "a(", "()", "a(b", "$", ""}) {
+    set_var(&interp, "::errorMsg", "", -1);
+    EXPECT_EQ(zorimArraySetRef(&interp, ref, "v", 0, 0, 0), 1) << ref;
+    EXPECT_EQ(value("::errorMsg"), "array: Error in set array\r\n") << ref;
+    EXPECT_EQ(zorimArrayGetRef(&interp, ref, nullptr, 0), 0) << ref;
+    EXPECT_EQ(zorimArraySubstRef(&interp, ref), nullptr) << ref;
+  }
+  EXPECT_EQ(zorimArraySetRef(&interp, "$b(x(y))", "nested", 0, 0, 0), 0);
+  EXPECT_EQ(element("b", "x(y)"), "nested");
+}
+
+TEST_F(ArrayTest, LinkToCallersScalarMakesItTheArray) {
+  set_var(&interp, "target", "scalar", -1);
+  zorimVar* target = zorimGetVar(&interp, "target", -1);
+  zorimPushCallFrame(&interp, "p");
+  set_var(&interp, "alias", "", -1);
+  zorimVar* link = zorimGetVar(&interp, "alias", -1);
+  zorim::var_link(link, target);
+  ASSERT_EQ(zorimArraySet(&interp, "alias", "e", "", 0, 0, 0), 0);
+  EXPECT_EQ(target->type, ZORIM_VAR_ARRAY);
+  EXPECT_EQ(link->table, nullptr);  // only the owner holds the table
+  EXPECT_EQ(element("::target", "e"), "{}");
+  ASSERT_EQ(zorimArraySet(&interp, "alias", "f", "two", 0, 0, 0), 0);
+  EXPECT_EQ(element("alias", "f"), "two");
+  EXPECT_EQ(element("::target", "e"), "{}");
+
+  // Unsetting the link keeps the target's table; unsetting the target leaves the link harmless.
+  EXPECT_EQ(zorimForceUnsetVar(&interp, "alias"), 0);
+  EXPECT_EQ(element("::target", "f"), "two");
+  set_var(&interp, "alias2", "", -1);
+  zorim::var_link(zorimGetVar(&interp, "alias2", -1), target);
+  EXPECT_EQ(zorimForceUnsetVar(&interp, "::target"), 0);
+  EXPECT_EQ(element("alias2", "f"), "<missing>");
+  EXPECT_EQ(zorimGetVar(&interp, "alias2", -1), nullptr);
+}
+
+TEST_F(ArrayTest, ReferenceSetterElementForm) {
+  zorim::switches().verbose = 0;
+  ASSERT_EQ(zorimSetVarRef(&interp, "a(\"k\")", "quoted", 1), 0);
+  EXPECT_EQ(result(), "quoted");
+  EXPECT_EQ(element("a", "k"), "quoted");
+  ASSERT_EQ(zorimSetVarRef(&interp, "a(x\\ y)", "blank", 1), 0);
+  EXPECT_EQ(element("a", "x y"), "blank");
+  ASSERT_EQ(zorimSetVarRef(&interp, "a(k)", nullptr, 1), 0);
+  EXPECT_EQ(result(), "quoted");
+  EXPECT_EQ(zorimSetVarRef(&interp, "a(none)", nullptr, 1), 1);
+  EXPECT_EQ(value("::errorMsg"), "set: No such array element a(none)\r\n");
+  set_var(&interp, "st", "", -1);
+  zorimSetVarType(&interp, "st", ZORIM_VAR_STACK);
+  EXPECT_EQ(zorimSetVarRef(&interp, "st(1)", "x", 1), 1);
+  EXPECT_EQ(value("::errorMsg"), "set: Variable 'st' can't store an array\r\n");
+}
+
+TEST_F(ArrayTest, ElementSubstitution) {
+  zorimArraySet(&interp, "a", "k", "v", 0, 0, 0);
+  zorimArraySet(&interp, "a", "v", "second", 0, 0, 0);
+  set_var(&interp, "key", "k", -1);
+  EXPECT_EQ(take(zorimArraySubstRef(&interp, "$a(k)")), "v");
+  EXPECT_EQ(take(zorimArraySubstRef(&interp, "$a(\"k\"\t )")), "v");
+  EXPECT_EQ(take(zorimArraySubstRef(&interp, "$a($a(k))")), "second");
+  EXPECT_EQ(take(zorimArraySubstRef(&interp, "$a(${key})")), "v");
+  EXPECT_EQ(take(zorimSubstVars(&interp, "<$a(k)>")), "<v>");
+  EXPECT_EQ(take(zorimArraySubstRef(&interp, "$a(zz)")), "<null>");
+
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "$a(";
+  deep += std::string(100000, ')');
+  EXPECT_EQ(zorimArraySubstRef(&interp, deep.c_str()), nullptr);
+}
+
+TEST_F(ArrayTest, DictionaryTextFollowsBucketOrder) {
+  struct Case {
+    int buckets;
+    const char* text;
+  } cases[] = {{250, "x {hello world} y {}"}, {100, "y {} x {hello world}"}};
+  for (const auto& c : cases) {
+    set_var(&interp, "d", "", -1);
+    zorimVar* d = zorimGetVar(&interp, "d", -1);
+    d->type = ZORIM_VAR_DICTIONARY;
+    d->table = new hash_table(c.buckets, 0);
+    d->table->set("x", "hello world", 1);
+    d->table->set("y", "", 1);
+    EXPECT_EQ(take(zorimDictToList(&interp, d)), c.text) << c.buckets;
+    ASSERT_EQ(zorimSetVarRef(&interp, "d", nullptr, 1), 0);
+    EXPECT_EQ(result(), c.text);
+    EXPECT_EQ(zorimDictClear(&interp, "d"), 1);
+    EXPECT_EQ(zorimDictToList(&interp, d), nullptr);
+    EXPECT_EQ(zorimForceUnsetVar(&interp, "d"), 0);
+  }
+  EXPECT_EQ(zorimDictClear(&interp, "d"), 0);
+  EXPECT_EQ(zorimForceUnsetVar(&interp, "d"), 1);
+}
+
+}  // namespace

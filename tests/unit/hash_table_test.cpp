@@ -1,0 +1,316 @@
+// Hash tables: bucket choice, chain order, growth, printouts.
+#include "support/hash_table.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "alloc_failure.h"
+#include "support/heapstr.h"
+#include "support/report_output.h"
+
+namespace {
+
+class captured_output : public report_output {
+ public:
+  void text(std::string_view s) override { all += s; }
+  void colour(report_colour c) override { all += c == report_colour::yellow ? "<Y>" : c == report_colour::cyan ? "<C>" : "<R>"; }
+  bool escape_pressed() override { return ++polls > stop_after; }
+  std::string all;
+  int polls = 0;
+  int stop_after = 1 << 30;
+};
+
+std::vector<std::string> keys_of(hash_table& t) {
+  int n = 0;
+  char** items = t.keys(&n);
+  std::vector<std::string> out(items, items + n);
+  string_vector_free(&items, n);
+  return out;
+}
+
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < s.size()) {
+    size_t end = s.find(' ', at);
+    if (end == std::string::npos) end = s.size();
+    out.push_back(s.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+void fill(hash_table& t, const std::string& keys, const char* value = "v") {
+  for (const auto& k : split(keys)) ASSERT_EQ(t.set(k.c_str(), value, 1), 1);
+}
+
+TEST(HashTable, KeyBuckets) {
+  struct Case {
+    const char* key;
+    unsigned size, bucket;
+  } cases[] = {{"a", 250, 19}, {"b", 250, 4}, {"c", 250, 151}, {"x", 100, 72},
+               {"y", 100, 62}, {"kadn", 250, 51}, {"kadN", 250, 51}, {"a", 0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(hash_key(c.key, c.size), c.bucket) << c.key << " " << c.size;
+  EXPECT_EQ(hash_key(nullptr, 250), 0u);
+}
+
+TEST(HashTable, ListingOrder) {
+  std::string digits = "0 1 2 3 4 5 6 7 8 9";
+  struct Case {
+    int size;
+    std::string keys, order;
+  } cases[] = {
+      {250, "a b c", "b a c"},
+      {250, digits, "0 8 2 9 4 5 6 3 7 1"},
+      {1, "a b c", "a c b"},  // the head stays, the rest newest first
+      {100, "x y", "y x"},
+  };
+  for (const auto& c : cases) {
+    hash_table t(c.size);
+    fill(t, c.keys);
+    EXPECT_EQ(keys_of(t), split(c.order)) << c.keys << " in " << c.size;
+  }
+}
+
+TEST(HashTable, GetAndEraseAreCaseExact) {
+  hash_table t;
+  t.set("kadn", "1", 1);
+  t.set("kadN", "2", 1);  // same bucket, same first char
+  char* v = nullptr;
+  ASSERT_EQ(t.get("kadN", &v), 1);
+  EXPECT_STREQ(v, "2");
+  EXPECT_EQ(t.erase("kadN"), 1);
+  ASSERT_EQ(t.get("kadn", &v), 1);
+  EXPECT_STREQ(v, "1");
+  EXPECT_EQ(t.get("kadN", &v), 0);
+  EXPECT_EQ(v, nullptr);
+  EXPECT_EQ(t.erase("kadN"), 0);
+  EXPECT_EQ(t.lookup("KADN", &v, 1), 1);  // the case-insensitive road
+  EXPECT_STREQ(v, "1");
+  EXPECT_EQ(t.lookup("KADN", &v, 0), 0);
+}
+
+TEST(HashTable, NullValues) {
+  // One bucket: a null value lands behind the head too, and must stay without a value there.
+  hash_table t(1);
+  t.set("head", "h", 1);
+  t.set("bare", nullptr, 1);
+  EXPECT_EQ(t.count(), 2);
+  EXPECT_EQ(keys_of(t), split("head"));
+  int n = 0;
+  char** values = t.values(&n);
+  EXPECT_EQ(n, 1);
+  string_vector_free(&values, n);
+  char* v = const_cast<char*>("stale");
+  EXPECT_EQ(t.get("bare", &v), 1);
+  EXPECT_EQ(v, nullptr);
+  t.set("head", nullptr, 1);  // replacing with null stores ""
+  t.get("head", &v);
+  EXPECT_STREQ(v, "");
+
+  hash_table d(100);
+  d.set("y", nullptr, 1);
+  d.set("x", "hello world", 1);
+  char** keys = nullptr;
+  char** vals = nullptr;
+  ASSERT_EQ(d.keys_values(&keys, &vals), 1);
+  EXPECT_STREQ(keys[0], "x");
+  EXPECT_STREQ(vals[0], "hello world");
+  EXPECT_EQ(d.keys_values(&keys, &vals), 0);  // targets must be empty
+  string_vector_free(&keys, 1);
+  string_vector_free(&vals, 1);
+}
+
+TEST(HashTable, SameKeyTwiceKeepsOneEntry) {
+  hash_table t(0);
+  EXPECT_EQ(t.size(), 250);
+  t.set("k", "1", 1);
+  t.set("k", "2", 1);
+  EXPECT_EQ(t.count(), 1);
+  char* v = nullptr;
+  t.get("k", &v);
+  EXPECT_STREQ(v, "2");
+  EXPECT_EQ(t.set(nullptr, "x", 1), 0);
+}
+
+TEST(HashTable, GrowsByOneStepAndKeepsEveryKey) {
+  hash_table t(200);
+  captured_output out;
+  for (int i = 0; i <= 465; ++i) t.set(std::to_string(i).c_str(), "v", 1);
+  t.statistics(&out);
+  EXPECT_EQ(out.all.substr(0, out.all.find('\n')), "466 entries in table, 200 bucket(s) (93.00% use)");
+  t.set("466", "v", 1);
+  out.all.clear();
+  t.statistics(&out);
+  EXPECT_EQ(out.all.substr(0, out.all.find('\n')), "467 entries in table, 300 bucket(s) (80.33% use)");
+  auto keys = keys_of(t);
+  ASSERT_GE(keys.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 6), split("408 111 170 360 454 203"));
+  for (int i = 0; i <= 466; ++i) {
+    char* v = nullptr;
+    EXPECT_EQ(t.get(std::to_string(i).c_str(), &v), 1) << i;
+  }
+}
+
+TEST(HashTable, ResizeDecisionRunsOnlyWhenAsked) {
+  hash_table t(200);
+  for (int i = 0; i <= 466; ++i) t.set(std::to_string(i).c_str(), "v", 0);
+  EXPECT_EQ(t.size(), 200);
+  t.set("0", "again", 1);  // an existing key still triggers the decision
+  EXPECT_EQ(t.size(), 300);
+
+  hash_table small(100);
+  for (int i = 0; i < 2000; ++i) small.set(std::to_string(i).c_str(), "v", 1);
+  EXPECT_EQ(small.size(), 100);
+}
+
+TEST(HashTable, EraseChainHeadHandsOnCount) {
+  hash_table t(1);
+  fill(t, "a b c d");
+  EXPECT_EQ(t.erase("a"), 1);
+  hash_node* head = t.buckets()[0];
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->chain_count, 3);
+  for (const char* k : {"b", "c", "d"}) {
+    char* v = nullptr;
+    EXPECT_EQ(t.get(k, &v), 1) << k;
+  }
+  EXPECT_EQ(t.used_buckets(), 1);
+  for (const char* k : {"d", "c", "b"}) t.erase(k);
+  EXPECT_EQ(t.used_buckets(), 0);
+  EXPECT_EQ(t.count(), 0);
+}
+
+TEST(HashTable, ManyKeysErasedHeadByHead) {
+  hash_table t(1);
+  for (int i = 0; i < 10000; ++i) t.set(std::to_string(i).c_str(), "v", 1);
+  int erased = 0;
+  while (hash_node* head = t.buckets()[0]) {
+    std::string key = head->key;
+    ASSERT_EQ(t.erase(key.c_str()), 1);
+    ++erased;
+    if (t.buckets()[0]) {
+      ASSERT_EQ(t.buckets()[0]->chain_count, 10000 - erased);
+    }
+  }
+  EXPECT_EQ(erased, 10000);
+  EXPECT_EQ(t.count(), 0);
+}
+
+TEST(HashTable, ClearKeepsSize) {
+  hash_table t(300);
+  fill(t, "a b c");
+  EXPECT_EQ(t.clear(), 1);
+  EXPECT_EQ(t.count(), 0);
+  EXPECT_EQ(t.size(), 300);
+  EXPECT_EQ(t.max_depth(), 0);
+  fill(t, "d");
+  EXPECT_EQ(t.count(), 1);
+}
+
+TEST(HashTable, KeyOfAndTrim) {
+  hash_table t(1);
+  t.set("a", "  red ", 1);
+  t.set("b", "Blue", 1);
+  t.set("c", "blue sky", 1);
+  // chain order: a, c, b
+  EXPECT_STREQ(t.key_of("blue", 0, 4, 0), "c");
+  EXPECT_STREQ(t.key_of("blue", 1, 4, 2), "b");
+  EXPECT_EQ(t.key_of("blue", 0, 0, 0), nullptr);
+  EXPECT_EQ(t.key_of("", 0, 0, 0), nullptr);
+  EXPECT_EQ(t.trim_values(nullptr, 0), 0);
+  char* v = nullptr;
+  t.get("a", &v);
+  EXPECT_STREQ(v, "red");
+  t.trim_values("y", 2);
+  t.get("c", &v);
+  EXPECT_STREQ(v, "blue sk");
+}
+
+TEST(HashTable, Statistics) {
+  hash_table t;
+  fill(t, "a b c");
+  captured_output out;
+  t.statistics(&out);
+  std::string expected = "3 entries in table, 250 bucket(s) (1.20% use)\n"
+                         "Buckets with  0 or more entries: 247\t(Total: 0)\n"
+                         "Buckets with  1 or more entries: 3\t(Total: 3)\n";
+  for (int j = 2; j < 10; ++j) expected += "Buckets with  " + std::to_string(j) + " or more entries: 0\t(Total: 0)\n";
+  expected += "Buckets with 10 or more entries: 0\t(Total: 0)\n"
+              "Mean search distance per entry: 1.00\n";
+  EXPECT_EQ(out.all, expected);
+}
+
+TEST(HashTable, DumpPlainAndDecorated) {
+  hash_table t(1);
+  t.set("a", "1", 1);
+  t.set("b", "2", 1);
+  t.set("c", "3", 1);
+  captured_output plain;
+  t.dump(0, 0, 1, &plain);
+  EXPECT_EQ(plain.all, "a 1\nc 3\nb 2\n");
+
+  captured_output html;
+  t.set("long", "a value of more than twenty chars, cut at thirty", 1);
+  t.dump(5, 1, 0, &html);  // a limit beyond the size walks the one bucket once
+  const std::string& s = html.all;
+  EXPECT_EQ(s.rfind("<pre>\n<Y>---", 0), 0u) << s;
+  EXPECT_NE(s.find("<C>Bucket(0) Node: 0x"), std::string::npos);
+  EXPECT_NE(s.find("chained nodes:4\n<R>"), std::string::npos);
+  EXPECT_NE(s.find("key:'long' => 'a value of more than twenty ch...'\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("key:'b' => '2'\n"), std::string::npos);
+  EXPECT_NE(s.find("Root size:1 Found:1 (100.00%) Max depth:4 Nodes:4\n"), std::string::npos) << s;
+  EXPECT_EQ(s.size() - s.rfind("</pre>\n"), 7u);
+}
+
+TEST(HashTable, DumpStopsOnEscape) {
+  hash_table t(250);
+  fill(t, "a b c");
+  captured_output out;
+  out.stop_after = 0;
+  t.dump(0, 0, 1, &out);
+  EXPECT_EQ(out.all, "");
+}
+
+TEST(HashTable, Info) {
+  hash_table t(2);
+  t.set("k", "v", 1);
+  captured_output out;
+  t.info(2, &out);
+  EXPECT_NE(out.all.find("table size:\t2\nbucket_count:\t1\ntotal nodes:\t1\nmax_depth:\t1\n"
+                         "is_binary:\tFalse\nignore_case:\tTrue\n"),
+            std::string::npos)
+      << out.all;
+  EXPECT_NE(out.all.find("root node: 0->0x"), std::string::npos);
+  t.destroy();
+  out.all.clear();
+  t.info(2, &out);
+  EXPECT_EQ(out.all, "table:\t\tNULL\ntable size:\t0\n");
+  EXPECT_EQ(t.set("k", "v", 1), 0);
+}
+
+TEST(HashTable, FailedInsertLeavesTableUnchanged) {
+  EXPECT_WHEN_MEMORY_RUNS_OUT([] {
+    std::string big(256u << 20, 'x');
+    hash_table t(100);
+    t.set("k", "v", 1);
+    alloc_failure::cap_address_space();
+    char* v = nullptr;
+    return t.set("new", big.c_str(), 1) == 0 && t.count() == 1 && t.get("new", &v) == 0 &&
+           t.set("k", big.c_str(), 1) == 0 && t.get("k", &v) == 1 && std::string(v) == "v";
+  });
+}
+
+TEST(HashTable, ProfileTable) {
+  hash_table* p = profile_table();
+  ASSERT_EQ(p, profile_table());
+  EXPECT_EQ(p->size(), 100);
+  p->clear();
+  EXPECT_EQ(p->set("puts", "1", 1), 1);
+  p->clear();
+}
+
+}  // namespace

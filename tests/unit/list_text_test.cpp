@@ -1,0 +1,302 @@
+// List text: splitters, joiners and escapers, including malformed and very large input.
+#include "interp/list_text.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "<null>" marks an element stored as null (an empty braced or quoted element).
+using Items = std::vector<std::string>;
+
+Items take(char** items, int count) {
+  Items out;
+  for (int i = 0; i < count; ++i) out.push_back(items[i] ? items[i] : "<null>");
+  string_vector_free(&items, count);
+  return out;
+}
+
+Items list_elements(const char* text, int keep_empty = 0, int* quoted_eol = nullptr) {
+  char** items = nullptr;
+  int n = zorimListElements(text, &items, quoted_eol, 0, static_cast<int16_t>(keep_empty));
+  // Counting alone must agree with splitting.
+  EXPECT_EQ(zorimListElements(text, nullptr, nullptr, 1, static_cast<int16_t>(keep_empty)), n) << text;
+  return take(items, n);
+}
+
+Items split_args(const char* text) {
+  char** items = nullptr;
+  int n = zorimSplitArgs(text, &items, 0, 0);
+  EXPECT_EQ(zorimSplitArgs(text, nullptr, 1, 0), n) << text;
+  return take(items, n);
+}
+
+Items quoted_words(const char* text) {
+  char** items = nullptr;
+  int n = zorimSplitQuotedWords(text, &items, 0);
+  EXPECT_EQ(zorimSplitQuotedWords(text, nullptr, 1), n) << text;
+  return take(items, n);
+}
+
+Items brace_groups(const char* text) {
+  char** items = nullptr;
+  int n = zorimSplitBraceGroups(text, &items);
+  return take(items, n);
+}
+
+std::string heap(char* text) {
+  std::string s = text ? text : "<null>";
+  std::free(text);
+  return s;
+}
+
+struct SplitCase {
+  const char* text;
+  Items expected;
+};
+
+TEST(ListElements, Table) {
+  const SplitCase cases[] = {
+      {"a {b c} d", {"a", "b c", "d"}},
+      {"a\tb", {"ab"}},
+      {"a \t b", {"a", "b"}},  // a dropped TAB is not the previous character
+      {"x{y}z", {"xyz"}},
+      {"\"a b\" c", {"a b", "c"}},
+      {"a {} b", {"a", "<null>", "b"}},
+      {"a \"\" b", {"a", "<null>", "b"}},
+      {"a {}", {"a"}},
+      {"{a {b} \"c\"}", {"a {b} \"c\""}},  // inside braces everything stays as written
+      {"{a\nb} c", {"a\nb", "c"}},          // a line end inside braces stays inside
+      {"a\nb\r\nc", {"a", "b", "c"}},
+      {"  \r\n a  b \n ", {"a", "b"}},
+      {"a\\ b", {"a\\", "b"}},  // backslashes mean nothing here
+      {"a} b", {"a}", "b"}},     // a stray closing brace is an ordinary character
+      {"{a b", {"a b"}},          // an unclosed brace runs to the end
+      {"\"a b", {"a b"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(list_elements(c.text), c.expected) << c.text;
+}
+
+TEST(ListElements, KeepEmpty) {
+  EXPECT_EQ(list_elements("a {}", 1), (Items{"a", "<null>"}));
+  EXPECT_EQ(list_elements("a \"\"", 1), (Items{"a", "<null>"}));
+  // A line end emits an empty element only with keep_empty; a blank always does.
+  EXPECT_EQ(list_elements("{}\na", 0), (Items{"a"}));
+  EXPECT_EQ(list_elements("{}\na", 1), (Items{"<null>", "a"}));
+  EXPECT_EQ(list_elements("{} a", 0), (Items{"<null>", "a"}));
+}
+
+TEST(ListElements, EmptyTextsAndCounts) {
+  for (const char* text : {"", "   ", "\r\n\t ", static_cast<const char*>(nullptr)}) {
+    char** items = nullptr;
+    EXPECT_EQ(zorimListElements(text, &items, nullptr, 0, 1), 0);
+    EXPECT_EQ(items, nullptr);
+    EXPECT_EQ(zorimListCount(text), 0);
+  }
+  EXPECT_EQ(zorimListCount("a {} {b c}"), 3);
+  EXPECT_EQ(zorimListCount("a {}"), 2);  // counting keeps empty elements
+}
+
+TEST(ListElements, QuotedLineEnd) {
+  int flag = 7;
+  EXPECT_EQ(list_elements("\"a\"\nb", 0, &flag), (Items{"a", "b"}));
+  EXPECT_EQ(flag, 1);
+  list_elements("\"a\" b", 0, &flag);
+  EXPECT_EQ(flag, 0);
+  list_elements("{\"a\"\nb}", 0, &flag);  // inside braces a quote is only text
+  EXPECT_EQ(flag, 0);
+}
+
+TEST(Splitters, RefuseAFilledVector) {
+  char* one = nullptr;
+  strappend(&one, "x", 0);
+  char** items = &one;
+  char** before = items;
+  EXPECT_EQ(zorimListElements("a b", &items, nullptr, 0, 0), 0);
+  EXPECT_EQ(zorimSplitArgs("a b", &items, 0, 0), 0);
+  EXPECT_EQ(zorimSplitQuotedWords("a b", &items, 0), 0);
+  EXPECT_EQ(zorimSplitBraceGroups("a b", &items), 0);
+  EXPECT_EQ(items, before);
+  std::free(one);
+}
+
+TEST(SplitArgs, Table) {
+  const SplitCase cases[] = {
+      {"{a b}c d", {"a b", "d"}},  // the character after a closing brace is skipped
+      {"a\\ b c", {"a\\ b", "c"}},
+      {"\"\" x", {"<null>", "x"}},
+      {"{} x", {"<null>", "x"}},
+      {"\"a \\\" b\" c", {"a \\\" b", "c"}},  // an escaped quote does not close
+      {"{a {b c}} d", {"a {b c}", "d"}},
+      {"{a \\} b} c", {"a \\} b", "c"}},
+      {"  a\tb\r\nc\rd\ne  ", {"a", "b", "c", "d", "e"}},
+      {"a\"b c\"", {"a\"b", "c\""}},  // a quote inside a plain word is text
+      {"\"a\"b", {"a", "b"}},
+      {"x\\", {"x\\"}},  // a final backslash stays
+      {"a\\ ", {"a\\ "}},
+      {"{a", {"a"}},
+      {"{a\\", {"a\\"}},
+      {"{a}", {"a"}},  // nothing after the brace to skip
+      {"\"a", {"a"}},
+      {"\"a\\", {"a\\"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(split_args(c.text), c.expected) << c.text;
+}
+
+TEST(SplitQuotedWords, Table) {
+  const SplitCase cases[] = {
+      {"a \"b c\" {d e}f", {"a", "b c", "d e", "f"}},
+      {"a\"b\"c", {"a", "b", "c"}},
+      {"\"\" {} x", {"x"}},  // empty words are not emitted
+      {"{a {b} c}", {"a {b} c"}},
+      {"a\r\nb\nc", {"a", "b", "c"}},
+      {"\t a  \"b \" ", {"a", "b"}},
+      {"\"open", {"open"}},
+      {"{open {x}", {"open {x}"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quoted_words(c.text), c.expected) << c.text;
+}
+
+TEST(SplitBraceGroups, Table) {
+  const SplitCase cases[] = {
+      {"{int x} {char y}\nz", {"int x", "char y", "z"}},
+      {"int x\r\n  char y\t\n{ long {z} }", {"int x", "char y", "long {z}"}},
+      {"a {b", {"a", "b"}},
+      {"{}\n\n  \n", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(brace_groups(c.text), c.expected) << c.text;
+}
+
+TEST(JoinList, Table) {
+  char* words[] = {const_cast<char*>("a"), const_cast<char*>(""), const_cast<char*>("b c")};
+  EXPECT_EQ(heap(zorimJoinList(words, 3, 0)), "a {} {b c}");
+  EXPECT_EQ(heap(zorimJoinList(words, 3, 2)), "a {}");
+  char* abc[] = {const_cast<char*>("a"), const_cast<char*>("b"), const_cast<char*>("c")};
+  EXPECT_EQ(heap(zorimJoinList(abc, 3, 2)), "a b");
+  EXPECT_EQ(heap(zorimJoinList(abc, 3, 5)), "a b c");
+  char* odd[] = {nullptr, const_cast<char*>("a\nb"), const_cast<char*>("x\ty"), const_cast<char*>("{p q}"),
+                 const_cast<char*>("c\rd")};
+  EXPECT_EQ(heap(zorimJoinList(odd, 5, 0)), "{} {a\nb} {x\ty} {p q} {c\rd}");
+  EXPECT_EQ(zorimJoinList(abc, 0, 0), nullptr);
+  EXPECT_EQ(zorimJoinList(nullptr, 3, 0), nullptr);
+}
+
+TEST(JoinList, ElementsSurviveAJoinAndSplit) {
+  // Words with line ends, blanks, tabs and empty texts come back as they went in.
+  const Items words = {"a", "", "b c", "x\ny", "p\r\nq", "t\tu", "plain"};
+  std::vector<char*> ptrs;
+  for (const auto& w : words) ptrs.push_back(const_cast<char*>(w.c_str()));
+  std::string joined = heap(zorimJoinList(ptrs.data(), static_cast<int>(ptrs.size()), 0));
+  Items back = list_elements(joined.c_str(), 1);
+  for (auto& w : back)
+    if (w == "<null>") w.clear();
+  EXPECT_EQ(back, words);
+  Items args = split_args(joined.c_str());
+  for (auto& w : args)
+    if (w == "<null>") w.clear();
+  EXPECT_EQ(args, words);
+}
+
+TEST(JoinArgsFrom, Table) {
+  char* w[] = {const_cast<char*>("w"), const_cast<char*>("{{a b}}"), const_cast<char*>("c")};
+  EXPECT_EQ(heap(zorimJoinArgsFrom(w, 3, 1)), "{a b} c");
+  EXPECT_STREQ(w[1], "{{a b}}");  // the caller's words are left alone
+  EXPECT_EQ(heap(zorimJoinArgsFrom(w, 3, 2)), "c");
+  char* single[] = {const_cast<char*>("{x y}")};
+  EXPECT_EQ(heap(zorimJoinArgsFrom(single, 1, 0)), "{x y}");  // a single word is copied as it is
+  char* v[] = {const_cast<char*>("{p}"), const_cast<char*>("{q r"), const_cast<char*>("{}"), const_cast<char*>("s\nt")};
+  EXPECT_EQ(heap(zorimJoinArgsFrom(v, 4, 0)), "p {{q r}  {s\nt}");
+  EXPECT_EQ(zorimJoinArgsFrom(v, 4, 4), nullptr);
+  EXPECT_EQ(zorimJoinArgsFrom(nullptr, 4, 0), nullptr);
+}
+
+TEST(Escaping, EscapeAndUnescape) {
+  EXPECT_EQ(heap(zorimEscapeText("C:\\d$x")), "C:\\\\d\\$x");
+  EXPECT_EQ(heap(zorimEscapeText("[a]{b}")), "\\[a\\]\\{b\\}");
+  EXPECT_EQ(heap(zorimEscapeText(nullptr)), "");
+  EXPECT_EQ(heap(zorimEscapeForList("{a} \\$")), "\\{a\\} \\\\\\$");
+  EXPECT_EQ(heap(zorimEscapeForList(nullptr)), "");
+
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"x\\qy", "xqy"},      {"ab\\", "ab\\"},       {"a\\r\\n\\tb", "a\r\n\tb"},
+      {"\\\\r", "\\r"},      {"\\$\\{\\}", "${}"},   {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.in;
+    EXPECT_EQ(zorimUnescape(text.data()), text.data());
+    EXPECT_STREQ(text.c_str(), c.out) << c.in;
+  }
+  EXPECT_EQ(zorimUnescape(nullptr), nullptr);
+}
+
+TEST(Escaping, UnescapeUndoesEscapeForRandomBytes) {
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> len(0, 40), byte(1, 255), pick(0, 9);
+  const char specials[] = "\\$[]{}rnt";
+  for (int round = 0; round < 2000; ++round) {
+    std::string t;
+    for (int i = len(rng); i > 0; --i)
+      t.push_back(pick(rng) < 4 ? specials[pick(rng) % 9] : static_cast<char>(byte(rng)));
+    char* escaped = zorimEscapeText(t.c_str());
+    ASSERT_NE(escaped, nullptr);
+    EXPECT_EQ(std::string(zorimUnescape(escaped)), t);
+    std::free(escaped);
+  }
+}
+
+// Malformed text of every kind runs to its end without reading past it.
+TEST(Splitters, MalformedInput) {
+  std::string many_braces(1000000, '{');
+  std::string many_brackets(1000000, '[');
+  const char* texts[] = {"a\\ ", "{a\\", "[a\\", "${a", "\"", "\\", "{", "}", many_braces.c_str(),
+                         many_brackets.c_str()};
+  for (const char* t : texts) {
+    char** items = nullptr;
+    int n = zorimListElements(t, &items, nullptr, 0, 1);
+    string_vector_free(&items, n);
+    n = zorimSplitArgs(t, &items, 0, 0);
+    string_vector_free(&items, n);
+    n = zorimSplitQuotedWords(t, &items, 0);
+    string_vector_free(&items, n);
+    n = zorimSplitBraceGroups(t, &items);
+    string_vector_free(&items, n);
+    std::string copy = t;
+    zorimUnescape(copy.data());
+    std::free(zorimEscapeText(t));
+  }
+}
+
+TEST(Performance, MillionElementsSplitAndJoinQuickly) {
+  std::string text;
+  text.reserve(10'500'000);
+  for (int i = 0; i < 1000000; ++i) {
+    text += i % 2 ? "{elem nt}" : "element9";
+    text += ' ';
+  }
+  auto start = std::chrono::steady_clock::now();
+  char** items = nullptr;
+  int n = zorimListElements(text.c_str(), &items, nullptr, 0, 0);
+  ASSERT_EQ(n, 1000000);
+  char* joined = zorimJoinList(items, n, 0);
+  ASSERT_NE(joined, nullptr);
+  char** args = nullptr;
+  int m = zorimSplitArgs(joined, &args, 0, 0);
+  EXPECT_EQ(m, n);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(std::string(joined, 20), "element9 {elem nt} e");
+  std::free(joined);
+  string_vector_free(&items, n);
+  string_vector_free(&args, m);
+  EXPECT_LT(seconds, 5.0);  // generous for sanitizer builds; a quadratic step would take minutes
+}
+
+}  // namespace
