@@ -178,7 +178,8 @@ bool Evaluation::variable_piece(const Token& t, std::string_view& piece) {
   std::string_view text = program_.token_text(t);
   if (!text.empty() && (text[0] == '$' || text[0] == '{')) return indirect_piece(t, text, piece);
   if (keep_vars_) {
-    scratch_.assign("$").append(text);
+    scratch_.assign(1, '$');
+    scratch_.append(text.data(), text.size());
     piece = scratch_;
     return true;
   }
