@@ -3,6 +3,7 @@
 
 #include "interp/switches.h"
 #include "interp/var_store.h"
+#include "support/console.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,8 +121,7 @@ int zorimSetErrorKind(zorimInterpreter* interp, int kind, const char* text) {
   if (kind < 0 || kind > 7) kind = 7;
   const auto& sw = zorim::switches();
   if (text && (sw.verbose || sw.debug)) {
-    std::printf("%s: %s\r\n", text, kErrorKindTexts[kind]);
-    std::fflush(stdout);
+    console_printf("%s: %s\r\n", text, kErrorKindTexts[kind]);
   }
   char code[16];
   std::snprintf(code, sizeof code, "%i", kind);

@@ -29,6 +29,7 @@ TEST_F(ArrayTest, NewArrayAndCase) {
   EXPECT_EQ(a->type, ZORIM_VAR_ARRAY);
   EXPECT_STREQ(a->val, "<array>");
   ASSERT_NE(a->table, nullptr);
+  EXPECT_EQ(a->table->size(), 250);
   EXPECT_EQ(element("a", "k"), "v");
   EXPECT_EQ(element("$a", "k"), "v");
   EXPECT_EQ(element("a", "K"), "<missing>");
