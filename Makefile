@@ -1,9 +1,11 @@
-# Entry points: `make test` and `make demo`; `make test-sanitize` for the ASan/UBSan run.
+# Entry points: `make test` and `make demo`; `make test-sanitize` for the ASan/UBSan run;
+# `make bench` for the script workloads against the reference interpreters.
 JOBS ?= $(shell nproc)
 BUILD ?= build
+BENCH_BUILD ?= build-bench
 SAN_BUILD ?= build-sanitize
 
-.PHONY: all setup build test test-sanitize demo clean
+.PHONY: all setup build test test-sanitize bench demo clean
 
 all: build
 
@@ -26,8 +28,14 @@ test-sanitize: setup $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j $(JOBS) --output-on-failure
 
+bench: setup
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zorim_script_host
+	@./bench/install_references.sh
+	python3 bench/run_bench.py --host $(BENCH_BUILD)/tests/scripts/zorim_script_host
+
 demo: build
 	@if [ -x $(BUILD)/demohost ]; then ./$(BUILD)/demohost; else echo "demohost is not built yet"; exit 1; fi
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)

@@ -3,6 +3,7 @@
 #include "interp/register_core.h"
 
 #include "interp/errors_ends.h"
+#include "interp/eval_internal.h"
 #include "interp/switches.h"
 #include "interp/var_commands.h"
 
@@ -43,6 +44,7 @@ extern "C" int zorimRegisterCoreCommands(zorimInterpreter* interp, int16_t no_ex
   zorim::CoreCommandBatch batch(command_set, no_exit != 0);
   // Each command family adds its table here, in registration order, as it is built:
   // the operator groups first, `exit` among the core's own commands.
+  zorim::register_eval_commands(batch);
   zorim::register_variable_commands(batch);
   zorim::register_error_commands(batch);
   const auto& entries = batch.entries();

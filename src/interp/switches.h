@@ -13,6 +13,15 @@ struct Switches {
   int32_t stacktrace = 0;   // the evaluator keeps the call trace and the reporter prints it
   int32_t quiet = 0;        // one-shot: swallow the next report
   int32_t command_set = 0;  // ZORIM_COMMANDS_*, chosen when the built-in commands are registered
+  // Option switches read by the evaluator, the command line and the script commands.
+  int16_t autoexec = 1;       // a command word that names no command runs as a system command
+  int16_t escape = 1;         // output texts and file names have their backslash escapes undone
+  int16_t expression = 1;     // 1: conditions are scripts; 0: they go to the expression engine
+  int16_t preprocessor = 1;   // the macro preprocessor runs over loaded script text
+  int32_t echo = 0;
+  int32_t breakpoint = 0;     // allows `halt` to start single-stepping
+  int16_t ndebug = 0;         // `assert` and `debug print` do nothing
+  int32_t expand_marker = 0;  // line of the last {*} the preprocessor saw, quoted by the evaluator
 };
 
 Switches& switches();

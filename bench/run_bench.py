@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Runs each workload in Zorim (the script host), tclsh and jimsh, best of 3, and prints the
+seconds, the checksums' agreement and the ratios Zorim/tclsh and Zorim/jimsh. A half-size Zorim
+run flags super-linear growth. --tiny runs small sizes in Zorim only, as a smoke test."""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# name, full size, checksum at full size, tiny size
+WORKLOADS = [
+    ("loop", 1000000, "499999500000", 1000),
+    ("fib", 24, "46368", 10),
+    ("append", 200000, "1488890", 1000),
+    ("lappend", 200000, "200000 19999900000", 1000),
+    ("array", 200000, "39999800000", 1000),
+    ("setlines", 200000, "199999", 1000),
+]
+GROWTH_LIMIT = 2.5
+
+
+def script_text(dialect: str, name: str, n: int) -> str:
+    if name == "setlines":
+        lines = [f"set x [set y {i}]" for i in range(n)]
+        lines.append("puts $x")
+        return "\n".join(lines) + "\n"
+    with open(os.path.join(HERE, dialect, name + ".tcl")) as f:
+        return f.read().replace("@N@", str(n))
+
+
+def run_once(cmd, path):
+    start = time.perf_counter()
+    proc = subprocess.run([*cmd, path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                          timeout=900)
+    seconds = time.perf_counter() - start
+    return seconds, proc.returncode, proc.stdout.decode("utf-8", "replace")
+
+
+def missing_command(output: str):
+    m = re.search(r"Command or proc '([^']*)' was not found", output)
+    if m:
+        return m.group(1)
+    m = re.search(r'invalid command name "([^"]*)"', output)
+    return m.group(1) if m else None
+
+
+def measure(cmd, dialect, name, n, rounds, tmp):
+    """Best time and checksum, or (None, reason)."""
+    path = os.path.join(tmp, f"{dialect}_{name}_{n}.tcl")
+    with open(path, "w") as f:
+        f.write(script_text(dialect, name, n))
+    best = None
+    checksum = None
+    for _ in range(rounds):
+        seconds, code, output = run_once(cmd, path)
+        lines = [l.strip() for l in output.strip().splitlines() if l.strip()]
+        if code != 0 or not lines:
+            needed = missing_command(output)
+            return None, f"needs: {needed}" if needed else f"failed ({code})"
+        checksum = lines[-1]
+        best = seconds if best is None else min(best, seconds)
+    return best, checksum
+
+
+def find_program(*names):
+    for n in names:
+        path = shutil.which(n)
+        if path:
+            return path
+    return None
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--host", required=True, help="the Zorim script host")
+    parser.add_argument("--tiny", action="store_true", help="small sizes, Zorim only, one round")
+    args = parser.parse_args()
+
+    zorim = [args.host]
+    tclsh = None if args.tiny else find_program("tclsh8.6", "tclsh")
+    jimsh = None if args.tiny else find_program("jimsh")
+    rounds = 1 if args.tiny else 3
+    failures = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        header = f"{'workload':<10} {'zorim s':>9} {'tclsh s':>9} {'jimsh s':>9} {'z/tclsh':>8} {'z/jimsh':>8}  growth"
+        print(header)
+        for name, full, expected, tiny in WORKLOADS:
+            n = tiny if args.tiny else full
+            z_time, z_sum = measure(zorim, "zorim", name, n, rounds, tmp)
+            if z_time is None:
+                print(f"{name:<10} {z_sum}")
+                if args.tiny and not z_sum.startswith("needs:"):
+                    failures += 1
+                continue
+            if not args.tiny and z_sum != expected:
+                print(f"{name:<10} checksum {z_sum!r}, expected {expected!r}: no ratio")
+                failures += 1
+                continue
+            cells = [f"{z_time:9.3f}"]
+            ratios = []
+            for prog in (tclsh, jimsh):
+                if not prog:
+                    cells.append(f"{'n/a':>9}")
+                    ratios.append(f"{'n/a':>8}")
+                    continue
+                t_time, t_sum = measure([prog], "tcl", name, n, rounds, tmp)
+                if t_time is None or t_sum != z_sum:
+                    cells.append(f"{'n/a':>9}")
+                    ratios.append(f"{'mismatch' if t_time is not None else 'n/a':>8}")
+                    continue
+                cells.append(f"{t_time:9.3f}")
+                ratios.append(f"{z_time / t_time:8.2f}" if t_time > 0 else f"{'n/a':>8}")
+            growth = ""
+            if not args.tiny and name != "fib":
+                h_time, h_sum = measure(zorim, "zorim", name, n // 2, rounds, tmp)
+                if h_time:
+                    g = z_time / h_time
+                    growth = f"{g:.2f}" + ("  super-linear!" if g > GROWTH_LIMIT else "")
+            print(f"{name:<10} {' '.join(cells)} {' '.join(ratios)}  {growth}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,400 @@
+// zorimEval: the main loop that substitutes tokens into word pieces, joins them into words,
+// expands {*} words and hands each complete command to the dispatcher.
+#include "interp/eval.h"
+
+#include "interp/arrays.h"
+#include "interp/eval_internal.h"
+#include "interp/eval_words.h"
+#include "interp/list_text.h"
+#include "interp/report.h"
+#include "interp/switches.h"
+#include "platform/thread_stack.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace zorim {
+
+namespace {
+
+EvalState g_state;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kDefaultStackReserve = 2u << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kDefaultStackReserve = 2u << 20;
+#else
+constexpr size_t kDefaultStackReserve = 512u << 10;
+#endif
+#else
+constexpr size_t kDefaultStackReserve = 512u << 10;
+#endif
+
+struct FreeText {
+  void operator()(char* p) const { std::free(p); }
+};
+using HeapText = std::unique_ptr<char, FreeText>;
+
+// A token text as a terminated string without allocating for the usual short names.
+class TermText {
+ public:
+  explicit TermText(std::string_view text) {
+    if (text.size() < sizeof small_) {
+      std::memcpy(small_, text.data(), text.size());
+      small_[text.size()] = 0;
+      ptr_ = small_;
+    } else {
+      big_.assign(text);
+      ptr_ = big_.c_str();
+    }
+  }
+  const char* c_str() const { return ptr_; }
+
+ private:
+  char small_[128];
+  std::string big_;
+  const char* ptr_;
+};
+
+void set_empty_result(zorimInterpreter* interp) {
+  if (interp->result && !*interp->result) {
+    interp->result_length = 0;
+    return;
+  }
+  zorimSetResult(interp, "", 0);
+}
+
+bool nesting_allowed() {
+  EvalState& st = g_state;
+  if (st.depth >= st.depth_limit) return false;
+  size_t reserve = st.stack_reserve ? st.stack_reserve : kDefaultStackReserve;
+  return zplat::stack_room(__builtin_frame_address(0)) > reserve;
+}
+
+// One run of the main loop over a parsed script.
+class Evaluation {
+ public:
+  Evaluation(zorimInterpreter* interp, const Program& program, bool subst_only, bool keep_vars)
+      : interp_(interp), program_(program), subst_only_(subst_only), keep_vars_(keep_vars) {}
+
+  int run();
+
+ private:
+  // The substituted text of one token; false when the evaluation ends (code_ says how).
+  bool piece_of(size_t index, std::string_view& piece);
+  bool variable_piece(const Token& t, std::string_view& piece);
+  bool indirect_piece(const Token& t, std::string_view text, std::string_view& piece);
+  bool plain_variable_piece(const Token& t, std::string_view text, std::string_view& piece);
+  bool bracket_piece(size_t index, std::string_view& piece);
+  void add_piece(int type, std::string_view piece);
+  void expand(std::string_view piece);
+  void finish_subst_only();
+
+  bool fail_variable() {
+    zorimSetResult(interp_, "", 0);
+    code_ = ZORIM_ERROR;
+    return false;
+  }
+
+  zorimInterpreter* interp_;
+  const Program& program_;
+  bool subst_only_;
+  bool keep_vars_;
+  WordList words_;
+  int prev_ = PT_EOL;
+  bool expand_ = false;
+  bool word_open_ = false;  // an adjacent piece may join the last word
+  bool assembling_ = false;
+  int code_ = ZORIM_OK;
+  HeapText owned_;     // storage of a piece handed back as a heap text
+  std::string scratch_;  // storage of a piece built here
+};
+
+int Evaluation::run() {
+  const auto& tokens = program_.tokens;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.type == Token::kParseError) {
+      report_parse_error(interp_, program_, t);
+      return ZORIM_ERROR;
+    }
+    if (t.type == PT_EXPAND && !(t.flags & Token::kBeforeQuote)) {
+      expand_ = true;
+      prev_ = PT_SEP;
+      continue;
+    }
+    if (t.type == PT_EOF) return code_;
+    if (t.type == PT_EOL) {
+      prev_ = PT_EOL;
+      word_open_ = false;
+      assembling_ = false;
+      expand_ = false;
+      if (words_.count() == 0) continue;
+      if (subst_only_) {
+        finish_subst_only();
+        return ZORIM_OK;
+      }
+      Outcome outcome = dispatch_command(interp_, words_.count(), words_.argv());
+      words_.clear();
+      if (!outcome.go_on) return outcome.code;
+      code_ = outcome.code;
+      continue;
+    }
+    if (t.type == PT_SEP) {
+      prev_ = PT_SEP;
+      continue;
+    }
+    if (!assembling_) {
+      // Only a dictionary left by this command's own bracketed words counts for `set`.
+      assembling_ = true;
+      interp_->result_kind = 0;
+    }
+    std::string_view piece;
+    if (!piece_of(i, piece)) return code_;
+    add_piece(t.type, piece);
+    prev_ = t.type;
+  }
+  return code_;
+}
+
+bool Evaluation::piece_of(size_t index, std::string_view& piece) {
+  const Token& t = program_.tokens[index];
+  switch (t.type) {
+    case PT_VAR:
+      return variable_piece(t, piece);
+    case PT_CMD:
+      return bracket_piece(index, piece);
+    default:  // PT_ESC, PT_STR and a {*} before a quote: the text as it stands
+      piece = program_.token_text(t);
+      return true;
+  }
+}
+
+bool Evaluation::variable_piece(const Token& t, std::string_view& piece) {
+  std::string_view text = program_.token_text(t);
+  if (!text.empty() && (text[0] == '$' || text[0] == '{')) return indirect_piece(t, text, piece);
+  if (keep_vars_) {
+    scratch_.assign(1, '$');
+    scratch_.append(text.data(), text.size());
+    piece = scratch_;
+    return true;
+  }
+  if (t.sub_start >= 0) {
+    char* value = nullptr;
+    std::string_view subscript(program_.text + t.sub_start, t.sub_length);
+    if (resolve_element(interp_, text, subscript, &value) != 0) {
+      report_no_reference(interp_, 14635, text);
+      return fail_variable();
+    }
+    owned_.reset(value);
+    piece = value ? value : "";
+    return true;
+  }
+  return plain_variable_piece(t, text, piece);
+}
+
+// `$$name`, `$$name(key)` and `${name}`: names reached through other names.
+bool Evaluation::indirect_piece(const Token& t, std::string_view text, std::string_view& piece) {
+  if (t.sub_start >= 0) {
+    size_t dollars = text.find_first_not_of('$');
+    if (dollars == std::string_view::npos) dollars = text.size();
+    char* value = nullptr;
+    std::string_view subscript(program_.text + t.sub_start, t.sub_length);
+    if (resolve_element(interp_, text.substr(dollars), subscript, &value) != 0) {
+      report_no_reference(interp_, 14405, text);
+      return fail_variable();
+    }
+    HeapText element(value);
+    std::string name(dollars > 0 ? dollars - 1 : 0, '$');
+    name += value ? value : "";
+    const char* resolved = zorimResolveName(interp_, name.c_str());
+    if (!resolved) {
+      int check = switches().expand_marker ? 14358 : 14363;
+      report_missing_variable(interp_, check, program_, t, name, false);
+      return fail_variable();
+    }
+    scratch_.assign(resolved);
+    piece = scratch_;
+    return true;
+  }
+  TermText token(text);
+  char* value = zorimSubstVarToken(interp_, token.c_str());
+  if (!value) {
+    // Nothing substituted: a braced name of a variable whose value is empty gives "".
+    bool braced = text.size() >= 2 && text.front() == '{' && text.back() == '}';
+    std::string name(braced ? text.substr(1, text.size() - 2) : std::string_view());
+    bool exists = braced && !name.empty() &&
+                  (std::strchr(name.c_str(), '(') ? zorimArrayGetRef(interp_, name.c_str(), nullptr, 0) != 0
+                                                  : zorimGetVar(interp_, name.c_str(), -1) != nullptr);
+    if (!exists) {
+      report_no_reference(interp_, 14451, text);
+      return fail_variable();
+    }
+  }
+  owned_.reset(value);
+  piece = value ? value : "";
+  return true;
+}
+
+bool Evaluation::plain_variable_piece(const Token& t, std::string_view text, std::string_view& piece) {
+  TermText name(text);
+  zorimVar* var = zorimGetVar(interp_, name.c_str(), -1);
+  if (!var) {
+    int check = switches().expand_marker ? 14698 : 14747;
+    report_missing_variable(interp_, check, program_, t, text, true);
+    return fail_variable();
+  }
+  piece = std::string_view();
+  if (var->type == ZORIM_VAR_FIELD) {
+    zorimCmd* member = zorimGetCommand(interp_, "->");
+    if (member && member->handler) {
+      zorimHandler handler = member->handler;
+      void* privdata = member->privdata;
+      char si[] = "si";
+      std::string member_name(text);
+      char* words[] = {si, member_name.data(), nullptr};
+      if (handler(interp_, 2, words, privdata) == ZORIM_OK && interp_->result) {
+        scratch_.assign(interp_->result);
+        piece = scratch_;
+      }
+    }
+  } else if (var->type == ZORIM_VAR_DICTIONARY) {
+    owned_.reset(zorimDictToList(interp_, var));
+    if (owned_) piece = owned_.get();
+  } else if (var->val) {
+    piece = var->val;
+  }
+  return true;
+}
+
+bool Evaluation::bracket_piece(size_t index, std::string_view& piece) {
+  const Token& t = program_.tokens[index];
+  std::string_view text = program_.token_text(t);
+  if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+    // A bracket that starts with a digit is a value, not a command.
+    scratch_.assign(text);
+    zorimSetResult(interp_, scratch_.c_str(), 0);
+    interp_->last_subst_code = 0;
+    piece = scratch_;
+    return true;
+  }
+  int code = eval_program(interp_, program_for_bracket(program_, index), false, false);
+  if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) {
+    code_ = code;
+    return false;
+  }
+  interp_->last_subst_code = code;
+  piece = interp_->result ? interp_->result : "";
+  return true;
+}
+
+void Evaluation::add_piece(int type, std::string_view piece) {
+  if (prev_ == PT_SEP || prev_ == PT_EOL || !word_open_) {
+    if (type == PT_ESC) expand_ = false;
+    if (expand_) {
+      expand_ = false;
+      expand(piece);
+      return;
+    }
+    words_.start(piece);
+    word_open_ = true;
+    return;
+  }
+  words_.append(piece);
+}
+
+void Evaluation::expand(std::string_view piece) {
+  std::string list(piece);
+  zorimSetResult(interp_, list.c_str(), 0);
+  interp_->last_subst_code = 0;
+  char** items = nullptr;
+  int n = zorimSplitArgs(list.c_str(), &items, 0, 0);
+  struct Release {
+    char*** items;
+    int n;
+    ~Release() { string_vector_free(items, n); }
+  } release{&items, n};
+  for (int k = 0; k < n; ++k) {
+    const char* item = items ? items[k] : nullptr;
+    if (!item || !*item) {
+      words_.start("{}");
+    } else if (item[0] == '$' || item[0] == '[') {
+      words_.start("{");
+      words_.append(item);
+      words_.append("}");
+    } else {
+      words_.start(item);
+    }
+  }
+  word_open_ = n > 0;
+}
+
+void Evaluation::finish_subst_only() {
+  char** argv = words_.argv();
+  for (int k = 1; k < words_.count(); ++k) zorimUnescape(argv[k]);
+  char* joined = nullptr;
+  zorimJoinArgs(&joined, words_.count(), argv);
+  HeapText keep(joined);
+  zorimSetResult(interp_, joined ? joined : "", 0);
+  words_.clear();
+}
+
+// Lowers the nesting count on every way out of an evaluation.
+class DepthGuard {
+ public:
+  DepthGuard() { ++g_state.depth; }
+  ~DepthGuard() { --g_state.depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+}  // namespace
+
+EvalState& eval_state() { return g_state; }
+
+void reset_eval_state() {
+  g_state = EvalState{};
+  reset_parse_cache();
+}
+
+int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars) {
+  if (!program || program->length == 0) return ZORIM_OK;
+  if (!nesting_allowed()) {
+    zorimSetErrorKind(interp, ZORIM_ERRKIND_STACK_OVERFLOW, "eval: Nesting limit reached");
+    return ZORIM_ERROR;
+  }
+  bool outermost = g_state.depth == 0;
+  try {
+    DepthGuard depth;
+    set_empty_result(interp);
+    Evaluation evaluation(interp, *program, subst_only, keep_vars);
+    return evaluation.run();
+  } catch (const std::exception& e) {
+    zorimReportException("zorimEval", e.what());
+    if (outermost) return ZORIM_ERROR;
+    throw;
+  } catch (...) {
+    zorimReportException("zorimEval", nullptr);
+    if (outermost) return ZORIM_ERROR;
+    throw;
+  }
+}
+
+}  // namespace zorim
+
+extern "C" int zorimEval(zorimInterpreter* interp, const char* script, int16_t subst_only, int16_t keep_vars) {
+  if (!interp || !script || !*script) return ZORIM_OK;
+  zorim::ProgramRef program;
+  try {
+    program = zorim::program_for_text(script, std::strlen(script));
+  } catch (const std::exception& e) {
+    zorimReportException("zorimEval", e.what());
+    if (zorim::eval_state().depth == 0) return ZORIM_ERROR;
+    throw;
+  }
+  return zorim::eval_program(interp, program, subst_only != 0, keep_vars != 0);
+}

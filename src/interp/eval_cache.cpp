@@ -1,0 +1,143 @@
+// Parsed scripts: tokenising a script once into a token list, and a bounded cache of parsed
+// scripts keyed by their text, so that loop and procedure bodies are not tokenised again.
+#include "interp/eval_internal.h"
+
+#include <cstring>
+#include <functional>
+#include <list>
+#include <unordered_map>
+
+namespace zorim {
+
+namespace {
+
+constexpr size_t kCacheEntries = 1024;
+constexpr size_t kCacheBytes = 32u << 20;
+constexpr size_t kLargestCachedText = 4u << 20;  // larger scripts are parsed for one run only
+
+uint64_t g_parse_count = 0;
+
+uint32_t offset_in(const Program& p, const char* at) {
+  if (!at || at < p.text) return 0;
+  size_t off = static_cast<size_t>(at - p.text);
+  return static_cast<uint32_t>(off > p.length ? p.length : off);
+}
+
+// Cuts the program's text into tokens, up to the end or the first parse error.
+void tokenise(Program& p) {
+  ++g_parse_count;
+  zorimParser parser;
+  zorimParserInit(&parser, "");
+  parser.text = p.text;
+  parser.cursor = p.text;
+  parser.left = static_cast<int32_t>(p.length);
+  uint32_t brackets = 0;
+  for (;;) {
+    Token t;
+    if (zorimNextToken(&parser) != 0) {
+      t.type = Token::kParseError;
+      t.start = offset_in(p, parser.token_start);
+      p.tokens.push_back(t);
+      break;
+    }
+    t.type = static_cast<uint8_t>(parser.token_type);
+    if (t.type == PT_EOF) {
+      p.tokens.push_back(t);
+      break;
+    }
+    if (parser.token_start && parser.token_end && parser.token_end >= parser.token_start) {
+      t.start = offset_in(p, parser.token_start);
+      t.length = offset_in(p, parser.token_end + 1) - t.start;
+    } else {
+      t.start = offset_in(p, parser.token_start ? parser.token_start : parser.cursor);
+    }
+    if (t.type == PT_EXPAND && parser.left > 0 && *parser.cursor == '"') t.flags |= Token::kBeforeQuote;
+    if (t.type == PT_VAR && parser.has_subscript && parser.subscript_length > 0) {
+      t.sub_start = static_cast<int32_t>(offset_in(p, parser.subscript_start));
+      t.sub_length = static_cast<uint32_t>(parser.subscript_length);
+    }
+    if (t.type == PT_CMD) t.sub_start = static_cast<int32_t>(brackets++);
+    p.tokens.push_back(t);
+  }
+  p.brackets.resize(brackets);
+}
+
+// Least recently used first out; entries in use stay alive through their references.
+class ParseCache {
+ public:
+  ProgramRef find(std::string_view text) {
+    auto it = index_.find(text);
+    if (it == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return *it->second;
+  }
+
+  void insert(const ProgramRef& program) {
+    if (program->length > kLargestCachedText) return;
+    order_.push_front(program);
+    index_.emplace(program->view(), order_.begin());
+    bytes_ += program->length + program->tokens.size() * sizeof(Token);
+    while (order_.size() > kCacheEntries || bytes_ > kCacheBytes) evict_oldest();
+  }
+
+  void clear() {
+    index_.clear();
+    order_.clear();
+    bytes_ = 0;
+  }
+
+ private:
+  void evict_oldest() {
+    const ProgramRef& last = order_.back();
+    bytes_ -= last->length + last->tokens.size() * sizeof(Token);
+    index_.erase(last->view());
+    order_.pop_back();
+  }
+
+  std::list<ProgramRef> order_;
+  std::unordered_map<std::string_view, std::list<ProgramRef>::iterator> index_;
+  size_t bytes_ = 0;
+};
+
+ParseCache& cache() {
+  static ParseCache instance;
+  return instance;
+}
+
+}  // namespace
+
+ProgramRef program_for_text(const char* text, size_t length) {
+  std::string_view key(text, length);
+  if (ProgramRef found = cache().find(key)) return found;
+  auto program = std::make_shared<Program>();
+  auto root = std::make_shared<const std::string>(key);
+  program->text = root->data();
+  program->length = root->size();
+  program->root = std::move(root);
+  tokenise(*program);
+  cache().insert(program);
+  return program;
+}
+
+ProgramRef program_for_bracket(const Program& program, size_t index) {
+  const Token& t = program.tokens[index];
+  auto& slot = program.brackets[static_cast<size_t>(t.sub_start)];
+  if (!slot) {
+    auto inner = std::make_shared<Program>();
+    inner->root = program.root;
+    inner->text = program.text + t.start;
+    inner->length = t.length;
+    tokenise(*inner);
+    slot = std::move(inner);
+  }
+  return slot;
+}
+
+uint64_t parse_count() { return g_parse_count; }
+
+void reset_parse_cache() {
+  cache().clear();
+  g_parse_count = 0;
+}
+
+}  // namespace zorim

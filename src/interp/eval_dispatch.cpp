@@ -1,0 +1,152 @@
+// Dispatch of one assembled command: number words, the command table, autoexec, `unknown`, the
+// debugging hooks around the handler call, and what the return code means for the evaluation.
+#include "interp/eval.h"
+#include "interp/eval_internal.h"
+#include "interp/report.h"
+#include "interp/switches.h"
+#include "interp/var_store.h"
+#include "support/numtext.h"
+
+#include <cstring>
+#include <vector>
+
+namespace zorim {
+
+namespace {
+
+// A command word starting with "::" runs in the global frame; the frame is put back on every
+// way out.
+class FrameSwitch {
+ public:
+  FrameSwitch(zorimInterpreter* interp, const char* word) : interp_(interp) {
+    if (word[0] == ':' && word[1] == ':' && interp->callframe) {
+      saved_ = interp->callframe;
+      interp->callframe = frame_global(interp->callframe);
+    }
+  }
+  ~FrameSwitch() {
+    if (saved_) interp_->callframe = saved_;
+  }
+  FrameSwitch(const FrameSwitch&) = delete;
+  FrameSwitch& operator=(const FrameSwitch&) = delete;
+
+ private:
+  zorimInterpreter* interp_;
+  zorimCallFrame* saved_ = nullptr;
+};
+
+// The running command's words in the current frame for the length of the call; the frame gets
+// back what it had, so it never keeps words that are about to be freed.
+class FrameWords {
+ public:
+  FrameWords(zorimInterpreter* interp, int argc, char** argv) : frame_(interp->callframe) {
+    if (!frame_) return;
+    saved_argc_ = frame_->argc;
+    saved_argv_ = frame_->argv;
+    frame_->argc = argc;
+    frame_->argv = argv;
+  }
+  ~FrameWords() {
+    if (!frame_) return;
+    frame_->argc = saved_argc_;
+    frame_->argv = saved_argv_;
+  }
+  FrameWords(const FrameWords&) = delete;
+  FrameWords& operator=(const FrameWords&) = delete;
+
+ private:
+  zorimCallFrame* frame_;
+  int32_t saved_argc_ = 0;
+  char** saved_argv_ = nullptr;
+};
+
+class HandlerCall {
+ public:
+  HandlerCall() { ++eval_state().handler_calls; }
+  ~HandlerCall() { --eval_state().handler_calls; }
+  HandlerCall(const HandlerCall&) = delete;
+  HandlerCall& operator=(const HandlerCall&) = delete;
+};
+
+bool is_number_word(const char* word) {
+  char c = word[0];
+  if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-')) return false;
+  return is_numeric_text(word) != 0;
+}
+
+// The `unknown` command gets the words with its own name in front; code 2 lets the script go on.
+Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
+  std::vector<char*> words;
+  words.reserve(static_cast<size_t>(argc) + 2);
+  char name[] = "unknown";
+  words.push_back(name);
+  words.insert(words.end(), argv, argv + argc);
+  words.push_back(nullptr);
+  zorimHandler handler = entry.handler;
+  void* privdata = entry.privdata;
+  ++interp->commands_run;
+  int code;
+  {
+    FrameWords frame_words(interp, argc + 1, words.data());
+    HandlerCall call;
+    code = handler(interp, argc + 1, words.data(), privdata);
+  }
+  if (code == ZORIM_RETURN) return {true, ZORIM_OK};
+  return {false, code};
+}
+
+Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
+  // The entry may move while the handler runs (a handler may register commands): keep copies.
+  const zorimHandler handler = entry.handler;
+  void* const privdata = entry.privdata;
+  const bool is_proc = entry.isproc != 0;
+  const bool trace = traced(interp, argv[0]);
+  const uint32_t count = interp->commands_run;
+  if (trace) trace_before(interp, count, argc, argv);
+  ++interp->commands_run;
+  FrameWords frame_words(interp, argc, argv);
+  const bool pushed = switches().stacktrace && push_call_trace(argc, argv);
+  struct PopTrace {
+    bool pushed;
+    ~PopTrace() {
+      if (pushed) pop_call_trace();
+    }
+  } pop_trace{pushed};
+  if (switches().single_step && !step_prompt(interp, argv[0])) return {false, ZORIM_STOP};
+  if (std::strcmp(argv[0], "set") != 0) interp->result_kind = 0;
+  int code;
+  {
+    HandlerCall call;
+    code = handler(interp, argc, argv, privdata);
+  }
+  if (trace) trace_after(interp, count, argv[0]);
+  if (code == ZORIM_OK) return {true, ZORIM_OK};
+  if (code == ZORIM_RETURN) {
+    // `return` leaves exactly one procedure; any other command's 2 ends this evaluation, as 2
+    // inside a handler and as 0 at the outermost level.
+    if (is_proc) return {true, ZORIM_OK};
+    return {false, eval_state().handler_calls > 0 ? ZORIM_RETURN : ZORIM_OK};
+  }
+  return {false, code};
+}
+
+}  // namespace
+
+Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv) {
+  FrameSwitch frame_switch(interp, argv[0]);
+  if (is_number_word(argv[0])) {
+    zorimSetResult(interp, argv[0], 0);
+    return {true, ZORIM_OK};
+  }
+  if (zorimCmd* entry = zorimGetCommand(interp, argv[0])) return call_handler(interp, *entry, argc, argv);
+  if (switches().autoexec) {
+    ++interp->commands_run;
+    int code = zorimCommandExec(interp, argc, argv, nullptr);
+    return {code == ZORIM_OK, code};
+  }
+  if (zorimCmd* unknown = zorimGetCommand(interp, "unknown")) return call_unknown(interp, *unknown, argc, argv);
+  zorimReportError(interp, "eval: Command or proc '%.50s' was not found (autoexec is OFF)\r\n", argv[0]);
+  return {false, ZORIM_ERROR};
+}
+
+}  // namespace zorim

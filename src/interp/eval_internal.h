@@ -1,0 +1,104 @@
+// Inside the evaluator: parsed scripts and their cache, the process-wide evaluation state and
+// limits, and the pieces the evaluator's files share.
+#pragma once
+
+#include "interp/tokeniser.h"
+#include "interp/zorim.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorim {
+
+class CoreCommandBatch;
+// Adds the evaluator's own commands (`subst`) to the built-in set.
+void register_eval_commands(CoreCommandBatch& batch);
+
+// ---- Parsed scripts ----
+
+// A token of a parsed script. Offsets count from the start of the script's own text.
+struct Token {
+  static constexpr uint8_t kParseError = 0xFF;  // type of the token where tokenising failed
+  static constexpr uint8_t kBeforeQuote = 1;    // flag: a {*} marker directly before a '"'
+
+  uint8_t type = PT_EOF;
+  uint8_t flags = 0;
+  uint32_t start = 0;
+  uint32_t length = 0;
+  int32_t sub_start = -1;  // PT_VAR: subscript start (-1: none); PT_CMD: index into `brackets`
+  uint32_t sub_length = 0;
+};
+
+// A script cut into tokens once, so that loops and procedure bodies are not tokenised again.
+// A bracketed command's script is parsed on first use and kept with the token that holds it.
+struct Program {
+  std::shared_ptr<const std::string> root;  // owns the text (shared with bracket scripts)
+  const char* text = nullptr;               // this script inside root (not terminated for brackets)
+  size_t length = 0;
+  std::vector<Token> tokens;  // ends with PT_EOF or a parse-error token
+  mutable std::vector<std::shared_ptr<const Program>> brackets;
+
+  std::string_view view() const { return {text, length}; }
+  std::string_view token_text(const Token& t) const { return {text + t.start, t.length}; }
+};
+using ProgramRef = std::shared_ptr<const Program>;
+
+// The parsed form of a script text, from the cache when the same text was parsed before.
+ProgramRef program_for_text(const char* text, size_t length);
+// The parsed script of the bracketed command at token `index` of `program`.
+ProgramRef program_for_bracket(const Program& program, size_t index);
+
+// How many scripts were tokenised since the last reset (tests read it).
+uint64_t parse_count();
+// Empties the cache and the counter.
+void reset_parse_cache();
+
+// ---- Process-wide evaluation state ----
+
+struct EvalState {
+  int32_t handler_calls = 0;  // handler calls in progress: decides what code 2 means
+  int32_t depth = 0;          // nested evaluations in progress
+  int32_t depth_limit = 20000;
+  size_t stack_reserve = 0;   // 0: the built-in reserve
+};
+
+EvalState& eval_state();
+// Back to the start state (tests): nesting counters and the parse cache.
+void reset_eval_state();
+
+// ---- Shared between the evaluator's files ----
+
+// Runs a parsed script as zorimEval runs its text: the empty script, the nesting limits, the
+// result cleared, faults caught.
+int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars);
+
+// What follows a dispatched command: go on with the next one, or end the evaluation with `code`.
+struct Outcome {
+  bool go_on;
+  int code;
+};
+Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv);
+
+// Reports of the main loop: a parse error, and a variable that could not be read.
+void report_parse_error(zorimInterpreter* interp, const Program& program, const Token& token);
+void report_no_reference(zorimInterpreter* interp, int check, std::string_view token);
+void report_missing_variable(zorimInterpreter* interp, int check, const Program& program, const Token& token,
+                             std::string_view name, bool plain);
+
+// Reads an array element for `$name(subscript)`: 0 and a heap copy in *out, or 1 after a report.
+int resolve_element(zorimInterpreter* interp, std::string_view name, std::string_view subscript, char** out);
+
+// Debugging hooks around a handler call.
+bool traced(const zorimInterpreter* interp, const char* word);
+void trace_before(zorimInterpreter* interp, uint32_t count, int argc, char** argv);
+void trace_after(zorimInterpreter* interp, uint32_t count, const char* word);
+bool push_call_trace(int argc, char** argv);
+void pop_call_trace();
+// The single-step prompt: true to run the command, false to end the evaluation with code 6.
+bool step_prompt(zorimInterpreter* interp, const char* word);
+
+}  // namespace zorim

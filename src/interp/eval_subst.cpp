@@ -1,0 +1,209 @@
+// Substitution without running commands as a script: array subscripts (eval_resolve), the
+// argument joiner, and the template substitution engine with its `subst` command.
+#include "interp/arrays.h"
+#include "interp/eval.h"
+#include "interp/eval_internal.h"
+#include "interp/list_text.h"
+#include "interp/register_core.h"
+#include "interp/report.h"
+#include "support/strsearch.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zorim {
+
+namespace {
+
+// A subscript that substitution would give back unchanged needs no evaluation.
+bool is_literal_subscript(std::string_view text) {
+  if (text.empty() || text[0] == '#') return false;
+  for (char c : text)
+    if (std::strchr(" \t\r\n;\"$[\\{}", c) || c == 0) return false;
+  return true;
+}
+
+std::string trimmed_subscript(std::string_view subscript) {
+  size_t b = subscript.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  size_t e = subscript.find_last_not_of(" \t");
+  std::string key(subscript.substr(b, e - b + 1));
+  for (size_t at = 0; (at = key.find("\\ ", at)) != std::string::npos; ++at) key.erase(at, 1);
+  return key;
+}
+
+char* heap_copy(const char* text) {
+  size_t n = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(std::malloc(n));
+  if (copy) std::memcpy(copy, text, n);
+  return copy;
+}
+
+bool holds_blank(const char* word) { return std::strchr(word, ' ') != nullptr; }
+
+bool is_subst_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '\t' ||
+         c == '&' || c == '(' || c == ')' || c == '.' || c == ':' || c == '_';
+}
+
+}  // namespace
+
+int resolve_element(zorimInterpreter* interp, std::string_view name, std::string_view subscript, char** out) {
+  *out = nullptr;
+  if (subscript.empty()) {
+    zorimReportError(interp, "eval_resolve: Unknown error parsing array\r\n");
+    return 1;
+  }
+  std::string key = trimmed_subscript(subscript);
+  if (is_literal_subscript(key)) {
+    zorimSetResult(interp, key.c_str(), 0);
+  } else {
+    int code = zorimEval(interp, key.c_str(), 1, 0);
+    if (code != ZORIM_OK || !interp->result || !*interp->result) {
+      zorimReportError(interp, "eval: Error parsing array subscript '%s'\r\n", key.c_str());
+      return 1;
+    }
+    key = interp->result;
+  }
+  std::string array(name);
+  char* value = nullptr;
+  if (!zorimArrayGet(interp, array.c_str(), key.c_str(), &value, 0)) {
+    zorimReportError(interp, "eval: No array item '%s(%s)' in current scope\r\n", array.c_str(), key.c_str());
+    return 1;
+  }
+  *out = heap_copy(value ? value : "");
+  if (!*out) throw std::bad_alloc();
+  return 0;
+}
+
+}  // namespace zorim
+
+extern "C" {
+
+int eval_resolve(zorimInterpreter* interp, const zorimParser* parser, const char* name, char** out) {
+  if (!out) return 1;
+  *out = nullptr;
+  if (!interp || !name) return 1;
+  std::string_view subscript;
+  if (parser && parser->has_subscript && parser->subscript_start && parser->subscript_length > 0)
+    subscript = std::string_view(parser->subscript_start, static_cast<size_t>(parser->subscript_length));
+  return zorim::resolve_element(interp, name, subscript, out);
+}
+
+char* zorimJoinArgs(char** slot, int count, char** words) {
+  if (!slot) return nullptr;
+  std::string joined;
+  if (count == 1 && words && words[0]) {
+    joined = words[0];
+  } else {
+    for (int i = 0; i < count && words; ++i) {
+      const char* w = words[i] ? words[i] : "";
+      if (i > 0) joined += ' ';
+      if (!*w)
+        joined += "{}";
+      else if (zorim::holds_blank(w))
+        joined.append("{").append(w).append("}");
+      else
+        joined += w;
+    }
+  }
+  *slot = zorim::heap_copy(joined.c_str());
+  return *slot;
+}
+
+char* zorimSubstTemplate(zorimInterpreter* interp, const char* text, int variables, int commands, int backslashes) {
+  if (!interp || !text) return nullptr;
+  std::string out;
+  const size_t n = std::strlen(text);
+  for (size_t i = 0; i < n;) {
+    const char c = text[i];
+    if (c == '$' && variables && i + 1 < n && (text[i + 1] == '{' || zorim::is_subst_name_char(text[i + 1]))) {
+      std::string name;
+      bool braced = text[i + 1] == '{';
+      if (braced) {
+        int close = match_bracket(text + i + 1, '{', '}');
+        if (close <= 2) {
+          i += 2;  // "${}" or an unclosed "${": the two characters go, scanning goes on
+          continue;
+        }
+        name.assign(text + i + 2, static_cast<size_t>(close) - 2);
+        i += 1 + static_cast<size_t>(close);
+      } else {
+        size_t e = i + 1;
+        while (e < n && zorim::is_subst_name_char(text[e])) ++e;
+        name.assign(text + i + 1, e - i - 1);
+        i = e;
+      }
+      const char* value = zorimResolveName(interp, name.c_str());
+      if (!value) {
+        zorimReportError(interp, "%s: Variable '%s' not found\r\n", "subst", name.c_str());
+        return nullptr;
+      }
+      std::string piece(value);
+      if (!braced || backslashes) {
+        std::vector<char> buf(piece.begin(), piece.end());
+        buf.push_back(0);
+        zorimUnescape(buf.data());
+        piece = buf.data();
+      }
+      out += piece;
+      continue;
+    }
+    if (c == '[' && commands && !(i > 0 && text[i - 1] == '\\')) {
+      int close = match_bracket(text + i, '[', ']');
+      if (close < 3) {
+        ++i;  // "[]" or an unclosed '[': the bracket goes
+        continue;
+      }
+      std::string script(text + i + 1, static_cast<size_t>(close) - 2);
+      int code = zorimEval(interp, script.c_str(), 0, 0);
+      if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_CONTINUE) return nullptr;
+      if (interp->result) out += interp->result;
+      i += static_cast<size_t>(close);
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  if (out.empty()) return nullptr;
+  return zorim::heap_copy(out.c_str());
+}
+
+int32_t zorimCommandSubst(zorimInterpreter* interp, int32_t argc, char** argv, void* /*privdata*/) {
+  if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
+  int variables = 1, commands = 1, backslashes = 1;
+  const char* text = "";
+  for (int32_t i = 1; i < argc; ++i) {
+    if (strcasecmp(argv[i], "-nobackslashes") == 0)
+      backslashes = 0;
+    else if (strcasecmp(argv[i], "-nocommands") == 0)
+      commands = 0;
+    else if (strcasecmp(argv[i], "-novariables") == 0)
+      variables = 0;
+    else
+      text = argv[i];
+  }
+  std::string templ(text);  // the engine may run scripts that change the words' owner
+  char* substituted = zorimSubstTemplate(interp, templ.c_str(), variables, commands, backslashes);
+  zorimSetResult(interp, substituted ? substituted : "", 0);
+  std::free(substituted);
+  return ZORIM_OK;
+}
+
+}  // extern "C"
+
+namespace zorim {
+
+namespace {
+const CommandEntry kEvalCommands[] = {
+    {"subst", zorimCommandSubst},
+};
+}  // namespace
+
+void register_eval_commands(CoreCommandBatch& batch) { batch.add(kEvalCommands); }
+
+}  // namespace zorim

@@ -1,0 +1,1 @@
+/bin/echo auto-ok; puts [/bin/false]

@@ -1,0 +1,3 @@
+puts a
+nosuch 1 2
+puts b

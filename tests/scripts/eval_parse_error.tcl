@@ -1,0 +1,1 @@
+puts a; puts {*} x; puts b

@@ -1,0 +1,3 @@
+puts <[subst {a[1 + 2]b}]>
+puts <[subst {x$nosuch}]>
+puts [subst -nocommands {[x]}]

@@ -1,0 +1,2 @@
+set s {uplevel $s}; uplevel $s
+puts never

@@ -1,0 +1,1 @@
+puts a; error x {} 2; puts b

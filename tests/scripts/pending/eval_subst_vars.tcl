@@ -1,0 +1,1 @@
+set a 1; puts <[subst {x$a}]>; puts <[subst {x$a y}]>

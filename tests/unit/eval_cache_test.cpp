@@ -1,0 +1,64 @@
+// Parsed scripts are reused by text: a body run many times is tokenised once, a reused buffer
+// with new content is tokenised again, and nothing observable changes.
+#include "eval_fixture.h"
+#include "time_limit.h"
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using eval_test::EvalTest;
+
+TEST_F(EvalTest, SameTextParsedOnce) {
+  ASSERT_EQ(eval("set i 0"), 0);
+  uint64_t before = zorim::parse_count();
+  for (int i = 0; i < 10000; ++i) ASSERT_EQ(eval("set x [set i] ; set y $x"), 0);
+  // The script and its one bracket, each once.
+  EXPECT_EQ(zorim::parse_count() - before, 2u);
+
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "set a 1");
+  ASSERT_EQ(eval(buffer), 0);
+  std::snprintf(buffer, sizeof buffer, "set a 2");
+  before = zorim::parse_count();
+  ASSERT_EQ(eval(buffer), 0);
+  EXPECT_EQ(zorim::parse_count() - before, 1u);
+  EXPECT_EQ(value("a"), "2");
+}
+
+TEST_F(EvalTest, CachedScriptBehavesAsFresh) {
+  // A parse error still comes after the commands before it, every time.
+  for (int round = 0; round < 3; ++round) {
+    std::string out;
+    set_var(&interp, "n", "0", -1);
+    EXPECT_EQ(eval_quiet("set n 1; rec {*} x; set n 2", &out), 1);
+    EXPECT_EQ(value("n"), "1");
+    // Side effects of {*} and [] on the result stay.
+    EXPECT_EQ(eval("set l {a b}; rec {*}$l; set r []"), 0);
+    EXPECT_EQ(value("r"), "");
+    EXPECT_EQ(eval("set l {a b}; set r [rec {*}$l][]"), 0);
+    EXPECT_EQ(interp.last_subst_code, 0);
+  }
+}
+
+TEST_F(EvalTest, CacheEvictsUnderPressureWhileEntriesRun) {
+  // A body that evaluates many distinct texts keeps running after its own entry left the cache.
+  add("flood", [](zorimInterpreter* in, int32_t, char**, void*) -> int32_t {
+    for (int i = 0; i < 3000; ++i) zorimEval(in, ("set v" + std::to_string(i) + " " + std::to_string(i)).c_str(), 0, 0);
+    return ZORIM_OK;
+  });
+  EXPECT_EQ(eval("flood; set after [set v2999]"), 0);
+  EXPECT_EQ(value("after"), "2999");
+}
+
+TEST_F(EvalTest, ManyGlobalsStayFastToRead) {
+  for (int i = 0; i < 100000; ++i) set_var(&interp, ("g" + std::to_string(i)).c_str(), "v", -1);
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100000; ++i) ASSERT_EQ(eval("set y $g0"), 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 1.0 * time_limit_slowdown);
+  EXPECT_EQ(value("y"), "v");
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The evaluator's main loop: word assembly, variable and bracket pieces, {*} expansion, the
+// variable and parse reports, subst-only runs, result kinds and the nesting limits.
+#include "eval_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using eval_test::EvalTest;
+using eval_test::recorded;
+using Words = std::vector<std::string>;
+
+TEST_F(EvalTest, PiecesJoinIntoWords) {
+  ASSERT_EQ(eval("set x 5; set n.m 2; rec a${x}b $x$x .$x \"[set q 7][]\" {a $x} \"q $x\""), 0);
+  ASSERT_EQ(recorded().size(), 1u);
+  EXPECT_EQ(recorded()[0], (Words{"rec", "a5b", "55", ".5", "77", "a $x", "q 5"}));
+}
+
+TEST_F(EvalTest, NumberWordsAndDigitBracketsCallNothing) {
+  ASSERT_EQ(eval("rec [1 + 2]"), 0);
+  EXPECT_EQ(recorded().back(), (Words{"rec", "1 + 2"}));
+  EXPECT_EQ(eval("-3 a b"), 0);
+  EXPECT_EQ(result(), "-3");
+  EXPECT_EQ(eval("42"), 0);
+  EXPECT_EQ(result(), "42");
+}
+
+TEST_F(EvalTest, ExpansionMakesWords) {
+  ASSERT_EQ(eval("set l {a {b c} d}; rec {*}$l; rec {*}abc; rec {*}{x $y [z]}; set e {}; rec {*}$e; rec q {*}$e$l"),
+            0);
+  ASSERT_EQ(recorded().size(), 5u);
+  EXPECT_EQ(recorded()[0], (Words{"rec", "a", "b c", "d"}));
+  EXPECT_EQ(recorded()[1], (Words{"rec", "abc"}));
+  EXPECT_EQ(recorded()[2], (Words{"rec", "x", "{$y}", "{[z]}"}));
+  EXPECT_EQ(recorded()[3], (Words{"rec"}));
+  // An empty expansion leaves no word for the adjacent piece to join: it starts its own.
+  EXPECT_EQ(recorded()[4], (Words{"rec", "q", "a {b c} d"}));
+}
+
+TEST_F(EvalTest, EmptyExpansionAsWholeCommand) {
+  EXPECT_EQ(eval("set e {}; set x rec; {*}$e$x"), 0);
+  EXPECT_EQ(recorded().size(), 1u);
+}
+
+TEST_F(EvalTest, ExpansionBeforeBlankIsParseErrorAfterEarlierCommands) {
+  std::string out;
+  EXPECT_EQ(eval_quiet("set a 1; set l {a b}; rec {*} $l", &out), 1);
+  EXPECT_EQ(value("a"), "1");
+  EXPECT_EQ(value("::errorCode"), "1");
+  EXPECT_EQ(value("::errorMsg"), "Syntax error");
+  EXPECT_TRUE(recorded().empty());
+  EXPECT_NE(out.find("eval: Parse error near term:\r\n'"), std::string::npos) << out;
+}
+
+struct VarReport {
+  const char* script;
+  const char* message;
+};
+
+TEST_F(EvalTest, VariableFailuresReportAndEndWithError) {
+  const VarReport cases[] = {
+      {"set y $zz", "(14747) eval: No variable 'zz' at level 0 near term:\r\n'set y $zz'\r\n"},
+      {"set a(1) x; set y $a(zz)", "(14635) eval: No variable reference to 'a' at level 0\r\n"},
+      {"set y ${nosuch}", "(14451) eval: No variable reference to '{nosuch}' at level 0\r\n"},
+      {"set k 1; set y $$k", "(14451) eval: No variable reference to '$k' at level 0\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(eval_quiet(c.script, &out), 1) << c.script;
+    EXPECT_EQ(value("::errorMsg"), c.message) << c.script;
+    EXPECT_EQ(result(), "") << c.script;
+  }
+}
+
+TEST_F(EvalTest, ElementReadsAndIndirection) {
+  ASSERT_EQ(eval("set a(k) v; set i k; set n a(k); set b {x y}; set {p q} r"), 0);
+  EXPECT_EQ(eval("rec $a(k) $a($i) $a( $i ) $$n ${p q} ${b}"), 0);
+  EXPECT_EQ(recorded().back(), (Words{"rec", "v", "v", "v", "v", "r", "x y"}));
+  EXPECT_EQ(eval("set e {}; rec <${e}>"), 0);
+  EXPECT_EQ(recorded().back(), (Words{"rec", "<>"}));
+}
+
+TEST_F(EvalTest, MissingElementNamesArrayAndKey) {
+  std::string out;
+  ASSERT_EQ(eval("set a(1) x"), 0);
+  EXPECT_EQ(eval_quiet("set y $a(zz)", &out), 1);
+  EXPECT_EQ(out, "eval: No array item 'a(zz)' in current scope \r\n(14635) eval: No variable reference to 'a' at level 0 \r\n");
+}
+
+TEST_F(EvalTest, MalformedTextNeverCrashes) {
+  const char* scripts[] = {"set a [set b", "rec ${abc", "rec $", "rec a$", "rec \"abc", "rec {abc", "rec [", "rec ]",
+                           "rec $a(", "rec {*}", "{*}"};
+  for (const char* s : scripts) {
+    std::string out;
+    eval_quiet(s, &out);
+  }
+  std::string long_name(5000, 'n');
+  std::string out;
+  EXPECT_EQ(eval_quiet(("rec $" + long_name).c_str(), &out), 1);
+  EXPECT_LT(value("::errorMsg").size(), 1100u);
+}
+
+TEST_F(EvalTest, ContextStaysInsideTheScript) {
+  std::string out;
+  std::string script = "set y $" + std::string(40, 'q');
+  EXPECT_EQ(eval_quiet(script.c_str(), &out), 1);
+  EXPECT_EQ(value("::errorMsg"),
+            "(14747) eval: No variable '" + std::string(40, 'q') + "' at level 0 near term:\r\n'set y $" +
+                std::string(31, 'q') + "'\r\n");
+}
+
+TEST_F(EvalTest, BracketCodes) {
+  EXPECT_EQ(eval("set r x; set r [code 3 br]"), 0);
+  EXPECT_EQ(value("r"), "br");
+  EXPECT_EQ(interp.last_subst_code, 3);
+  EXPECT_EQ(eval("set r [code 2 rt]"), 0);
+  EXPECT_EQ(value("r"), "rt");
+  EXPECT_EQ(eval("set r [code 4 c]; set s 1"), 4);
+  EXPECT_EQ(value("s"), "<missing>");
+}
+
+TEST_F(EvalTest, SubstOnlyJoinsAndUnescapes) {
+  ASSERT_EQ(eval("set x 5"), 0);
+  EXPECT_EQ(zorimEval(&interp, "a$x {b c} d\\tq [set x]", 1, 0), 0);
+  EXPECT_EQ(result(), "a5 {b c} d\tq 5");
+  EXPECT_EQ(zorimEval(&interp, "one\\t", 1, 0), 0);
+  EXPECT_EQ(result(), "one\\t");  // the first word keeps its escapes
+  EXPECT_EQ(zorimEval(&interp, "k $x", 1, 1), 0);
+  EXPECT_EQ(result(), "k $x");
+}
+
+TEST_F(EvalTest, EmptyScriptLeavesResultAndNullIsSafe) {
+  zorimSetResult(&interp, "keep", 0);
+  EXPECT_EQ(zorimEval(&interp, "", 0, 0), 0);
+  EXPECT_EQ(zorimEval(&interp, nullptr, 0, 0), 0);
+  EXPECT_EQ(result(), "keep");
+  EXPECT_EQ(zorimEval(nullptr, "set a 1", 0, 0), 0);
+}
+
+TEST_F(EvalTest, ResultAsScript) {
+  zorimSetResult(&interp, "set from_result 1", 0);
+  EXPECT_EQ(zorimEval(&interp, interp.result, 0, 0), 0);
+  EXPECT_EQ(value("from_result"), "1");
+}
+
+TEST_F(EvalTest, ResultKindReachesOnlySetFromItsOwnWords) {
+  zorimRemoveCommand(&interp, "set");
+  add("set", eval_test::cmd_kind_probe);
+  add("=", eval_test::cmd_kind_probe);
+  ASSERT_EQ(eval("set d \"[k7 x] b c\"; = d \"[k7 x] b c\"; k7 x; set d {x b c}; set d [k7 {}]"), 0);
+  EXPECT_EQ(eval_test::kinds_seen(), (std::vector<int>{7, 0, 0, 7}));
+}
+
+TEST_F(EvalTest, NestingLimitEndsRunawayRecursion) {
+  std::string out;
+  EXPECT_EQ(eval_quiet("set s {eval $s}; eval $s", &out), 1);
+  EXPECT_EQ(value("::errorCode"), "3");
+  EXPECT_EQ(zorim::eval_state().depth, 0);
+  EXPECT_EQ(zorim::eval_state().handler_calls, 0);
+  zorim::eval_state().depth_limit = 50;
+  EXPECT_EQ(eval_quiet("set s {eval $s}; eval $s", &out), 1);
+  EXPECT_NE(out.find("eval: Nesting limit reached: Stack overflow"), std::string::npos);
+}
+
+TEST_F(EvalTest, DeepBracketsGiveValueOrLimit) {
+  std::string script = "set a ";
+  for (int i = 0; i < 10000; ++i) script += "[set a ";
+  script += "1";
+  script += std::string(10000, ']');
+  std::string out;
+  int code = eval_quiet(script.c_str(), &out);
+  if (code == 0)
+    EXPECT_EQ(value("a"), "1");
+  else
+    EXPECT_EQ(value("::errorCode"), "3");
+  EXPECT_EQ(zorim::eval_state().depth, 0);
+}
+
+TEST_F(EvalTest, FaultsInHandlersBecomeErrorsAtTheOutermostLevel) {
+  add("throw", [](zorimInterpreter*, int32_t, char**, void*) -> int32_t { throw std::runtime_error("boom"); });
+  std::string out;
+  EXPECT_EQ(eval_quiet("set a 1; catch {throw}; set b 2", &out), 1);
+  EXPECT_EQ(value("b"), "<missing>");
+  EXPECT_EQ(zorim::eval_state().depth, 0);
+  EXPECT_EQ(zorim::eval_state().handler_calls, 0);
+  EXPECT_NE(out.find("Exception in 'zorimEval'"), std::string::npos) << out;
+}
+
+}  // namespace
