@@ -68,9 +68,11 @@ void set_empty_result(zorimInterpreter* interp) {
   zorimSetResult(interp, "", 0);
 }
 
-bool nesting_allowed() {
+bool nesting_allowed(const Program& program) {
   EvalState& st = g_state;
   if (st.depth >= st.depth_limit) return false;
+  if (st.depth > 0 && program.running == 0 && st.running_bytes + program.length > st.running_bytes_limit)
+    return false;
   size_t reserve = st.stack_reserve ? st.stack_reserve : kDefaultStackReserve;
   return zplat::stack_room(__builtin_frame_address(0)) > reserve;
 }
@@ -343,13 +345,22 @@ void Evaluation::finish_subst_only() {
   words_.clear();
 }
 
-// Lowers the nesting count on every way out of an evaluation.
+// Lowers the nesting count and the running text on every way out of an evaluation.
 class DepthGuard {
  public:
-  DepthGuard() { ++g_state.depth; }
-  ~DepthGuard() { --g_state.depth; }
+  explicit DepthGuard(const Program& program) : program_(program) {
+    ++g_state.depth;
+    if (program_.running++ == 0) g_state.running_bytes += program_.length;
+  }
+  ~DepthGuard() {
+    if (--program_.running == 0) g_state.running_bytes -= program_.length;
+    --g_state.depth;
+  }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  const Program& program_;
 };
 
 }  // namespace
@@ -363,13 +374,13 @@ void reset_eval_state() {
 
 int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars) {
   if (!program || program->length == 0) return ZORIM_OK;
-  if (!nesting_allowed()) {
+  if (!nesting_allowed(*program)) {
     zorimSetErrorKind(interp, ZORIM_ERRKIND_STACK_OVERFLOW, "eval: Nesting limit reached");
     return ZORIM_ERROR;
   }
   bool outermost = g_state.depth == 0;
   try {
-    DepthGuard depth;
+    DepthGuard depth(*program);
     set_empty_result(interp);
     Evaluation evaluation(interp, *program, subst_only, keep_vars);
     return evaluation.run();

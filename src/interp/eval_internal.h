@@ -41,6 +41,7 @@ struct Program {
   size_t length = 0;
   std::vector<Token> tokens;  // ends with PT_EOF or a parse-error token
   mutable std::vector<std::shared_ptr<const Program>> brackets;
+  mutable uint32_t running = 0;  // evaluations of this program in progress
 
   std::string_view view() const { return {text, length}; }
   std::string_view token_text(const Token& t) const { return {text + t.start, t.length}; }
@@ -64,6 +65,11 @@ struct EvalState {
   int32_t depth = 0;          // nested evaluations in progress
   int32_t depth_limit = 20000;
   size_t stack_reserve = 0;   // 0: the built-in reserve
+  // Text of the programs being run, each counted once however often it runs (recursion shares
+  // it). Every nested level of a new text holds copies of it, so deeply nested texts cost
+  // depth times length: the limit keeps that within memory and time.
+  size_t running_bytes = 0;
+  size_t running_bytes_limit = 256u << 20;
 };
 
 EvalState& eval_state();

@@ -177,6 +177,29 @@ TEST_F(EvalTest, DeepBracketsGiveValueOrLimit) {
   EXPECT_EQ(zorim::eval_state().depth, 0);
 }
 
+// Every level of a nested text holds copies of it: 100k levels of a few bytes each once took
+// gigabytes and minutes before the depth limit was reached.
+TEST_F(EvalTest, NestedNewTextsAreBoundedByTheirSize) {
+  zorim::eval_state().running_bytes_limit = 64u << 10;
+  const std::string pad(1000, 'x');
+  std::string script;
+  for (int i = 0; i < 200; ++i) script += "eval {set p " + pad + "; ";
+  script += "set deepest 1" + std::string(200, '}');
+  std::string out;
+  EXPECT_EQ(eval_quiet(script.c_str(), &out), 1);
+  EXPECT_EQ(value("::errorCode"), "3");
+  EXPECT_EQ(value("deepest"), "<missing>");
+  EXPECT_NE(out.find("eval: Nesting limit reached"), std::string::npos) << out;
+  EXPECT_EQ(zorim::eval_state().running_bytes, 0u);
+  // One text run again and again is held once: recursion goes on to the depth limit.
+  zorim::eval_state().depth_limit = 300;
+  zorim::eval_state().running_bytes_limit = 4u << 10;
+  const std::string recurse = "set s {rec; set p " + pad + "; eval $s}; eval $s";
+  EXPECT_EQ(eval_quiet(recurse.c_str()), 1);
+  EXPECT_GT(eval_test::recorded().size(), 250u);
+  EXPECT_EQ(zorim::eval_state().running_bytes, 0u);
+}
+
 TEST_F(EvalTest, FaultsInHandlersBecomeErrorsAtTheOutermostLevel) {
   add("throw", [](zorimInterpreter*, int32_t, char**, void*) -> int32_t { throw std::runtime_error("boom"); });
   std::string out;

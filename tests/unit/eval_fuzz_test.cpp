@@ -1,0 +1,340 @@
+// Randomised robustness of the evaluator and the core commands: scripts from a small grammar,
+// generated from fixed seeds, run with autoexec off; the process must survive and the
+// interpreter must be back at the global frame with nothing left running afterwards.
+// ZORIM_FUZZ_SCRIPTS=N runs N scripts per seed instead of the default (for long local hunts),
+// ZORIM_FUZZ_SEED=S adds seed S, and ZORIM_FUZZ_SHOW=1 prints every script before it runs.
+#include "console_test_support.h"
+#include "interp/eval.h"
+#include "interp/eval_internal.h"
+#include "interp/report.h"
+#include "interp/switches.h"
+#include "interp/var_store.h"
+#include "interp/zorim.h"
+#include "support/stack.h"
+#include "time_limit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Nested evaluations a script may reach here: low enough that a script which evaluates itself
+// several times per level (no fault, only a slow script) stays small.
+constexpr int kFuzzDepthLimit = 14;
+constexpr int kScriptsPerInterpreter = 40;
+
+bool g_frame_mismatch = false;
+
+// A procedure-like call: the script runs in a new frame one level down.
+int32_t cmd_frame(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
+  std::string script(argv[1]);
+  zorimCallFrame* frame = zorimPushCallFrame(interp, "frame");
+  if (!frame) return ZORIM_ERROR;
+  int code = zorimEval(interp, script.c_str(), 0, 0);
+  if (interp->callframe != frame) {
+    g_frame_mismatch = true;
+    interp->callframe = frame;
+  }
+  zorimDropCallFrame(interp);
+  return code;
+}
+
+int32_t cmd_puts(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  std::fputs(argc > 1 ? argv[argc - 1] : "", stdout);
+  std::fputs("\r\n", stdout);
+  zorimSetResult(interp, "", 0);
+  return ZORIM_OK;
+}
+
+// Scripts from a grammar that leans towards the places where parsing and substitution meet.
+class ScriptGen {
+ public:
+  explicit ScriptGen(uint32_t seed) : rng_(seed) {}
+
+  std::string script() {
+    std::string out;
+    // Variables the references can find, in shapes that clash now and then.
+    for (int n = below(4); n > 0; --n)
+      out += pick({"set x a;", "set a 1;", "set b(k) k;", "set a(k) v;", "set s {set a 2};", "set x x;",
+                   "set k a;", "upvar 0 a y;", "set ::errorMsg(k) 1;", "set x {$a};", "set x b(k);"});
+    int n = 1 + below(8);
+    for (int i = 0; i < n; ++i) {
+      if (i > 0) out += pick({"\n", ";", " ; ", "\r\n"});
+      // Most commands are trapped so that one failure does not end the whole script.
+      out += chance(60) ? "catch {" + command(0) + "}" : command(0);
+    }
+    if (chance(10)) out += pick({"\\", "{", "[", "\"", "$", "${", "$a(", "}", "]", ")", "{*}", "\\\n"});
+    return out;
+  }
+
+ private:
+  int below(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
+  bool chance(int percent) { return below(100) < percent; }
+  template <size_t N>
+  const char* pick(const char* const (&items)[N]) {
+    return items[below(static_cast<int>(N))];
+  }
+  std::string pick(std::initializer_list<const char*> items) {
+    return *(items.begin() + below(static_cast<int>(items.size())));
+  }
+
+  std::string commands(int depth) {
+    std::string out;
+    int n = 1 + below(depth == 0 ? 6 : 3);
+    for (int i = 0; i < n; ++i) {
+      if (i > 0) out += pick({"\n", ";", " ; ", "\r\n", "\n\n", ";;"});
+      out += command(depth);
+    }
+    return out;
+  }
+
+  std::string name() {
+    static const char* const names[] = {
+        "a",     "b",          "x",          "s",          "::a",    "::x",       "a(k)",      "a(1)",
+        "::a(k)", "b($x)",     "errorMsg",   "::errorMsg", "::errorMsg(k)", "::errorInfo", "errorCode", "a b",
+        "a(",    "a)",         "a()",        "$a",         "::",     "::::a",     "a::b",      "x(y(z))",
+        "{}",    "\"\"",       "a($a(k))",   "-",          "s(s)",   "::s",       "b(k)",      "::b"};
+    return pick(names);
+  }
+
+  std::string level() {
+    return pick({"0", "1", "2", "#0", "@0", "@1", "@3", "-1", "abc", "99999999999", "-2147483648", "1x", "@",
+                 "@-1", "0x1", "+1"});
+  }
+
+  std::string long_token() {
+    size_t n = 100 + static_cast<size_t>(below(chance(20) ? 20000 : 2000));
+    std::string out;
+    out.reserve(n);
+    const char* alphabet = chance(50) ? "x" : "ab{}[]$\\\" ();:(k)*";
+    size_t len = std::strlen(alphabet);
+    for (size_t i = 0; i < n; ++i) out += alphabet[len == 1 ? 0 : static_cast<size_t>(below(static_cast<int>(len)))];
+    return out;
+  }
+
+  std::string variable_ref(int depth) {
+    switch (below(14)) {
+      case 0: return "$" + std::string(pick({"a", "b", "x", "s", "::a", "::x", "errorMsg", "::errorMsg"}));
+      case 1: return "${" + name() + "}";
+      case 2: return "$$" + std::string(pick({"x", "a", "s", "::x"}));
+      case 3: return "$a(" + std::string(pick({"k", "1", "$x", "$b(k)", "$a(k)", " k ", "\\ k", "", "#"})) + ")";
+      case 4: return "$a($b($x))";
+      case 5: return "$a([" + command(depth + 1) + "])";
+      case 6: return "$::a(k)";
+      case 7: return "$$$x";
+      case 8: return pick({"$", "$(", "$)", "${", "${}", "$a(", "$::", "${a", "$a(k", "$a(k)(j)", "$$", "$$(x)"});
+      case 9: return "${" + std::string(pick({"a b", "$x", "${x}", "{a}", "a(k)", "::a", "${a(k)}"})) + "}";
+      case 10: return "$$x(" + std::string(pick({"k", "$x", "1"})) + ")";
+      case 11: return "$errorMsg(k)";
+      case 12: return "$x([set a])";
+      default: return "$a(" + word(depth + 1) + ")";
+    }
+  }
+
+  std::string quoted(int depth) {
+    std::string out = "\"";
+    int n = below(4);
+    for (int i = 0; i < n; ++i) {
+      switch (below(6)) {
+        case 0: out += variable_ref(depth); break;
+        case 1: out += "[" + command(depth + 1) + "]"; break;
+        case 2: out += pick({" ", "{", "}", "\\\"", "\\", "(", ")", "x y", "\\n", "\\$", ";"}); break;
+        default: out += pick({"text", "a", "12", "::", "k"}); break;
+      }
+    }
+    if (!chance(5)) out += "\"";
+    return out;
+  }
+
+  std::string word(int depth) {
+    if (depth > 4) return pick({"a", "1", "{}", "$a", "x y", "\"\""});
+    std::string out;
+    int pieces = chance(25) ? 2 + below(3) : 1;
+    for (int i = 0; i < pieces; ++i) {
+      switch (below(16)) {
+        case 0: out += "{" + commands(depth + 1) + (chance(95) ? "}" : ""); break;
+        case 1:
+        case 2: out += "[" + command(depth + 1) + (chance(95) ? "]" : ""); break;
+        case 3: out += quoted(depth); break;
+        case 4:
+        case 5: out += variable_ref(depth); break;
+        case 6: out += "{*}" + word(depth + 1); break;
+        case 7: out += pick({"\\", "\\\\", "\\n", "\\{", "\\[", "\\$", "\\ ", "\\\n", "\\\"", "\\}"}); break;
+        case 8: out += pick({"{", "}", "[", "]", "\"", "(", ")", "{*}", "#", "::", "{*}{}", "{*}\"a b\""}); break;
+        case 9: if (chance(20)) { out += long_token(); break; } [[fallthrough]];
+        case 10: out += name(); break;
+        case 11: out += level(); break;
+        default: out += pick({"a", "1", "value", "k", "x y", "{a b}", "\"\"", "{}", "-quiet", "catch", "12"}); break;
+      }
+    }
+    return out;
+  }
+
+  std::string script_word(int depth) {
+    switch (below(5)) {
+      case 0: return "{" + commands(depth + 1) + "}";
+      case 1: return "\"" + command(depth + 1) + "\"";
+      case 2: return "$" + std::string(pick({"s", "a", "x", "::s"}));
+      default: return "{" + command(depth + 1) + "}";
+    }
+  }
+
+  std::string command(int depth) {
+    if (depth > 4) return pick({"set a 1", "stop", "error e", "set a", "setresult $a", ""});
+    std::string c;
+    switch (below(24)) {
+      case 0:
+      case 1:
+        c = std::string(pick({"set", "=", "variable", "::set"})) + " " + name();
+        if (chance(80)) c += " " + word(depth);
+        break;
+      case 2: c = "set s " + script_word(depth); break;
+      case 3: c = "setresult " + word(depth); break;
+      case 4: c = "setat " + name() + " " + word(depth) + " " + level() + " " + level(); break;
+      case 5:
+        c = "global " + name();
+        if (chance(30)) c += " " + name();
+        if (chance(30)) c += " -value " + word(depth);
+        break;
+      case 6:
+      case 7:
+        c = "upvar";
+        if (chance(20)) c += " -nocomplain";
+        if (chance(70)) c += " " + level();
+        c += " " + name();
+        if (chance(70)) c += " " + name();
+        break;
+      case 8:
+      case 9:
+        c = "uplevel";
+        if (chance(70)) c += " " + level();
+        c += " " + script_word(depth);
+        break;
+      case 10:
+        c = "try " + script_word(depth) + " " + (chance(90) ? "catch" : "x") + " " + script_word(depth);
+        if (chance(20)) c += " -quiet";
+        break;
+      case 11:
+      case 12:
+        c = "catch " + script_word(depth);
+        if (chance(60)) c += " " + name();
+        if (chance(20)) c += " -quiet";
+        break;
+      case 13:
+        c = "error " + word(depth);
+        for (int n = below(4); n > 0; --n) c += " " + word(depth);
+        break;
+      case 14: c = pick({"stop", "exit", "exit 3", "halt", "resume", "die -code 7", "cmdcount", "cmdcount -reset"}); break;
+      case 15: c = "cmdcount " + script_word(depth) + (chance(50) ? " " + name() : ""); break;
+      case 16:
+        c = "subst";
+        if (chance(30)) c += pick({" -nobackslashes", " -nocommands", " -novariables"});
+        c += " " + word(depth);
+        break;
+      case 17:
+      case 18: c = "frame " + script_word(depth); break;
+      case 19: c = pick({"nosuchcommand", "::nosuch", "12", "-3.5", "{}", "\"\"", "::uplevel 0 {set a}", "puts x"}); break;
+      case 20: c = "::" + std::string(pick({"catch", "set", "upvar", "uplevel", "global"})) + " " + word(depth); break;
+      default: {
+        c = word(depth);
+        for (int n = below(4); n > 0; --n) c += " " + word(depth);
+        break;
+      }
+    }
+    return c;
+  }
+
+  std::mt19937 rng_;
+};
+
+class EvalFuzzTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    zorim::reset_switches();
+    zorim::reset_eval_state();
+    zorim::switches().autoexec = 0;
+    zorim::eval_state().depth_limit = kFuzzDepthLimit;
+    console_test::reset_all();
+    call_trace_stack()->clear();
+  }
+  void TearDown() override {
+    console_test::reset_all();
+    zorim::reset_switches();
+    zorim::reset_eval_state();
+  }
+
+  static void start(zorimInterpreter& interp) {
+    std::memset(&interp, 0, sizeof interp);
+    ASSERT_EQ(zorimInitInterp(&interp), 0);
+    ASSERT_EQ(zorimRegisterCoreCommands(&interp, 0, ZORIM_COMMANDS_CURRENT), ZORIM_OK);
+    zorimRegisterCommand(&interp, "frame", cmd_frame, nullptr, 1);
+    zorimRegisterCommand(&interp, "puts", cmd_puts, nullptr, 0);
+  }
+
+  // Runs the scripts of one seed, a fresh interpreter every few scripts.
+  static void run_seed(uint32_t seed, int count, bool show) {
+    ScriptGen gen(seed);
+    zorimInterpreter interp;
+    start(interp);
+    zorimCallFrame* global = interp.callframe;
+    for (int i = 0; i < count; ++i) {
+      std::string script = gen.script();
+      if (show) std::fprintf(stderr, "---- seed %u script %d\n%s\n", seed, i, script.c_str());
+      const auto began = std::chrono::steady_clock::now();
+      {
+        console_test::PlainStdout out;
+        zorimEval(&interp, script.c_str(), 0, 0);
+      }
+      const auto took = std::chrono::steady_clock::now() - began;
+      ASSERT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000 * time_limit_slowdown)
+          << "seed " << seed << " script " << i << ":\n" << script;
+      // The switches a script may flip must not leak into the next one.
+      zorim::switches().autoexec = 0;
+      zorim::switches().single_step = 0;
+      ASSERT_EQ(interp.callframe, global) << "seed " << seed << " script " << i << ":\n" << script;
+      ASSERT_EQ(interp.callframe->level, 0) << script;
+      ASSERT_EQ(interp.level, 0) << script;
+      ASSERT_EQ(zorim::eval_state().depth, 0) << script;
+      ASSERT_EQ(zorim::eval_state().handler_calls, 0) << script;
+      ASSERT_EQ(zorim::switches().quiet, 0) << script;
+      ASSERT_EQ(call_trace_stack()->count(), 0) << script;
+      ASSERT_FALSE(g_frame_mismatch) << script;
+      if ((i + 1) % kScriptsPerInterpreter == 0) {
+        zorimFreeInterp(&interp);
+        start(interp);
+        global = interp.callframe;
+      }
+    }
+    zorimFreeInterp(&interp);
+  }
+};
+
+int scripts_per_seed() {
+  if (const char* env = std::getenv("ZORIM_FUZZ_SCRIPTS")) return std::atoi(env);
+  return time_limit_slowdown > 1 ? 150 : 800;
+}
+
+TEST_F(EvalFuzzTest, GeneratedScriptsLeaveTheInterpreterSound) {
+  std::vector<uint32_t> seeds = {1, 2, 3, 17, 4242};
+  if (const char* env = std::getenv("ZORIM_FUZZ_SEED")) seeds = {static_cast<uint32_t>(std::strtoul(env, nullptr, 10))};
+  const bool show = std::getenv("ZORIM_FUZZ_SHOW") != nullptr;
+  const auto began = std::chrono::steady_clock::now();
+  for (uint32_t seed : seeds) {
+    run_seed(seed, scripts_per_seed(), show);
+    if (HasFatalFailure()) return;
+  }
+  const auto took = std::chrono::steady_clock::now() - began;
+  if (!std::getenv("ZORIM_FUZZ_SCRIPTS"))
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 5 * time_limit_slowdown);
+}
+
+}  // namespace
