@@ -333,8 +333,9 @@ TEST_F(EvalFuzzTest, GeneratedScriptsLeaveTheInterpreterSound) {
     if (HasFatalFailure()) return;
   }
   const auto took = std::chrono::steady_clock::now() - began;
-  if (!std::getenv("ZORIM_FUZZ_SCRIPTS"))
+  if (!std::getenv("ZORIM_FUZZ_SCRIPTS")) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 5 * time_limit_slowdown);
+  }
 }
 
 }  // namespace
