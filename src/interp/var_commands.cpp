@@ -259,10 +259,22 @@ int link_variable(zorimInterpreter* interp, const LinkRequest& req, zorimCallFra
     }
     parent->changed = 1;
   }
-  const char* value = var_target(parent)->val;
+  // A link names what the record it is given stands for: chains of links never form (reads and
+  // writes stay one step away), and a link to an element link names the same element.
+  if (parent->parent) {
+    const std::string subscript = parent->subscript ? parent->subscript : "";
+    zorimVar* target = var_target(parent);
+    char* value = target->val;
+    if (!subscript.empty() && !(target->table && target->table->get(subscript.c_str(), &value))) value = nullptr;
+    zorimVar* link = push_link(interp, req.local, target);
+    if (!link) return ZORIM_ERROR;
+    copy_link_fields(link, parent, value);
+    if (!subscript.empty()) assign_text(&link->subscript, subscript.c_str());
+    return ZORIM_OK;
+  }
   zorimVar* link = push_link(interp, req.local, parent);
   if (!link) return ZORIM_ERROR;
-  copy_link_fields(link, parent, value);
+  copy_link_fields(link, parent, parent->val);
   return ZORIM_OK;
 }
 

@@ -60,7 +60,31 @@ class ScriptGen {
  public:
   explicit ScriptGen(uint32_t seed) : rng_(seed) {}
 
+  // A generated script, now and then with a few bytes changed: cut, doubled, or one of the
+  // characters that the tokeniser treats specially put in.
   std::string script() {
+    std::string out = fresh_script();
+    if (chance(30)) {
+      for (int n = 1 + below(5); n > 0 && !out.empty(); --n) {
+        size_t at = static_cast<size_t>(below(static_cast<int>(out.size())));
+        size_t len = 1 + static_cast<size_t>(below(20));
+        switch (below(4)) {
+          case 0: out.erase(at, len); break;
+          case 1: out.insert(at, out.substr(at, len)); break;
+          case 2: out.resize(at); break;
+          default: {
+            static const char kSpecial[] = "{}[]\\\"$();\n\t :#*";
+            out.insert(at, 1, kSpecial[below(static_cast<int>(sizeof kSpecial) - 1)]);
+            break;
+          }
+        }
+      }
+    }
+    return out;
+  }
+
+ private:
+  std::string fresh_script() {
     std::string out;
     // Variables the references can find, in shapes that clash now and then.
     for (int n = below(4); n > 0; --n)
@@ -76,7 +100,6 @@ class ScriptGen {
     return out;
   }
 
- private:
   int below(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
   bool chance(int percent) { return below(100) < percent; }
   template <size_t N>
@@ -320,7 +343,7 @@ class EvalFuzzTest : public testing::Test {
 
 int scripts_per_seed() {
   if (const char* env = std::getenv("ZORIM_FUZZ_SCRIPTS")) return std::atoi(env);
-  return time_limit_slowdown > 1 ? 150 : 800;
+  return time_limit_slowdown > 1 ? 1000 : 3000;
 }
 
 TEST_F(EvalFuzzTest, GeneratedScriptsLeaveTheInterpreterSound) {

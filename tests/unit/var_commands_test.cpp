@@ -235,6 +235,25 @@ TEST_F(VarCommandsTest, UpvarArrayElement) {
   EXPECT_EQ(printed(), "upvar: Error processing a(1) \r\n");
 }
 
+// A link made to a link stands for what that link stands for: chains longer than the guard on
+// link walks once read stale values, and a link to an element link once read "<array>".
+TEST_F(VarCommandsTest, UpvarThroughLinksNamesTheirTarget) {
+  std::string script = "set v0 start";
+  for (int i = 0; i < 1500; ++i) script += "; upvar 0 v" + std::to_string(i) + " v" + std::to_string(i + 1);
+  EXPECT_EQ(eval(script.c_str()), 0);
+  EXPECT_EQ(eval("set v0 again; set r $v1500; set v1500 back"), 0);
+  EXPECT_EQ(global("r"), "again");
+  EXPECT_EQ(global("v0"), "back");
+  EXPECT_EQ(eval("upvar @0 a(k) e; set e 5"), 0);
+  enter_frame();
+  EXPECT_EQ(eval("upvar 1 e f; set r $f; set f 6"), 0);
+  EXPECT_EQ(value("r"), "5");
+  char* element = nullptr;
+  ASSERT_TRUE(zorimArrayGet(&interp, "::a", "k", &element, 0));
+  EXPECT_STREQ(element, "6");
+  EXPECT_EQ(printed(), "");
+}
+
 TEST_F(VarCommandsTest, GlobalElements) {
   EXPECT_EQ(eval("global ::a(x) -value 3; set r $a(x)"), 0);
   EXPECT_EQ(global("r"), "3");
