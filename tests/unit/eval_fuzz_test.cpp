@@ -48,6 +48,14 @@ int32_t cmd_frame(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return code;
 }
 
+// Leaves its word as a dictionary result, as the dictionary commands do, so that `set` takes
+// its dictionary mode.
+int32_t cmd_dict_result(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorimSetResult(interp, argc > 1 ? argv[1] : "", 0);
+  interp->result_kind = 7;
+  return ZORIM_OK;
+}
+
 int32_t cmd_puts(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   std::fputs(argc > 1 ? argv[argc - 1] : "", stdout);
   std::fputs("\r\n", stdout);
@@ -214,13 +222,18 @@ class ScriptGen {
   std::string command(int depth) {
     if (depth > 4) return pick({"set a 1", "stop", "error e", "set a", "setresult $a", ""});
     std::string c;
-    switch (below(24)) {
+    switch (below(26)) {
       case 0:
       case 1:
         c = std::string(pick({"set", "=", "variable", "::set"})) + " " + name();
         if (chance(80)) c += " " + word(depth);
         break;
       case 2: c = "set s " + script_word(depth); break;
+      case 22:
+        c = std::string(pick({"set", "=", "variable"})) + " " + name() + " [dictresult " +
+            pick({"{}", "\"{}\"", "\"a b\"", "\"a b c\"", "$a", "x"}) + "]";
+        if (chance(30)) c += "x";
+        break;
       case 3: c = "setresult " + word(depth); break;
       case 4: c = "setat " + name() + " " + word(depth) + " " + level() + " " + level(); break;
       case 5:
@@ -301,6 +314,7 @@ class EvalFuzzTest : public testing::Test {
     ASSERT_EQ(zorimRegisterCoreCommands(&interp, 0, ZORIM_COMMANDS_CURRENT), ZORIM_OK);
     zorimRegisterCommand(&interp, "frame", cmd_frame, nullptr, 1);
     zorimRegisterCommand(&interp, "puts", cmd_puts, nullptr, 0);
+    zorimRegisterCommand(&interp, "dictresult", cmd_dict_result, nullptr, 0);
   }
 
   // Runs the scripts of one seed, a fresh interpreter every few scripts.
