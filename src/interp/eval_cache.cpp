@@ -6,6 +6,7 @@
 #include <functional>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 namespace zorim {
 
@@ -16,6 +17,24 @@ constexpr size_t kCacheBytes = 32u << 20;
 constexpr size_t kLargestCachedText = 4u << 20;  // larger scripts are parsed for one run only
 
 uint64_t g_parse_count = 0;
+
+// Subscript scans that may find no ')' before the evaluator hands the tokeniser a table.
+constexpr int32_t kUnmatchedScansBeforeTable = 8;
+
+// The offset of the ')' matching each '(' of the text (-1 for none, and for other characters).
+std::vector<int32_t> paren_matches(const char* text, size_t length) {
+  std::vector<int32_t> match(length, -1);
+  std::vector<int32_t> open;
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] == '(') {
+      open.push_back(static_cast<int32_t>(i));
+    } else if (text[i] == ')' && !open.empty()) {
+      match[static_cast<size_t>(open.back())] = static_cast<int32_t>(i);
+      open.pop_back();
+    }
+  }
+  return match;
+}
 
 uint32_t offset_in(const Program& p, const char* at) {
   if (!at || at < p.text) return 0;
@@ -32,7 +51,13 @@ void tokenise(Program& p) {
   parser.cursor = p.text;
   parser.left = static_cast<int32_t>(p.length);
   uint32_t brackets = 0;
+  // Many '(' without a match would each be read to the end: past a few, one pass matches all.
+  std::vector<int32_t> matches;
   for (;;) {
+    if (parser.unmatched_scans > kUnmatchedScansBeforeTable && !parser.paren_match) {
+      matches = paren_matches(p.text, p.length);
+      parser.paren_match = matches.data();
+    }
     Token t;
     if (zorimNextToken(&parser) != 0) {
       t.type = Token::kParseError;

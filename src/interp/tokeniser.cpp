@@ -148,11 +148,20 @@ static void scan_subscript(zorimParser* p) {
   if (p->cursor - p->text >= paren_limit(p)) return;  // no ')' anywhere after this
   const char* end = text_end(p);
   const char* close = p->cursor;
-  for (int depth = 0; close < end; ++close) {
-    if (*close == '(') ++depth;
-    else if (*close == ')' && --depth == 0) break;
+  if (p->paren_match) {
+    const int32_t at = p->paren_match[p->cursor - p->text];
+    if (at < 0) return;
+    close = p->text + at;
+  } else {
+    for (int depth = 0; close < end; ++close) {
+      if (*close == '(') ++depth;
+      else if (*close == ')' && --depth == 0) break;
+    }
+    if (close >= end) {
+      ++p->unmatched_scans;
+      return;
+    }
   }
-  if (close >= end) return;
   p->has_subscript = 1;
   p->subscript_start = p->cursor + 1;
   p->subscript_end = close;

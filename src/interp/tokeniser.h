@@ -39,6 +39,12 @@ typedef struct zorimParser {
   /* Private (0 until first needed): where the last ')' of the text lies, so a run of
      subscripts that no ')' follows costs one look at the text instead of one per variable. */
   int32_t paren_limit;
+  /* Private: subscript scans that found no matching ')'. Each such scan reads to the end of the
+     text, so a host that sees them pile up may hand over a table instead: */
+  int32_t unmatched_scans;
+  /* Private, optional: for every offset of the text holding '(', the offset of its matching ')'
+     or -1; the subscript scan then reads the table instead of the text. Owned by the host. */
+  const int32_t* paren_match;
 } zorimParser;
 
 int zorimParserInit(zorimParser* parser, const char* text);

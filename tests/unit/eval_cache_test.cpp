@@ -61,4 +61,32 @@ TEST_F(EvalTest, ManyGlobalsStayFastToRead) {
   EXPECT_EQ(value("y"), "v");
 }
 
+
+// Every "$a(" whose ')' never comes was once read to the end of the text: 100k of them took
+// seconds. Past a few the tokeniser reads a table of matches, with the same subscripts.
+TEST_F(EvalTest, UnmatchedSubscriptsStayLinear) {
+  ASSERT_EQ(eval("set a(k) v; set a(x) w; set a(j) u"), 0);
+  std::string script = "rec";
+  for (int i = 0; i < 100000; ++i) script += " $a(";
+  script += " $a(k) $a(x) )";
+  auto start = std::chrono::steady_clock::now();
+  std::string out;
+  EXPECT_EQ(eval_quiet(script.c_str(), &out), 1);  // the first "$a(" names no element
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 1.0 * time_limit_slowdown);
+  // Subscripts after the unmatched ones read as before.
+  script = "set b B; rec";
+  for (int i = 0; i < 20; ++i) script += " $b(";
+  script += " $a(k) $a(x) \"$a(j)\" $b(k";
+  ASSERT_EQ(eval_quiet(script.c_str(), &out), 0) << out;
+  ASSERT_EQ(eval_test::recorded().size(), 1u);
+  const std::vector<std::string>& words = eval_test::recorded()[0];
+  ASSERT_EQ(words.size(), 25u);
+  EXPECT_EQ(words[21], "v");
+  EXPECT_EQ(words[22], "w");
+  EXPECT_EQ(words[23], "u");
+  EXPECT_EQ(words[1], "B(");
+  EXPECT_EQ(words[24], "B(k");
+}
+
 }  // namespace
