@@ -50,6 +50,49 @@ bool is_subst_name_char(char c) {
          c == '&' || c == '(' || c == ')' || c == '.' || c == ':' || c == '_';
 }
 
+// match_bracket over one text for many openers: each opener without a match is read to the end,
+// so after a few of those one pass matches every opener of the text.
+class BracketMatcher {
+ public:
+  BracketMatcher(const char* text, size_t length, char open, char close)
+      : text_(text), length_(length), open_(open), close_(close) {}
+
+  // As match_bracket(text + at, open, close): the length up to and including the match, or -1.
+  int match(size_t at) {
+    if (table_.empty()) {
+      if (misses_ < kMissesBeforeTable) {
+        const int found = match_bracket(text_ + at, open_, close_);
+        if (found < 0) ++misses_;
+        return found;
+      }
+      build();
+    }
+    return table_[at] < 0 ? -1 : static_cast<int>(table_[at] - at) + 1;
+  }
+
+ private:
+  static constexpr int kMissesBeforeTable = 8;
+
+  void build() {
+    table_.assign(length_, -1);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < length_; ++i) {
+      if (text_[i] == open_) {
+        open.push_back(i);
+      } else if (text_[i] == close_ && !open.empty()) {
+        table_[open.back()] = static_cast<long long>(i);
+        open.pop_back();
+      }
+    }
+  }
+
+  const char* text_;
+  size_t length_;
+  char open_, close_;
+  int misses_ = 0;
+  std::vector<long long> table_;
+};
+
 }  // namespace
 
 int resolve_element(zorimInterpreter* interp, std::string_view name, std::string_view subscript, char** out) {
@@ -119,13 +162,14 @@ char* zorimSubstTemplate(zorimInterpreter* interp, const char* text, int variabl
   if (!interp || !text) return nullptr;
   std::string out;
   const size_t n = std::strlen(text);
+  zorim::BracketMatcher braces(text, n, '{', '}'), brackets(text, n, '[', ']');
   for (size_t i = 0; i < n;) {
     const char c = text[i];
     if (c == '$' && variables && i + 1 < n && (text[i + 1] == '{' || zorim::is_subst_name_char(text[i + 1]))) {
       std::string name;
       bool braced = text[i + 1] == '{';
       if (braced) {
-        int close = match_bracket(text + i + 1, '{', '}');
+        int close = braces.match(i + 1);
         if (close <= 2) {
           i += 2;  // "${}" or an unclosed "${": the two characters go, scanning goes on
           continue;
@@ -154,7 +198,7 @@ char* zorimSubstTemplate(zorimInterpreter* interp, const char* text, int variabl
       continue;
     }
     if (c == '[' && commands && !(i > 0 && text[i - 1] == '\\')) {
-      int close = match_bracket(text + i, '[', ']');
+      int close = brackets.match(i);
       if (close < 3) {
         ++i;  // "[]" or an unclosed '[': the bracket goes
         continue;

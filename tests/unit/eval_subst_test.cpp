@@ -2,7 +2,9 @@
 #include "eval_fixture.h"
 
 #include "interp/arrays.h"
+#include "time_limit.h"
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -42,6 +44,22 @@ TEST_F(EvalTest, SubstCommand) {
   EXPECT_EQ(result(), "");
   EXPECT_EQ(out, "subst: Variable 'a y' not found \r\n");
   EXPECT_EQ(eval_quiet("subst", &out), ZORIM_STOP);
+}
+
+// Every '[' or "${" without a match was once read to the end of the text: 100k of them took
+// seconds. The matches found stay the same.
+TEST_F(EvalTest, SubstOfUnmatchedOpenersStaysLinear) {
+  zorimRegisterCommand(&interp, "subst", zorimCommandSubst, nullptr, 0);
+  ASSERT_EQ(eval("set a 1"), 0);
+  std::string unmatched;
+  for (int i = 0; i < 100000; ++i) unmatched += i % 2 ? "[" : "${";
+  set_var(&interp, "t", (unmatched + "[set a]${a}${{a}}x").c_str(), -1);
+  auto start = std::chrono::steady_clock::now();
+  std::string out;
+  EXPECT_EQ(eval_quiet("subst $t", &out), 0) << out;
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 1.0 * time_limit_slowdown);
+  EXPECT_EQ(result(), "111x");
 }
 
 TEST_F(EvalTest, ArgumentJoiner) {
