@@ -114,6 +114,18 @@ void append_dict_word(std::string& out, const char* word) {
 
 }  // namespace
 
+namespace zorim {
+
+bool make_array(zorimVar* var) {
+  if (var->table) return var->type == ZORIM_VAR_ARRAY;
+  if (var->type != ZORIM_VAR_AUTO && var->type != ZORIM_VAR_ARRAY) return false;
+  var->table = new hash_table(kArrayBuckets, 0);
+  var->type = ZORIM_VAR_ARRAY;
+  return true;
+}
+
+}  // namespace zorim
+
 extern "C" {
 
 int zorimArraySet(zorimInterpreter* interp, const char* name, const char* key, const char* value, int /*reserved*/,
@@ -124,11 +136,9 @@ int zorimArraySet(zorimInterpreter* interp, const char* name, const char* key, c
   if (!var) {
     if (set_var(interp, name, "<array>", -1) != 0) return 1;
     var = find_in_scope(interp, name);
-    if (!var) return 1;
+    if (!var || !zorim::make_array(var)) return 1;
     var->is_protected = is_protected ? 1 : 0;
-    var->type = ZORIM_VAR_ARRAY;
     var->ignore_case = nocase ? 1 : 0;
-    var->table = new hash_table(kArrayBuckets, 0);
     store_element(var, key, value);
     var->changed = 1;
     return 0;
@@ -139,6 +149,10 @@ int zorimArraySet(zorimInterpreter* interp, const char* name, const char* key, c
       zorim::var_link(var, nullptr);
       target = var;
     }
+    // The unset array lost its table: it starts over as a scalar, and so does the link's copy of
+    // its type.
+    if (target->type == ZORIM_VAR_ARRAY && !target->table) target->type = ZORIM_VAR_AUTO;
+    var->type = target->type;
   }
   if (target->type != ZORIM_VAR_AUTO) {
     if (target->is_constant || var->is_constant) {

@@ -35,9 +35,24 @@ void unlist(VarNode* node) {
   }
   node->shadowed = nullptr;
   node->listed = false;
+  frame->unset.push_back(node);
+}
+
+// Takes a record that is back in its frame, or about to go, off the frame's unset list.
+void forget_unset(VarNode* node) {
+  if (!node->owner) return;
+  auto& unset = node->owner->unset;
+  for (size_t i = 0; i < unset.size(); ++i) {
+    if (unset[i] == node) {
+      unset[i] = unset.back();
+      unset.pop_back();
+      return;
+    }
+  }
 }
 
 void destroy(VarNode* node) {
+  if (!node->listed) forget_unset(node);
   if (node->rec.parent) {
     VarNode* target = node_of(node->rec.parent);
     node->rec.parent = nullptr;
@@ -94,6 +109,9 @@ void frame_release(zorimCallFrame* rec) {
     release_ref(node);
     v = next;
   }
+  // Records unset here but still held by links outlive the frame: they can no longer come back
+  // into it.
+  for (VarNode* node : frame->unset) node->owner = nullptr;
   std::free(rec->proc_name);
   delete frame;
 }
@@ -131,6 +149,7 @@ bool frame_relist(zorimVar* var) {
   FrameNode* frame = node->owner;
   if (!frame) return false;
   if (node->listed) return true;
+  if (node->refs > 0) forget_unset(node);  // held while unset (a new record has no holds yet)
   auto [it, fresh] = frame->index.try_emplace(std::string_view(var->name), node);
   if (!fresh) {
     node->shadowed = it->second;

@@ -6,6 +6,7 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace zorim {
 
@@ -24,6 +25,7 @@ struct FrameNode {
   zorimCallFrame rec{};
   FrameNode* global = nullptr;  // the level-0 frame of the same interpreter
   std::unordered_map<std::string_view, VarNode*> index;  // name -> newest record of that name
+  std::vector<VarNode*> unset;  // records of this frame unset while a link still holds them
 };
 
 inline VarNode* node_of(zorimVar* v) { return reinterpret_cast<VarNode*>(v); }

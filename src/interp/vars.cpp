@@ -58,16 +58,6 @@ void revive_target(zorimVar* var) {
   if (!zorim::frame_relist(target)) zorim::var_link(var, nullptr);
 }
 
-// A link to one array element stores into the element; an empty value is kept as "{}".
-bool write_element_link(zorimVar* var, const char* value) {
-  hash_table* table = var_target(var)->table;
-  if (!table || !table->set(var->subscript, *value ? value : "{}", 1)) return false;
-  if (!assign_text(&var->val, value)) return false;
-  var->changed = 1;
-  var->size = static_cast<int32_t>(std::strlen(value));
-  return true;
-}
-
 bool write_chain(zorimVar* var, const char* value) {
   revive_target(var);
   const auto len = static_cast<int32_t>(std::strlen(value));
@@ -78,6 +68,29 @@ bool write_chain(zorimVar* var, const char* value) {
   }
   if (!assign_text(&var->val, value)) return false;
   var->changed = 1;
+  return true;
+}
+
+// A link to one array element stores into the element; an empty value is kept as "{}". An array
+// that was unset comes back with that element; when its frame is gone the link turns into a
+// plain variable.
+bool write_element_link(zorimVar* var, const char* value) {
+  if (zorim::var_target_gone(var)) {
+    revive_target(var);
+    zorimVar* target = var_target(var);
+    if (target == var) {
+      strfree(&var->subscript);
+      var->type = ZORIM_VAR_AUTO;
+    } else if (!target->table) {
+      if (!zorim::make_array(target) || !assign_text(&target->val, "<array>")) return false;
+    }
+  }
+  if (!var->parent) return write_chain(var, value);
+  hash_table* table = var_target(var)->table;
+  if (!table || !table->set(var->subscript, *value ? value : "{}", 1)) return false;
+  if (!assign_text(&var->val, value)) return false;
+  var->changed = 1;
+  var->size = static_cast<int32_t>(std::strlen(value));
   return true;
 }
 

@@ -94,6 +94,44 @@ TEST_F(ArrayTest, LinkToCallersScalarMakesItTheArray) {
   EXPECT_EQ(zorimGetVar(&interp, "alias2", -1), nullptr);
 }
 
+// A write through a link to an unset array brings the array back: through an element link it
+// once failed without a word, through a link to the whole array it complained of a bad type.
+TEST_F(ArrayTest, WritesThroughLinksBringAnUnsetArrayBack) {
+  ASSERT_EQ(zorimArraySet(&interp, "arr", "k", "1", 0, 0, 0), 0);
+  zorimVar* arr = zorimGetVar(&interp, "arr", -1);
+  set_var(&interp, "whole", "", -1);
+  zorimVar* whole = zorimGetVar(&interp, "whole", -1);
+  zorim::var_link(whole, arr);
+  whole->type = ZORIM_VAR_ARRAY;  // a link copies its target's type
+  set_var(&interp, "elem", "", -1);
+  zorimVar* elem = zorimGetVar(&interp, "elem", -1);
+  zorim::var_link(elem, arr);
+  ASSERT_TRUE(zorim::assign_text(&elem->subscript, "k"));
+
+  ASSERT_EQ(zorimForceUnsetVar(&interp, "arr"), 0);
+  EXPECT_EQ(zorimArraySet(&interp, "whole", "j", "4", 0, 0, 0), 0);
+  EXPECT_EQ(element("arr", "j"), "4");
+  EXPECT_EQ(element("arr", "k"), "<missing>");
+
+  ASSERT_EQ(zorimForceUnsetVar(&interp, "arr"), 0);
+  EXPECT_EQ(zorimGetVar(&interp, "elem", -1), nullptr);
+  EXPECT_EQ(zorimSetVarRef(&interp, "elem", "3", 1), 0);
+  EXPECT_EQ(element("arr", "k"), "3");
+  EXPECT_EQ(element("arr", "j"), "<missing>");
+  EXPECT_EQ(value("elem"), "3");
+
+  // When the array's frame is gone too, the link becomes a variable of its own.
+  zorimPushCallFrame(&interp, "p");
+  ASSERT_EQ(zorimArraySet(&interp, "local", "k", "1", 0, 0, 0), 0);
+  zorim::var_link(elem, zorimGetVar(&interp, "local", -1));
+  ASSERT_EQ(zorimForceUnsetVar(&interp, "local"), 0);
+  zorimDropCallFrame(&interp);
+  EXPECT_EQ(zorimSetVarRef(&interp, "elem", "5", 1), 0);
+  EXPECT_EQ(value("elem"), "5");
+  EXPECT_EQ(elem->parent, nullptr);
+  EXPECT_EQ(elem->subscript, nullptr);
+}
+
 TEST_F(ArrayTest, ReferenceSetterElementForm) {
   zorim::switches().verbose = 0;
   ASSERT_EQ(zorimSetVarRef(&interp, "a(\"k\")", "quoted", 1), 0);
