@@ -94,6 +94,47 @@ TEST_F(ArrayTest, LinkToCallersScalarMakesItTheArray) {
   EXPECT_EQ(zorimGetVar(&interp, "alias2", -1), nullptr);
 }
 
+TEST_F(ArrayTest, LinkToAnExistingArraySharesItsTableAndFlags) {
+  ASSERT_EQ(zorimArraySet(&interp, "arr", "old", "kept", 0, 0, 0), 0);
+  zorimVar* target = zorimGetVar(&interp, "arr", -1);
+  zorimPushCallFrame(&interp, "p");
+  set_var(&interp, "alias", "", -1);
+  zorimVar* link = zorimGetVar(&interp, "alias", -1);
+  zorim::var_link(link, target);
+  ASSERT_EQ(zorimArraySet(&interp, "alias", "new", "", 0, 0, 0), 0);
+  EXPECT_EQ(element("::arr", "old"), "kept");  // the target's table was not replaced
+  EXPECT_EQ(element("::arr", "new"), "");      // an existing array stores an empty value as ""
+  EXPECT_EQ(element("alias", "old"), "kept");
+  EXPECT_EQ(link->table, nullptr);
+
+  // Flags are the target's, as they stand at the time of the call.
+  EXPECT_EQ(element("alias", "OLD"), "<missing>");
+  target->ignore_case = 1;
+  EXPECT_EQ(element("alias", "OLD"), "kept");
+  target->is_constant = 1;
+  zorim::switches().verbose = 0;
+  EXPECT_EQ(zorimArraySet(&interp, "alias", "x", "y", 0, 0, 0), 1);
+  target->is_constant = 0;
+
+  // A dictionary is read and cleared through a link as well.
+  zorimDropCallFrame(&interp);
+  set_var(&interp, "d", "", -1);
+  zorimVar* d = zorimGetVar(&interp, "d", -1);
+  d->type = ZORIM_VAR_DICTIONARY;
+  d->table = new hash_table(250, 0);
+  d->table->set("k", "v", 1);
+  zorimPushCallFrame(&interp, "p");
+  set_var(&interp, "dl", "", -1);
+  zorimVar* dict_link = zorimGetVar(&interp, "dl", -1);
+  zorim::var_link(dict_link, d);
+  EXPECT_EQ(take(zorimDictToList(&interp, dict_link)), "k v");
+  EXPECT_EQ(zorimDictClear(&interp, "dl"), 1);
+  EXPECT_EQ(zorimDictToList(&interp, d), nullptr);
+  EXPECT_EQ(zorimForceUnsetVar(&interp, "dl"), 0);
+  EXPECT_NE(d->table, nullptr);  // the link's unset leaves the target's table
+  zorimDropCallFrame(&interp);
+}
+
 TEST_F(ArrayTest, ReferenceSetterElementForm) {
   zorim::switches().verbose = 0;
   ASSERT_EQ(zorimSetVarRef(&interp, "a(\"k\")", "quoted", 1), 0);

@@ -74,7 +74,7 @@ class Tmux {
 };
 
 TEST(StepPromptTerminal, KeysInATerminal) {
-  if (tmux_test::run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_FALSE(tmux_test::run("command -v tmux").empty()) << "tmux is not installed";
   Tmux t;
   // First script: i (info, asks again), w (watch on, asks again), n (runs set a), r (resumes).
   ASSERT_TRUE(t.answer("(1): Next [set]", "i")) << t.screen();
