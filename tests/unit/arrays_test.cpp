@@ -128,6 +128,10 @@ TEST_F(ArrayTest, LinkToAnExistingArraySharesItsTableAndFlags) {
   zorimVar* dict_link = zorimGetVar(&interp, "dl", -1);
   zorim::var_link(dict_link, d);
   EXPECT_EQ(take(zorimDictToList(&interp, dict_link)), "k v");
+  d->table->set("k", "line\nend", 1);  // a line end would split the word when read back
+  EXPECT_EQ(take(zorimDictToList(&interp, dict_link)), "k {line\nend}");
+  d->table->set("k", "cr\r", 1);
+  EXPECT_EQ(take(zorimDictToList(&interp, dict_link)), "k {cr\r}");
   EXPECT_EQ(zorimDictClear(&interp, "dl"), 1);
   EXPECT_EQ(zorimDictToList(&interp, d), nullptr);
   EXPECT_EQ(zorimForceUnsetVar(&interp, "dl"), 0);
