@@ -20,6 +20,14 @@ class ArrayTest : public InterpTest {
     char* out = nullptr;
     return zorimArrayGet(&interp, name, key, &out, nocase) ? (out ? out : "<no text>") : "<missing>";
   }
+  // A new procedure frame holding `name`, a link that stands for `target`.
+  zorimVar* link_in_new_frame(const char* name, zorimVar* target) {
+    zorimPushCallFrame(&interp, "p");
+    set_var(&interp, name, "", -1);
+    zorimVar* link = zorimGetVar(&interp, name, -1);
+    zorim::var_link(link, target);
+    return link;
+  }
 };
 
 TEST_F(ArrayTest, NewArrayAndCase) {
@@ -72,10 +80,7 @@ TEST_F(ArrayTest, BadReferences) {
 TEST_F(ArrayTest, LinkToCallersScalarMakesItTheArray) {
   set_var(&interp, "target", "scalar", -1);
   zorimVar* target = zorimGetVar(&interp, "target", -1);
-  zorimPushCallFrame(&interp, "p");
-  set_var(&interp, "alias", "", -1);
-  zorimVar* link = zorimGetVar(&interp, "alias", -1);
-  zorim::var_link(link, target);
+  zorimVar* link = link_in_new_frame("alias", target);
   ASSERT_EQ(zorimArraySet(&interp, "alias", "e", "", 0, 0, 0), 0);
   EXPECT_EQ(target->type, ZORIM_VAR_ARRAY);
   EXPECT_EQ(link->table, nullptr);  // only the owner holds the table
@@ -97,10 +102,7 @@ TEST_F(ArrayTest, LinkToCallersScalarMakesItTheArray) {
 TEST_F(ArrayTest, LinkToAnExistingArraySharesItsTableAndFlags) {
   ASSERT_EQ(zorimArraySet(&interp, "arr", "old", "kept", 0, 0, 0), 0);
   zorimVar* target = zorimGetVar(&interp, "arr", -1);
-  zorimPushCallFrame(&interp, "p");
-  set_var(&interp, "alias", "", -1);
-  zorimVar* link = zorimGetVar(&interp, "alias", -1);
-  zorim::var_link(link, target);
+  zorimVar* link = link_in_new_frame("alias", target);
   ASSERT_EQ(zorimArraySet(&interp, "alias", "new", "", 0, 0, 0), 0);
   EXPECT_EQ(element("::arr", "old"), "kept");  // the target's table was not replaced
   EXPECT_EQ(element("::arr", "new"), "");      // an existing array stores an empty value as ""
@@ -123,10 +125,7 @@ TEST_F(ArrayTest, LinkToAnExistingArraySharesItsTableAndFlags) {
   d->type = ZORIM_VAR_DICTIONARY;
   d->table = new hash_table(250, 0);
   d->table->set("k", "v", 1);
-  zorimPushCallFrame(&interp, "p");
-  set_var(&interp, "dl", "", -1);
-  zorimVar* dict_link = zorimGetVar(&interp, "dl", -1);
-  zorim::var_link(dict_link, d);
+  zorimVar* dict_link = link_in_new_frame("dl", d);
   EXPECT_EQ(take(zorimDictToList(&interp, dict_link)), "k v");
   d->table->set("k", "line\nend", 1);  // a line end would split the word when read back
   EXPECT_EQ(take(zorimDictToList(&interp, dict_link)), "k {line\nend}");
