@@ -117,6 +117,12 @@ TEST_F(ArrayTest, LinkToAnExistingArraySharesItsTableAndFlags) {
   zorim::switches().verbose = 0;
   EXPECT_EQ(zorimArraySet(&interp, "alias", "x", "y", 0, 0, 0), 1);
   target->is_constant = 0;
+  // Setting the flag through the link sets it on the array itself.
+  EXPECT_EQ(zorimVarConstOn(&interp, "alias"), 0);
+  EXPECT_EQ(target->is_constant, 1);
+  EXPECT_EQ(zorimVarConstOff(&interp, "alias"), 0);
+  EXPECT_EQ(target->is_constant, 0);
+  EXPECT_EQ(link->is_constant, 0);
 
   // A dictionary is read and cleared through a link as well.
   zorimDropCallFrame(&interp);
