@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "alloc_failure.h"
 
 namespace {
 
@@ -35,6 +38,17 @@ TEST(HeapString, AppendCountsAndNulls) {
   chrappend(&one.p, 'y');
   EXPECT_STREQ(one.p, "xy");
   EXPECT_EQ(strappend(nullptr, "a", 0), nullptr);
+}
+
+TEST(HeapString, FailedAppendKeepsTheOldText) {
+  EXPECT_WHEN_MEMORY_RUNS_OUT([] {
+    std::string big(256u << 20, 'x');
+    char* p = nullptr;
+    strappend(&p, "kept", 0);
+    char* before = p;
+    alloc_failure::cap_address_space();
+    return strappend(&p, big.c_str(), 0) == before && p == before && std::strcmp(p, "kept") == 0;
+  });
 }
 
 TEST(HeapString, FreeTwiceIsHarmless) {

@@ -1,5 +1,6 @@
 // Variables: scopes, links, constants, the reference setter and name substitution.
 #include "interp/var_store.h"
+#include "support/hash_table.h"
 #include "interp_fixture.h"
 
 #include <cstdlib>
@@ -91,6 +92,18 @@ TEST_F(LinkTest, DroppingTheTargetFrameLeavesNoDanglingLink) {
   ASSERT_EQ(set_var(&interp, "alias", "plain", -1), 0);
   EXPECT_EQ(value("alias"), "plain");
   EXPECT_EQ(link->parent, nullptr);
+}
+
+TEST_F(LinkTest, PlainWriteThroughLinkTurnsTheDictionaryIntoText) {
+  target->type = ZORIM_VAR_DICTIONARY;
+  target->table = new hash_table(100, 0);
+  target->table->set("k", "v", 1);
+  ASSERT_EQ(zorimSetVarRef(&interp, "alias", "plain", 1), 0);
+  EXPECT_EQ(target->type, ZORIM_VAR_AUTO);
+  EXPECT_EQ(target->table, nullptr);  // released once, by its owner (ASan watches)
+  EXPECT_EQ(value("::target"), "plain");
+  EXPECT_EQ(value("alias"), "plain");
+  EXPECT_EQ(link->table, nullptr);
 }
 
 TEST_F(InterpTest, ConstantsRefusedBySetButNotBySetVar) {
