@@ -51,6 +51,30 @@ TEST(HeapString, FailedAppendKeepsTheOldText) {
   });
 }
 
+TEST(HeapString, FailedCharAppendKeepsTheOldText) {
+  EXPECT_WHEN_MEMORY_RUNS_OUT([] {
+    // Texts of a megabyte sit in their own mappings; one of these lengths ends its mapping exactly,
+    // so one more char needs address space that the cap refuses.
+    const size_t base = (1u << 20) - 64;
+    char* texts[80] = {};
+    for (size_t i = 0; i < 80; ++i) makestr(&texts[i], static_cast<unsigned>(base + i), 'a');
+    alloc_failure::cap_address_space(0);
+    int refused = 0;
+    for (size_t i = 0; i < 80; ++i) {
+      char* before = texts[i];
+      char* after = chrappend(&texts[i], 'b');
+      size_t len = std::strlen(texts[i]);
+      if (len == base + i) {
+        if (after != before || texts[i] != before) return false;
+        ++refused;
+      } else if (len != base + i + 1 || texts[i][len - 1] != 'b') {
+        return false;
+      }
+    }
+    return refused > 0;
+  });
+}
+
 TEST(HeapString, FreeTwiceIsHarmless) {
   char* p = nullptr;
   strappend(&p, "x", 0);
