@@ -236,19 +236,18 @@ zorimVar* zorimArrayFindVar(zorimInterpreter* interp, const char* ref) {
   return find_in_scope(interp, name.c_str());
 }
 
-int zorimVarConstOn(zorimInterpreter* interp, const char* name) {
+// The flag belongs to the variable a link stands for; the link's own copy follows it.
+static int set_const_flag(zorimInterpreter* interp, const char* name, uint8_t on) {
   zorimVar* var = find_in_scope(interp, name);
   if (!var) return 1;
-  var->is_constant = 1;
+  var_target(var)->is_constant = on;
+  var->is_constant = on;
   return 0;
 }
 
-int zorimVarConstOff(zorimInterpreter* interp, const char* name) {
-  zorimVar* var = find_in_scope(interp, name);
-  if (!var) return 1;
-  var->is_constant = 0;
-  return 0;
-}
+int zorimVarConstOn(zorimInterpreter* interp, const char* name) { return set_const_flag(interp, name, 1); }
+
+int zorimVarConstOff(zorimInterpreter* interp, const char* name) { return set_const_flag(interp, name, 0); }
 
 int zorimVarNocaseOn(zorimInterpreter* interp, const char* name) {
   zorimVar* var = find_in_scope(interp, name);

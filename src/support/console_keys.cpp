@@ -1,12 +1,13 @@
 // Console keys: waiting for a key with a prompt, the one-line editor, and the key and line reads
 // that share one input buffer.
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/terminal_keys.h"
 #include "platform/terminal_tty.h"
@@ -63,7 +64,7 @@ int wait_key(const char* prompt, int16_t newline) {
       std::fputs(prompt, zplat::term_out());
   }
   zplat::term_flush();
-  while (!zplat::key_waiting()) usleep(50000);
+  while (!zplat::key_waiting()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   if (newline) {
     if (open)
       console_printf("\r\n");

@@ -35,12 +35,6 @@ std::string without_trailing_seps(const char* path) {
   return s;
 }
 
-char* heap_copy(const std::string& text) {
-  char* copy = nullptr;
-  strappend(&copy, text.c_str(), 0);
-  return copy;
-}
-
 }  // namespace
 
 extern "C" {
@@ -174,13 +168,13 @@ char* get_exe_dir(void* module) {
   if (file.empty()) return nullptr;
   char dir[ZORIM_MAX_PATH + 1];
   path_directory(file.c_str(), dir, ZORIM_MAX_PATH);
-  return *dir ? heap_copy(dir) : nullptr;
+  return *dir ? strdup(dir) : nullptr;
 }
 
 char* resolve_shortcut(const char* path) {
   if (!path || !*path) return nullptr;
   std::string target = zplat::fs_link_target(path);
-  return target.empty() ? nullptr : heap_copy(target);
+  return target.empty() ? nullptr : strdup(target.c_str());
 }
 
 short get_shortcut_target(const char* path, char* out, int size) {

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
+#include "support/exit_released.h"
 #include "support/heapstr.h"
 #include "support/md5.h"
 #include "support/strsearch.h"
@@ -302,21 +302,4 @@ int hash_table::trim_values(const char* chars, int mode) {
   return 0;
 }
 
-namespace {
-
-alignas(hash_table) unsigned char g_profile_storage[sizeof(hash_table)];
-hash_table* g_profile = nullptr;
-
-void destroy_profile_table() {
-  if (g_profile) g_profile->destroy();
-}
-
-}  // namespace
-
-hash_table* profile_table() {
-  if (!g_profile) {
-    g_profile = new (g_profile_storage) hash_table(100, 0);
-    std::atexit(destroy_profile_table);
-  }
-  return g_profile;
-}
+hash_table* profile_table() { return exit_released<hash_table>::instance(100, short{0}); }

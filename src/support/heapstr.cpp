@@ -5,27 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-char* heap_copy(const char* text) {
-  if (!text) return nullptr;
-  size_t n = std::strlen(text);
-  char* copy = static_cast<char*>(std::malloc(n + 1));
-  if (copy) std::memcpy(copy, text, n + 1);
-  return copy;
-}
-
-bool equal_ascii_nocase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
-    if (ca != cb) return false;
-    if (!ca) return true;
-  }
-}
-
-}  // namespace
+#include "support/strsearch.h"
 
 extern "C" {
 
@@ -115,7 +95,7 @@ int string_vector_append(char*** items, int count, char** src, int n, int cap) {
     *items = grown;
     for (int i = 0; i < n; ++i) grown[count + i] = nullptr;
     for (int i = 0; i < n; ++i) {
-      if (src[i] && !(grown[count + i] = heap_copy(src[i]))) {
+      if (src[i] && !(grown[count + i] = strdup(src[i]))) {
         for (int j = 0; j < i; ++j) std::free(grown[count + j]);
         // Keep the array at its old size; a shrinking realloc may still fail harmlessly.
         char** back = static_cast<char**>(std::realloc(grown, sizeof(char*) * static_cast<size_t>(count ? count : 1)));
@@ -130,7 +110,7 @@ int string_vector_append(char*** items, int count, char** src, int n, int cap) {
   char** fresh = static_cast<char**>(std::calloc(static_cast<size_t>(count + n), sizeof(char*)));
   if (!fresh) return count;
   for (int i = 0; i < count; ++i) {
-    if ((*items)[i] && !(fresh[i] = heap_copy((*items)[i]))) {
+    if ((*items)[i] && !(fresh[i] = strdup((*items)[i]))) {
       for (int j = 0; j < i; ++j) std::free(fresh[j]);
       std::free(fresh);
       return count;
@@ -157,7 +137,7 @@ int string_vector_remove(char*** items, int* count, const char* value, short noc
   int n = *count;
   for (int i = 0; i < n; ++i) {
     if (!v[i]) continue;
-    bool match = nocase ? equal_ascii_nocase(v[i], value) : std::strcmp(v[i], value) == 0;
+    bool match = nocase ? stricmp_ascii(v[i], value) == 0 : std::strcmp(v[i], value) == 0;
     if (!match) continue;
     std::free(v[i]);
     v[i] = v[n - 1];

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "support/strsearch.h"
+
 namespace {
 
 constexpr int kWords = 624;
@@ -46,8 +48,6 @@ int draw(int lo, int hi, bool twister) { return twister ? mt_random_range(lo, hi
 
 char pick(const char* set, int count, bool twister) { return set[draw(0, count - 1, twister)]; }
 
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 char draw_char(int kind, bool twister) {
   static const char kHexUpper[] = "0123456789ABCDEF";
   static const char kHexLower[] = "0123456789abcdef";
@@ -57,7 +57,7 @@ char draw_char(int kind, bool twister) {
   switch (kind) {
     case 0: {
       char c = static_cast<char>(draw('A', 'Z', twister));
-      return draw(0, 1, twister) == 1 ? lower_ascii(c) : c;
+      return draw(0, 1, twister) == 1 ? lower_char(c) : c;
     }
     case 1: return static_cast<char>(draw('a', 'z', twister));
     case 2: return static_cast<char>(draw('A', 'Z', twister));
@@ -83,7 +83,7 @@ char draw_char(int kind, bool twister) {
     }
     case 12: {
       char c = pick(kHexUpper, 16, twister);
-      return draw(0, 1, twister) == 1 ? c : lower_ascii(c);
+      return draw(0, 1, twister) == 1 ? c : lower_char(c);
     }
     case 13: return static_cast<char>(draw('0', '7', twister));
     case 14: return pick(kNameChars, 74, twister);

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+
+#include "support/exit_released.h"
 
 namespace {
 
@@ -85,21 +86,4 @@ char* Stack::popstr() { return reinterpret_cast<char*>(pop()); }
 
 void* Stack::peek() const { return count_ > 0 ? reinterpret_cast<void*>(items_[count_ - 1]) : nullptr; }
 
-namespace {
-
-alignas(Stack) unsigned char g_call_trace_storage[sizeof(Stack)];
-Stack* g_call_trace = nullptr;
-
-void destroy_call_trace() {
-  if (g_call_trace) g_call_trace->destroy();
-}
-
-}  // namespace
-
-Stack* call_trace_stack() {
-  if (!g_call_trace) {
-    g_call_trace = new (g_call_trace_storage) Stack(100, 1);
-    std::atexit(destroy_call_trace);
-  }
-  return g_call_trace;
-}
+Stack* call_trace_stack() { return exit_released<Stack>::instance(100, short{1}); }

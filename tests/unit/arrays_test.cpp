@@ -20,6 +20,14 @@ class ArrayTest : public InterpTest {
     char* out = nullptr;
     return zorimArrayGet(&interp, name, key, &out, nocase) ? (out ? out : "<no text>") : "<missing>";
   }
+  // A new procedure frame holding `name`, a link that stands for `target`.
+  zorimVar* link_in_new_frame(const char* name, zorimVar* target) {
+    zorimPushCallFrame(&interp, "p");
+    set_var(&interp, name, "", -1);
+    zorimVar* link = zorimGetVar(&interp, name, -1);
+    zorim::var_link(link, target);
+    return link;
+  }
 };
 
 TEST_F(ArrayTest, NewArrayAndCase) {
@@ -72,10 +80,7 @@ TEST_F(ArrayTest, BadReferences) {
 TEST_F(ArrayTest, LinkToCallersScalarMakesItTheArray) {
   set_var(&interp, "target", "scalar", -1);
   zorimVar* target = zorimGetVar(&interp, "target", -1);
-  zorimPushCallFrame(&interp, "p");
-  set_var(&interp, "alias", "", -1);
-  zorimVar* link = zorimGetVar(&interp, "alias", -1);
-  zorim::var_link(link, target);
+  zorimVar* link = link_in_new_frame("alias", target);
   ASSERT_EQ(zorimArraySet(&interp, "alias", "e", "", 0, 0, 0), 0);
   EXPECT_EQ(target->type, ZORIM_VAR_ARRAY);
   EXPECT_EQ(link->table, nullptr);  // only the owner holds the table
@@ -92,6 +97,51 @@ TEST_F(ArrayTest, LinkToCallersScalarMakesItTheArray) {
   EXPECT_EQ(zorimForceUnsetVar(&interp, "::target"), 0);
   EXPECT_EQ(element("alias2", "f"), "<missing>");
   EXPECT_EQ(zorimGetVar(&interp, "alias2", -1), nullptr);
+}
+
+TEST_F(ArrayTest, LinkToAnExistingArraySharesItsTableAndFlags) {
+  ASSERT_EQ(zorimArraySet(&interp, "arr", "old", "kept", 0, 0, 0), 0);
+  zorimVar* target = zorimGetVar(&interp, "arr", -1);
+  zorimVar* link = link_in_new_frame("alias", target);
+  ASSERT_EQ(zorimArraySet(&interp, "alias", "new", "", 0, 0, 0), 0);
+  EXPECT_EQ(element("::arr", "old"), "kept");  // the target's table was not replaced
+  EXPECT_EQ(element("::arr", "new"), "");      // an existing array stores an empty value as ""
+  EXPECT_EQ(element("alias", "old"), "kept");
+  EXPECT_EQ(link->table, nullptr);
+
+  // Flags are the target's, as they stand at the time of the call.
+  EXPECT_EQ(element("alias", "OLD"), "<missing>");
+  target->ignore_case = 1;
+  EXPECT_EQ(element("alias", "OLD"), "kept");
+  target->is_constant = 1;
+  zorim::switches().verbose = 0;
+  EXPECT_EQ(zorimArraySet(&interp, "alias", "x", "y", 0, 0, 0), 1);
+  target->is_constant = 0;
+  // Setting the flag through the link sets it on the array itself.
+  EXPECT_EQ(zorimVarConstOn(&interp, "alias"), 0);
+  EXPECT_EQ(target->is_constant, 1);
+  EXPECT_EQ(zorimVarConstOff(&interp, "alias"), 0);
+  EXPECT_EQ(target->is_constant, 0);
+  EXPECT_EQ(link->is_constant, 0);
+
+  // A dictionary is read and cleared through a link as well.
+  zorimDropCallFrame(&interp);
+  set_var(&interp, "d", "", -1);
+  zorimVar* d = zorimGetVar(&interp, "d", -1);
+  d->type = ZORIM_VAR_DICTIONARY;
+  d->table = new hash_table(250, 0);
+  d->table->set("k", "v", 1);
+  zorimVar* dict_link = link_in_new_frame("dl", d);
+  EXPECT_EQ(take(zorimDictToList(&interp, dict_link)), "k v");
+  d->table->set("k", "line\nend", 1);  // a line end would split the word when read back
+  EXPECT_EQ(take(zorimDictToList(&interp, dict_link)), "k {line\nend}");
+  d->table->set("k", "cr\r", 1);
+  EXPECT_EQ(take(zorimDictToList(&interp, dict_link)), "k {cr\r}");
+  EXPECT_EQ(zorimDictClear(&interp, "dl"), 1);
+  EXPECT_EQ(zorimDictToList(&interp, d), nullptr);
+  EXPECT_EQ(zorimForceUnsetVar(&interp, "dl"), 0);
+  EXPECT_NE(d->table, nullptr);  // the link's unset leaves the target's table
+  zorimDropCallFrame(&interp);
 }
 
 // A write through a link to an unset array brings the array back: through an element link it

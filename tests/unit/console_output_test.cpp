@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +153,23 @@ TEST_F(ConsoleOutput, PlainOutputIsBufferedAndUnparsed) {
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_EQ(cap.take().size(), 6000003u);
   EXPECT_LT(ms, 1000);
+}
+
+TEST_F(ConsoleOutput, LastErrorGoesToStandardErrorWithItsText) {
+  std::fflush(stderr);
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  FILE* saved = stderr;
+  stderr = file;
+  errno = ENOENT;
+  report_last_error("Failed to open the console", 1);
+  std::fflush(file);
+  stderr = saved;
+  std::rewind(file);
+  char text[128] = {};
+  size_t n = std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  EXPECT_EQ(std::string(text, n), "Failed to open the console: " + std::string(std::strerror(ENOENT)) + "\n");
 }
 
 }  // namespace

@@ -151,6 +151,13 @@ TEST_F(ConsoleViewer, PlainListingIsExactlyItsLines) {
   int key = page_lines(lines.data(), 30, 0x1E, 0, 1, 0, nullptr, 0);
   EXPECT_EQ(cap.take(), expected);
   EXPECT_EQ(key, 0);
+
+  // A null line after the first prints as an empty one.
+  char a[] = "a", b[] = "b";
+  char* with_null[] = {a, nullptr, b};
+  console_test::PlainStdout cap2;
+  EXPECT_EQ(page_lines(with_null, 3, 0, 0, 1, 0, nullptr, 0), 0);
+  EXPECT_EQ(cap2.take(), "a\r\n\r\nb\r\n");
 }
 
 }  // namespace

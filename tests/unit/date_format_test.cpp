@@ -168,6 +168,11 @@ TEST(DateFormatInZone, OffsetsFollowTheFormattedTime) {
     EXPECT_EQ(format("c U", local_tm(2022, 7, 15, 12)), "2022-07-15T12:00:00-0400 1657900800");
     EXPECT_EQ(format("P Z", local_tm(2022, 7, 15, 12)), "-05:00 18000");
   }
+  {
+    ZoneScope zone("NST3:30");  // west of UTC by a part hour: sign of the offset, digits of its size
+    EXPECT_EQ(format("O P Z", local_tm(2022, 1, 15, 12)), "-0330 -03:30 12600");
+    EXPECT_EQ(format("c", local_tm(2022, 1, 15, 12)), "2022-01-15T12:00:00-0330");
+  }
 }
 
 TEST_F(DateFormat, Macros) {

@@ -2,6 +2,7 @@
 // command words and the frame they switch, frames' words, a table that moves during a call.
 #include "eval_fixture.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,22 @@ TEST_F(EvalTest, DoubleColonCommandRunsGloballyAndFrameComesBack) {
   EXPECT_EQ(value("::here"), "<missing>");
   EXPECT_EQ(value("::g"), "9");
   EXPECT_EQ(value("g"), "<missing>");
+  zorimDropCallFrame(&interp);
+}
+
+TEST_F(EvalTest, DoubleColonFrameComesBackFromUnknownAndExceptions) {
+  add("unknown", eval_test::cmd_unknown);
+  add("throw", [](zorimInterpreter*, int32_t, char**, void*) -> int32_t { throw std::runtime_error("boom"); });
+  ASSERT_NE(zorimPushCallFrame(&interp, "p"), nullptr);
+  zorimCallFrame* frame = interp.callframe;
+  eval_test::unknown_code() = 2;
+  EXPECT_EQ(eval("::nosuch; set after_unknown 1"), 0);
+  EXPECT_EQ(interp.callframe, frame);
+  EXPECT_EQ(value("after_unknown"), "1");
+  EXPECT_EQ(value("::after_unknown"), "<missing>");
+  std::string out;
+  EXPECT_EQ(eval_quiet("::throw", &out), 1);
+  EXPECT_EQ(interp.callframe, frame);
   zorimDropCallFrame(&interp);
 }
 

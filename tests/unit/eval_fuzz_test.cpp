@@ -4,6 +4,7 @@
 // ZORIM_FUZZ_SCRIPTS=N runs N scripts per seed instead of the default (for long local hunts),
 // ZORIM_FUZZ_SEED=S adds seed S, and ZORIM_FUZZ_SHOW=1 prints every script before it runs.
 #include "console_test_support.h"
+#include "interp/arrays.h"
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
 #include "interp/report.h"
@@ -53,6 +54,13 @@ int32_t cmd_frame(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
 int32_t cmd_dict_result(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorimSetResult(interp, argc > 1 ? argv[1] : "", 0);
   interp->result_kind = 7;
+  return ZORIM_OK;
+}
+
+// Unsets a variable the way the core's own unset does, links and all.
+int32_t cmd_unset(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  for (int32_t i = 1; i < argc; ++i) zorimForceUnsetVar(interp, argv[i]);
+  zorimSetResult(interp, "", 0);
   return ZORIM_OK;
 }
 
@@ -222,13 +230,18 @@ class ScriptGen {
   std::string command(int depth) {
     if (depth > 4) return pick({"set a 1", "stop", "error e", "set a", "setresult $a", ""});
     std::string c;
-    switch (below(26)) {
+    switch (below(28)) {
       case 0:
       case 1:
         c = std::string(pick({"set", "=", "variable", "::set"})) + " " + name();
         if (chance(80)) c += " " + word(depth);
         break;
       case 2: c = "set s " + script_word(depth); break;
+      case 23:
+      case 24:
+        c = "unset " + name();
+        if (chance(30)) c += " " + name();
+        break;
       case 22:
         c = std::string(pick({"set", "=", "variable"})) + " " + name() + " [dictresult " +
             pick({"{}", "\"{}\"", "\"a b\"", "\"a b c\"", "$a", "x"}) + "]";
@@ -315,6 +328,7 @@ class EvalFuzzTest : public testing::Test {
     zorimRegisterCommand(&interp, "frame", cmd_frame, nullptr, 1);
     zorimRegisterCommand(&interp, "puts", cmd_puts, nullptr, 0);
     zorimRegisterCommand(&interp, "dictresult", cmd_dict_result, nullptr, 0);
+    zorimRegisterCommand(&interp, "unset", cmd_unset, nullptr, 0);
   }
 
   // Runs the scripts of one seed, a fresh interpreter every few scripts.

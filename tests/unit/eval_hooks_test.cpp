@@ -1,6 +1,7 @@
 // The single-step prompt on a real terminal: this test starts itself inside a private tmux server
 // as a helper that runs scripts in single-step mode, and answers the prompt with keys.
 #include "eval_fixture.h"
+#include "tmux_session.h"
 
 #include <unistd.h>
 
@@ -15,23 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-std::string self_path() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
 
 // Inside tmux: two scripts in single-step mode; codes and variables go to the output file.
 int step_helper(const char* out_path) {
@@ -60,31 +44,16 @@ int step_helper(const char* out_path) {
 
 class Tmux {
  public:
-  Tmux() {
-    signal(SIGINT, SIG_DFL);
-    const char* base = std::getenv("ZORIM_TEST_TMP");
-    std::string root = base ? base : "/tmp";
-    run("mkdir -p '" + root + "'");
-    std::string tmpl = root + "/stepXXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    dir_ = mkdtemp(buf.data()) ? buf.data() : "/tmp";
-    socket_ = "zorim-step-" + std::to_string(getpid());
-    std::ofstream(dir_ + "/run.sh") << "ZORIM_STEP_HELPER=" << dir_ << "/out '" << self_path()
-                                    << "'; sleep 30\n";
-    run(tmux() + " new-session -d -x 120 -y 30 'bash " + dir_ + "/run.sh' 2>&1");
-  }
-  ~Tmux() {
-    run(tmux() + " kill-server 2>/dev/null");
-    run("rm -rf '" + dir_ + "'");
-  }
-  std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
-  std::string screen() { return run(tmux() + " capture-pane -p"); }
+  Tmux()
+      : session_("step", 120, 30, [](const std::string& dir) {
+          return "ZORIM_STEP_HELPER=" + dir + "/out '" + tmux_test::self_path() + "'; sleep 30";
+        }) {}
+  std::string screen() { return session_.capture(); }
   // Waits until the screen shows `text`, then sends the key.
   bool answer(const std::string& text, const std::string& key) {
     for (int i = 0; i < 200; ++i) {
       if (screen().find(text) != std::string::npos) {
-        run(tmux() + " send-keys " + key);
+        session_.send_keys(key);
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -93,10 +62,7 @@ class Tmux {
   }
   std::string output() {
     for (int i = 0; i < 200; ++i) {
-      std::ifstream in(dir_ + "/out");
-      std::stringstream ss;
-      ss << in.rdbuf();
-      std::string text = ss.str();
+      std::string text = session_.file("out");
       if (std::count(text.begin(), text.end(), '\n') == 2) return text;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -104,12 +70,11 @@ class Tmux {
   }
 
  private:
-  std::string dir_;
-  std::string socket_;
+  tmux_test::Session session_;
 };
 
 TEST(StepPromptTerminal, KeysInATerminal) {
-  if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_FALSE(tmux_test::run("command -v tmux").empty()) << "tmux is not installed";
   Tmux t;
   // First script: i (info, asks again), w (watch on, asks again), n (runs set a), r (resumes).
   ASSERT_TRUE(t.answer("(1): Next [set]", "i")) << t.screen();

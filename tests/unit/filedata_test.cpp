@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "alloc_failure.h"
 #include "tempdir.h"
 
 namespace {
@@ -73,6 +74,19 @@ TEST(ReadFile, ShortReadGivesTheBytesRead) {
   EXPECT_EQ(read_file(sys, &buf, 0, "rb", 0), static_cast<int64_t>(content.size()));
   EXPECT_EQ(std::string(buf), content);
   std::free(buf);
+}
+
+TEST(ReadFile, SizeIsReadInSixtyFourBitsAndAnUnallocatableSizeGivesZero) {
+  TempDir dir;
+  // A sparse file of 4 GiB + 3 bytes: its low 32 bits alone would read as 3 bytes.
+  std::string f = dir.write("sparse", "");
+  if (truncate(f.c_str(), (int64_t{1} << 32) + 3) != 0) GTEST_SKIP() << "no sparse file here";
+  EXPECT_EQ(file_size64(f.c_str()), (int64_t{1} << 32) + 3);
+  EXPECT_WHEN_MEMORY_RUNS_OUT([&] {
+    alloc_failure::cap_address_space();
+    char* buf = nullptr;
+    return read_file(f.c_str(), &buf, 0, "rb", 0) == 0 && buf == nullptr;
+  });
 }
 
 TEST(ReadFile, PermanentErrorsDoNotStall) {

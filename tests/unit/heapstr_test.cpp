@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "alloc_failure.h"
 
 namespace {
 
@@ -35,6 +38,41 @@ TEST(HeapString, AppendCountsAndNulls) {
   chrappend(&one.p, 'y');
   EXPECT_STREQ(one.p, "xy");
   EXPECT_EQ(strappend(nullptr, "a", 0), nullptr);
+}
+
+TEST(HeapString, FailedAppendKeepsTheOldText) {
+  EXPECT_WHEN_MEMORY_RUNS_OUT([] {
+    std::string big(256u << 20, 'x');
+    char* p = nullptr;
+    strappend(&p, "kept", 0);
+    char* before = p;
+    alloc_failure::cap_address_space();
+    return strappend(&p, big.c_str(), 0) == before && p == before && std::strcmp(p, "kept") == 0;
+  });
+}
+
+TEST(HeapString, FailedCharAppendKeepsTheOldText) {
+  EXPECT_WHEN_MEMORY_RUNS_OUT([] {
+    // Texts of a megabyte sit in their own mappings; one of these lengths ends its mapping exactly,
+    // so one more char needs address space that the cap refuses.
+    const size_t base = (1u << 20) - 64;
+    char* texts[80] = {};
+    for (size_t i = 0; i < 80; ++i) makestr(&texts[i], static_cast<unsigned>(base + i), 'a');
+    alloc_failure::cap_address_space(0);
+    int refused = 0;
+    for (size_t i = 0; i < 80; ++i) {
+      char* before = texts[i];
+      char* after = chrappend(&texts[i], 'b');
+      size_t len = std::strlen(texts[i]);
+      if (len == base + i) {
+        if (after != before || texts[i] != before) return false;
+        ++refused;
+      } else if (len != base + i + 1 || texts[i][len - 1] != 'b') {
+        return false;
+      }
+    }
+    return refused > 0;
+  });
 }
 
 TEST(HeapString, FreeTwiceIsHarmless) {

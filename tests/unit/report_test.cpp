@@ -170,6 +170,12 @@ TEST_F(ReportTest, OlderSetStoresLineFeedOnlyAndPrintsTheSame) {
   EXPECT_EQ(value("::errorMsg"), "calc: Bad expression\n");
   EXPECT_EQ(printed([&] { zorimReportError(&interp, "%s: Bad expression\n", "calc"); }), "calc: Bad expression \r\n");
   EXPECT_EQ(value("::errorMsg"), "calc: Bad expression\n");
+  // The wrong-count table keeps its own line ends.
+  char set_word[] = "set";
+  char* argv[] = {set_word};
+  EXPECT_EQ(printed([&] { zorimWrongArgCount(&interp, 1, argv); }),
+            "Wrong number of args (1) for 'set'\r\n\r\nArg\tValue\r\n0:\tset\r\n\r\n"
+            "Arguments may need enclosing [] {} or \"\". Try: help set\r\n");
 }
 
 TEST_F(ReportTest, SourceLineMarkerSurvivesAReport) {

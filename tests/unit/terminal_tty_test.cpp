@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/console.h"
+#include "tmux_session.h"
 
 namespace {
 
@@ -124,22 +125,8 @@ class HelperStart : public ::testing::Environment {
 
 // ---- the test side -------------------------------------------------------------------------
 
-std::string self_path() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using tmux_test::run;
+using tmux_test::self_path;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
@@ -151,42 +138,19 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 class Tmux {
  public:
-  explicit Tmux(const std::string& mode) {
-    static int serial = 0;
-    // A runner started in the background ignores SIGINT, and ignored signals are inherited by tmux
-    // and everything it starts: give the server the default disposition.
-    signal(SIGINT, SIG_DFL);
-    const char* base = std::getenv("ZORIM_TEST_TMP");
-    std::string root = base ? base : "/tmp";
-    run("mkdir -p '" + root + "'");
-    std::string tmpl = root + "/ttyXXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    dir_ = mkdtemp(buf.data()) ? buf.data() : "/tmp";
-    socket_ = "zorim-tty-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    // The shell catches SIGINT (rather than ignoring it, which the helper would inherit) so that
-    // it outlives an interrupted helper and records its status.
-    std::string inner = "trap true INT; stty -g > " + dir_ + "/before; ZORIM_TTY_HELPER=" + mode + " ZORIM_TTY_OUT=" + dir_ +
-                        "/out '" + self_path() + "'; echo $? > " + dir_ + "/status; stty -g > " + dir_ +
-                        "/after; sleep 30";
-    std::ofstream(dir_ + "/run.sh") << inner << "\n";  // a script file: no shell quoting layers
-    run(tmux() + " new-session -d -x 100 -y 30 'bash " + dir_ + "/run.sh' 2>&1");
-  }
-  ~Tmux() {
-    run(tmux() + " kill-server 2>/dev/null");
-    run("rm -rf '" + dir_ + "'");
-  }
-  std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
+  // The shell catches SIGINT (rather than ignoring it, which the helper would inherit) so that
+  // it outlives an interrupted helper and records its status.
+  explicit Tmux(const std::string& mode)
+      : session_("tty", 100, 30, [&mode](const std::string& dir) {
+          return "trap true INT; stty -g > " + dir + "/before; ZORIM_TTY_HELPER=" + mode + " ZORIM_TTY_OUT=" + dir +
+                 "/out '" + self_path() + "'; echo $? > " + dir + "/status; stty -g > " + dir + "/after; sleep 30";
+        }) {}
+  std::string tmux() const { return session_.tmux(); }
   void keys(const std::string& k) {
-    run(tmux() + " send-keys " + k);
+    session_.send_keys(k);
     if (k == "Escape") std::this_thread::sleep_for(std::chrono::milliseconds(120));  // Esc must stand alone
   }
-  std::string file(const std::string& name) const {
-    std::ifstream in(dir_ + "/" + name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string file(const std::string& name) const { return session_.file(name); }
   // Waits (with a deadline) until the helper has reported n lines.
   std::vector<std::string> wait_lines(size_t n, int seconds = 20) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -203,18 +167,17 @@ class Tmux {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {
       std::string s = file(name);
-      if (!s.empty() || (exists_is_enough && std::ifstream(dir_ + "/" + name).good()) ||
+      if (!s.empty() || (exists_is_enough && std::ifstream(session_.dir() + "/" + name).good()) ||
           std::chrono::steady_clock::now() > deadline)
         return s;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
-  std::string capture(bool escapes) { return run(tmux() + " capture-pane -p" + (escapes ? " -e" : "")); }
+  std::string capture(bool escapes) { return session_.capture(escapes); }
   std::string cursor() { return run(tmux() + " display -p '#{cursor_x},#{cursor_y}'"); }
 
  private:
-  std::string dir_;
-  std::string socket_;
+  tmux_test::Session session_;
 };
 
 TEST(RealTerminal, KeysArriveAsConsoleCodes) {

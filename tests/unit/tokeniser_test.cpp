@@ -55,6 +55,7 @@ TEST(Tokeniser, Streams) {
       {"{*}{a b}", {"EXPAND:", "STR:a b", "EOL", "EOF"}},
       {"a {*} x", {"ESC:a", "SEP", "ERR"}},
       {"{*}\tx", {"ERR"}},
+      {"{*} x", {"ERR"}},
       {"$(", {"ERR"}},
       {"$)", {"ERR"}},
       {"$ a", {"STR:$", "SEP", "ESC:a", "EOL", "EOF"}},

@@ -1,5 +1,7 @@
 // Variables: scopes, links, constants, the reference setter and name substitution.
+#include "interp/arrays.h"
 #include "interp/var_store.h"
+#include "support/hash_table.h"
 #include "interp_fixture.h"
 
 #include <cstdlib>
@@ -93,6 +95,18 @@ TEST_F(LinkTest, DroppingTheTargetFrameLeavesNoDanglingLink) {
   EXPECT_EQ(link->parent, nullptr);
 }
 
+TEST_F(LinkTest, PlainWriteThroughLinkTurnsTheDictionaryIntoText) {
+  target->type = ZORIM_VAR_DICTIONARY;
+  target->table = new hash_table(100, 0);
+  target->table->set("k", "v", 1);
+  ASSERT_EQ(zorimSetVarRef(&interp, "alias", "plain", 1), 0);
+  EXPECT_EQ(target->type, ZORIM_VAR_AUTO);
+  EXPECT_EQ(target->table, nullptr);  // released once, by its owner (ASan watches)
+  EXPECT_EQ(value("::target"), "plain");
+  EXPECT_EQ(value("alias"), "plain");
+  EXPECT_EQ(link->table, nullptr);
+}
+
 TEST_F(InterpTest, ConstantsRefusedBySetButNotBySetVar) {
   ASSERT_EQ(zorimCreateConst(&interp, "c", "1", 1, 0), 0);
   zorimVar* c = zorimGetVar(&interp, "c", -1);
@@ -138,6 +152,18 @@ TEST_F(InterpTest, ReferenceSetterMessages) {
   EXPECT_EQ(zorimGetVar(&interp, "v", -1)->size, 4);
   ASSERT_EQ(zorimSetVarRef(&interp, "v", nullptr, 1), 0);
   EXPECT_EQ(result(), "text");
+}
+
+TEST_F(InterpTest, ReferenceSetterElementWithoutText) {
+  zorim::switches().verbose = 0;
+  ASSERT_EQ(zorimArraySet(&interp, "a", "k", "v", 0, 0, 0), 0);
+  zorimVar* a = zorimGetVar(&interp, "a", -1);
+  ASSERT_NE(a->table, nullptr);
+  ASSERT_EQ(a->table->set("bare", nullptr, 1), 1);  // the first node of its bucket: no text at all
+  zorimSetResult(&interp, "stale", 0);
+  EXPECT_EQ(zorimSetVarRef(&interp, "a(bare)", nullptr, 0), 1);  // reported even when not complaining
+  EXPECT_EQ(result(), "");
+  EXPECT_EQ(value("::errorMsg"), "set: Error in set 'a(bare)'\r\n");
 }
 
 TEST_F(InterpTest, TypedRecordsRefusePlainWrites) {
