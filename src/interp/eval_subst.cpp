@@ -160,8 +160,11 @@ char* zorimJoinArgs(char** slot, int count, char** words) {
 
 char* zorimSubstTemplate(zorimInterpreter* interp, const char* text, int variables, int commands, int backslashes) {
   if (!interp || !text) return nullptr;
+  // The text may be the result itself, which the scripts run here replace.
+  const std::string own(text);
+  text = own.c_str();
   std::string out;
-  const size_t n = std::strlen(text);
+  const size_t n = own.size();
   zorim::BracketMatcher braces(text, n, '{', '}'), brackets(text, n, '[', ']');
   for (size_t i = 0; i < n;) {
     const char c = text[i];
@@ -231,8 +234,7 @@ int32_t zorimCommandSubst(zorimInterpreter* interp, int32_t argc, char** argv, v
     else
       text = argv[i];
   }
-  std::string templ(text);  // the engine may run scripts that change the words' owner
-  char* substituted = zorimSubstTemplate(interp, templ.c_str(), variables, commands, backslashes);
+  char* substituted = zorimSubstTemplate(interp, text, variables, commands, backslashes);
   zorimSetResult(interp, substituted ? substituted : "", 0);
   std::free(substituted);
   return ZORIM_OK;

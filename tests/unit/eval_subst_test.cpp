@@ -62,6 +62,20 @@ TEST_F(EvalTest, SubstOfUnmatchedOpenersStaysLinear) {
   EXPECT_EQ(result(), "111x");
 }
 
+// A handler may hand the engine the result itself, which the bracketed scripts replace.
+TEST_F(EvalTest, SubstTemplateOfTheResultItself) {
+  add("substresult", [](zorimInterpreter* in, int32_t, char**, void*) -> int32_t {
+    zorimSetResult(in, "[set a 1][set b 22222222222222222222222222222222]$a$b|tail", 0);
+    char* text = zorimSubstTemplate(in, in->result, 1, 1, 1);
+    zorimSetResult(in, text ? text : "<null>", 0);
+    std::free(text);
+    return ZORIM_OK;
+  });
+  ASSERT_EQ(eval("set r [substresult]"), 0);
+  const std::string b(32, '2');
+  EXPECT_EQ(value("r"), "1" + b + "1" + b + "|tail");
+}
+
 TEST_F(EvalTest, ArgumentJoiner) {
   struct Case {
     std::vector<std::string> words;
