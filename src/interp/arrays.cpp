@@ -168,6 +168,8 @@ int zorimArraySet(zorimInterpreter* interp, const char* name, const char* key, c
     var->changed = 1;
     return 0;
   }
+  const std::string text(value);  // `value` may be the scalar's own text, which the next line replaces
+  value = text.c_str();
   if (set_var(interp, name, "<array>", -1) != 0) {
     zorimReportError(interp, "Unexpected error setting array %s(%s)\r\n", name, key);
     return 1;

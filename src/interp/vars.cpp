@@ -58,15 +58,23 @@ void revive_target(zorimVar* var) {
   if (!zorim::frame_relist(target)) zorim::var_link(var, nullptr);
 }
 
+// The new text is copied before any old one goes: `value` may be the text of a record in the chain
+// (a caller copying one variable into a link to it).
 bool write_chain(zorimVar* var, const char* value) {
   revive_target(var);
-  const auto len = static_cast<int32_t>(std::strlen(value));
+  char* text = nullptr;
+  if (!assign_text(&text, value)) return false;
+  const auto len = static_cast<int32_t>(std::strlen(text));
   for (zorimVar* p = var->parent; p; p = p->parent) {
-    if (!assign_text(&p->val, value)) return false;
+    if (!assign_text(&p->val, text)) {
+      std::free(text);
+      return false;
+    }
     p->changed = 1;
     p->size = len;
   }
-  if (!assign_text(&var->val, value)) return false;
+  std::free(var->val);
+  var->val = text;
   var->changed = 1;
   return true;
 }
@@ -87,10 +95,11 @@ bool write_element_link(zorimVar* var, const char* value) {
   }
   if (!var->parent) return write_chain(var, value);
   hash_table* table = var_target(var)->table;
+  const auto len = static_cast<int32_t>(std::strlen(value));  // before `value` (maybe var->val) goes
   if (!table || !table->set(var->subscript, *value ? value : "{}", 1)) return false;
   if (!assign_text(&var->val, value)) return false;
   var->changed = 1;
-  var->size = static_cast<int32_t>(std::strlen(value));
+  var->size = len;
   return true;
 }
 
@@ -122,8 +131,9 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
     }
   }
   if (value) {
-    int code = zorimArraySet(interp, name, key.c_str(), value, 0, 0, 0);
-    zorim::set_result_copy(interp, code == 0 ? value : "");
+    const std::string text(value);  // `value` may be the element's old text, which the store replaces
+    int code = zorimArraySet(interp, name, key.c_str(), text.c_str(), 0, 0, 0);
+    zorim::set_result_copy(interp, code == 0 ? text.c_str() : "");
     return code;
   }
   char* found = nullptr;
@@ -296,8 +306,9 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
     if (target->type == ZORIM_VAR_AUTO && !target->is_pointer && !target->is_constant &&
         var->type == ZORIM_VAR_AUTO && !var->is_constant) {
       if (!write_chain(var, value)) return 1;
-      var->size = static_cast<int32_t>(std::strlen(value));
-      zorim::set_result_copy(interp, value);
+      // `value` may have been one of the texts the write replaced: the stored copy stands for it.
+      var->size = static_cast<int32_t>(std::strlen(var->val));
+      zorim::set_result_copy(interp, var->val);
       return 0;
     }
     const zorimVar* shown = var->is_constant || var->type != ZORIM_VAR_AUTO ? var : target;

@@ -62,6 +62,33 @@ TEST_F(LinkTest, WriteThroughLinkReachesTargetAtOnce) {
   EXPECT_EQ(value("::target"), "again");
 }
 
+// A caller may hand over the very text a write replaces: the target's own value through the link,
+// or the link's own value to an element it stands for.
+TEST_F(LinkTest, WriteOfTheTargetsOwnTextThroughTheLink) {
+  ASSERT_EQ(set_var(&interp, "alias", target->val, -1), 0);
+  EXPECT_EQ(value("::target"), "old");
+  EXPECT_EQ(value("alias"), "old");
+  ASSERT_EQ(zorimSetVarRef(&interp, "alias", target->val, 1), 0);
+  EXPECT_EQ(value("alias"), "old");
+  ASSERT_EQ(zorimArraySet(&interp, "::arr", "k", "element", 0, 0, 0), 0);
+  set_var(&interp, "elem", "element", -1);
+  zorimVar* elem = zorimGetVar(&interp, "elem", -1);
+  zorim::var_link(elem, zorimGetVar(&interp, "::arr", -1));
+  ASSERT_TRUE(zorim::assign_text(&elem->subscript, "k"));
+  ASSERT_EQ(zorimSetVarRef(&interp, "elem", elem->val, 1), 0);
+  EXPECT_EQ(value("elem"), "element");
+  EXPECT_EQ(elem->size, 7);
+  // An element's own text stored again, and a scalar's own text as its first element.
+  char* text = nullptr;
+  ASSERT_TRUE(zorimArrayGet(&interp, "::arr", "k", &text, 0));
+  ASSERT_EQ(zorimSetVarRef(&interp, "::arr(k)", text, 1), 0);
+  EXPECT_EQ(result(), "element");
+  set_var(&interp, "scalar", "first", -1);
+  ASSERT_EQ(zorimArraySet(&interp, "scalar", "k", zorimGetVar(&interp, "scalar", -1)->val, 0, 0, 0), 0);
+  ASSERT_TRUE(zorimArrayGet(&interp, "scalar", "k", &text, 0));
+  EXPECT_STREQ(text, "first");
+}
+
 TEST_F(LinkTest, DirectWriteToTargetSeenThroughLinkInItsOwnFrame) {
   set_var(&interp, "::target", "direct", -1);
   EXPECT_EQ(value("alias"), "direct");
