@@ -36,13 +36,6 @@ std::string trimmed_subscript(std::string_view subscript) {
   return key;
 }
 
-char* heap_copy(const char* text) {
-  size_t n = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(std::malloc(n));
-  if (copy) std::memcpy(copy, text, n);
-  return copy;
-}
-
 bool holds_blank(const char* word) { return std::strchr(word, ' ') != nullptr; }
 
 bool is_subst_name_char(char c) {

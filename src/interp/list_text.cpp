@@ -23,13 +23,7 @@ std::string_view trim_blanks(std::string_view s) {
   return trim_trailing_blanks(s);
 }
 
-char* heap_copy(std::string_view s) {
-  char* h = static_cast<char*>(std::malloc(s.size() + 1));
-  if (!h) return nullptr;
-  if (!s.empty()) std::memcpy(h, s.data(), s.size());
-  h[s.size()] = '\0';
-  return h;
-}
+using zorim::heap_copy;
 
 // Gathers a splitter's elements and hands them over as one exactly-sized string vector.
 class Elements {

@@ -73,12 +73,7 @@ void release_ref(VarNode* node) {
 
 bool assign_text(char** field, const char* text) {
   char* copy = nullptr;
-  if (text) {
-    size_t n = std::strlen(text);
-    copy = static_cast<char*>(std::malloc(n + 1));
-    if (!copy) return false;
-    std::memcpy(copy, text, n + 1);
-  }
+  if (text && !(copy = heap_copy(text))) return false;
   std::free(*field);
   *field = copy;
   return true;
@@ -127,13 +122,11 @@ zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) {
   if (!rec) return nullptr;
   auto* node = new (std::nothrow) VarNode();
   if (!node) return nullptr;
-  node->rec.name = static_cast<char*>(std::malloc(name.size() + 1));
+  node->rec.name = heap_copy(name);
   if (!node->rec.name) {
     delete node;
     return nullptr;
   }
-  std::memcpy(node->rec.name, name.data(), name.size());
-  node->rec.name[name.size()] = 0;
   node->rec.level = rec->level;
   node->owner = node_of(rec);
   if (!frame_relist(&node->rec)) {

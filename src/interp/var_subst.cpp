@@ -106,12 +106,6 @@ bool subst_into(zorimInterpreter* interp, std::string_view text, std::string& ou
   return out.size() > start;
 }
 
-char* heap_text(const std::string& text) {
-  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-  if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
-}
-
 }  // namespace
 
 extern "C" {
@@ -120,7 +114,7 @@ char* zorimSubstVars(zorimInterpreter* interp, const char* text) {
   if (!interp || !text) return nullptr;
   std::string out;
   if (!subst_into(interp, text, out)) return nullptr;
-  return heap_text(out);
+  return zorim::heap_copy(out);
 }
 
 char* zorimSubstVarToken(zorimInterpreter* interp, const char* token) {
@@ -129,7 +123,7 @@ char* zorimSubstVarToken(zorimInterpreter* interp, const char* token) {
   for (size_t at = 0; (at = name.find("\\ ", at)) != std::string::npos;) name.erase(at, 1);
   std::string out;
   if (!subst_into(interp, name, out)) return nullptr;
-  return heap_text(out);
+  return zorim::heap_copy(out);
 }
 
 const char* zorimResolveName(zorimInterpreter* interp, const char* text) {

@@ -174,3 +174,15 @@ char** string_vector_alloc(char*** items, int n, int len) {
 }
 
 }  // extern "C"
+
+namespace zorim {
+
+char* heap_copy(std::string_view text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (!copy) return nullptr;
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = 0;
+  return copy;
+}
+
+}  // namespace zorim

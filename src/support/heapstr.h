@@ -25,6 +25,13 @@ char** string_vector_alloc(char*** items, int n, int len);
 
 #ifdef __cplusplus
 }
+
+#include <string_view>
+
+namespace zorim {
+// A heap-string copy of any text, NUL bytes included; null when memory cannot be had.
+char* heap_copy(std::string_view text);
+}  // namespace zorim
 #endif
 
 #endif
