@@ -2,6 +2,8 @@
 // search; registration (one by one or in batches), removal and release.
 #include "interp/commands_table.h"
 
+#include "interp/core_hooks.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -13,8 +15,6 @@
 namespace zorim {
 
 namespace {
-
-ProcReleaser g_proc_releaser = nullptr;
 
 // Commands live in one global table, so "::name" and "name" are the same command.
 const char* bare_name(const char* name) { return name[0] == ':' && name[1] == ':' ? name + 2 : name; }
@@ -65,7 +65,8 @@ using RemovedRecords = std::vector<std::pair<void*, bool>>;
 
 // Releases each collected record that no entry left in the table points to, once.
 void release_unreferenced(zorimInterpreter* interp, RemovedRecords& records) {
-  if (records.empty() || !g_proc_releaser) return;
+  const ProcReleaser release = core_hooks().release_proc;
+  if (records.empty() || !release) return;
   std::sort(records.begin(), records.end());
   records.erase(std::unique(records.begin(), records.end()), records.end());
   for (int32_t i = 0; i < interp->command_count; ++i) {
@@ -73,7 +74,7 @@ void release_unreferenced(zorimInterpreter* interp, RemovedRecords& records) {
     if (it != records.end() && it->first == interp->commands[i].privdata) it->second = true;
   }
   for (const auto& [record, held] : records)
-    if (!held) g_proc_releaser(record);
+    if (!held) release(record);
 }
 
 // Reserves room for every entry's record; false when there is no memory for it.
@@ -88,8 +89,10 @@ bool reserve_records(RemovedRecords& records, int32_t count) {
 
 }  // namespace
 
-void set_proc_releaser(ProcReleaser releaser) { g_proc_releaser = releaser; }
-ProcReleaser proc_releaser() { return g_proc_releaser; }
+CoreHooks& core_hooks() {
+  static CoreHooks hooks;
+  return hooks;
+}
 
 int compare_command_names(const char* a, const char* b) {
   auto first_a = static_cast<signed char>(a[0]);
@@ -214,8 +217,9 @@ int zorimRemoveCommand(zorimInterpreter* interp, const char* name) {
   --interp->command_count;
   zorim::resize_table(interp, static_cast<size_t>(interp->command_count));  // a failed shrink keeps the block
   std::free(gone.name);
-  if (gone.isproc && gone.privdata && zorim::proc_releaser() && !zorimCountCommandsByPrivdata(interp, gone.privdata))
-    zorim::proc_releaser()(gone.privdata);
+  const zorim::ProcReleaser release = zorim::core_hooks().release_proc;
+  if (gone.isproc && gone.privdata && release && !zorimCountCommandsByPrivdata(interp, gone.privdata))
+    release(gone.privdata);
   return 1;
 }
 

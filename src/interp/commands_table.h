@@ -8,12 +8,6 @@
 
 namespace zorim {
 
-// Releases the private data of a procedure entry. Installed by the procedures module; while none
-// is installed, procedure records are left to their owner.
-using ProcReleaser = void (*)(void* privdata);
-void set_proc_releaser(ProcReleaser releaser);
-ProcReleaser proc_releaser();
-
 // Name order of the table: first byte signed, then the rest as unsigned bytes.
 int compare_command_names(const char* a, const char* b);
 

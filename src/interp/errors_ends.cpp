@@ -4,9 +4,8 @@
 
 #include "interp/eval.h"
 #include "interp/list_text.h"
-#include "interp/register_core.h"
+#include "interp/command_kit.h"
 #include "interp/report.h"
-#include "interp/result.h"
 #include "interp/switches.h"
 #include "support/console.h"
 #include "support/numtext.h"
@@ -56,12 +55,6 @@ std::string error_message(zorimInterpreter* interp) {
   return var && var->val ? var->val : "";
 }
 
-void set_result_int(zorimInterpreter* interp, long long value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld", value);
-  set_result_copy(interp, text);
-}
-
 const CommandEntry kErrorCommands[] = {
     {"try", zorimCommandTry},
     {"catch", zorimCommandCatch},
@@ -76,7 +69,7 @@ const CommandEntry kErrorCommands[] = {
 
 }  // namespace
 
-void register_error_commands(CoreCommandBatch& batch) { batch.add(kErrorCommands); }
+void register_error_commands(CommandBatch& batch) { batch.add(kErrorCommands); }
 
 }  // namespace zorim
 

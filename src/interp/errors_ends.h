@@ -19,8 +19,8 @@ int32_t zorimCommandCmdCount(zorimInterpreter* interp, int32_t argc, char** argv
 
 namespace zorim {
 
-class CoreCommandBatch;
+class CommandBatch;
 
-void register_error_commands(CoreCommandBatch& batch);
+void register_error_commands(CommandBatch& batch);
 
 }  // namespace zorim

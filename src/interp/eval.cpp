@@ -6,9 +6,11 @@
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
 #include "interp/list_text.h"
+#include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "platform/thread_stack.h"
+#include "support/heapstr.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -34,10 +36,6 @@ constexpr size_t kDefaultStackReserve = 512u << 10;
 constexpr size_t kDefaultStackReserve = 512u << 10;
 #endif
 
-struct FreeText {
-  void operator()(char* p) const { std::free(p); }
-};
-using HeapText = std::unique_ptr<char, FreeText>;
 
 // A token text as a terminated string without allocating for the usual short names.
 class TermText {
@@ -207,7 +205,7 @@ bool Evaluation::indirect_piece(const Token& t, std::string_view text, std::stri
     char* value = nullptr;
     std::string_view subscript(program_.text + t.sub_start, t.sub_length);
     if (resolve_element(interp_, text.substr(dollars), subscript, &value) != 0) {
-      report_no_reference(interp_, 14405, text);
+      report_no_reference(interp_, msg::kCheckElementName, text);
       return fail_variable();
     }
     HeapText element(value);
@@ -215,7 +213,7 @@ bool Evaluation::indirect_piece(const Token& t, std::string_view text, std::stri
     name += value ? value : "";
     const char* resolved = zorimResolveName(interp_, name.c_str());
     if (!resolved) {
-      int check = switches().expand_marker ? 14358 : 14363;
+      int check = switches().expand_marker ? msg::kCheckIndirectAfterExpand : msg::kCheckIndirect;
       report_missing_variable(interp_, check, program_, t, name, false);
       return fail_variable();
     }
@@ -233,7 +231,7 @@ bool Evaluation::indirect_piece(const Token& t, std::string_view text, std::stri
                   (std::strchr(name.c_str(), '(') ? zorimArrayGetRef(interp_, name.c_str(), nullptr, 0) != 0
                                                   : zorimGetVar(interp_, name.c_str(), -1) != nullptr);
     if (!exists) {
-      report_no_reference(interp_, 14451, text);
+      report_no_reference(interp_, msg::kCheckBracedName, text);
       return fail_variable();
     }
   }
@@ -246,7 +244,7 @@ bool Evaluation::plain_variable_piece(const Token& t, std::string_view text, std
   TermText name(text);
   zorimVar* var = zorimGetVar(interp_, name.c_str(), -1);
   if (!var) {
-    int check = switches().expand_marker ? 14698 : 14747;
+    int check = switches().expand_marker ? msg::kCheckPlainAfterExpand : msg::kCheckPlain;
     report_missing_variable(interp_, check, program_, t, text, true);
     return fail_variable();
   }

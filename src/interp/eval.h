@@ -1,5 +1,5 @@
 /* Evaluation of script text: zorimEval, the array-subscript reader, the argument joiner, the
-   substitution engine and its `subst` command, and the core of the `exec` handler. Valid C. */
+   substitution engine and its `subst` command. Valid C. */
 #ifndef ZORIM_INTERP_EVAL_H
 #define ZORIM_INTERP_EVAL_H
 
@@ -30,10 +30,6 @@ char* zorimSubstTemplate(zorimInterpreter* interp, const char* text, int variabl
                          int backslashes);
 
 int32_t zorimCommandSubst(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
-/* Runs the words as an operating-system command through the shell and waits for it (the core
-   of `exec` and `@`, and what autoexec calls for a command word that names no command). */
-int32_t zorimCommandExec(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 // Dispatch of one assembled command: number words, the command table, autoexec, `unknown`, the
 // debugging hooks around the handler call, and what the return code means for the evaluation.
 #include "interp/eval.h"
+#include "interp/core_hooks.h"
 #include "interp/eval_internal.h"
 #include "interp/report.h"
 #include "interp/switches.h"
@@ -139,9 +140,9 @@ Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv) {
     return {true, ZORIM_OK};
   }
   if (zorimCmd* entry = zorimGetCommand(interp, argv[0])) return call_handler(interp, *entry, argc, argv);
-  if (switches().autoexec) {
+  if (switches().autoexec && core_hooks().exec) {
     ++interp->commands_run;
-    int code = zorimCommandExec(interp, argc, argv, nullptr);
+    int code = core_hooks().exec(interp, argc, argv, nullptr);
     return {code == ZORIM_OK, code};
   }
   if (zorimCmd* unknown = zorimGetCommand(interp, "unknown")) return call_unknown(interp, *unknown, argc, argv);

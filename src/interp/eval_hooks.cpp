@@ -1,5 +1,6 @@
 // The evaluator's debugging hooks: trace lines around traced commands, the call-trace entries
 // the error reporter prints, and the single-step prompt with its watch lines.
+#include "interp/core_hooks.h"
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
 #include "interp/report.h"
@@ -71,12 +72,11 @@ void show_prompt(zorimInterpreter* interp, const char* word) {
 }
 
 void run_vars_command(zorimInterpreter* interp) {
-  zorimCmd* vars = zorimGetCommand(interp, "vars");
-  if (!vars || !vars->handler) return;
-  zorimHandler handler = vars->handler;
+  const zorimHandler handler = core_hooks().vars;
+  if (!handler) return;
   char name[] = "vars";
   char* words[] = {name, nullptr};
-  handler(interp, 1, words, vars->privdata);
+  handler(interp, 1, words, nullptr);
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 
 namespace zorim {
 
-class CoreCommandBatch;
+class CommandBatch;
 // Adds the evaluator's own commands (`subst`) to the built-in set.
-void register_eval_commands(CoreCommandBatch& batch);
+void register_eval_commands(CommandBatch& batch);
 
 // ---- Parsed scripts ----
 

@@ -4,7 +4,8 @@
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
 #include "interp/list_text.h"
-#include "interp/register_core.h"
+#include "interp/command_kit.h"
+#include "interp/messages.h"
 #include "interp/report.h"
 #include "support/strsearch.h"
 
@@ -180,7 +181,7 @@ char* zorimSubstTemplate(zorimInterpreter* interp, const char* text, int variabl
       }
       const char* value = zorimResolveName(interp, name.c_str());
       if (!value) {
-        zorimReportError(interp, "%s: Variable '%s' not found\r\n", "subst", name.c_str());
+        zorimReportError(interp, zorim::msg::kVariableNotFound, "subst", name.c_str());
         return nullptr;
       }
       std::string piece(value);
@@ -243,6 +244,6 @@ const CommandEntry kEvalCommands[] = {
 };
 }  // namespace
 
-void register_eval_commands(CoreCommandBatch& batch) { batch.add(kEvalCommands); }
+void register_eval_commands(CommandBatch& batch) { batch.add(kEvalCommands); }
 
 }  // namespace zorim

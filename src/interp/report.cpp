@@ -2,6 +2,7 @@
 // through the console layer, so colours, text and the call trace come out in order on a pipe.
 #include "interp/report.h"
 
+#include "interp/core_hooks.h"
 #include "interp/switches.h"
 #include "support/console.h"
 #include "support/source_marker.h"
@@ -26,8 +27,6 @@ constexpr int kErrorLabelColour = 0x4F;
 constexpr int kTraceTopColour = 0x0E;
 constexpr int kTraceColour = 0x06;
 constexpr int kExceptionColour = 0x0C;
-
-zorimHandler g_help_handler = nullptr;
 
 // Set while the reporters write the error variables: a report raised by those writes (say,
 // ::errorMsg made an array) is printed but not stored again, so it cannot recurse.
@@ -134,8 +133,6 @@ bool asks_for_help(const char* word) {
 
 }  // namespace
 
-void set_help_handler(zorimHandler handler) { g_help_handler = handler; }
-
 }  // namespace zorim
 
 extern "C" {
@@ -173,10 +170,10 @@ void zorimReportException(const char* name, const char* detail) {
 
 int32_t zorimWrongArgCount(zorimInterpreter* interp, int32_t argc, char** argv) {
   console_reset_colour();
-  if (argc > 1 && argv && argv[0] && zorim::asks_for_help(argv[argc - 1]) && zorim::g_help_handler) {
+  if (argc > 1 && argv && argv[0] && zorim::asks_for_help(argv[argc - 1]) && zorim::core_hooks().help) {
     char help_word[] = "help";
     char* words[] = {help_word, argv[0], nullptr};
-    return zorim::g_help_handler(interp, 2, words, nullptr);
+    return zorim::core_hooks().help(interp, 2, words, nullptr);
   }
   if (argc < 1 || !argv) return ZORIM_ERROR;
   const char* command = argv[0] ? argv[0] : "";

@@ -15,12 +15,4 @@ int32_t zorimWrongArgCount(zorimInterpreter* interp, int32_t argc, char** argv);
 
 #ifdef __cplusplus
 }
-
-namespace zorim {
-
-// The handler of `help`, which the wrong-count routine runs for "/?" and "--help". Installed by
-// the help commands; while none is installed those words get the word table like any other.
-void set_help_handler(zorimHandler handler);
-
-}  // namespace zorim
 #endif

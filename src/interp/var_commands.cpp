@@ -5,9 +5,9 @@
 #include "interp/arrays.h"
 #include "interp/eval.h"
 #include "interp/list_text.h"
-#include "interp/register_core.h"
+#include "interp/messages.h"
+#include "interp/command_kit.h"
 #include "interp/report.h"
-#include "interp/result.h"
 #include "interp/var_payload.h"
 #include "interp/var_store.h"
 #include "support/hash_table.h"
@@ -27,8 +27,6 @@ namespace {
 
 constexpr int32_t kDictionaryKind = 7;  // result_kind of a dictionary result
 constexpr int kDictionaryBuckets = 50;
-
-zorimHandler g_dict_handler = nullptr;
 
 // Makes another frame current for a while; the old one comes back however the scope is left.
 class FrameSwitch {
@@ -53,20 +51,6 @@ std::string_view local_part(std::string_view name) {
   return at == std::string_view::npos ? name : name.substr(at + 2);
 }
 
-// A level word: "@n" absolute, "n" relative to the current level; false for anything else.
-bool read_level(const char* word, int32_t current, int32_t& level) {
-  int64_t wanted;
-  if (word[0] == '@') {
-    if (!is_integer_text(word + 1)) return false;
-    wanted = dec_to_int32(word + 1, nullptr);
-  } else {
-    if (!is_integer_text(word)) return false;
-    wanted = int64_t{current} - dec_to_int32(word, nullptr);  // 64 bits: "-2147483648" steps up safely
-  }
-  level = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, INT32_MAX));
-  return true;
-}
-
 // ---- set: dictionary mode ----
 
 bool can_become_dictionary(const zorimVar* var) {
@@ -76,7 +60,7 @@ bool can_become_dictionary(const zorimVar* var) {
 }
 
 int report_not_handled(zorimInterpreter* interp, const char* name, const zorimVar* var) {
-  zorimReportError(interp, "%s: Variable type %s object '%s' not handled\r\n", "set",
+  zorimReportError(interp, msg::kTypeNotHandled, "set",
                    var->is_constant ? "const" : zorimTypeName(var->type), name);
   return ZORIM_ERROR;
 }
@@ -131,14 +115,15 @@ int fill_dictionary(zorimInterpreter* interp, const char* cmd, const char* name,
     }
     return ZORIM_ERROR;
   }
-  if (count > 0 && !g_dict_handler) {
+  const zorimHandler dict_set = core_hooks().dict_set;
+  if (count > 0 && !dict_set) {
     zorimReportError(interp, "%s: No dictionary command to store '%s'\r\n", cmd, name);
     return ZORIM_ERROR;
   }
   std::string dict_word = "dict", set_word = "set", name_word = name;
   for (int i = 0; i + 1 < count; i += 2) {
     char* argv[] = {dict_word.data(), set_word.data(), name_word.data(), words[i].data(), words[i + 1].data()};
-    const int32_t code = g_dict_handler(interp, 5, argv, nullptr);
+    const int32_t code = dict_set(interp, 5, argv, nullptr);
     if (code != ZORIM_OK) return code;
   }
   return ZORIM_OK;
@@ -309,9 +294,7 @@ const CommandEntry kVariableCommands[] = {
 
 }  // namespace
 
-void set_dict_handler(zorimHandler handler) { g_dict_handler = handler; }
-
-void register_variable_commands(CoreCommandBatch& batch) { batch.add(kVariableCommands); }
+void register_variable_commands(CommandBatch& batch) { batch.add(kVariableCommands); }
 
 }  // namespace zorim
 
@@ -351,7 +334,7 @@ int32_t zorimCommandSetAt(zorimInterpreter* interp, int32_t argc, char** argv, v
   if (length > 0 && count > 0) part = text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
   if (!std::strchr(name, '(')) return zorimSetVarRef(interp, name, part.c_str(), 1);
   if (!zorimArrayFindVar(interp, name)) {
-    zorimReportError(interp, "%s: Variable '%s' not found\r\n", argv[0], name);
+    zorimReportError(interp, zorim::msg::kVariableNotFound, argv[0], name);
     return ZORIM_ERROR;
   }
   const int code = zorimArraySetRef(interp, name, part.c_str(), 0, 0, 0);

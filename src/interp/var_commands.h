@@ -16,12 +16,8 @@ int32_t zorimCommandUplevel(zorimInterpreter* interp, int32_t argc, char** argv,
 
 namespace zorim {
 
-class CoreCommandBatch;
+class CommandBatch;
 
-// The handler that `set` hands dictionary pairs to, as `dict set name key value`. Installed by
-// the dictionary commands; while none is installed, `set` cannot fill a dictionary (code 1).
-void set_dict_handler(zorimHandler handler);
-
-void register_variable_commands(CoreCommandBatch& batch);
+void register_variable_commands(CommandBatch& batch);
 
 }  // namespace zorim

@@ -1,7 +1,7 @@
 // Variables: lookups, the low-level writer, constants, field setters and the reference setter `set` uses.
 #include "interp/arrays.h"
 #include "interp/report.h"
-#include "interp/result.h"
+#include "interp/messages.h"
 #include "interp/var_payload.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
@@ -12,14 +12,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-
-namespace zorim {
-
-void set_result_copy(zorimInterpreter* interp, const char* text) {
-  if (interp) assign_text(&interp->result, text);
-}
-
-}  // namespace zorim
 
 namespace {
 
@@ -133,7 +125,7 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
   if (value) {
     const std::string text(value);  // `value` may be the element's old text, which the store replaces
     int code = zorimArraySet(interp, name, key.c_str(), text.c_str(), 0, 0, 0);
-    zorim::set_result_copy(interp, code == 0 ? text.c_str() : "");
+    assign_text(&interp->result, code == 0 ? text.c_str() : "");
     return code;
   }
   char* found = nullptr;
@@ -142,12 +134,12 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
     return 1;
   }
   if (!found) {
-    zorim::set_result_copy(interp, "");
+    assign_text(&interp->result, "");
     zorimReportError(interp, "set: Error in set '%s(%s)'\r\n", name, key.c_str());
     return 1;
   }
   std::string copy(found);  // the table's own text: copied before anything can change the table
-  zorim::set_result_copy(interp, copy.c_str());
+  assign_text(&interp->result, copy.c_str());
   return 0;
 }
 
@@ -264,7 +256,7 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
   if (const char* open = std::strchr(name, '(')) {
     const char* close = std::strchr(open, ')');
     if (!close || close == open + 1) {
-      ZORIM_COMPLAIN("%s: Syntax error '%s'\r\n", "set", name);
+      ZORIM_COMPLAIN(zorim::msg::kSyntaxError, "set", name);
       return 1;
     }
     return set_element(interp, std::string(name, open), std::string_view(open + 1, close - open - 1), value,
@@ -279,15 +271,15 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
       else if (target->type == ZORIM_VAR_STRUCT) text = "<struct>";
       if (target->type == ZORIM_VAR_DICTIONARY) {
         char* dict = zorimDictToList(interp, var);
-        zorim::set_result_copy(interp, dict ? dict : "");
+        assign_text(&interp->result, dict ? dict : "");
         std::free(dict);
       } else {
-        zorim::set_result_copy(interp, text);
+        assign_text(&interp->result, text);
       }
       return 0;
     }
-    ZORIM_COMPLAIN("%s: Variable '%s' not found\r\n", "set", name);
-    zorim::set_result_copy(interp, "");
+    ZORIM_COMPLAIN(zorim::msg::kVariableNotFound, "set", name);
+    assign_text(&interp->result, "");
     return 1;
   }
   if (var) {
@@ -308,11 +300,11 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
       if (!write_chain(var, value)) return 1;
       // `value` may have been one of the texts the write replaced: the stored copy stands for it.
       var->size = static_cast<int32_t>(std::strlen(var->val));
-      zorim::set_result_copy(interp, var->val);
+      assign_text(&interp->result, var->val);
       return 0;
     }
     const zorimVar* shown = var->is_constant || var->type != ZORIM_VAR_AUTO ? var : target;
-    ZORIM_COMPLAIN("%s: Variable type %s object '%s' not handled\r\n", "set",
+    ZORIM_COMPLAIN(zorim::msg::kTypeNotHandled, "set",
                    shown->is_constant ? "const" : zorimTypeName(shown->type), name);
     return 1;
   }
@@ -320,7 +312,7 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
     ZORIM_COMPLAIN("%s: Unexpected error\r\n", "set");
     return 1;
   }
-  zorim::set_result_copy(interp, value);
+  assign_text(&interp->result, value);
   return 0;
 #undef ZORIM_COMPLAIN
 }

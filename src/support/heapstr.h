@@ -26,11 +26,19 @@ char** string_vector_alloc(char*** items, int n, int len);
 #ifdef __cplusplus
 }
 
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 
 namespace zorim {
 // A heap-string copy of any text, NUL bytes included; null when memory cannot be had.
 char* heap_copy(std::string_view text);
+
+// Owns a heap string (freed with free()), as the routines that hand one to their caller give it.
+struct FreeText {
+  void operator()(char* p) const { std::free(p); }
+};
+using HeapText = std::unique_ptr<char, FreeText>;
 }  // namespace zorim
 #endif
 

@@ -1,6 +1,7 @@
 // The command table: order, lookup with and without "::", registration codes, removal, release of
 // procedure records shared by aliases, and batch registration.
 #include "interp/commands_table.h"
+#include "interp/core_hooks.h"
 
 #include "interp_fixture.h"
 
@@ -38,11 +39,11 @@ class CommandTableTest : public InterpTest {
   void SetUp() override {
     InterpTest::SetUp();
     g_released = &released;
-    zorim::set_proc_releaser(count_release);
+    zorim::core_hooks().release_proc = count_release;
   }
   void TearDown() override {
     InterpTest::TearDown();
-    zorim::set_proc_releaser(nullptr);
+    zorim::core_hooks().release_proc = nullptr;
     g_released = nullptr;
   }
   int add(const char* name, zorimHandler handler = handler_a, void* privdata = nullptr, int16_t isproc = 0) {

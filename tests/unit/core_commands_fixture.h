@@ -6,7 +6,7 @@
 #include "interp/commands_table.h"
 #include "interp/errors_ends.h"
 #include "interp/eval.h"
-#include "interp/register_core.h"
+#include "interp/command_kit.h"
 #include "interp/switches.h"
 #include "interp/var_commands.h"
 #include "interp_fixture.h"
@@ -21,7 +21,7 @@ class CoreCommandsTest : public InterpTest {
     InterpTest::SetUp();
     console_test::reset_all();
     zorim::switches().autoexec = 0;
-    zorim::CoreCommandBatch batch(ZORIM_COMMANDS_CURRENT, false);
+    zorim::CommandBatch batch(ZORIM_COMMANDS_CURRENT, false);
     zorim::register_variable_commands(batch);
     zorim::register_error_commands(batch);
     const auto& entries = batch.entries();

@@ -143,7 +143,7 @@ TEST_F(ErrorsEndsTest, StopAndExit) {
 }
 
 TEST_F(ErrorsEndsTest, ExitIsLeftOutWhenTheHostAsks) {
-  zorim::CoreCommandBatch batch(ZORIM_COMMANDS_CURRENT, true);
+  zorim::CommandBatch batch(ZORIM_COMMANDS_CURRENT, true);
   zorim::register_error_commands(batch);
   bool has_exit = false, has_stop = false;
   for (const auto& entry : batch.entries()) {

@@ -2,6 +2,9 @@
 // command words and the frame they switch, frames' words, a table that moves during a call.
 #include "eval_fixture.h"
 
+#include "commands/system/processes.h"
+#include "interp/command_kit.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -176,6 +179,8 @@ TEST_F(EvalTest, StepPromptKeys) {
 }
 
 TEST_F(EvalTest, AutoexecRunsShellCommands) {
+  zorim::CommandBatch batch(ZORIM_COMMANDS_CURRENT, false);
+  zorim::register_process_commands(batch);  // fills the exec hook
   zorim::switches().autoexec = 1;
   std::string out;
   EXPECT_EQ(eval_quiet("set r [sh -c 'exit 3']; set f [/bin/false]", &out), 0);

@@ -2,6 +2,8 @@
 // as the result.
 #include "eval_fixture.h"
 
+#include "commands/system/processes.h"
+
 #include <string>
 
 namespace {

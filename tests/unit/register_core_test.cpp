@@ -1,6 +1,6 @@
 // The built-in command sets: the names each set must hold, as data; what is registered so far must
 // be among them with a real handler; the command set chooses the messages' line end.
-#include "interp/register_core.h"
+#include "interp/command_kit.h"
 
 #include "interp_fixture.h"
 
@@ -138,7 +138,7 @@ TEST_F(RegisterCoreTest, TheSetChoosesTheLineEnd) {
 int32_t family_handler(zorimInterpreter*, int32_t, char**, void*) { return 0; }
 
 // A family's table marks which sets hold each entry; the batch keeps the chosen set's entries in order.
-TEST(CoreCommandBatch, KeepsTheChosenSetsEntries) {
+TEST(CommandBatch, KeepsTheChosenSetsEntries) {
   const zorim::CommandEntry table[] = {
       {"setc", family_handler, zorim::kCurrentSet},
       {"cset", family_handler, zorim::kOlderSets},
@@ -148,7 +148,7 @@ TEST(CoreCommandBatch, KeepsTheChosenSetsEntries) {
       {"cd", family_handler},
   };
   auto names_of = [&](int command_set, bool no_exit) {
-    zorim::CoreCommandBatch batch(command_set, no_exit);
+    zorim::CommandBatch batch(command_set, no_exit);
     batch.add(table);
     std::vector<std::string> names;
     for (const auto& e : batch.entries()) names.emplace_back(e.name);

@@ -2,6 +2,8 @@
 // the call trace, cutting, format safety, recursion through a broken ::errorMsg, the word table.
 #include "interp/report.h"
 
+#include "interp/core_hooks.h"
+
 #include "console_test_support.h"
 #include "interp_fixture.h"
 #include "platform/terminal_tty.h"
@@ -27,7 +29,7 @@ class ReportTest : public InterpTest {
   void TearDown() override {
     call_trace_stack()->clear();
     source_line_marker_reset();
-    zorim::set_help_handler(nullptr);
+    zorim::core_hooks().help = nullptr;
     console_test::reset_all();
     InterpTest::TearDown();
   }
@@ -246,14 +248,14 @@ TEST_F(ReportTest, HelpWordsLeadToTheHelpCommand) {
     EXPECT_EQ(printed([&] { EXPECT_EQ(zorimWrongArgCount(&interp, 3, argv), ZORIM_STOP); }).substr(0, 21),
               "Wrong number of args ");  // no help command yet: the table
 
-    zorim::set_help_handler(fake_help);
+    zorim::core_hooks().help = fake_help;
     g_help_words.clear();
     EXPECT_EQ(printed([&] { EXPECT_EQ(zorimWrongArgCount(&interp, 3, argv), 3); }), "");
     EXPECT_EQ(g_help_words, (std::vector<std::string>{"help", "lsort"}));
     EXPECT_EQ(std::string(argv[2]), word);  // the caller's words are untouched
-    zorim::set_help_handler(nullptr);
+    zorim::core_hooks().help = nullptr;
   }
-  zorim::set_help_handler(fake_help);
+  zorim::core_hooks().help = fake_help;
   std::string only = "/?", wrong = "/?x";
   char* alone[] = {only.data()};
   EXPECT_EQ(printed([&] { EXPECT_EQ(zorimWrongArgCount(&interp, 1, alone), ZORIM_STOP); }).substr(0, 21),

@@ -34,7 +34,7 @@ class VarCommandsTest : public CoreCommandsTest {
     g_dict_calls.clear();
   }
   void TearDown() override {
-    zorim::set_dict_handler(nullptr);
+    zorim::core_hooks().dict_set = nullptr;
     while (interp.callframe && interp.callframe->level > 0) zorimDropCallFrame(&interp);
     CoreCommandsTest::TearDown();
   }
@@ -100,7 +100,7 @@ TEST_F(VarCommandsTest, DictionaryModeRefusesConstants) {
 TEST_F(VarCommandsTest, DictionaryPairsGoThroughDictSet) {
   EXPECT_EQ(eval("set d [k7 {a 1 b {x y}}]"), 1);  // no dictionary command yet
   EXPECT_EQ(printed(), "set: No dictionary command to store 'd' \r\n");
-  zorim::set_dict_handler(record_dict);
+  zorim::core_hooks().dict_set = record_dict;
   EXPECT_EQ(eval("set d [k7 {a 1 b {x y}}]"), 0);
   EXPECT_EQ(g_dict_calls, (std::vector<std::string>{"dict set d a 1", "dict set d b x y"}));
 }

@@ -1,5 +1,9 @@
-// The core of `exec` and `@`: the words joined into one command line and run through the system
-// shell with this process's standard streams; the result is the command's exit status.
+// Processes: the core of `exec` and `@` (the words joined into one command line and run through
+// the system shell with this process's standard streams; the result is the command's exit status),
+// which autoexec also runs for a command word that names no command.
+#include "commands/system/processes.h"
+
+#include "interp/command_kit.h"
 #include "interp/eval.h"
 #include "interp/list_text.h"
 #include "interp/report.h"
@@ -42,3 +46,9 @@ extern "C" int32_t zorimCommandExec(zorimInterpreter* interp, int32_t argc, char
   zorimSetResult(interp, number, 0);
   return ZORIM_OK;
 }
+
+namespace zorim {
+
+void register_process_commands(CommandBatch&) { core_hooks().exec = zorimCommandExec; }
+
+}  // namespace zorim

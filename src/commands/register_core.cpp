@@ -1,0 +1,32 @@
+// zorimRegisterCoreCommands: chooses the command set (and with it the messages' line end) and
+// registers every family's commands of that set with one sort. The families' list is here, above
+// them all; nothing below names a family.
+#include "commands/system/processes.h"
+#include "interp/command_kit.h"
+#include "interp/errors_ends.h"
+#include "interp/eval_internal.h"
+#include "interp/switches.h"
+#include "interp/var_commands.h"
+
+namespace {
+
+// In registration order: the operator groups first, `exit` among the core's own commands.
+constexpr zorim::FamilyRegistrar kFamilies[] = {
+    zorim::register_eval_commands,
+    zorim::register_variable_commands,
+    zorim::register_error_commands,
+    zorim::register_process_commands,
+};
+
+}  // namespace
+
+extern "C" int zorimRegisterCoreCommands(zorimInterpreter* interp, int16_t no_exit, int command_set) {
+  if (!interp || command_set < ZORIM_COMMANDS_CURRENT || command_set > ZORIM_COMMANDS_OLDER_DEMOHOST)
+    return ZORIM_ERROR;
+  zorim::switches().command_set = command_set;
+  zorim::CommandBatch batch(command_set, no_exit != 0);
+  for (zorim::FamilyRegistrar family : kFamilies) family(batch);
+  const auto& entries = batch.entries();
+  zorim::register_commands(interp, entries.data(), entries.size(), nullptr);
+  return ZORIM_OK;
+}

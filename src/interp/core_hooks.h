@@ -1,0 +1,23 @@
+// The record through which the core reaches the command families: each family fills its hooks
+// when it registers, and nothing in the core names a family.
+#pragma once
+
+#include "interp/zorim.h"
+
+namespace zorim {
+
+// Releases the private data of a procedure entry.
+using ProcReleaser = void (*)(void* privdata);
+
+// A null hook means the family is not there; the core then answers as the hook's comment says.
+struct CoreHooks {
+  ProcReleaser release_proc = nullptr;  // procedure records are left to their owner
+  zorimHandler help = nullptr;          // "/?" and "--help" get the wrong-count table
+  zorimHandler dict_set = nullptr;      // `set` cannot fill a dictionary (code 1)
+  zorimHandler exec = nullptr;          // autoexec finds no system command to run
+  zorimHandler vars = nullptr;          // the step prompt's variable listing shows nothing
+};
+
+CoreHooks& core_hooks();
+
+}  // namespace zorim
