@@ -2,7 +2,9 @@
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
 #include "commands/system/processes.h"
+#include "commands/system/streams.h"
 #include "interp/command_kit.h"
+#include "interp/debugging.h"
 #include "interp/errors_ends.h"
 #include "interp/eval_internal.h"
 #include "interp/switches.h"
@@ -15,6 +17,9 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_eval_commands,
     zorim::register_variable_commands,
     zorim::register_error_commands,
+    zorim::register_debugging_commands,
+    zorim::register_stream_commands,
+    zorim::register_whole_file_commands,
     zorim::register_process_commands,
 };
 

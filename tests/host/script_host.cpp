@@ -1,13 +1,11 @@
 // Test-only script host: runs one script file the way `run` prepares a script, on a thread with
-// a large stack, and exits with the script's code. Autoexec stays off unless --autoexec is given.
+// a large stack, and exits with the script's code. Autoexec stays off unless --autoexec is given;
+// --config FILE names the configuration file that `option ... reset` and `autoexec` read.
 #include "interp/eval.h"
-#include "interp/list_text.h"
 #include "interp/switches.h"
 #include "interp/zorim.h"
 #include "platform/thread_stack.h"
 #include "support/console.h"
-
-#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,31 +16,6 @@
 namespace {
 
 constexpr size_t kScriptStack = 256u << 20;
-
-// `puts ?-nonewline? text` on standard output, for as long as no real `puts` is registered.
-int32_t test_puts(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  bool newline = true;
-  int32_t first = 1, last = argc - 1;
-  if (argc > 2 && strcasecmp(argv[argc - 1], "-nonewline") == 0) {
-    newline = false;
-    --last;
-  } else if (argc > 2 && strcasecmp(argv[1], "-nonewline") == 0) {
-    newline = false;
-    ++first;
-  }
-  if (first > last) return ZORIM_OK;
-  std::string text(argv[last]);
-  if (text.size() >= 2 && text.front() == '{' && text.back() == '}') text = text.substr(1, text.size() - 2);
-  if (zorim::switches().escape) {
-    text.push_back(0);
-    zorimUnescape(text.data());
-    text.resize(std::strlen(text.c_str()));
-  }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  if (newline) std::fputs("\r\n", stdout);
-  zorimSetResult(interp, "", 0);
-  return ZORIM_OK;
-}
 
 struct Run {
   zorimInterpreter* interp;
@@ -60,14 +33,17 @@ void run_script(void* p) {
 int main(int argc, char** argv) {
   bool autoexec = false;
   const char* path = nullptr;
+  const char* config = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--autoexec") == 0)
       autoexec = true;
+    else if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc)
+      config = argv[++i];
     else
       path = argv[i];
   }
   if (!path) {
-    std::fprintf(stderr, "usage: %s [--autoexec] script.tcl\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--autoexec] [--config FILE] script.tcl\n", argv[0]);
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -82,9 +58,9 @@ int main(int argc, char** argv) {
   zorimInterpreter interp{};
   zorimInitInterp(&interp);
   zorimRegisterCoreCommands(&interp, 0, ZORIM_COMMANDS_CURRENT);
-  if (!zorimGetCommand(&interp, "puts")) zorimRegisterCommand(&interp, "puts", test_puts, nullptr, 0);
   zorim::switches().autoexec = autoexec ? 1 : 0;
   zorim::switches().escape = 1;
+  if (config) zorimSetConfigPath(config);
   set_var(&interp, "errorCode", "0", -1);
   set_var(&interp, "errorInfo", "", -1);
   set_var(&interp, "errorLine", "0", -1);
