@@ -72,8 +72,11 @@ inline bool small_decimal(const char* text, int64_t& value) {
   const char* p = text + (text[0] == '-');
   int64_t v = 0;
   const char* start = p;
-  while (*p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
-  if (*p || p == start || p - start > 18) return false;
+  while (*p >= '0' && *p <= '9') {
+    if (p - start == 18) return false;
+    v = v * 10 + (*p++ - '0');
+  }
+  if (*p || p == start) return false;
   value = text[0] == '-' ? -v : v;
   return true;
 }
