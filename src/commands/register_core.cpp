@@ -1,6 +1,8 @@
 // zorimRegisterCoreCommands: chooses the command set (and with it the messages' line end) and
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
+#include "commands/data/format.h"
+#include "commands/data/numbases.h"
 #include "commands/system/processes.h"
 #include "interp/command_kit.h"
 #include "interp/errors_ends.h"
@@ -18,6 +20,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_variable_commands,
     zorim::register_error_commands,
     zorim::register_process_commands,
+    zorim::register_format_commands,
+    zorim::register_number_base_commands,
 };
 
 }  // namespace
