@@ -1,6 +1,7 @@
 // Test-only script host: runs one script file the way `run` prepares a script, on a thread with
 // a large stack, and exits with the script's code. Autoexec stays off unless --autoexec is given;
-// --config FILE names the configuration file that `option ... reset` and `autoexec` read.
+// `--set older` registers the older command set; --config FILE names the configuration file that
+// `option ... reset` and `autoexec` read.
 #include "interp/eval.h"
 #include "interp/switches.h"
 #include "interp/zorim.h"
@@ -32,6 +33,7 @@ void run_script(void* p) {
 
 int main(int argc, char** argv) {
   bool autoexec = false;
+  int command_set = ZORIM_COMMANDS_CURRENT;
   const char* path = nullptr;
   const char* config = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -39,11 +41,13 @@ int main(int argc, char** argv) {
       autoexec = true;
     else if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc)
       config = argv[++i];
+    else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "older") == 0 && ++i)
+      command_set = ZORIM_COMMANDS_OLDER;
     else
       path = argv[i];
   }
   if (!path) {
-    std::fprintf(stderr, "usage: %s [--autoexec] [--config FILE] script.tcl\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--autoexec] [--set older] [--config FILE] script.tcl\n", argv[0]);
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -57,7 +61,7 @@ int main(int argc, char** argv) {
 
   zorimInterpreter interp{};
   zorimInitInterp(&interp);
-  zorimRegisterCoreCommands(&interp, 0, ZORIM_COMMANDS_CURRENT);
+  zorimRegisterCoreCommands(&interp, 0, command_set);
   zorim::switches().autoexec = autoexec ? 1 : 0;
   zorim::switches().escape = 1;
   if (config) zorimSetConfigPath(config);
