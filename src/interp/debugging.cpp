@@ -291,7 +291,7 @@ extern "C" int32_t zorimCommandOption(zorimInterpreter* interp, int32_t argc, ch
   }
   const Option option = option_named(w);
   if (option == Option::unknown) {
-    w.fail_exact(msg::kUnknownOption, w.name(), w[1]);
+    w.fail(msg::kUnknownOption, w.name(), w[1]);
     char text[1100];
     std::snprintf(text, sizeof text, msg::kUnknownOption, w.name(), w[1]);
     set_result_copy(interp, text);
