@@ -4,6 +4,7 @@
 #include "commands/data/format.h"
 #include "commands/data/maths.h"
 #include "commands/data/numbases.h"
+#include "commands/data/predicates.h"
 #include "commands/system/processes.h"
 #include "interp/command_kit.h"
 #include "interp/errors_ends.h"
@@ -22,6 +23,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_format_commands,
     zorim::register_number_base_commands,
     zorim::register_maths_commands,
+    zorim::register_predicate_commands,
 };
 
 }  // namespace
