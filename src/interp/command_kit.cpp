@@ -56,10 +56,14 @@ void set_result_copy(zorimInterpreter* interp, std::string_view text) {
   set_result_copy(interp, copy.c_str());
 }
 
+void set_result_text(zorimInterpreter* interp, const char* text, size_t n) {
+  if (interp) store_text(&interp->result, text, n);
+}
+
 void set_result_int(zorimInterpreter* interp, int64_t value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-  set_result_copy(interp, text);
+  char text[24];
+  auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  set_result_text(interp, text, static_cast<size_t>(end - text));
 }
 
 bool read_level(const char* word, int32_t current, int32_t& level) {

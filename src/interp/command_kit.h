@@ -67,6 +67,10 @@ using FamilyRegistrar = void (*)(CommandBatch& batch);
 // On allocation failure the old result stays.
 void set_result_copy(zorimInterpreter* interp, const char* text);
 void set_result_copy(zorimInterpreter* interp, std::string_view text);
+// Replaces the result with `n` bytes of `text`, in the result's own block where it fits (no
+// allocation for the short texts of numbers and truth values); result_length is left as it is.
+// `text` must not point into the result.
+void set_result_text(zorimInterpreter* interp, const char* text, size_t n);
 // The result as signed decimal text.
 void set_result_int(zorimInterpreter* interp, int64_t value);
 
