@@ -2,7 +2,9 @@
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
 #include "commands/data/format.h"
+#include "commands/data/maths.h"
 #include "commands/data/numbases.h"
+#include "commands/data/predicates.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
 #include "interp/command_kit.h"
@@ -27,6 +29,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_process_commands,
     zorim::register_format_commands,
     zorim::register_number_base_commands,
+    zorim::register_maths_commands,
+    zorim::register_predicate_commands,
 };
 
 }  // namespace
