@@ -1,6 +1,9 @@
 // zorimRegisterCoreCommands: chooses the command set (and with it the messages' line end) and
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
+#include "commands/data/string_edits.h"
+#include "commands/data/string_ensemble.h"
+#include "commands/data/substrings.h"
 #include "commands/system/processes.h"
 #include "interp/command_kit.h"
 #include "interp/errors_ends.h"
@@ -16,6 +19,9 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_variable_commands,
     zorim::register_error_commands,
     zorim::register_process_commands,
+    zorim::register_string_ensemble_commands,
+    zorim::register_substring_commands,
+    zorim::register_string_edit_commands,
 };
 
 }  // namespace

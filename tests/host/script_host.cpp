@@ -59,15 +59,18 @@ void run_script(void* p) {
 
 int main(int argc, char** argv) {
   bool autoexec = false;
+  int command_set = ZORIM_COMMANDS_CURRENT;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--autoexec") == 0)
       autoexec = true;
+    else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc)
+      command_set = std::strcmp(argv[++i], "older") == 0 ? ZORIM_COMMANDS_OLDER : ZORIM_COMMANDS_CURRENT;
     else
       path = argv[i];
   }
   if (!path) {
-    std::fprintf(stderr, "usage: %s [--autoexec] script.tcl\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--autoexec] [--set current|older] script.tcl\n", argv[0]);
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
 
   zorimInterpreter interp{};
   zorimInitInterp(&interp);
-  zorimRegisterCoreCommands(&interp, 0, ZORIM_COMMANDS_CURRENT);
+  zorimRegisterCoreCommands(&interp, 0, command_set);
   if (!zorimGetCommand(&interp, "puts")) zorimRegisterCommand(&interp, "puts", test_puts, nullptr, 0);
   zorim::switches().autoexec = autoexec ? 1 : 0;
   zorim::switches().escape = 1;
