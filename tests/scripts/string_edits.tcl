@@ -1,4 +1,5 @@
 # In-place edits of string variables: overwrites, trims, replacechar, chomp; links and elements see them
+option autoexec off
 set v abcdef; puts [setl v XY]; puts $v
 set v abcdef; setr v XY; puts $v
 set v abcdef; setc v XY; puts $v

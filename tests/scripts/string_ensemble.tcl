@@ -1,4 +1,5 @@
 # The string ensemble: subcommand words in any case, checkpoints, the -var forms, toarray, replace, range
+option autoexec off
 puts [string TOUPPER abc]
 puts [string length abc extra]
 puts [string repeat xy 3]

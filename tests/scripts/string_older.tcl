@@ -1,4 +1,5 @@
 # The older command set: cset for setc, messages ending in LF alone, mid's own type text, no trunc
+option autoexec off
 set v abcdef; cset v XY; puts $v
 set a(1) x
 puts [catch {mid a X 1}]

@@ -1,5 +1,5 @@
 # Picking and building texts in the manner of BASIC: len, index, lastchar, ., left, right, mids, makestr, tab, concat, unwrap, case, trunc
-# Substrings, fill texts and in-place edits of string variables
+option autoexec off
 puts [mids abcdef 2 3]
 puts [mids abcdef 0 2]
 puts [mids abc 0]
