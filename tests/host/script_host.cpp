@@ -1,7 +1,10 @@
 // Test-only script host: runs one script file the way `run` prepares a script, on a thread with
 // a large stack, and exits with the script's code. Autoexec stays off unless --autoexec is given.
+// --pp runs the file as the daygap host does: preprocessed (a result of 0 or less exits with 1),
+// literals rewritten, then evaluated, or with --echo printed.
 #include "interp/eval.h"
 #include "interp/list_text.h"
+#include "interp/preprocessor.h"
 #include "interp/switches.h"
 #include "interp/zorim.h"
 #include "platform/thread_stack.h"
@@ -10,6 +13,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -58,16 +62,20 @@ void run_script(void* p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool autoexec = false;
+  bool autoexec = false, preprocess = false, echo = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--autoexec") == 0)
       autoexec = true;
+    else if (std::strcmp(argv[i], "--pp") == 0)
+      preprocess = true;
+    else if (std::strcmp(argv[i], "--echo") == 0)
+      echo = true;
     else
       path = argv[i];
   }
   if (!path) {
-    std::fprintf(stderr, "usage: %s [--autoexec] script.tcl\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--autoexec] [--pp [--echo]] script.tcl\n", argv[0]);
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -90,8 +98,23 @@ int main(int argc, char** argv) {
   set_var(&interp, "errorLine", "0", -1);
   set_var(&interp, "errorMsg", "", -1);
 
-  Run run{&interp, script.c_str(), 1};
-  if (!zplat::run_with_stack(kScriptStack, run_script, &run)) run_script(&run);
+  char* text = zorim::heap_copy(script);
+  if (preprocess) {
+    if (zorimPreprocess(&text, "", 1, 1) <= 0) {
+      std::free(text);
+      console_flush();
+      std::fflush(stdout);
+      zorimFreeInterp(&interp);
+      return 1;
+    }
+    zorimRewriteNumericLiterals(&text);
+  }
+  Run run{&interp, text, 0};
+  if (preprocess && echo)
+    std::printf("%s\n", text);
+  else if (!zplat::run_with_stack(kScriptStack, run_script, &run))
+    run_script(&run);
+  std::free(text);
   console_flush();
   std::fflush(stdout);
   zorimFreeInterp(&interp);
