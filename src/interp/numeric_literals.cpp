@@ -15,7 +15,9 @@ namespace {
 
 // Characters that join a literal to the word around it: a literal needs none on either side,
 // so 1920x1080, abc0x10, $a0x10 and 0x1.5 stay as they are.
-bool joins_word(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '.'; }
+bool joins_word(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c == '.';
+}
 
 int digit_value(char c, int base) {
   int v = -1;

@@ -69,7 +69,8 @@ constexpr const char* kUnknown = "<unknown>";
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_line_char(char c) { return c == '\r' || c == '\n'; }
 bool is_space_char(char c) { return is_blank(c) || is_line_char(c); }
-bool is_word_start(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// ASCII only, whatever the locale says about bytes above 0x7F.
+bool is_word_start(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 bool ends_candidate(char c) {
   switch (c) {
