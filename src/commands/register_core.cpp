@@ -2,9 +2,13 @@
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
 #include "commands/data/format.h"
+#include "commands/data/maths.h"
 #include "commands/data/numbases.h"
+#include "commands/data/predicates.h"
 #include "commands/system/processes.h"
+#include "commands/system/streams.h"
 #include "interp/command_kit.h"
+#include "interp/debugging.h"
 #include "interp/errors_ends.h"
 #include "interp/eval_internal.h"
 #include "interp/operators.h"
@@ -19,9 +23,14 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_eval_commands,
     zorim::register_variable_commands,
     zorim::register_error_commands,
+    zorim::register_debugging_commands,
+    zorim::register_stream_commands,
+    zorim::register_whole_file_commands,
     zorim::register_process_commands,
     zorim::register_format_commands,
     zorim::register_number_base_commands,
+    zorim::register_maths_commands,
+    zorim::register_predicate_commands,
 };
 
 }  // namespace
