@@ -1,6 +1,7 @@
 // zorimRegisterCoreCommands: chooses the command set (and with it the messages' line end) and
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
+#include "commands/data/lists.h"
 #include "commands/system/processes.h"
 #include "interp/command_kit.h"
 #include "interp/errors_ends.h"
@@ -15,6 +16,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_eval_commands,
     zorim::register_variable_commands,
     zorim::register_error_commands,
+    zorim::register_list_commands,
+    zorim::register_list_search_commands,
     zorim::register_process_commands,
 };
 
