@@ -126,10 +126,22 @@ void walk_list_elements(const char* text, int* quoted_eol, bool keep_empty, Add&
   bool quoted = false;
   bool written_pair = false;  // the element held an empty brace pair or an empty pair of quotes
   char prev = 0;              // 0: no previous character
+  // Runs of characters that change no state are copied whole; `prev` is then their last one.
+  auto copy_run = [&](const char*& p, auto ends_run) {
+    const char* q = p;
+    while (q < e && !ends_run(*q)) ++q;
+    current.append(p, static_cast<size_t>(q - p));
+    prev = q[-1];
+    p = q - 1;
+  };
   for (const char* p = b; p < e; ++p) {
     char c = *p;
     if (depth > 0) {
       // Inside braces everything is copied; only the braces that open and close depth 1 are not.
+      if (c != '{' && c != '}') {
+        copy_run(p, [](char x) { return x == '{' || x == '}'; });
+        continue;
+      }
       if (c == '{') ++depth;
       if (c != '}' || --depth > 0) current.push_back(c);
       prev = c;
@@ -139,10 +151,10 @@ void walk_list_elements(const char* text, int* quoted_eol, bool keep_empty, Add&
       if (c == '"') {
         quoted = false;
         if (quoted_eol && p + 1 < e && (p[1] == '\r' || p[1] == '\n')) *quoted_eol = 1;
+        prev = c;
       } else {
-        current.push_back(c);
+        copy_run(p, [](char x) { return x == '"'; });
       }
-      prev = c;
       continue;
     }
     if (c == '\t') continue;  // dropped, and not the previous character either
@@ -162,7 +174,9 @@ void walk_list_elements(const char* text, int* quoted_eol, bool keep_empty, Add&
       depth = 1;
       written_pair = true;
     } else {
-      current.push_back(c);  // a '}' with no brace open is an ordinary character
+      // A '}' with no brace open is an ordinary character.
+      copy_run(p, [](char x) { return is_space(x) || x == '"' || x == '{'; });
+      continue;
     }
     prev = c;
   }

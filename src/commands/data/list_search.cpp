@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
+#include <type_traits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -28,47 +29,40 @@ SortKind sort_kind(bool nocase, bool integer, bool real) {
   return nocase ? SortKind::Nocase : SortKind::Plain;
 }
 
-// Orders `texts` by the positions `order` gives them; `less` compares two positions.
-template <typename Less>
-void sort_by(std::vector<const char*>& texts, Less less) {
-  std::vector<size_t> order(texts.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), less);
-  std::vector<const char*> sorted;
-  sorted.reserve(texts.size());
-  for (size_t i : order) sorted.push_back(texts[i]);
-  texts.swap(sorted);
+// Descending swaps the operands, so equal elements stay in list order either way.
+template <typename T, typename Less>
+void stable_sort_in(std::vector<T>& items, bool descending, Less less) {
+  if (descending) std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) { return less(b, a); });
+  else std::stable_sort(items.begin(), items.end(), less);
 }
 
-// Descending swaps the operands, so equal elements stay in list order either way.
-template <typename Key, typename Less>
-void sort_by_keys(std::vector<const char*>& texts, const std::vector<Key>& keys, bool descending, Less less) {
-  if (descending) sort_by(texts, [&](size_t a, size_t b) { return less(keys[b], keys[a]); });
-  else sort_by(texts, [&](size_t a, size_t b) { return less(keys[a], keys[b]); });
+// Numeric sorts read each key once and sort the keys beside their texts.
+template <typename Key, typename Read>
+void sort_by_number(std::vector<const char*>& texts, bool descending, Read read) {
+  std::vector<std::pair<Key, const char*>> items;
+  items.reserve(texts.size());
+  for (const char* t : texts) items.emplace_back(read(t), t);
+  stable_sort_in(items, descending, [](const std::pair<Key, const char*>& a, const std::pair<Key, const char*>& b) {
+    if constexpr (std::is_floating_point_v<Key>) return qsort_cmp_double(&a.first, &b.first) < 0;
+    else return a.first < b.first;
+  });
+  for (size_t i = 0; i < items.size(); ++i) texts[i] = items[i].second;
 }
 
 void sort_texts(std::vector<const char*>& texts, SortKind kind, bool descending) {
   if (texts.size() < 2) return;
   switch (kind) {
-    case SortKind::Integer: {
-      std::vector<int64_t> keys;
-      keys.reserve(texts.size());
-      for (const char* t : texts) keys.push_back(dec_to_int64(t, nullptr));
-      sort_by_keys(texts, keys, descending, [](int64_t a, int64_t b) { return a < b; });
+    case SortKind::Integer:
+      sort_by_number<int64_t>(texts, descending, [](const char* t) { return dec_to_int64(t, nullptr); });
       return;
-    }
-    case SortKind::Real: {
-      std::vector<double> keys;
-      keys.reserve(texts.size());
-      for (const char* t : texts) keys.push_back(text_to_real(t, nullptr));
-      sort_by_keys(texts, keys, descending, [](double a, double b) { return qsort_cmp_double(&a, &b) < 0; });
+    case SortKind::Real:
+      sort_by_number<double>(texts, descending, [](const char* t) { return text_to_real(t, nullptr); });
       return;
-    }
     case SortKind::Nocase:
-      sort_by_keys(texts, texts, descending, [](const char* a, const char* b) { return stricmp_ascii(a, b) < 0; });
+      stable_sort_in(texts, descending, [](const char* a, const char* b) { return stricmp_ascii(a, b) < 0; });
       return;
     case SortKind::Plain:
-      sort_by_keys(texts, texts, descending, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+      stable_sort_in(texts, descending, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
       return;
   }
 }

@@ -507,8 +507,10 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   std::memcpy(grown + stored, added.data(), added.size() + 1);
   var->val = grown;
   var->changed = 1;
-  var->size = static_cast<int32_t>(std::min<size_t>(stored + added.size(), INT32_MAX));
-  set_result_copy(interp, var->val);
+  const size_t length = stored + added.size();
+  var->size = static_cast<int32_t>(std::min<size_t>(length, INT32_MAX));
+  if (length > 0 && length <= INT32_MAX) zorimSetResult(interp, var->val, static_cast<int32_t>(length));
+  else set_result_copy(interp, var->val);
   return ZORIM_OK;
 }
 
