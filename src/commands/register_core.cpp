@@ -1,11 +1,16 @@
 // zorimRegisterCoreCommands: chooses the command set (and with it the messages' line end) and
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
+#include "commands/data/format.h"
 #include "commands/data/lists.h"
+#include "commands/data/maths.h"
+#include "commands/data/numbases.h"
+#include "commands/data/predicates.h"
 #include "commands/system/processes.h"
 #include "interp/command_kit.h"
 #include "interp/errors_ends.h"
 #include "interp/eval_internal.h"
+#include "interp/operators.h"
 #include "interp/switches.h"
 #include "interp/var_commands.h"
 
@@ -13,12 +18,17 @@ namespace {
 
 // In registration order: the operator groups first, `exit` among the core's own commands.
 constexpr zorim::FamilyRegistrar kFamilies[] = {
+    zorim::register_operator_commands,
     zorim::register_eval_commands,
     zorim::register_variable_commands,
     zorim::register_error_commands,
     zorim::register_list_commands,
     zorim::register_list_search_commands,
     zorim::register_process_commands,
+    zorim::register_format_commands,
+    zorim::register_number_base_commands,
+    zorim::register_maths_commands,
+    zorim::register_predicate_commands,
 };
 
 }  // namespace

@@ -35,6 +35,7 @@ inline constexpr const char* kDivisionByZero = "%s: Division by zero\r\n";  // c
 inline constexpr const char* kNotADictionary = "%s %s: Variable '%s' is not a dictionary\r\n";   // cmd, sub, name
 inline constexpr const char* kDictionaryNotFound = "%s %s: Dictionary variable '%s' not found\r\n";  // cmd, sub, name
 inline constexpr const char* kMismatchedPairs = "%s %s: Mismatched key/value pairs (%li)\r\n";   // cmd, sub, count
+inline constexpr const char* kDictionaryCreateFailed = "%s: Failed to create dictionary '%s'\r\n";  // cmd, name
 inline constexpr const char* kSubUnexpectedError = "%s %s: Unexpected error\r\n";               // cmd, sub
 
 // ---- Expressions ----

@@ -1,5 +1,8 @@
 /* Zorim embedding and plug-in interface: the interpreter records, return codes and routines.
-   Valid C and C++; plug-ins read these records' fields directly, so their layout is fixed. */
+   Valid C and C++; plug-ins read these records' fields directly, so their layout is fixed.
+   Ownership: a char* a routine returns is either a heap copy the caller frees with free() or a
+   borrowed text that lives as long as each declaration says. No C++ exception crosses this
+   interface: a routine that cannot get memory answers its failure code. */
 #ifndef ZORIM_H
 #define ZORIM_H
 
@@ -124,14 +127,16 @@ extern zorimInterpreter* _pglobal_interp;
 int zorimInitInterp(zorimInterpreter* interp);
 int zorimFreeInterp(zorimInterpreter* interp);
 int zorimSetResult(zorimInterpreter* interp, const char* text, int32_t length);
+/* Borrowed: the frame lives until it is dropped. */
 zorimCallFrame* zorimGetCallFrame(zorimInterpreter* interp, int32_t level);
+/* Borrowed: a static name. */
 const char* zorimReturnCodeName(zorimInterpreter* interp, int code);
 int zorimSetErrorKind(zorimInterpreter* interp, int kind, const char* text);
-const char* zorimTypeName(int type);
+const char* zorimTypeName(int type); /* borrowed: a static name */
 zorimCallFrame* zorimPushCallFrame(zorimInterpreter* interp, const char* proc_name);
 int zorimDropCallFrame(zorimInterpreter* interp);
 
-/* Variables. */
+/* Variables. A zorimVar* handed out is borrowed until the variable is unset or its frame dropped. */
 zorimVar* zorimGetVar(zorimInterpreter* interp, const char* name, int32_t level);
 zorimVar* zorimGetVarGlob(zorimInterpreter* interp, const char* pattern, int nocase, int32_t level);
 int set_var(zorimInterpreter* interp, const char* name, const char* value, int32_t level);
@@ -142,7 +147,9 @@ int zorimSetVarSize(zorimInterpreter* interp, const char* name, int32_t size);
 int zorimSetVarPointerFlag(zorimInterpreter* interp, const char* name, int on);
 void zorimPropagateValue(zorimVar* var);
 int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value, int complain);
+/* Borrowed: the variable's own value, until the variable next changes. */
 const char* zorimResolveName(zorimInterpreter* interp, const char* text);
+/* Heap copies, caller frees (null when nothing was substituted). */
 char* zorimSubstVars(zorimInterpreter* interp, const char* text);
 char* zorimSubstVarToken(zorimInterpreter* interp, const char* token);
 
@@ -176,6 +183,7 @@ int32_t zorimFindCommandIndex(const zorimCmd* table, int32_t count, const char* 
 int zorimCompareCommands(const zorimCmd* a, const zorimCmd* b);
 int zorimRemoveCommand(zorimInterpreter* interp, const char* name);
 int zorimRemoveCommandsByHandler(zorimInterpreter* interp, zorimHandler handler);
+/* Borrowed: the entry's name, until the table next changes. */
 const char* zorimCommandNameByHandler(zorimInterpreter* interp, zorimHandler handler);
 int32_t zorimCountCommandsByPrivdata(zorimInterpreter* interp, const void* privdata);
 int zorimFreeCommands(zorimInterpreter* interp);

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/paths.h"
+
 
 namespace zplat {
 

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// Longest path text any routine accepts or returns; path buffers hold ZORIM_MAX_PATH + 1 bytes.
+#define ZORIM_MAX_PATH 4096
+
 namespace zplat {
 
 // The native path for a path text: each '\' becomes '/'. Empty when the text names nothing
@@ -28,10 +31,12 @@ struct FsEntry {
 // The entry a path names, following links; a dangling link is itself.
 bool fs_stat(std::string_view path, FsEntry& out);
 
-// Find-first emulation: wildcards ('*', '?', case-sensitive) in the last component only; "*.*"
-// matches every name; never "." or ".."; entries sorted by name. Null when nothing matches.
+// Find-first emulation: wildcards ('*', '?') in the last component only, each name tested with
+// `matches` (name, pattern); "*.*" matches every name; never "." or ".."; entries sorted by name.
+// Null when nothing matches.
 struct FsFind;
-FsFind* fs_find_first(std::string_view pattern, FsEntry& out);
+using FsNameTest = bool (*)(const char* name, const char* pattern);
+FsFind* fs_find_first(std::string_view pattern, FsEntry& out, FsNameTest matches);
 bool fs_find_next(FsFind* find, FsEntry& out);
 void fs_find_close(FsFind* find);
 

@@ -1,5 +1,6 @@
 // Test-only script host: runs one script file the way `run` prepares a script, on a thread with
-// a large stack, and exits with the script's code. Autoexec stays off unless --autoexec is given.
+// a large stack, and exits with the script's code. Autoexec stays off unless --autoexec is given;
+// `--set older` registers the older command set.
 #include "interp/eval.h"
 #include "interp/list_text.h"
 #include "interp/switches.h"
@@ -59,15 +60,18 @@ void run_script(void* p) {
 
 int main(int argc, char** argv) {
   bool autoexec = false;
+  int command_set = ZORIM_COMMANDS_CURRENT;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--autoexec") == 0)
       autoexec = true;
+    else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "older") == 0 && ++i)
+      command_set = ZORIM_COMMANDS_OLDER;
     else
       path = argv[i];
   }
   if (!path) {
-    std::fprintf(stderr, "usage: %s [--autoexec] script.tcl\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--autoexec] [--set older] script.tcl\n", argv[0]);
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
 
   zorimInterpreter interp{};
   zorimInitInterp(&interp);
-  zorimRegisterCoreCommands(&interp, 0, ZORIM_COMMANDS_CURRENT);
+  zorimRegisterCoreCommands(&interp, 0, command_set);
   if (!zorimGetCommand(&interp, "puts")) zorimRegisterCommand(&interp, "puts", test_puts, nullptr, 0);
   zorim::switches().autoexec = autoexec ? 1 : 0;
   zorim::switches().escape = 1;
