@@ -162,7 +162,7 @@ int32_t zorimCommandIn(zorimInterpreter* interp, int32_t argc, char** argv, void
   words.push(argv[2]);
   const int32_t code = call_handler(interp, zorimCommandLSearch, std::move(words));
   if (code != ZORIM_OK) {
-    report_command_error(interp, "%s: '%-.30s'... '%s'\r\n", argv[0], argv[1], argv[2]);
+    w.fail("%s: '%-.30s'... '%s'\r\n", argv[0], argv[1], argv[2]);
     return code;
   }
   const bool found = interp->result && std::strcmp(interp->result, "-1") != 0;
