@@ -6,6 +6,9 @@
 #include "commands/data/maths.h"
 #include "commands/data/numbases.h"
 #include "commands/data/predicates.h"
+#include "commands/data/string_edits.h"
+#include "commands/data/string_ensemble.h"
+#include "commands/data/substrings.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
 #include "interp/command_kit.h"
@@ -34,6 +37,9 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_number_base_commands,
     zorim::register_maths_commands,
     zorim::register_predicate_commands,
+    zorim::register_string_ensemble_commands,
+    zorim::register_substring_commands,
+    zorim::register_string_edit_commands,
 };
 
 }  // namespace
