@@ -115,6 +115,7 @@ int32_t zorimCommandReadFile(zorimInterpreter* interp, int32_t argc, char** argv
     short status = 0;
     lines.count = read_file_lines(path, &lines.items, &status, "rb", nullptr, keep_empty ? 1 : 0, 0);
     const int stored = max > 0 ? static_cast<int>(std::min<int64_t>(max, lines.count)) : lines.count;
+    zorimArrayReserve(interp, name ? name : "", stored);
     for (int i = 0; i < stored; ++i) {
       char key[24];
       std::snprintf(key, sizeof key, "%li", static_cast<long>(i));
@@ -212,6 +213,7 @@ int32_t zorimCommandInputCsv(zorimInterpreter* interp, int32_t argc, char** argv
     short status = 0;
     lines.count = read_file_lines(path, &lines.items, &status, "rb", nullptr, 0, retries);
     if (lines.count == 0) return w.fail("%s: Failed to read file '%s'\r\n", w.name(), path);
+    zorimArrayReserve(interp, array, lines.count);
     std::string list;
     for (int j = 0; j < lines.count; ++j) {
       list.clear();
