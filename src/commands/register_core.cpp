@@ -7,7 +7,9 @@
 #include "commands/data/numbases.h"
 #include "commands/data/predicates.h"
 #include "commands/system/processes.h"
+#include "commands/system/streams.h"
 #include "interp/command_kit.h"
+#include "interp/debugging.h"
 #include "interp/errors_ends.h"
 #include "interp/eval_internal.h"
 #include "interp/operators.h"
@@ -22,6 +24,9 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_eval_commands,
     zorim::register_variable_commands,
     zorim::register_error_commands,
+    zorim::register_debugging_commands,
+    zorim::register_stream_commands,
+    zorim::register_whole_file_commands,
     zorim::register_process_commands,
     zorim::register_format_commands,
     zorim::register_number_base_commands,
