@@ -3,9 +3,13 @@
 // them all; nothing below names a family.
 #include "commands/data/encoding.h"
 #include "commands/data/format.h"
+#include "commands/data/lists.h"
 #include "commands/data/maths.h"
 #include "commands/data/numbases.h"
 #include "commands/data/predicates.h"
+#include "commands/data/string_edits.h"
+#include "commands/data/string_ensemble.h"
+#include "commands/data/substrings.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
 #include "interp/command_kit.h"
@@ -25,6 +29,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_variable_commands,
     zorim::register_error_commands,
     zorim::register_debugging_commands,
+    zorim::register_list_commands,
+    zorim::register_list_search_commands,
     zorim::register_stream_commands,
     zorim::register_whole_file_commands,
     zorim::register_process_commands,
@@ -33,6 +39,9 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_maths_commands,
     zorim::register_predicate_commands,
     zorim::register_encoding_commands,
+    zorim::register_string_ensemble_commands,
+    zorim::register_substring_commands,
+    zorim::register_string_edit_commands,
 };
 
 }  // namespace
