@@ -27,3 +27,9 @@ puts [wchar_length u]
 puts [binary tohex [wchar_to_string u]]
 try {wchar_length nosuch} catch {set e $::errorMsg} -quiet; puts -nonewline $e
 try {wchar_to_string nosuch} catch {set e $::errorMsg} -quiet; puts -nonewline $e
+string to_wchar abc w
+puts [wchar_length w]/[wchar_to_string w]
+set src xy
+string to_wchar src w2
+puts [wchar_to_string w2]
+try {string to_wchar {} w} catch {set e $::errorMsg} -quiet; puts -nonewline $e

@@ -3,6 +3,7 @@
 // decides what bytes they are fed and where the results go.
 #include "commands/data/encoding.h"
 
+#include "commands/data/string_ensemble.h"
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
@@ -541,6 +542,9 @@ const CommandEntry kEncodingCommands[] = {
 
 }  // namespace
 
-void register_encoding_commands(CommandBatch& batch) { batch.add(kEncodingCommands); }
+void register_encoding_commands(CommandBatch& batch) {
+  batch.add(kEncodingCommands);
+  string_ensemble().attach("to_wchar", zorimStringToWchar);
+}
 
 }  // namespace zorim
