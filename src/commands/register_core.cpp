@@ -2,6 +2,7 @@
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
 #include "commands/data/format.h"
+#include "commands/data/lists.h"
 #include "commands/data/maths.h"
 #include "commands/data/numbases.h"
 #include "commands/data/predicates.h"
@@ -27,6 +28,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_variable_commands,
     zorim::register_error_commands,
     zorim::register_debugging_commands,
+    zorim::register_list_commands,
+    zorim::register_list_search_commands,
     zorim::register_stream_commands,
     zorim::register_whole_file_commands,
     zorim::register_process_commands,
