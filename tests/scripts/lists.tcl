@@ -1,4 +1,5 @@
 # List access and editing. Reports print as "message \r\n" (verbose is on in the test host).
+option autoexec off
 puts [list a {b c} {}]
 puts <[list]>
 puts <[args x {y z}]>
