@@ -132,3 +132,14 @@ puts <[join "{" -]>
 puts [lrange "{a" 0 0]
 puts <[lrange {a} 2147483647 -2147483648]>
 puts [lindex {a} end-2147483647]
+# an element link writes into its element
+set el(k) a
+upvar 0 el(k) ek
+lappend ek z
+puts $el(k)
+lset ek 0 q
+puts $el(k)
+lassign {1 2} ek
+puts $el(k)
+puts [lsearch -all -inline {{a
+b} c} *]
