@@ -22,6 +22,7 @@ struct Switches {
   int32_t breakpoint = 0;     // allows `halt` to start single-stepping
   int16_t ndebug = 0;         // `assert` and `debug print` do nothing
   int32_t expand_marker = 0;  // line of the last {*} the preprocessor saw, quoted by the evaluator
+  int16_t optimise = 1;       // the expression decomposition folds constant forms to their value
 };
 
 Switches& switches();
