@@ -2,9 +2,17 @@
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
 #include "commands/data/format.h"
+#include "commands/data/lists.h"
+#include "commands/data/maths.h"
 #include "commands/data/numbases.h"
+#include "commands/data/predicates.h"
+#include "commands/data/string_edits.h"
+#include "commands/data/string_ensemble.h"
+#include "commands/data/substrings.h"
 #include "commands/system/processes.h"
+#include "commands/system/streams.h"
 #include "interp/command_kit.h"
+#include "interp/debugging.h"
 #include "interp/errors_ends.h"
 #include "interp/eval_internal.h"
 #include "interp/expressions.h"
@@ -21,9 +29,19 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_eval_commands,
     zorim::register_variable_commands,
     zorim::register_error_commands,
+    zorim::register_debugging_commands,
+    zorim::register_list_commands,
+    zorim::register_list_search_commands,
+    zorim::register_stream_commands,
+    zorim::register_whole_file_commands,
     zorim::register_process_commands,
     zorim::register_format_commands,
     zorim::register_number_base_commands,
+    zorim::register_maths_commands,
+    zorim::register_predicate_commands,
+    zorim::register_string_ensemble_commands,
+    zorim::register_substring_commands,
+    zorim::register_string_edit_commands,
 };
 
 }  // namespace

@@ -78,10 +78,6 @@ void set_result_int(zorimInterpreter* interp, int64_t value);
 // clamped to 0..INT32_MAX.
 bool read_level(const char* word, int32_t current, int32_t& level);
 
-// Reports a command's failure with the registered set's line end: the older sets end messages of
-// the data and system commands with "\n" alone. The format is the caller's own, never script text.
-void report_command_error(zorimInterpreter* interp, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
 // ---- The word reader ----
 
 enum class Case : uint8_t { Exact, Any };
@@ -131,10 +127,9 @@ class Words {
   // Which of `options` word i is: its index in the list, or -1.
   int which(int32_t i, std::initializer_list<const char*> options, Case match = Case::Exact) const;
 
-  // Reports with the registered set's line end (report_command_error) and gives code 1.
+  // Reports through the error reporter (which gives the older sets their "\n" line end) and gives
+  // code 1. The format is the caller's own, never script text.
   int32_t fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // Reports the text exactly as written (the core's own commands) and gives code 1.
-  int32_t fail_exact(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // The code of the last failed read (1).
   int32_t failed() const { return failed_code_; }
 

@@ -337,10 +337,10 @@ int32_t zorimCommandCombiMath(zorimInterpreter* interp, int32_t argc, char** arg
       else if (two && c0 == '-') r = x - y;
       else if (two && c0 == '*') r = x * y;
       else if (two && c0 == '/') {
-        if (y == 0) return Words(interp, argc, argv).fail_exact("%s: Division by zero\r\n", argv[0]);
+        if (y == 0) return Words(interp, argc, argv).fail("%s: Division by zero\r\n", argv[0]);
         r = x / y;
       } else {
-        return Words(interp, argc, argv).fail_exact("%s: Unhandled float operator\r\n", argv[0]);
+        return Words(interp, argc, argv).fail("%s: Unhandled float operator\r\n", argv[0]);
       }
       n = write_real(text, r);
     } else {
@@ -354,14 +354,14 @@ int32_t zorimCommandCombiMath(zorimInterpreter* interp, int32_t argc, char** arg
       else if (two && c0 == '-') r = ux - uy;
       else if (two && c0 == '*') r = ux * uy;
       else if (two && c0 == '/') {
-        if (y == 0) return Words(interp, argc, argv).fail_exact("%s: Division by zero\r\n", argv[0]);
+        if (y == 0) return Words(interp, argc, argv).fail("%s: Division by zero\r\n", argv[0]);
         if (is_unsigned) r = ux / uy;
         else if (x == INT64_MIN && y == -1) return exception("zorimCommandCombiMath", argv[0]);
         else r = static_cast<uint64_t>(x / y);
       } else if (two && c0 == '|') r = ux | uy;
       else if (two && c0 == '&') r = ux & uy;
       else if (two && c0 == '^') r = ux ^ uy;
-      else return Words(interp, argc, argv).fail_exact("%s: Unhandled integer operator\r\n", argv[0]);
+      else return Words(interp, argc, argv).fail("%s: Unhandled integer operator\r\n", argv[0]);
       n = is_unsigned ? write_uint(text, r) : write_int(text, static_cast<int64_t>(r));
     }
   } catch (const std::exception&) {
@@ -445,7 +445,7 @@ int32_t zorimCommandIncrOne(zorimInterpreter* interp, int32_t argc, char** argv,
   const char* text = var ? (var->val ? var->val : "") : argv[1];
   bool unknown = false;
   const int64_t value = read_operand_int(text, &unknown);
-  if (unknown) return Words(interp, argc, argv).fail_exact(msg::kUnknownType, argv[0], text);
+  if (unknown) return Words(interp, argc, argv).fail(msg::kUnknownType, argv[0], text);
   char out[kIntTextSize];
   const size_t n = write_int(out, static_cast<int64_t>(static_cast<uint64_t>(value) + 1));
   if (var && store_variable(interp, var, argv[1], out, n) != ZORIM_OK) return ZORIM_ERROR;
@@ -460,7 +460,7 @@ int32_t zorimCommandNot(zorimInterpreter* interp, int32_t argc, char** argv, voi
   const char* x = argv[1];
   if (!*x) return truth_result(interp, true);
   const bool hex = x[0] == '0' && (x[1] | 0x20) == 'x' && zorimIsHexDigits(x + 2);
-  if (!hex && !is_numeric_text(x)) return Words(interp, argc, argv).fail_exact(msg::kExpectedNumber, argv[0], x);
+  if (!hex && !is_numeric_text(x)) return Words(interp, argc, argv).fail(msg::kExpectedNumber, argv[0], x);
   const int64_t value = read_operand_int(x);
   if (operation_word(argv[0])[0] == '!') return truth_result(interp, value == 0);
   return is_unsigned ? uint_result(interp, ~static_cast<uint64_t>(value)) : int_result(interp, ~value);
@@ -494,7 +494,7 @@ inline bool is_number_word(const char* text) { return is_number_chars(text) || i
 // An element `name(key)` that exists: its number text goes up by the delta, written by width.
 int32_t incr_element(zorimInterpreter* interp, int32_t argc, char** argv, const char* element, const IncrOptions& o) {
   if (!is_number_word(element))
-    return Words(interp, argc, argv).fail_exact("%s: Array argument '%s' is not a number\r\n", argv[0], element);
+    return Words(interp, argc, argv).fail("%s: Array argument '%s' is not a number\r\n", argv[0], element);
   const uint64_t value = static_cast<uint64_t>(dec_to_int64_wrap(element, nullptr)) + static_cast<uint64_t>(o.delta);
   char text[kIntTextSize];
   size_t n;
@@ -536,13 +536,13 @@ int32_t zorimCommandIncr(zorimInterpreter* interp, int32_t argc, char** argv, vo
     if (!is_number_word(word)) {
       const char* format = older_command_set() ? "%s: Argument '%s' is neither scalar variable or number\r\n"
                                                : "%s: '%s' is neither scalar variable or number\r\n";
-      return Words(interp, argc, argv).fail_exact(format, argv[0], word);
+      return Words(interp, argc, argv).fail(format, argv[0], word);
     }
   }
   const char* text = var ? (var->val ? var->val : "") : word;
   bool unknown = false;
   const uint64_t value = static_cast<uint64_t>(read_operand_int(text, &unknown)) + static_cast<uint64_t>(o.delta);
-  if (unknown) return Words(interp, argc, argv).fail_exact(msg::kUnknownType, argv[0], text);
+  if (unknown) return Words(interp, argc, argv).fail(msg::kUnknownType, argv[0], text);
   char out[kIntTextSize];
   const size_t n = o.is_unsigned ? write_uint(out, value) : write_int(out, static_cast<int64_t>(value));
   if (var && store_variable(interp, var, word, out, n) != ZORIM_OK) return ZORIM_ERROR;

@@ -38,6 +38,22 @@ inline zorimCallFrame* frame_global(zorimCallFrame* frame) {
 // Releases every variable of the frame and the frame record itself.
 void frame_release(zorimCallFrame* frame);
 
+// Makes `frame` current for a scope (null: stays as it is); the old frame comes back however the
+// scope is left.
+class FrameSwitch {
+ public:
+  FrameSwitch(zorimInterpreter* interp, zorimCallFrame* frame) : interp_(interp), saved_(interp->callframe) {
+    if (frame) interp->callframe = frame;
+  }
+  ~FrameSwitch() { interp_->callframe = saved_; }
+  FrameSwitch(const FrameSwitch&) = delete;
+  FrameSwitch& operator=(const FrameSwitch&) = delete;
+
+ private:
+  zorimInterpreter* interp_;
+  zorimCallFrame* saved_;
+};
+
 // Exact lookup in one frame, records unset behind a link excluded (they are not listed).
 zorimVar* frame_find(zorimCallFrame* frame, std::string_view name);
 // A new zero-filled record named `name`, pushed at the head of the frame's list.
