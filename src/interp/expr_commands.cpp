@@ -58,8 +58,8 @@ int32_t explain(zorimInterpreter* interp, int32_t argc, char** argv) {
   }
   std::erase_if(text, [](char c) { return c == ' ' || c == '\t'; });
   const int16_t code = prepass(text);
-  if (code == 1) return w.fail_exact("%s: Improper combination of + or -\r\n", argv[0]);
-  if (code != 0) return w.fail_exact(msg::kDecomposeFailed, argv[0], text.c_str());
+  if (code == 1) return w.fail("%s: Improper combination of + or -\r\n", argv[0]);
+  if (code != 0) return w.fail(msg::kDecomposeFailed, argv[0], text.c_str());
   char* prefix = nullptr;
   {
     NoFolding off;
@@ -84,9 +84,9 @@ int32_t zorimCommandExpr(zorimInterpreter* interp, int32_t argc, char** argv, vo
   int16_t aop_code = 0;
   const int code = eval_expression(interp, text.c_str(), &value, true, &aop_code);
   HeapText keep(value);
-  if (aop_code == 1) return w.fail_exact(msg::kImproperSigns, argv[0], text.c_str());
+  if (aop_code == 1) return w.fail(msg::kImproperSigns, argv[0], text.c_str());
   if (aop_code == 2) return ZORIM_ERROR;  // nested too deeply: reported by the pre-pass
-  if (aop_code != 0) return w.fail_exact(msg::kDecomposeFailed, argv[0], text.c_str());
+  if (aop_code != 0) return w.fail(msg::kDecomposeFailed, argv[0], text.c_str());
   if (code == ZORIM_OK && !value) {  // the pre-pass left nothing
     set_result_copy(interp, "");
     return ZORIM_OK;
@@ -122,10 +122,10 @@ int32_t zorimCommandCalc(zorimInterpreter* interp, int32_t argc, char** argv, vo
   std::replace(text.begin(), text.end(), ',', ' ');
   const std::string written = text;
   const int16_t code = prepass(text);
-  if (code == 1) return w.fail_exact("%s: (Runtime) Improper combination of + or - in '%s'\r\n", argv[0], written.c_str());
+  if (code == 1) return w.fail("%s: (Runtime) Improper combination of + or - in '%s'\r\n", argv[0], written.c_str());
   char* prefix = nullptr;
   if (code != 0 || DecomposeExpression(text.c_str(), &prefix, nullptr) != 0)
-    return w.fail_exact("%s: (Runtime) Failed to decompose expression '%s'\r\n", argv[0], written.c_str());
+    return w.fail("%s: (Runtime) Failed to decompose expression '%s'\r\n", argv[0], written.c_str());
   HeapText keep(prefix);
   if (prefix && *prefix) {
     const std::string script(without_outer_brackets(prefix));
@@ -145,7 +145,7 @@ int32_t zorimCommandArity(zorimInterpreter* interp, int32_t argc, char** argv, v
 int32_t zorimCommandFunct(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  if (zorimFunctionArity(argv[1]) < 0) return w.fail_exact("%s: %s is not a funct\r\n", argv[0], argv[1]);
+  if (zorimFunctionArity(argv[1]) < 0) return w.fail("%s: %s is not a funct\r\n", argv[0], argv[1]);
   std::string args[2];
   const int32_t count = argc - 2 > 2 ? 2 : argc - 2;
   for (int32_t k = 0; k < count; ++k) {
