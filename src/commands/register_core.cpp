@@ -1,6 +1,7 @@
 // zorimRegisterCoreCommands: chooses the command set (and with it the messages' line end) and
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
+#include "commands/data/encoding.h"
 #include "commands/data/format.h"
 #include "commands/data/lists.h"
 #include "commands/data/maths.h"
@@ -39,6 +40,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_number_base_commands,
     zorim::register_maths_commands,
     zorim::register_predicate_commands,
+    zorim::register_encoding_commands,
     zorim::register_string_ensemble_commands,
     zorim::register_substring_commands,
     zorim::register_string_edit_commands,
