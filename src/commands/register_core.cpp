@@ -2,9 +2,15 @@
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
 #include "commands/system/processes.h"
+#include "interp/choices.h"
 #include "interp/command_kit.h"
+#include "interp/command_names.h"
 #include "interp/errors_ends.h"
 #include "interp/eval_internal.h"
+#include "interp/jumps.h"
+#include "interp/loops.h"
+#include "interp/procedures.h"
+#include "interp/script_commands.h"
 #include "interp/switches.h"
 #include "interp/var_commands.h"
 
@@ -15,6 +21,12 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_eval_commands,
     zorim::register_variable_commands,
     zorim::register_error_commands,
+    zorim::register_procedure_commands,
+    zorim::register_command_name_commands,
+    zorim::register_jump_commands,
+    zorim::register_choice_commands,
+    zorim::register_loop_commands,
+    zorim::register_script_commands,
     zorim::register_process_commands,
 };
 
