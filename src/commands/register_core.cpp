@@ -1,14 +1,24 @@
 // zorimRegisterCoreCommands: chooses the command set (and with it the messages' line end) and
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
+#include "commands/data/format.h"
+#include "commands/data/maths.h"
+#include "commands/data/numbases.h"
+#include "commands/data/predicates.h"
+#include "commands/data/string_edits.h"
+#include "commands/data/string_ensemble.h"
+#include "commands/data/substrings.h"
 #include "commands/system/processes.h"
+#include "commands/system/streams.h"
 #include "interp/choices.h"
 #include "interp/command_kit.h"
 #include "interp/command_names.h"
+#include "interp/debugging.h"
 #include "interp/errors_ends.h"
 #include "interp/eval_internal.h"
 #include "interp/jumps.h"
 #include "interp/loops.h"
+#include "interp/operators.h"
 #include "interp/procedures.h"
 #include "interp/script_commands.h"
 #include "interp/switches.h"
@@ -18,6 +28,7 @@ namespace {
 
 // In registration order: the operator groups first, `exit` among the core's own commands.
 constexpr zorim::FamilyRegistrar kFamilies[] = {
+    zorim::register_operator_commands,
     zorim::register_eval_commands,
     zorim::register_variable_commands,
     zorim::register_error_commands,
@@ -27,7 +38,17 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_choice_commands,
     zorim::register_loop_commands,
     zorim::register_script_commands,
+    zorim::register_debugging_commands,
+    zorim::register_stream_commands,
+    zorim::register_whole_file_commands,
     zorim::register_process_commands,
+    zorim::register_format_commands,
+    zorim::register_number_base_commands,
+    zorim::register_maths_commands,
+    zorim::register_predicate_commands,
+    zorim::register_string_ensemble_commands,
+    zorim::register_substring_commands,
+    zorim::register_string_edit_commands,
 };
 
 }  // namespace

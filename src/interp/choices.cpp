@@ -129,7 +129,7 @@ int32_t zorimCommandOn(zorimInterpreter* interp, int32_t argc, char** argv, void
       if (std::strcmp(argv[i], "-default") == 0) chosen = i + 1;
     if (chosen) return run_chosen(interp, argv, chosen);
   }
-  return w.fail_exact("%s: Jump %s out of range (%i case) and no default case was found\r\n", argv[0], argv[1],
+  return w.fail("%s: Jump %s out of range (%i case) and no default case was found\r\n", argv[0], argv[1],
                       static_cast<int>(argc - 2));
 }
 
@@ -169,7 +169,7 @@ int32_t run_switch_body(zorimInterpreter* interp, const std::string& body, const
 
 int32_t no_matching_case(zorim::Words& w, const char* value) {
   zorimSetResult(w.interp(), "", 0);
-  return w.fail_exact("switch: No matching case for '%s'. (Include a 'default' case)\r\n", value);
+  return w.fail("switch: No matching case for '%s'. (Include a 'default' case)\r\n", value);
 }
 
 int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -191,7 +191,7 @@ int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, 
   }
   if (!value_at || (plain_after == 0)) {
     zorimSetResult(interp, "", 0);
-    return w.fail_exact("switch: Invalid argument count\r\n");
+    return w.fail("switch: Invalid argument count\r\n");
   }
   const char* value = argv[value_at];
   std::vector<std::string> cases;
@@ -205,7 +205,7 @@ int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, 
   }
   set_var(interp, "this", value, -1);
   if (cases.size() % 2 != 0)
-    return w.fail_exact("%s: Error: Odd number of switch argument pairs (%li)\r\n", argv[0],
+    return w.fail("%s: Error: Odd number of switch argument pairs (%li)\r\n", argv[0],
                         static_cast<long>(cases.size()));
   if (cases.size() < 2) return no_matching_case(w, value);
   bool falling = false;
@@ -215,7 +215,7 @@ int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, 
     if (stricmp_ascii(pattern.c_str(), "default") == 0) {
       if (i + 2 < cases.size()) {
         zorimSetResult(interp, "", 0);
-        return w.fail_exact("switch: default statement must appear last\n");
+        return w.fail("switch: default statement must appear last\n");
       }
       if (body.empty() || body == "{}") {
         zorimSetResult(interp, "", 0);

@@ -56,10 +56,14 @@ void set_result_copy(zorimInterpreter* interp, std::string_view text) {
   set_result_copy(interp, copy.c_str());
 }
 
+void set_result_text(zorimInterpreter* interp, const char* text, size_t n) {
+  if (interp) store_text(&interp->result, text, n);
+}
+
 void set_result_int(zorimInterpreter* interp, int64_t value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-  set_result_copy(interp, text);
+  char text[24];
+  auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  set_result_text(interp, text, static_cast<size_t>(end - text));
 }
 
 bool read_level(const char* word, int32_t current, int32_t& level) {
@@ -79,14 +83,9 @@ namespace {
 
 constexpr size_t kMessageLimit = 1024;
 
-void report_formatted(zorimInterpreter* interp, bool set_line_end, const char* format, va_list args) {
+void report_formatted(zorimInterpreter* interp, const char* format, va_list args) {
   char text[kMessageLimit + 1];
   std::vsnprintf(text, sizeof text, format, args);
-  size_t n = std::strlen(text);
-  if (set_line_end && n >= 2 && text[n - 2] == '\r' && text[n - 1] == '\n' && older_command_set()) {
-    text[n - 2] = '\n';
-    text[n - 1] = 0;
-  }
   zorimReportError(interp, "%s", text);
 }
 
@@ -129,13 +128,6 @@ bool equal_words(const char* a, const char* b, Case match) {
 
 }  // namespace
 
-void report_command_error(zorimInterpreter* interp, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  report_formatted(interp, true, format, args);
-  va_end(args);
-}
-
 // ---- The word reader ----
 
 int32_t Words::wrong_count() const { return zorimWrongArgCount(interp_, argc_, argv_); }
@@ -150,7 +142,7 @@ int64_t Words::int64_or(int32_t i, int64_t fallback) const {
 
 int32_t Words::number_failure(const char* format, int32_t i) {
   failed_code_ = ZORIM_ERROR;
-  report_command_error(interp_, format, argv_[0], (*this)[i]);
+  zorimReportError(interp_, format, argv_[0], (*this)[i]);
   return failed_code_;
 }
 
@@ -206,15 +198,7 @@ int Words::which(int32_t i, std::initializer_list<const char*> options, Case mat
 int32_t Words::fail(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  report_formatted(interp_, true, format, args);
-  va_end(args);
-  return failed_code_ = ZORIM_ERROR;
-}
-
-int32_t Words::fail_exact(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  report_formatted(interp_, false, format, args);
+  report_formatted(interp_, format, args);
   va_end(args);
   return failed_code_ = ZORIM_ERROR;
 }
@@ -263,7 +247,7 @@ int32_t Ensemble::run(zorimInterpreter* interp, int32_t argc, char** argv, int32
     if (row.from_subcommand) return row.handler(interp, argc - at, argv + at, nullptr);
     return row.handler(interp, argc, argv, nullptr);
   }
-  report_command_error(interp, unknown_, argv[0], word);
+  zorimReportError(interp, unknown_, argv[0], word);
   return ZORIM_ERROR;
 }
 

@@ -67,16 +67,16 @@ using FamilyRegistrar = void (*)(CommandBatch& batch);
 // On allocation failure the old result stays.
 void set_result_copy(zorimInterpreter* interp, const char* text);
 void set_result_copy(zorimInterpreter* interp, std::string_view text);
+// Replaces the result with `n` bytes of `text`, in the result's own block where it fits (no
+// allocation for the short texts of numbers and truth values); result_length is left as it is.
+// `text` must not point into the result.
+void set_result_text(zorimInterpreter* interp, const char* text, size_t n);
 // The result as signed decimal text.
 void set_result_int(zorimInterpreter* interp, int64_t value);
 
 // A level word: "@n" absolute, "n" relative to `current`; false for anything else. The level is
 // clamped to 0..INT32_MAX.
 bool read_level(const char* word, int32_t current, int32_t& level);
-
-// Reports a command's failure with the registered set's line end: the older sets end messages of
-// the data and system commands with "\n" alone. The format is the caller's own, never script text.
-void report_command_error(zorimInterpreter* interp, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // ---- The word reader ----
 
@@ -127,10 +127,9 @@ class Words {
   // Which of `options` word i is: its index in the list, or -1.
   int which(int32_t i, std::initializer_list<const char*> options, Case match = Case::Exact) const;
 
-  // Reports with the registered set's line end (report_command_error) and gives code 1.
+  // Reports through the error reporter (which gives the older sets their "\n" line end) and gives
+  // code 1. The format is the caller's own, never script text.
   int32_t fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // Reports the text exactly as written (the core's own commands) and gives code 1.
-  int32_t fail_exact(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // The code of the last failed read (1).
   int32_t failed() const { return failed_code_; }
 

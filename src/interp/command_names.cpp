@@ -34,8 +34,8 @@ std::vector<std::string> matching_names(const zorimInterpreter* interp, const ch
 
 // The refusal for the running procedure (1) or a caller's (2), with the command's own verb.
 int32_t refuse_active(Words& w, int active, const char* verb, const char* name) {
-  if (active == 1) return w.fail_exact("%s: Can't %s the active proc '%s'\r\n", w.name(), verb, name);
-  return w.fail_exact("%s: Can't %s active proc's parent: '%s'\r\n", w.name(), verb, name);
+  if (active == 1) return w.fail("%s: Can't %s the active proc '%s'\r\n", w.name(), verb, name);
+  return w.fail("%s: Can't %s active proc's parent: '%s'\r\n", w.name(), verb, name);
 }
 
 int32_t unregister_failed(zorimInterpreter* interp, const char* name) {
@@ -62,7 +62,7 @@ void append_list_word(std::string& list, const std::string& word) {
 
 int32_t undef_glob(Words& w, const char* pattern, bool procs_only, bool complain) {
   zorimInterpreter* interp = w.interp();
-  if (!*pattern) return w.fail_exact("%s: -glob requires a filter argument\r\n", w.name());
+  if (!*pattern) return w.fail("%s: -glob requires a filter argument\r\n", w.name());
   std::string removed;
   for (const std::string& name : matching_names(interp, pattern, procs_only)) {
     if (const int active = zorimIsActiveProc(interp, name.c_str())) {
@@ -142,13 +142,13 @@ int32_t zorimCommandAlias(zorimInterpreter* interp, int32_t argc, char** argv, v
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const zorimCmd* existing = zorimGetCommand(interp, argv[2]);
-  if (!existing) return w.fail_exact(zorim::msg::kCommandNotFound, "alias", argv[2]);
-  if (zorimGetCommand(interp, argv[1])) return w.fail_exact("alias: Alias '%s' already exists\r\n", argv[1]);
-  if (!existing->handler) return w.fail_exact("%s: Error retrieving '%s'\r\n", "alias", argv[2]);
+  if (!existing) return w.fail(zorim::msg::kCommandNotFound, "alias", argv[2]);
+  if (zorimGetCommand(interp, argv[1])) return w.fail("alias: Alias '%s' already exists\r\n", argv[1]);
+  if (!existing->handler) return w.fail("%s: Error retrieving '%s'\r\n", "alias", argv[2]);
   // Copied out first: registering moves the table's entries.
   const zorimCmd entry = *existing;
   if (zorimRegisterCommand(interp, argv[1], entry.handler, entry.privdata, entry.isproc) != ZORIM_OK)
-    return w.fail_exact("alias: Failed to register '%s' as alias for '%s'\r\n", argv[1], argv[2]);
+    return w.fail("alias: Failed to register '%s' as alias for '%s'\r\n", argv[1], argv[2]);
   return ZORIM_OK;
 }
 

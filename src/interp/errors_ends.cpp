@@ -32,12 +32,6 @@ class QuietScope {
   QuietScope& operator=(const QuietScope&) = delete;
 };
 
-bool has_word(int32_t argc, char** argv, int32_t first, const char* word) {
-  for (int32_t i = first; i < argc; ++i)
-    if (std::strcmp(argv[i], word) == 0) return true;
-  return false;
-}
-
 // The error variables a trapping command starts from; `prefix` "::" names the global ones.
 void reset_error_vars(zorimInterpreter* interp, const std::string& prefix) {
   set_var(interp, (prefix + "errorInfo").c_str(), "", -1);
@@ -76,12 +70,10 @@ void register_error_commands(CommandBatch& batch) { batch.add(kErrorCommands); }
 extern "C" {
 
 int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  if (argc < 4) return zorimWrongArgCount(interp, argc, argv);
-  if (std::strcmp(argv[2], "catch") != 0) {
-    zorimReportError(interp, "%s: Error: Syntax is: try {code} catch {code}\r\n", argv[0]);
-    return ZORIM_ERROR;
-  }
-  const bool quiet = zorim::has_word(argc, argv, 4, "-quiet");
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(4)) return w.wrong_count();
+  if (!w.is(2, "catch")) return w.fail("%s: Error: Syntax is: try {code} catch {code}\r\n", argv[0]);
+  const bool quiet = w.find("-quiet", zorim::Case::Exact, 4) != 0;
   zorim::reset_error_vars(interp, "");
   int32_t code;
   {
@@ -94,10 +86,11 @@ int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, voi
 }
 
 int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
-  const char* var = argc >= 3 ? argv[2] : nullptr;  // the third word names the variable, whatever it says
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  const char* var = w.has(2) ? argv[2] : nullptr;  // the third word names the variable, whatever it says
   zorim::store_var(interp, var, "");
-  const bool quiet = zorim::has_word(argc, argv, 2, "-quiet");
+  const bool quiet = w.find("-quiet", zorim::Case::Exact, 2) != 0;
   if (interp == _pglobal_interp) zorim::reset_error_vars(interp, "::");
   int32_t code;
   {
@@ -122,23 +115,25 @@ int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, v
 }
 
 int32_t zorimCommandError(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
   if (zorimInterpreter* main = _pglobal_interp) {
     set_var(main, "::errorMsg", argv[1], -1);
-    if (argc > 2) set_var(main, "::errorInfo", argv[2], -1);
-    if (argc > 3) set_var(main, "::errorCode", argv[3], -1);
-    if (argc > 4) set_var(main, "::errorLine", argv[4], -1);
+    if (w.has(2)) set_var(main, "::errorInfo", argv[2], -1);
+    if (w.has(3)) set_var(main, "::errorCode", argv[3], -1);
+    if (w.has(4)) set_var(main, "::errorLine", argv[4], -1);
   }
   zorim::set_result_copy(interp, argv[1]);
   // A code word that is no number ("ENOENT") still fails: reading it as 0 would mean success.
-  if (argc > 3 && is_integer_text(argv[3])) return dec_to_int32(argv[3], nullptr);
+  if (w.has(3) && is_integer_text(argv[3])) return w.int32_or(3, ZORIM_ERROR);
   return ZORIM_ERROR;
 }
 
 int32_t zorimCommandDie(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
   // `die -code 7` gives no message: the option is not taken for one.
   int32_t first_option = 1;
-  if (argc >= 2 && !(argc >= 3 && stricmp_ascii(argv[1], "-code") == 0)) {
+  if (w.at_least(2) && !(w.at_least(3) && w.is(1, "-code", zorim::Case::Any))) {
     std::string message = argv[1];
     zorimUnescape(message.data());
     std::fputs(message.c_str(), stdout);
@@ -147,7 +142,7 @@ int32_t zorimCommandDie(zorimInterpreter* interp, int32_t argc, char** argv, voi
     first_option = 2;
   }
   for (int32_t i = first_option; i + 1 < argc; ++i)
-    if (stricmp_ascii(argv[i], "-code") == 0) zorim::set_result_copy(interp, argv[i + 1]);
+    if (w.is(i, "-code", zorim::Case::Any)) zorim::set_result_copy(interp, argv[i + 1]);
   console_reset_colour();
   return ZORIM_EXIT;
 }
@@ -155,28 +150,31 @@ int32_t zorimCommandDie(zorimInterpreter* interp, int32_t argc, char** argv, voi
 int32_t zorimCommandStop(zorimInterpreter*, int32_t, char**, void*) { return ZORIM_STOP; }
 
 int32_t zorimCommandExit(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  if (argc >= 2) zorim::set_result_copy(interp, argv[1]);
+  const zorim::Words w(interp, argc, argv);
+  if (w.has(1)) zorim::set_result_copy(interp, argv[1]);
   return ZORIM_EXIT;
 }
 
-int32_t zorimCommandHalt(zorimInterpreter*, int32_t, char** argv, void*) {
+int32_t zorimCommandHalt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  const zorim::Words w(interp, argc, argv);
   auto& sw = zorim::switches();
-  if (stricmp_ascii(argv[0], "resume") == 0) sw.single_step = 0;
+  if (w.is(0, "resume", zorim::Case::Any)) sw.single_step = 0;
   else if (sw.breakpoint) sw.single_step = 1;
   return ZORIM_OK;
 }
 
 int32_t zorimCommandCmdCount(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  if (argc < 2) {
+  const zorim::Words w(interp, argc, argv);
+  if (!w.at_least(2)) {
     zorim::set_result_int(interp, interp->commands_run);
     return ZORIM_OK;
   }
-  if (zorim::has_word(argc, argv, 1, "-reset")) {
+  if (w.find("-reset")) {
     interp->commands_run = 0;
     zorim::set_result_copy(interp, "0");
     return ZORIM_OK;
   }
-  const char* var = argc >= 3 ? argv[2] : nullptr;
+  const char* var = w.has(2) ? argv[2] : nullptr;
   zorim::store_var(interp, var, "");
   zorim::reset_error_vars(interp, "::");
   const uint32_t before = interp->commands_run;

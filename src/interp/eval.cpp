@@ -3,6 +3,7 @@
 #include "interp/eval.h"
 
 #include "interp/arrays.h"
+#include "interp/depth_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
 #include "interp/list_text.h"
@@ -343,19 +344,17 @@ void Evaluation::finish_subst_only() {
   words_.clear();
 }
 
-// Lowers the nesting count and the running text on every way out of an evaluation.
-class DepthGuard {
+// Counts a program's text as running while any evaluation of it is in progress.
+class RunningText {
  public:
-  explicit DepthGuard(const Program& program) : program_(program) {
-    ++g_state.depth;
+  explicit RunningText(const Program& program) : program_(program) {
     if (program_.running++ == 0) g_state.running_bytes += program_.length;
   }
-  ~DepthGuard() {
+  ~RunningText() {
     if (--program_.running == 0) g_state.running_bytes -= program_.length;
-    --g_state.depth;
   }
-  DepthGuard(const DepthGuard&) = delete;
-  DepthGuard& operator=(const DepthGuard&) = delete;
+  RunningText(const RunningText&) = delete;
+  RunningText& operator=(const RunningText&) = delete;
 
  private:
   const Program& program_;
@@ -378,7 +377,8 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
   }
   bool outermost = g_state.depth == 0;
   try {
-    DepthGuard depth(*program);
+    const DepthGuard depth(g_state.depth, INT32_MAX);  // nesting_allowed has checked the limit
+    const RunningText running(*program);
     set_empty_result(interp);
     Evaluation evaluation(interp, *program, subst_only, keep_vars);
     return evaluation.run();

@@ -15,8 +15,8 @@ extern "C" {
 /* Runs a script; the code of the last command that ended it (0 when it ran through). */
 int zorimEval(zorimInterpreter* interp, const char* script, int16_t subst_only, int16_t keep_vars);
 
-/* Reads the element `name`(subscript recorded in the parser) into *out (a heap copy): 0, or 1
-   after a report. */
+/* Reads the element `name`(subscript recorded in the parser) into *out (heap copy, caller
+   frees): 0, or 1 after a report. */
 int eval_resolve(zorimInterpreter* interp, const zorimParser* parser, const char* name, char** out);
 
 /* The evaluator's argument joiner: *slot must be null on entry and receives the heap text
@@ -24,7 +24,7 @@ int eval_resolve(zorimInterpreter* interp, const zorimParser* parser, const char
    holding a blank, single blanks between. */
 char* zorimJoinArgs(char** slot, int count, char** words);
 
-/* The substitution engine of `subst`: a new heap text, or null when it failed or produced
+/* The substitution engine of `subst`: a heap copy, caller frees; null when it failed or produced
    nothing. */
 char* zorimSubstTemplate(zorimInterpreter* interp, const char* text, int variables, int commands,
                          int backslashes);

@@ -15,26 +15,11 @@ namespace zorim {
 
 namespace {
 
-// A command word starting with "::" runs in the global frame; the frame is put back on every
-// way out.
-class FrameSwitch {
- public:
-  FrameSwitch(zorimInterpreter* interp, const char* word) : interp_(interp) {
-    if (word[0] == ':' && word[1] == ':' && interp->callframe) {
-      saved_ = interp->callframe;
-      interp->callframe = frame_global(interp->callframe);
-    }
-  }
-  ~FrameSwitch() {
-    if (saved_) interp_->callframe = saved_;
-  }
-  FrameSwitch(const FrameSwitch&) = delete;
-  FrameSwitch& operator=(const FrameSwitch&) = delete;
-
- private:
-  zorimInterpreter* interp_;
-  zorimCallFrame* saved_ = nullptr;
-};
+// A command word starting with "::" runs in the global frame.
+zorimCallFrame* frame_of_word(zorimInterpreter* interp, const char* word) {
+  if (word[0] == ':' && word[1] == ':' && interp->callframe) return frame_global(interp->callframe);
+  return nullptr;
+}
 
 // The running command's words in the current frame for the length of the call; the frame gets
 // back what it had, so it never keeps words that are about to be freed.
@@ -134,7 +119,7 @@ Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
 }  // namespace
 
 Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv) {
-  FrameSwitch frame_switch(interp, argv[0]);
+  FrameSwitch frame_switch(interp, frame_of_word(interp, argv[0]));
   if (is_number_word(argv[0])) {
     zorimSetResult(interp, argv[0], 0);
     return {true, ZORIM_OK};

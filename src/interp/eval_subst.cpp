@@ -113,8 +113,7 @@ int resolve_element(zorimInterpreter* interp, std::string_view name, std::string
     return 1;
   }
   *out = heap_copy(value ? value : "");
-  if (!*out) throw std::bad_alloc();
-  return 0;
+  return *out ? 0 : 1;
 }
 
 }  // namespace zorim
@@ -215,18 +214,17 @@ char* zorimSubstTemplate(zorimInterpreter* interp, const char* text, int variabl
 }
 
 int32_t zorimCommandSubst(zorimInterpreter* interp, int32_t argc, char** argv, void* /*privdata*/) {
-  if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
+  const zorim::Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
   int variables = 1, commands = 1, backslashes = 1;
   const char* text = "";
   for (int32_t i = 1; i < argc; ++i) {
-    if (strcasecmp(argv[i], "-nobackslashes") == 0)
-      backslashes = 0;
-    else if (strcasecmp(argv[i], "-nocommands") == 0)
-      commands = 0;
-    else if (strcasecmp(argv[i], "-novariables") == 0)
-      variables = 0;
-    else
-      text = argv[i];
+    switch (w.which(i, {"-nobackslashes", "-nocommands", "-novariables"}, zorim::Case::Any)) {
+      case 0: backslashes = 0; break;
+      case 1: commands = 0; break;
+      case 2: variables = 0; break;
+      default: text = argv[i];
+    }
   }
   char* substituted = zorimSubstTemplate(interp, text, variables, commands, backslashes);
   zorimSetResult(interp, substituted ? substituted : "", 0);

@@ -52,7 +52,7 @@ int32_t zorimCommandGotoBlock(zorimInterpreter* interp, int32_t argc, char** arg
       int n;
       ~Words() { string_vector_free(words, n); }
     } hold{&words, n};
-    if (n < 2 || n % 2 != 0) return w.fail_exact(zorim::msg::kInvalidArgument, argv[0]);
+    if (n < 2 || n % 2 != 0) return w.fail(zorim::msg::kInvalidArgument, argv[0]);
     blocks.reserve(static_cast<size_t>(n / 2));
     for (int i = 0; i < n; i += 2) {
       Block b{words[i] ? words[i] : "", words[i + 1] ? words[i + 1] : ""};
@@ -83,11 +83,11 @@ int32_t zorimCommandGotoBlock(zorimInterpreter* interp, int32_t argc, char** arg
     const bool is_goto = block.label == "goto";
     if (is_goto || block.label == "gosub") {
       const int64_t target = find_label(blocks, block.body.c_str(), false);
-      if (target < 0) return w.fail_exact("goto: label '%s' not found\r\n", block.body.c_str());
+      if (target < 0) return w.fail("goto: label '%s' not found\r\n", block.body.c_str());
       if (is_goto) {
         from_gosub = false;
       } else {
-        if (returns.size() >= kGosubDepth) return w.fail_exact("goto_block: gosub stack overflow\r\n");
+        if (returns.size() >= kGosubDepth) return w.fail("goto_block: gosub stack overflow\r\n");
         returns.push_back(current);
         from_gosub = true;
       }
@@ -110,7 +110,7 @@ int32_t zorimCommandGotoBlock(zorimInterpreter* interp, int32_t argc, char** arg
         const std::string label = interp->result ? interp->result : "";
         if (label.empty()) continue;  // the same block again
         const int64_t target = find_label(blocks, label.c_str(), true);
-        if (target < 0) return w.fail_exact("goto: label '%s' not found\r\n", label.c_str());
+        if (target < 0) return w.fail("goto: label '%s' not found\r\n", label.c_str());
         current = static_cast<size_t>(target);
         continue;
       }

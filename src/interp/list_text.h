@@ -19,11 +19,12 @@ int zorimListCount(const char* text);
 int zorimSplitQuotedWords(const char* text, char*** out, int16_t count_only);
 int zorimSplitBraceGroups(const char* text, char*** out);
 
-/* Joiners: null for no words. The words are not changed. */
+/* Joiners: heap copies, caller frees; null for no words. The words are not changed. */
 char* zorimJoinList(char** words, int count, int max);
 char* zorimJoinArgsFrom(char** words, int count, int first);
 
-/* Escaping: both escapers give "" for null; zorimUnescape works in place and returns its text. */
+/* Escaping: both escapers give a heap copy, caller frees ("" for null); zorimUnescape works in
+   place and returns its own text. */
 char* zorimEscapeForList(const char* text);
 char* zorimEscapeText(const char* text);
 char* zorimUnescape(char* text);

@@ -70,13 +70,13 @@ int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, voi
   zorim::Words w(interp, argc, argv);
   if (!w.exactly(5)) return w.wrong_count();
   if (zorimEval(interp, argv[1], 0, 0) != ZORIM_OK)
-    return w.fail_exact("for: Failed to initialise for {%s}\r\n", argv[1]);
+    return w.fail("for: Failed to initialise for {%s}\r\n", argv[1]);
   zorim::Condition test(*argv[2] ? argv[2] : "1");
   Script next(argv[3]), body(argv[4]);
   for (;;) {
     const After after = after_body(body.run(interp));
     if (!after.go_on) return after.code;
-    if (next.run(interp) != ZORIM_OK) return w.fail_exact("for: Error processing arg 3 (%s)\r\n", argv[3]);
+    if (next.run(interp) != ZORIM_OK) return w.fail("for: Error processing arg 3 (%s)\r\n", argv[3]);
     const int32_t code = test.run(interp);
     if (code != ZORIM_OK) return code;
     if (dec_to_int32(test.value() ? test.value() : "", nullptr) == 0) return ZORIM_OK;
@@ -130,9 +130,9 @@ int32_t zorimCommandArrayForeach(zorimInterpreter* interp, int32_t argc, char** 
   const char* value_name = argv[2];
   const char* key_name = argc == 5 ? argv[3] : nullptr;
   if (zorimGetVar(interp, value_name, -1))
-    return w.fail_exact("%s: Value iterator '%s' already exists\r\n", argv[0], value_name);
+    return w.fail("%s: Value iterator '%s' already exists\r\n", argv[0], value_name);
   if (key_name && zorimGetVar(interp, key_name, -1))
-    return w.fail_exact("%s: Subscript iterator '%s' already exists\r\n", argv[0], key_name);
+    return w.fail("%s: Subscript iterator '%s' already exists\r\n", argv[0], key_name);
   // The array as it stands now; the body may have removed it by the next pass.
   auto table_of = [&]() -> hash_table* {
     zorimVar* var = zorimGetVar(interp, argv[1], -1);
@@ -141,9 +141,9 @@ int32_t zorimCommandArrayForeach(zorimInterpreter* interp, int32_t argc, char** 
   };
   zorimVar* var = zorimGetVar(interp, argv[1], -1);
   if (!var || zorim::var_target(var)->type != ZORIM_VAR_ARRAY)
-    return w.fail_exact("%s: '%s' is not an array\r\n", argv[0], argv[1]);
+    return w.fail("%s: '%s' is not an array\r\n", argv[0], argv[1]);
   hash_table* table = table_of();
-  if (!table) return w.fail_exact(zorim::msg::kArrayMissing, argv[0], argv[1]);
+  if (!table) return w.fail(zorim::msg::kArrayMissing, argv[0], argv[1]);
   int32_t code = ZORIM_ERROR;  // no pass run
   try {
     // A snapshot of the keys in table order: the body may add, remove or unset.
@@ -248,7 +248,7 @@ int32_t zorimCommandLoop(zorimInterpreter* interp, int32_t argc, char** argv, vo
   const int64_t from = w.int64_or(2, 0), to = w.int64_or(3, 0);
   int64_t step = argc >= 6 ? w.int64_or(4, 1) : 1;
   if (from > to) step = -1;
-  else if (step == 0) return w.fail_exact(kInvalidIncrement, argv[0]);
+  else if (step == 0) return w.fail(kInvalidIncrement, argv[0]);
   Script body(argv[argc - 1]);
   int32_t set_code = ZORIM_OK;
   char text[32];
@@ -272,7 +272,7 @@ int32_t zorimCommandFloop(zorimInterpreter* interp, int32_t argc, char** argv, v
   const double from = text_to_real(argv[2], nullptr), to = text_to_real(argv[3], nullptr);
   double step = argc >= 6 ? text_to_real(argv[4], nullptr) : 1.0;
   if (from > to) step = -1.0;
-  else if (step == 0.0) return w.fail_exact(kInvalidIncrement, argv[0]);
+  else if (step == 0.0) return w.fail(kInvalidIncrement, argv[0]);
   Script body(argv[argc - 1]);
   char text[400];
   for (double value = from; step > 0 ? value < to : value > to;) {

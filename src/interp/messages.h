@@ -30,6 +30,7 @@ inline constexpr const char* kExpectedReal = "%s: Expected real number. Got %s\r
 inline constexpr const char* kSyntaxError = "%s: Syntax error '%s'\r\n";            // cmd, word
 inline constexpr const char* kUnknownType = "%s: Unknown type %s\r\n";              // cmd, type
 inline constexpr const char* kUnhandledSubcommand = "%s %s: Unhandled command\r\n";  // cmd, sub
+inline constexpr const char* kUnexpectedError = "%s: Unexpected error\r\n";          // cmd
 
 // ---- Numbers ----
 inline constexpr const char* kDivisionByZero = "%s: Division by zero\r\n";  // cmd
@@ -38,6 +39,7 @@ inline constexpr const char* kDivisionByZero = "%s: Division by zero\r\n";  // c
 inline constexpr const char* kNotADictionary = "%s %s: Variable '%s' is not a dictionary\r\n";   // cmd, sub, name
 inline constexpr const char* kDictionaryNotFound = "%s %s: Dictionary variable '%s' not found\r\n";  // cmd, sub, name
 inline constexpr const char* kMismatchedPairs = "%s %s: Mismatched key/value pairs (%li)\r\n";   // cmd, sub, count
+inline constexpr const char* kDictionaryCreateFailed = "%s: Failed to create dictionary '%s'\r\n";  // cmd, name
 inline constexpr const char* kSubUnexpectedError = "%s %s: Unexpected error\r\n";               // cmd, sub
 
 // ---- Expressions ----

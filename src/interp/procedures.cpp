@@ -285,7 +285,7 @@ int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, vo
     return ZORIM_ERROR;
   }
   const int code = zorimRegisterCommand(interp, argv[1], zorimCallProc, proc, 1);
-  if (code == ZORIM_DEFINED) return w.fail_exact("%s: '%s' is already defined\r\n", argv[0], argv[1]);
+  if (code == ZORIM_DEFINED) return w.fail("%s: '%s' is already defined\r\n", argv[0], argv[1]);
   if (code != ZORIM_OK) {
     zorimSetResult(interp, "", 0);
     return code;
@@ -328,7 +328,7 @@ int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, v
     int n;
     ~Parts() { string_vector_free(parts, n); }
   } hold{&parts, n};
-  if (n != 2 && n != 3) return w.fail_exact("apply: 1st argument must be a list pair ?namespace?\r\n");
+  if (n != 2 && n != 3) return w.fail("apply: 1st argument must be a list pair ?namespace?\r\n");
   auto part = [&](int i) { return std::string_view(parts[i] ? parts[i] : ""); };
   zorim::HeapText guid(zorimGuidString());
   if (!guid) {
@@ -360,7 +360,7 @@ namespace {
 int32_t zorimCommandSub(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  if (!*argv[1]) return w.fail_exact("sub: Name may not be empty\r\n");
+  if (!*argv[1]) return w.fail("sub: Name may not be empty\r\n");
   const int32_t code = zorim::call_handler(interp, zorimCommandProc, zorim::WordVector{"sub", argv[1], "", argv[2]});
   return code == ZORIM_OK ? ZORIM_OK : ZORIM_ERROR;
 }
@@ -393,7 +393,7 @@ int32_t zorimCommandCall(zorimInterpreter* interp, int32_t argc, char** argv, vo
   }
   bool any_text = false;
   for (int32_t i = 1; i < argc && !any_text; ++i) any_text = *argv[i] != 0;
-  if (!any_text) return w.fail_exact("call: Error calling command\r\n");
+  if (!any_text) return w.fail("call: Error calling command\r\n");
   // The words go to the dispatcher as they are: joining and parsing them again would run a
   // bracketed command held in a value.
   return zorim::call_command(interp, zorim::WordVector(argc - 1, argv + 1));
@@ -411,7 +411,7 @@ int32_t zorimCommandGosub(zorimInterpreter* interp, int32_t argc, char** argv, v
         zorim::call_handler(interp, found->handler, zorim::WordVector{found->name}, found->privdata);
     return code == ZORIM_RETURN ? ZORIM_OK : code;
   }
-  return w.fail_exact("%s: '%s' is not a valid proc\r\n", argv[0], argv[1]);
+  return w.fail("%s: '%s' is not a valid proc\r\n", argv[0], argv[1]);
 }
 
 const zorim::CommandEntry kProcedureCommands[] = {

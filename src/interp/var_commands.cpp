@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,21 +28,6 @@ namespace {
 
 constexpr int32_t kDictionaryKind = 7;  // result_kind of a dictionary result
 constexpr int kDictionaryBuckets = 50;
-
-// Makes another frame current for a while; the old one comes back however the scope is left.
-class FrameSwitch {
- public:
-  FrameSwitch(zorimInterpreter* interp, zorimCallFrame* frame) : interp_(interp), saved_(interp->callframe) {
-    interp->callframe = frame;
-  }
-  ~FrameSwitch() { interp_->callframe = saved_; }
-  FrameSwitch(const FrameSwitch&) = delete;
-  FrameSwitch& operator=(const FrameSwitch&) = delete;
-
- private:
-  zorimInterpreter* interp_;
-  zorimCallFrame* saved_;
-};
 
 bool is_empty_value(const char* value) { return !*value || std::strcmp(value, "{}") == 0; }
 
@@ -81,15 +67,20 @@ int make_empty_dictionary(zorimInterpreter* interp, const char* cmd, const char*
   else if (!clear_dictionary(interp, cmd, name, var)) return ZORIM_ERROR;
   var = zorimGetVar(interp, name, -1);
   if (!var) {
-    zorimReportError(interp, "%s: Failed to create dictionary '%s'\r\n", cmd, name);
+    zorimReportError(interp, msg::kDictionaryCreateFailed, cmd, name);
     return ZORIM_ERROR;
   }
   // A link stops standing for its target: it holds the dictionary itself.
   var_link(var, nullptr);
   strfree(&var->subscript);
   if (var->type != ZORIM_VAR_DICTIONARY || !var->table) {
+    auto* table = new (std::nothrow) hash_table(kDictionaryBuckets, 0);
+    if (!table) {
+      zorimReportError(interp, msg::kDictionaryCreateFailed, cmd, name);
+      return ZORIM_ERROR;
+    }
     release_var_payload(var);
-    var->table = new hash_table(kDictionaryBuckets, 0);
+    var->table = table;
   }
   var->type = ZORIM_VAR_DICTIONARY;
   var->changed = 1;
@@ -120,10 +111,8 @@ int fill_dictionary(zorimInterpreter* interp, const char* cmd, const char* name,
     zorimReportError(interp, "%s: No dictionary command to store '%s'\r\n", cmd, name);
     return ZORIM_ERROR;
   }
-  std::string dict_word = "dict", set_word = "set", name_word = name;
   for (int i = 0; i + 1 < count; i += 2) {
-    char* argv[] = {dict_word.data(), set_word.data(), name_word.data(), words[i].data(), words[i + 1].data()};
-    const int32_t code = dict_set(interp, 5, argv, nullptr);
+    const int32_t code = call_handler(interp, dict_set, {"dict", "set", name, words[i], words[i + 1]});
     if (code != ZORIM_OK) return code;
   }
   return ZORIM_OK;
@@ -140,13 +129,14 @@ struct LinkRequest {
 };
 
 // Reads the words after the command word into a request; false when no name is given.
-bool parse_upvar(zorimInterpreter* interp, int32_t argc, char** argv, LinkRequest& req) {
+bool parse_upvar(const Words& w, LinkRequest& req) {
+  zorimInterpreter* interp = w.interp();
   std::vector<const char*> words;
-  for (int32_t i = 1; i < argc; ++i) {
-    if (argv[i][0] == '-') {
-      if (stricmp_ascii(argv[i], "-nocomplain") == 0) req.nocomplain = true;
+  for (int32_t i = 1; i < w.count(); ++i) {
+    if (w[i][0] == '-') {
+      if (w.is(i, "-nocomplain", Case::Any)) req.nocomplain = true;
     } else {
-      words.push_back(argv[i]);
+      words.push_back(w[i]);
     }
   }
   if (words.empty()) return false;
@@ -274,9 +264,8 @@ bool global_exists(zorimInterpreter* interp, const char* name) {
 int declare_global(zorimInterpreter* interp, char* name, const char* value) {
   const bool existed = global_exists(interp, name);
   if (interp->callframe->level == 0) return existed ? ZORIM_OK : zorimSetVarRef(interp, name, value ? value : "", 0);
-  std::string upvar_word = "upvar", level_word = "@0", local(local_part(name));
-  char* words[] = {upvar_word.data(), level_word.data(), name, local.data()};
-  const int32_t code = zorimCommandUpvar(interp, 4, words, nullptr);
+  const std::string local(local_part(name));
+  const int32_t code = call_handler(interp, zorimCommandUpvar, {"upvar", "@0", name, local});
   if (code == ZORIM_OK && !existed && value) set_var(interp, local.c_str(), value, -1);
   return code;
 }
@@ -301,14 +290,15 @@ void register_variable_commands(CommandBatch& batch) { batch.add(kVariableComman
 extern "C" {
 
 int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  if (argc < 2 || argc > 3) return zorimWrongArgCount(interp, argc, argv);
+  const zorim::Words w(interp, argc, argv);
+  if (!w.between(2, 3)) return w.wrong_count();
   const char* name = argv[1];
   if (std::strcmp(name, "-") == 0) return ZORIM_OK;
   if (!*name) {
     zorimReportError(interp, "%s: Variable name is empty\r\n", "set");
     return ZORIM_ERROR;
   }
-  const char* value = argc == 3 ? argv[2] : nullptr;
+  const char* value = w.has(2) ? argv[2] : nullptr;
   if (!value || interp->result_kind != zorim::kDictionaryKind) return zorimSetVarRef(interp, name, value, 1);
   interp->result_kind = 0;
   if (zorim::is_empty_value(value)) return zorim::make_empty_dictionary(interp, argv[0], name);
@@ -316,40 +306,40 @@ int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, voi
 }
 
 int32_t zorimCommandSetResult(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
+  const zorim::Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
   zorim::set_result_copy(interp, argv[1]);
   return ZORIM_OK;
 }
 
 int32_t zorimCommandSetAt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  if (argc < 5) return zorimWrongArgCount(interp, argc, argv);
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(5)) return w.wrong_count();
   const char* name = argv[1];
   const std::string_view text = argv[2];
   const auto length = static_cast<int64_t>(text.size());
-  int64_t start = dec_to_int32(argv[3], nullptr);
-  int64_t count = dec_to_int32(argv[4], nullptr);
+  int64_t start = w.int32_or(3, 0);
+  int64_t count = w.int32_or(4, 0);
   start = length == 0 ? 0 : std::clamp<int64_t>(start, 1, length);
   count = std::clamp<int64_t>(count, 0, length - start + 1);
   std::string part;
   if (length > 0 && count > 0) part = text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
   if (!std::strchr(name, '(')) return zorimSetVarRef(interp, name, part.c_str(), 1);
-  if (!zorimArrayFindVar(interp, name)) {
-    zorimReportError(interp, zorim::msg::kVariableNotFound, argv[0], name);
-    return ZORIM_ERROR;
-  }
+  if (!zorimArrayFindVar(interp, name)) return w.fail(zorim::msg::kVariableNotFound, argv[0], name);
   const int code = zorimArraySetRef(interp, name, part.c_str(), 0, 0, 0);
   if (code == ZORIM_OK) zorim::set_result_copy(interp, part.c_str());
   return code;
 }
 
 int32_t zorimCommandGlobal(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  const zorim::Words w(interp, argc, argv);
   int32_t names = argc;
   const char* value = nullptr;
-  if (argc >= 3 && stricmp_ascii(argv[argc - 2], "-value") == 0) {
+  if (w.at_least(3) && w.is(argc - 2, "-value", zorim::Case::Any)) {
     value = argv[argc - 1];
     names -= 2;
   }
-  if (names < 2) return zorimWrongArgCount(interp, argc, argv);
+  if (names < 2) return w.wrong_count();
   int code = ZORIM_OK;
   for (int32_t i = 1; i < names; ++i) code = zorim::declare_global(interp, argv[i], value);
   if (code != ZORIM_OK) {
@@ -362,8 +352,9 @@ int32_t zorimCommandGlobal(zorimInterpreter* interp, int32_t argc, char** argv, 
 }
 
 int32_t zorimCommandUpvar(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  const zorim::Words w(interp, argc, argv);
   zorim::LinkRequest req;
-  if (!zorim::parse_upvar(interp, argc, argv, req)) return zorimWrongArgCount(interp, argc, argv);
+  if (!zorim::parse_upvar(w, req)) return w.wrong_count();
   const char* cmd = argv[0];
   const int32_t current = interp->callframe->level;
   if (zorim::frame_find(interp->callframe, req.local)) {
@@ -395,26 +386,22 @@ int32_t zorimCommandUpvar(zorimInterpreter* interp, int32_t argc, char** argv, v
 }
 
 int32_t zorimCommandUplevel(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
   int32_t level = 0;
   std::string script;
   if (argc == 2) {
     script = argv[1];
   } else {
-    if (!zorim::read_level(argv[1], interp->callframe->level, level)) {
-      zorimReportError(interp, "%s: Bad level '%s'\r\n", argv[0], argv[1]);
-      return ZORIM_ERROR;
-    }
+    if (!zorim::read_level(argv[1], interp->callframe->level, level))
+      return w.fail("%s: Bad level '%s'\r\n", argv[0], argv[1]);
     for (int32_t i = 2; i < argc; ++i) {
       if (i > 2) script += ' ';
       script += argv[i];
     }
   }
   zorimCallFrame* frame = zorimGetCallFrame(interp, level);
-  if (!frame || frame->level != level) {
-    zorimReportError(interp, "%s: Callframe %i not found\r\n", argv[0], level);
-    return ZORIM_ERROR;
-  }
+  if (!frame || frame->level != level) return w.fail("%s: Callframe %i not found\r\n", argv[0], level);
   zorim::FrameSwitch there(interp, frame);
   return zorimEval(interp, script.c_str(), 0, 0);
 }

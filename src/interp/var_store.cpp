@@ -79,6 +79,25 @@ bool assign_text(char** field, const char* text) {
   return true;
 }
 
+bool store_text(char** field, const char* text, size_t n) {
+  void* block = std::realloc(*field, n + 1);
+  if (!block) return false;
+  *field = static_cast<char*>(block);
+  std::memcpy(*field, text, n);
+  (*field)[n] = 0;
+  return true;
+}
+
+bool write_plain_value(zorimVar* var, const char* text, size_t n) {
+  if (!var || var->parent || var->subscript || var->type != ZORIM_VAR_AUTO || var->is_constant || var->is_pointer ||
+      !node_of(var)->listed)
+    return false;
+  if (!store_text(&var->val, text, n)) return false;
+  var->changed = 1;
+  var->size = static_cast<int32_t>(n);
+  return true;
+}
+
 zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent) {
   auto* frame = new (std::nothrow) FrameNode();
   if (!frame) return nullptr;

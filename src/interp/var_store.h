@@ -38,6 +38,22 @@ inline zorimCallFrame* frame_global(zorimCallFrame* frame) {
 // Releases every variable of the frame and the frame record itself.
 void frame_release(zorimCallFrame* frame);
 
+// Makes `frame` current for a scope (null: stays as it is); the old frame comes back however the
+// scope is left.
+class FrameSwitch {
+ public:
+  FrameSwitch(zorimInterpreter* interp, zorimCallFrame* frame) : interp_(interp), saved_(interp->callframe) {
+    if (frame) interp->callframe = frame;
+  }
+  ~FrameSwitch() { interp_->callframe = saved_; }
+  FrameSwitch(const FrameSwitch&) = delete;
+  FrameSwitch& operator=(const FrameSwitch&) = delete;
+
+ private:
+  zorimInterpreter* interp_;
+  zorimCallFrame* saved_;
+};
+
 // Exact lookup in one frame, records unset behind a link excluded (they are not listed).
 zorimVar* frame_find(zorimCallFrame* frame, std::string_view name);
 // A new zero-filled record named `name`, pushed at the head of the frame's list.
@@ -56,5 +72,11 @@ bool var_target_gone(zorimVar* var);
 
 // Replaces a heap text field with a copy of `text` (null stays null). False when out of memory.
 bool assign_text(char** field, const char* text);
+// Replaces a heap text field with `n` bytes of `text`, growing the block where it stands so that
+// short texts written over and over cost no allocation. `text` must not point into the field.
+bool store_text(char** field, const char* text, size_t n);
+// Writes a plain variable (no link, no type, not constant, not a pointer) as the full setter
+// would; false, with nothing written, for any other record.
+bool write_plain_value(zorimVar* var, const char* text, size_t n);
 
 }  // namespace zorim

@@ -1,4 +1,5 @@
 // Variable-name substitution behind $$name and ${...}, and name resolution by indirection.
+#include "interp/depth_guard.h"
 #include "interp/arrays.h"
 #include "interp/report.h"
 #include "interp/switches.h"
@@ -14,21 +15,11 @@ namespace {
 
 int g_subst_depth = 0;
 
-// Raises the nesting depth for one recursion; refuses (and reports once) past the limit.
-class DepthGuard {
- public:
-  explicit DepthGuard(zorimInterpreter* interp) : ok_(g_subst_depth < zorim::kMaxSubstDepth) {
-    if (ok_) ++g_subst_depth;
-    else zorimReportError(interp, "subst: Variable names nested too deeply\r\n");
-  }
-  ~DepthGuard() {
-    if (ok_) --g_subst_depth;
-  }
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_;
-};
+// Counts one level of name nesting; past the limit it reports (once per refusal) and refuses.
+bool nesting_ok(zorimInterpreter* interp, const zorim::DepthGuard& guard) {
+  if (!guard.ok()) zorimReportError(interp, "subst: Variable names nested too deeply\r\n");
+  return guard.ok();
+}
 
 bool is_name_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
@@ -71,8 +62,8 @@ bool append_value(zorimInterpreter* interp, const std::string& name, std::string
 }
 
 bool subst_into(zorimInterpreter* interp, std::string_view text, std::string& out) {
-  DepthGuard guard(interp);
-  if (!guard.ok()) return false;
+  const zorim::DepthGuard guard(g_subst_depth, zorim::kMaxSubstDepth);
+  if (!nesting_ok(interp, guard)) return false;
   const size_t start = out.size();
   for (size_t i = 0; i < text.size();) {
     const char c = text[i];
@@ -128,8 +119,8 @@ char* zorimSubstVarToken(zorimInterpreter* interp, const char* token) {
 
 const char* zorimResolveName(zorimInterpreter* interp, const char* text) {
   if (!interp || !text) return nullptr;
-  DepthGuard guard(interp);
-  if (!guard.ok()) return nullptr;
+  const zorim::DepthGuard guard(g_subst_depth, zorim::kMaxSubstDepth);
+  if (!nesting_ok(interp, guard)) return nullptr;
   if (const char* open = std::strchr(text, '{')) {
     std::string_view view(open);
     std::string inner(view.substr(1, matching_brace(view, 0) - 1));

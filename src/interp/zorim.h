@@ -1,5 +1,8 @@
 /* Zorim embedding and plug-in interface: the interpreter records, return codes and routines.
-   Valid C and C++; plug-ins read these records' fields directly, so their layout is fixed. */
+   Valid C and C++; plug-ins read these records' fields directly, so their layout is fixed.
+   Ownership: a char* a routine returns is either a heap copy the caller frees with free() or a
+   borrowed text that lives as long as each declaration says. No C++ exception crosses this
+   interface: a routine that cannot get memory answers its failure code. */
 #ifndef ZORIM_H
 #define ZORIM_H
 
@@ -124,17 +127,22 @@ extern zorimInterpreter* _pglobal_interp;
 int zorimInitInterp(zorimInterpreter* interp);
 int zorimFreeInterp(zorimInterpreter* interp);
 int zorimSetResult(zorimInterpreter* interp, const char* text, int32_t length);
+/* Borrowed: the frame lives until it is dropped. */
 zorimCallFrame* zorimGetCallFrame(zorimInterpreter* interp, int32_t level);
+/* Borrowed: a static name. */
 const char* zorimReturnCodeName(zorimInterpreter* interp, int code);
 int zorimSetErrorKind(zorimInterpreter* interp, int kind, const char* text);
-const char* zorimTypeName(int type);
+const char* zorimTypeName(int type); /* borrowed: a static name */
 zorimCallFrame* zorimPushCallFrame(zorimInterpreter* interp, const char* proc_name);
 int zorimDropCallFrame(zorimInterpreter* interp);
 
-/* Variables. */
+/* Variables. A zorimVar* handed out is borrowed until the variable is unset or its frame dropped. */
 zorimVar* zorimGetVar(zorimInterpreter* interp, const char* name, int32_t level);
 zorimVar* zorimGetVarGlob(zorimInterpreter* interp, const char* pattern, int nocase, int32_t level);
 int set_var(zorimInterpreter* interp, const char* name, const char* value, int32_t level);
+/* Stores `size` bytes (NULs included) with `size` as the value's length: 0, 1 on failure, 2 when
+   the variable is a constant or no plain variable. An element link keeps the text up to a NUL. */
+int zorimSetVarBytes(zorimInterpreter* interp, const char* name, const char* data, int64_t size);
 int zorimCreateConst(zorimInterpreter* interp, const char* name, const char* value, int is_protected, int overwrite);
 int zorimVarExists(zorimInterpreter* interp, const char* name);
 int zorimSetVarType(zorimInterpreter* interp, const char* name, int32_t type);
@@ -142,7 +150,9 @@ int zorimSetVarSize(zorimInterpreter* interp, const char* name, int32_t size);
 int zorimSetVarPointerFlag(zorimInterpreter* interp, const char* name, int on);
 void zorimPropagateValue(zorimVar* var);
 int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value, int complain);
+/* Borrowed: the variable's own value, until the variable next changes. */
 const char* zorimResolveName(zorimInterpreter* interp, const char* text);
+/* Heap copies, caller frees (null when nothing was substituted). */
 char* zorimSubstVars(zorimInterpreter* interp, const char* text);
 char* zorimSubstVarToken(zorimInterpreter* interp, const char* token);
 /* Removes a plain, struct or field variable (a link alone): 1, or 0 when there is none such. */
@@ -178,10 +188,15 @@ int32_t zorimFindCommandIndex(const zorimCmd* table, int32_t count, const char* 
 int zorimCompareCommands(const zorimCmd* a, const zorimCmd* b);
 int zorimRemoveCommand(zorimInterpreter* interp, const char* name);
 int zorimRemoveCommandsByHandler(zorimInterpreter* interp, zorimHandler handler);
+/* Borrowed: the entry's name, until the table next changes. */
 const char* zorimCommandNameByHandler(zorimInterpreter* interp, zorimHandler handler);
 int32_t zorimCountCommandsByPrivdata(zorimInterpreter* interp, const void* privdata);
 int zorimFreeCommands(zorimInterpreter* interp);
 int zorimRegisterCoreCommands(zorimInterpreter* interp, int16_t no_exit, int command_set);
+
+/* The configuration file (section "Config") that `option ... reset` and `autoexec` read; none
+   until a host sets one. Null or "" sets none. */
+int zorimSetConfigPath(const char* path);
 
 #ifdef __cplusplus
 }

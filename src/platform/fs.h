@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// Longest path text any routine accepts or returns; path buffers hold ZORIM_MAX_PATH + 1 bytes.
+#define ZORIM_MAX_PATH 4096
+
 namespace zplat {
 
 // The native path for a path text: each '\' becomes '/'. Empty when the text names nothing
@@ -28,10 +31,12 @@ struct FsEntry {
 // The entry a path names, following links; a dangling link is itself.
 bool fs_stat(std::string_view path, FsEntry& out);
 
-// Find-first emulation: wildcards ('*', '?', case-sensitive) in the last component only; "*.*"
-// matches every name; never "." or ".."; entries sorted by name. Null when nothing matches.
+// Find-first emulation: wildcards ('*', '?') in the last component only, each name tested with
+// `matches` (name, pattern); "*.*" matches every name; never "." or ".."; entries sorted by name.
+// Null when nothing matches.
 struct FsFind;
-FsFind* fs_find_first(std::string_view pattern, FsEntry& out);
+using FsNameTest = bool (*)(const char* name, const char* pattern);
+FsFind* fs_find_first(std::string_view pattern, FsEntry& out, FsNameTest matches);
 bool fs_find_next(FsFind* find, FsEntry& out);
 void fs_find_close(FsFind* find);
 
@@ -40,6 +45,13 @@ void fs_find_close(FsFind* find);
 FILE* fs_fopen(std::string_view path, const char* mode);
 FILE* fs_fopen_retry(std::string_view path, const char* mode, int attempts, int pause_ms);
 bool fs_stream_valid(FILE* stream);
+// One try at fs_fopen that tells an access refusal (EACCES, EPERM, or a folder, which is closed
+// again) from any other failure.
+enum class FsOpenFailure { none, denied, other };
+FILE* fs_fopen_stream(std::string_view path, const char* mode, FsOpenFailure& why);
+// 64-bit positions: -1 / false when the stream cannot tell or move (origin 0 start, 1 here, 2 end).
+int64_t fs_stream_tell(FILE* stream);
+bool fs_stream_seek(FILE* stream, int64_t offset, int origin);
 int64_t fs_stream_length(FILE* stream);  // flushes first; -1 when it cannot be read
 
 // Space on the path's file system; false when it cannot be asked.

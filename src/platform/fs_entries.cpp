@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/fs.h"
-#include "support/strsearch.h"
 
 namespace zplat {
 
@@ -48,12 +47,23 @@ std::string_view last_component(std::string_view native) {
   return native.substr(sep + 1);
 }
 
+char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Names in ASCII case-insensitive order, ties broken byte-wise.
 bool name_before(const FsEntry& a, const FsEntry& b) {
-  int c = stricmp_ascii(a.name.c_str(), b.name.c_str());
-  return c != 0 ? c < 0 : std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
+  const bool less = std::lexicographical_compare(
+      a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), [](char x, char y) {
+        return static_cast<unsigned char>(lower_ascii(x)) < static_cast<unsigned char>(lower_ascii(y));
+      });
+  const bool more = std::lexicographical_compare(
+      b.name.begin(), b.name.end(), a.name.begin(), a.name.end(), [](char x, char y) {
+        return static_cast<unsigned char>(lower_ascii(x)) < static_cast<unsigned char>(lower_ascii(y));
+      });
+  return less != more ? less : a.name < b.name;
 }
 
-void list_matches(const std::string& folder, const std::string& pattern, std::vector<FsEntry>& out) {
+void list_matches(const std::string& folder, const std::string& pattern, FsNameTest matches,
+                  std::vector<FsEntry>& out) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return;
   const bool every = pattern == "*.*";
@@ -62,7 +72,7 @@ void list_matches(const std::string& folder, const std::string& pattern, std::ve
   while (struct dirent* d = readdir(dir)) {
     const char* name = d->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-    if (!every && !wildcard_match(name, pattern.c_str(), 0)) continue;
+    if (!every && !matches(name, pattern.c_str())) continue;
     path.resize(base);
     path += name;
     FsEntry entry;
@@ -79,7 +89,7 @@ bool fs_stat(std::string_view path, FsEntry& out) {
   return !native.empty() && read_entry(native.c_str(), last_component(native), out);
 }
 
-FsFind* fs_find_first(std::string_view pattern, FsEntry& out) {
+FsFind* fs_find_first(std::string_view pattern, FsEntry& out, FsNameTest matches) {
   std::string native = fs_native(pattern);
   if (native.empty()) return nullptr;
   auto find = new FsFind;
@@ -87,7 +97,7 @@ FsFind* fs_find_first(std::string_view pattern, FsEntry& out) {
   std::string_view last = sep == std::string_view::npos ? std::string_view(native) : std::string_view(native).substr(sep + 1);
   if (has_wildcard_char(last)) {
     std::string folder = sep == std::string::npos ? std::string() : native.substr(0, sep + 1);
-    list_matches(folder, std::string(last), find->entries);
+    list_matches(folder, std::string(last), matches, find->entries);
   } else {
     FsEntry entry;
     if (read_entry(native.c_str(), last_component(native), entry)) find->entries.push_back(std::move(entry));

@@ -6,16 +6,19 @@
 #include <string>
 
 #include "platform/fs.h"
+#include "support/strsearch.h"
 #include "support/heapstr.h"
 
 namespace {
 
 bool is_sep(char c) { return c == '\\' || c == '/'; }
 
+bool wildcard_name_test(const char* name, const char* pattern) { return wildcard_match(name, pattern, 0) != 0; }
+
 // The first entry a name (wildcards allowed) finds.
 bool find_one(const char* name, zplat::FsEntry& entry) {
   if (!name || !*name) return false;
-  zplat::FsFind* find = zplat::fs_find_first(name, entry);
+  zplat::FsFind* find = zplat::fs_find_first(name, entry, wildcard_name_test);
   if (!find) return false;
   zplat::fs_find_close(find);
   return true;

@@ -155,6 +155,18 @@ int64_t dec_to_int64(const char* text, const char** end) {
   return magnitude == kInt64Magnitude ? INT64_MIN : -static_cast<int64_t>(magnitude);
 }
 
+int64_t dec_to_int64_wrap(const char* text, const char** end) {
+  if (end) *end = text;
+  if (!text) return 0;
+  bool negative = false;
+  const char* p = skip_white_and_sign(text, negative);
+  if (!is_digit(*p)) return 0;
+  uint64_t value = 0;
+  for (; is_digit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+  if (end) *end = p;
+  return static_cast<int64_t>(negative ? 0 - value : value);
+}
+
 int32_t dec_to_int32(const char* text, const char** end) {
   int64_t v = dec_to_int64(text, end);
   if (v > INT32_MAX) return INT32_MAX;

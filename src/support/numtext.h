@@ -24,6 +24,7 @@ int number_kind(const char* text);
 int64_t dec_to_int64(const char* text, const char** end);    /* saturates at the int64 limits */
 int32_t dec_to_int32(const char* text, const char** end);    /* saturates at the int32 limits */
 int32_t dec_to_int32_mod(const char* text, const char** end); /* low 32 bits of dec_to_int64 */
+int64_t dec_to_int64_wrap(const char* text, const char** end); /* wraps modulo 2^64 past 64 bits */
 /* Digits with at most one ".", then an exponent only when e/E, optional sign and a digit
    follow; "." whatever the locale; "inf", "nan" and hex forms read as 0; out of range gives
    +-HUGE_VAL. */

@@ -3,8 +3,9 @@
 #ifndef ZORIM_SUPPORT_PATHS_H
 #define ZORIM_SUPPORT_PATHS_H
 
-/* Longest path text any routine accepts or returns; path buffers hold ZORIM_MAX_PATH + 1 bytes. */
-#define ZORIM_MAX_PATH 4096
+#ifdef __cplusplus
+#include "platform/fs.h" /* ZORIM_MAX_PATH */
+#endif
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,5 +1,6 @@
 // File-system entries: stat and the find-first emulation.
 #include "platform/fs.h"
+#include "support/strsearch.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +16,9 @@ namespace {
 std::vector<std::string> find_all(const std::string& pattern) {
   std::vector<std::string> names;
   zplat::FsEntry e;
-  zplat::FsFind* find = zplat::fs_find_first(pattern, e);
+  zplat::FsFind* find = zplat::fs_find_first(pattern, e, [](const char* name, const char* pat) {
+    return wildcard_match(name, pat, 0) != 0;
+  });
   if (!find) return names;
   do names.push_back(e.name);
   while (zplat::fs_find_next(find, e));

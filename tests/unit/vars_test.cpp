@@ -5,6 +5,7 @@
 #include "interp_fixture.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -87,6 +88,33 @@ TEST_F(LinkTest, WriteOfTheTargetsOwnTextThroughTheLink) {
   ASSERT_EQ(zorimArraySet(&interp, "scalar", "k", zorimGetVar(&interp, "scalar", -1)->val, 0, 0, 0), 0);
   ASSERT_TRUE(zorimArrayGet(&interp, "scalar", "k", &text, 0));
   EXPECT_STREQ(text, "first");
+}
+
+// An in-place edit of an element link's text is passed on to the element, never over "<array>".
+TEST_F(LinkTest, PropagateThroughAnElementLinkStoresTheElement) {
+  ASSERT_EQ(zorimArraySet(&interp, "::arr", "k", "old", 0, 0, 0), 0);
+  set_var(&interp, "elem", "old", -1);
+  zorimVar* elem = zorimGetVar(&interp, "elem", -1);
+  zorim::var_link(elem, zorimGetVar(&interp, "::arr", -1));
+  ASSERT_TRUE(zorim::assign_text(&elem->subscript, "k"));
+  struct Case {
+    const char* text;
+    const char* stored;
+  } cases[] = {{"newer", "newer"}, {"", "{}"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(zorim::assign_text(&elem->val, c.text));
+    zorimPropagateValue(elem);
+    char* stored = nullptr;
+    ASSERT_TRUE(zorimArrayGet(&interp, "::arr", "k", &stored, 0));
+    EXPECT_STREQ(stored, c.stored);
+    EXPECT_EQ(value("::arr"), "<array>");
+    EXPECT_EQ(elem->size, static_cast<int32_t>(std::strlen(c.text)));
+  }
+  // A plain link gives each record of the chain the new text and length.
+  ASSERT_TRUE(zorim::assign_text(&link->val, "four"));
+  zorimPropagateValue(link);
+  EXPECT_STREQ(target->val, "four");
+  EXPECT_EQ(target->size, 4);
 }
 
 TEST_F(LinkTest, DirectWriteToTargetSeenThroughLinkInItsOwnFrame) {

@@ -1,0 +1,575 @@
+// The prefix operator commands: arithmetic, relational, assignment and text comparison groups,
+// `+++`, `!` and `~`, and the increment group. Each group is one handler registered under several
+// words; the word it was called by chooses the operation. Operands are read straight from the word
+// texts and short results are written into the result's own block.
+#include "interp/operators.h"
+
+#include "interp/arrays.h"
+#include "interp/classify.h"
+#include "interp/command_kit.h"
+#include "interp/messages.h"
+#include "interp/report.h"
+#include "interp/switches.h"
+#include "interp/var_store.h"
+#include "support/console.h"
+#include "support/numtext.h"
+
+#include <strings.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace zorim {
+
+// ---- Readers and writers shared with the expression engine ----
+
+int64_t read_operand_int(const char* text, bool* unknown_type) {
+  if (unknown_type) *unknown_type = false;
+  if (text[0] == '0' || text[0] == '&') {
+    const char kind = static_cast<char>(text[1] | 0x20);
+    if (kind == (text[0] == '0' ? 'x' : 'h')) return hex_to_int64(text);
+    if (kind == 'b') return bin_to_int64(text);
+    if (text[0] == '0') return kind == 'o' ? oct_to_int64(text) : dec_to_int64_wrap(text, nullptr);
+    if (unknown_type) *unknown_type = true;
+    return 0;
+  }
+  return dec_to_int64_wrap(text, nullptr);
+}
+
+size_t write_int(char* out, int64_t value) {
+  char* end = std::to_chars(out, out + kIntTextSize - 1, value).ptr;
+  *end = 0;
+  return static_cast<size_t>(end - out);
+}
+
+size_t write_uint(char* out, uint64_t value) {
+  char* end = std::to_chars(out, out + kIntTextSize - 1, value).ptr;
+  *end = 0;
+  return static_cast<size_t>(end - out);
+}
+
+size_t write_real(char* out, double value) {
+  const char* special = std::isnan(value) ? "nan" : std::isinf(value) ? (value < 0 ? "-inf" : "inf") : nullptr;
+  if (special) {
+    std::strcpy(out, special);
+    return std::strlen(special);
+  }
+  int n = std::snprintf(out, kRealTextSize, "%.15f", value);
+  return n < 0 ? 0 : static_cast<size_t>(n);
+}
+
+namespace {
+
+// ---- Helpers ----
+
+// A short plain decimal ("-"? and 1 to 18 digits): what loops and counters pass. Reading it by
+// the general rules gives the same value; it is no real text and its number kind is integer.
+inline bool small_decimal(const char* text, int64_t& value) {
+  const char* p = text + (text[0] == '-');
+  int64_t v = 0;
+  const char* start = p;
+  while (*p >= '0' && *p <= '9') {
+    if (p - start == 18) return false;
+    v = v * 10 + (*p++ - '0');
+  }
+  if (*p || p == start) return false;
+  value = text[0] == '-' ? -v : v;
+  return true;
+}
+
+inline int32_t int_result(zorimInterpreter* interp, int64_t value) {
+  char text[kIntTextSize];
+  set_result_text(interp, text, write_int(text, value));
+  return ZORIM_OK;
+}
+
+inline int32_t uint_result(zorimInterpreter* interp, uint64_t value) {
+  char text[kIntTextSize];
+  set_result_text(interp, text, write_uint(text, value));
+  return ZORIM_OK;
+}
+
+inline int32_t truth_result(zorimInterpreter* interp, bool value) {
+  set_result_text(interp, value ? "1" : "0", 1);
+  return ZORIM_OK;
+}
+
+int32_t real_result(zorimInterpreter* interp, double value) {
+  char text[kRealTextSize];
+  set_result_text(interp, text, write_real(text, value));
+  return ZORIM_OK;
+}
+
+// The exception report of the group: printed only with verbose or debug on; code 1, result kept.
+int32_t exception(const char* name, const char* detail) {
+  zorimReportException(name, detail);
+  return ZORIM_ERROR;
+}
+
+bool is_empty_marker(const char* word) {
+  return (word[0] == '{' && word[1] == '}' && !word[2]) || (word[0] == '"' && word[1] == '"' && !word[2]);
+}
+
+// Whether any word from `first` on is `option` (exactly, or in any case).
+bool has_option(int32_t argc, char** argv, int32_t first, const char* option, Case match) {
+  Words w(nullptr, argc, argv);
+  return w.find(option, match, first) != 0;
+}
+
+// Stores a computed text in the variable the first word named: in place for a plain variable,
+// else through the setter of `set`, which refuses constants, arrays, dictionaries and structs.
+int32_t store_variable(zorimInterpreter* interp, zorimVar* var, const char* name, const char* text, size_t n) {
+  if (write_plain_value(var, text, n)) return ZORIM_OK;
+  return zorimSetVarRef(interp, name, text, 1) == 0 ? ZORIM_OK : ZORIM_ERROR;
+}
+
+// 64-bit shifts with every count defined: 64 or more shift everything out (the sign for an
+// arithmetic right shift).
+inline uint64_t shift_left(uint64_t v, uint64_t count) { return count >= 64 ? 0 : v << count; }
+inline uint64_t shift_right_logical(uint64_t v, uint64_t count) { return count >= 64 ? 0 : v >> count; }
+inline int64_t shift_right_arith(int64_t v, uint64_t count) { return count >= 64 ? (v < 0 ? -1 : 0) : v >> count; }
+
+// Wrapping power by squaring: the same value as multiplying `e - 1` times.
+uint64_t power_wrapping(uint64_t base, uint32_t e) {
+  uint64_t result = 1;
+  while (e) {
+    if (e & 1) result *= base;
+    base *= base;
+    e >>= 1;
+  }
+  return result;
+}
+
+// ---- Arithmetic group ----
+
+int32_t real_arithmetic(zorimInterpreter* interp, const char* op, const char* a, const char* b) {
+  const double x = is_decimal_text(a) ? text_to_real(a, nullptr) : static_cast<double>(read_operand_int(a));
+  const double y = is_decimal_text(b) ? text_to_real(b, nullptr) : static_cast<double>(read_operand_int(b));
+  const char c0 = op[0], c1 = op[0] ? op[1] : 0;
+  if (c0 == '&' || c0 == '|' || c0 == '^' || ((c0 == '>' || c0 == '<') && c1 == c0 && !op[2])) {
+    const int64_t i = dec_to_int64_wrap(a, nullptr), j = dec_to_int64_wrap(b, nullptr);
+    const auto count = static_cast<uint64_t>(j);
+    int64_t r;
+    if (c0 == '&') r = i & j;
+    else if (c0 == '|') r = i | j;
+    else if (c0 == '^') r = i ^ j;
+    else if (c0 == '>') r = shift_right_arith(i, count);
+    else r = static_cast<int64_t>(shift_left(static_cast<uint64_t>(i), count));
+    return real_result(interp, static_cast<double>(r));
+  }
+  if (c1 == 0 && (c0 == '+' || c0 == '-' || c0 == '/')) {
+    if (c0 == '+') return real_result(interp, x + y);
+    if (c0 == '-') return real_result(interp, x - y);
+    if (y == 0) {
+      zorimReportError(interp, "Float division by zero (%s / %s)\r\n", a, b);
+      set_result_text(interp, "0", 1);
+      return ZORIM_ERROR;
+    }
+    return real_result(interp, x / y);
+  }
+  if (c0 == '*' && c1 == 0) {
+    real_split split;
+    if (x >= 2147483647.0 && y >= 2147483647.0 && split_real_exact(x, y, &split)) {
+      char text[96];
+      int n = std::snprintf(text, sizeof text, "%lld.%.*s%lld", static_cast<long long>(split.int_part),
+                            split.frac_zeros, "000000000000000000000000", static_cast<long long>(split.frac_digits));
+      set_result_text(interp, text, static_cast<size_t>(n));
+      return ZORIM_OK;
+    }
+    return real_result(interp, x * y);
+  }
+  if (c0 == '*' && c1 == '*' && !op[2]) return real_result(interp, std::pow(x, y));
+  if (c0 == '%' && c1 == 0) {
+    if (y == 0) return exception(op, "Division by zero");
+    return real_result(interp, std::fmod(x, y));
+  }
+  return real_result(interp, 0.0);
+}
+
+// `<<` and `>>` in integer mode; `width` is null without a third word.
+int32_t integer_shift(zorimInterpreter* interp, const char* word, bool left, int64_t a, int64_t b, const char* width) {
+  if (b < 0) return exception(word, "Negative shift argument");
+  const auto count = static_cast<uint64_t>(b);
+  const int32_t bits = width ? dec_to_int32(width, nullptr) : 0;
+  if (bits == 8 || bits == 16) {
+    const uint64_t mask = bits == 8 ? 0xFF : 0xFFFF;
+    if (left) return int_result(interp, count < static_cast<uint64_t>(bits)
+                                            ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(a)) << count) & mask)
+                                            : 0);
+    return int_result(interp, static_cast<int64_t>(static_cast<uint64_t>(shift_right_arith(a, count)) & mask));
+  }
+  if (bits == 32) {
+    const auto low = static_cast<uint32_t>(a);
+    if (left) return uint_result(interp, count < 32 ? static_cast<uint32_t>(low << count) : 0u);
+    return uint_result(interp, static_cast<uint32_t>(shift_right_arith(a, count)));
+  }
+  const uint64_t used = count % 256;
+  const auto v = static_cast<uint64_t>(a);
+  return int_result(interp, static_cast<int64_t>(left ? shift_left(v, used) : shift_right_logical(v, used)));
+}
+
+int32_t integer_arithmetic(zorimInterpreter* interp, const char* word, const char* op, int64_t a, int64_t b,
+                           int32_t argc, char** argv) {
+  const auto ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+  const char c0 = op[0], c1 = op[0] ? op[1] : 0;
+  if (c1 == 0) {
+    switch (c0) {
+      case '+': return int_result(interp, static_cast<int64_t>(ua + ub));
+      case '-': return int_result(interp, static_cast<int64_t>(ua - ub));
+      case '*': return int_result(interp, static_cast<int64_t>(ua * ub));
+      case '/':
+        if (b == 0) {
+          zorimReportError(interp, "Integer division by zero (%s / %s)\r\n", argv[1], argv[2]);
+          set_result_text(interp, "0", 1);
+          return ZORIM_ERROR;
+        }
+        if (a == INT64_MIN && b == -1) return exception(word, "Integer math error");
+        return int_result(interp, a / b);
+      case '%':
+        if (b == 0) return exception(word, "Division by zero");
+        if (b == -1) return int_result(interp, 0);
+        return int_result(interp, a % b);
+      case '&': return int_result(interp, a & b);
+      case '|': return int_result(interp, a | b);
+      case '^': return int_result(interp, a ^ b);
+      default: return int_result(interp, 0);
+    }
+  }
+  if (op[2]) return int_result(interp, 0);
+  if (c0 == '&' && c1 == '&') return truth_result(interp, a != 0 && b != 0);
+  if (c0 == '|' && c1 == '|') return truth_result(interp, a != 0 || b != 0);
+  if (c0 == '*' && c1 == '*') {
+    const auto e = static_cast<int32_t>(static_cast<uint32_t>(ub));
+    if (older_command_set() ? e <= 1 : b == 0) return int_result(interp, older_command_set() ? a : 1);
+    const int64_t r = e <= 1 ? a : static_cast<int64_t>(power_wrapping(ua, static_cast<uint32_t>(e)));
+    if (r == INT64_MIN) return exception(word, "** Math overflow");
+    return int_result(interp, r);
+  }
+  if ((c0 == '<' || c0 == '>') && c1 == c0) return integer_shift(interp, word, c0 == '<', a, b, argc > 3 ? argv[3] : nullptr);
+  return int_result(interp, 0);
+}
+
+int32_t zorimCommandArithmetic(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 3) return zorimWrongArgCount(interp, argc, argv);
+  const char* op = operation_word(argv[0]);
+  int64_t a, b;
+  if (small_decimal(argv[1], a) && small_decimal(argv[2], b))
+    return integer_arithmetic(interp, argv[0], op, a, b, argc, argv);
+  try {
+    if (is_decimal_text(argv[1]) || is_decimal_text(argv[2])) return real_arithmetic(interp, op, argv[1], argv[2]);
+    return integer_arithmetic(interp, argv[0], op, read_operand_int(argv[1]), read_operand_int(argv[2]), argc, argv);
+  } catch (const std::exception& e) {
+    return exception(argv[0], e.what());
+  }
+}
+
+// ---- Relational group ----
+
+template <typename T>
+bool relation_holds(const char* op, T a, T b) {
+  if (op[0] == '=' && op[1] == '=' && !op[2]) return a == b;
+  if (op[0] == '!' && op[1] == '=' && !op[2]) return a != b;
+  if (op[0] == '<') return op[1] == '=' ? a <= b : a < b;
+  return op[1] == '=' ? a >= b : a > b;
+}
+
+bool is_relation(const char* op) {
+  if ((op[0] == '<' || op[0] == '>') && (!op[1] || (op[1] == '=' && !op[2]))) return true;
+  return (op[0] == '=' || op[0] == '!') && op[1] == '=' && !op[2];
+}
+
+int32_t zorimCommandRelational(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 3) return zorimWrongArgCount(interp, argc, argv);
+  const char* op = operation_word(argv[0]);
+  const bool known = is_relation(op);
+  int64_t a, b;
+  if (known && argc == 3 && small_decimal(argv[1], a) && small_decimal(argv[2], b))
+    return truth_result(interp, relation_holds(op, a, b));
+  const char* left = argv[1];
+  const char* right = argv[2];
+  const int kind_a = number_kind(left), kind_b = number_kind(right);
+  if (kind_a == 0 || kind_b == 0) {
+    if (!known) return truth_result(interp, false);
+    int c = std::strcmp(is_empty_marker(left) ? "" : left, is_empty_marker(right) ? "" : right);
+    return truth_result(interp, relation_holds(op, c, 0));
+  }
+  if (kind_a == 2 || kind_b == 2) {
+    if (!known) return truth_result(interp, false);
+    const double x = kind_a == 2 ? text_to_real(left, nullptr) : static_cast<double>(read_operand_int(left));
+    const double y = kind_b == 2 ? text_to_real(right, nullptr) : static_cast<double>(read_operand_int(right));
+    return truth_result(interp, relation_holds(op, x, y));
+  }
+  if (!known) {
+    console_printf("Unhandled operator '%s' in relational%s", argv[0], line_end());
+    return truth_result(interp, false);
+  }
+  a = read_operand_int(left);
+  b = read_operand_int(right);
+  if (has_option(argc, argv, 3, "-unsigned", Case::Exact))
+    return truth_result(interp, relation_holds(op, static_cast<uint64_t>(a), static_cast<uint64_t>(b)));
+  return truth_result(interp, relation_holds(op, a, b));
+}
+
+// ---- Assignment group ----
+
+int32_t zorimCommandCombiMath(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 3) return zorimWrongArgCount(interp, argc, argv);
+  const char* op = operation_word(argv[0]);
+  zorimVar* var = zorimGetVar(interp, argv[1], -1);
+  const char* left = var ? (var->val && *var->val ? var->val : "0") : argv[1];
+  const char* right = argv[2];
+  const char c0 = op[0];
+  const bool two = op[1] == '=' && !op[2];
+  char text[kRealTextSize];
+  size_t n;
+  try {
+    if (is_decimal_text(left) || is_decimal_text(right)) {
+      const double x = text_to_real(left, nullptr), y = text_to_real(right, nullptr);
+      double r;
+      if (two && c0 == '+') r = x + y;
+      else if (two && c0 == '-') r = x - y;
+      else if (two && c0 == '*') r = x * y;
+      else if (two && c0 == '/') {
+        if (y == 0) return Words(interp, argc, argv).fail("%s: Division by zero\r\n", argv[0]);
+        r = x / y;
+      } else {
+        return Words(interp, argc, argv).fail("%s: Unhandled float operator\r\n", argv[0]);
+      }
+      n = write_real(text, r);
+    } else {
+      int64_t x, y;
+      if (!small_decimal(left, x)) x = dec_to_int64_wrap(left, nullptr);
+      if (!small_decimal(right, y)) y = dec_to_int64_wrap(right, nullptr);
+      const bool is_unsigned = has_option(argc, argv, 3, "-unsigned", Case::Exact);
+      const auto ux = static_cast<uint64_t>(x), uy = static_cast<uint64_t>(y);
+      uint64_t r;
+      if (two && c0 == '+') r = ux + uy;
+      else if (two && c0 == '-') r = ux - uy;
+      else if (two && c0 == '*') r = ux * uy;
+      else if (two && c0 == '/') {
+        if (y == 0) return Words(interp, argc, argv).fail("%s: Division by zero\r\n", argv[0]);
+        if (is_unsigned) r = ux / uy;
+        else if (x == INT64_MIN && y == -1) return exception("zorimCommandCombiMath", argv[0]);
+        else r = static_cast<uint64_t>(x / y);
+      } else if (two && c0 == '|') r = ux | uy;
+      else if (two && c0 == '&') r = ux & uy;
+      else if (two && c0 == '^') r = ux ^ uy;
+      else return Words(interp, argc, argv).fail("%s: Unhandled integer operator\r\n", argv[0]);
+      n = is_unsigned ? write_uint(text, r) : write_int(text, static_cast<int64_t>(r));
+    }
+  } catch (const std::exception&) {
+    return exception("zorimCommandCombiMath", argv[0]);
+  }
+  if (var && store_variable(interp, var, argv[1], text, n) != ZORIM_OK) return ZORIM_ERROR;
+  set_result_text(interp, text, n);
+  return ZORIM_OK;
+}
+
+// ---- Text comparison group ----
+
+int compare_folded(const char* a, const char* b, size_t limit) {
+  for (size_t i = 0; i < limit; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return x < y ? -1 : 1;
+    if (!x) return 0;
+  }
+  return 0;
+}
+
+int compare_bytes(const char* a, const char* b, size_t limit) {
+  return limit == SIZE_MAX ? std::strcmp(a, b) : std::strncmp(a, b, limit);
+}
+
+int32_t zorimCommandTextCompare(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 3) return zorimWrongArgCount(interp, argc, argv);
+  const char* op = operation_word(argv[0]);
+  bool nocase = false;
+  int32_t last = 0;
+  for (int32_t i = 1; i < argc; ++i) {
+    if (!is_empty_marker(argv[i]) && argv[i][0] == '-') {
+      if (strcasecmp(argv[i], "-nocase") == 0) nocase = true;
+      continue;
+    }
+    last = i;
+  }
+  const char* a = is_empty_marker(argv[1]) ? "" : argv[1];
+  const char* b = is_empty_marker(argv[2]) ? "" : argv[2];
+  // The two-letter relation, and what the word adds: "i" (folded) or "n" (counted).
+  const size_t len = std::strlen(op);
+  const char suffix = len == 3 ? op[2] : 0;
+  static constexpr const char* kRelations[] = {"eq", "ne", "lt", "gt", "le", "ge"};
+  int relation = -1;
+  for (int k = 0; k < 6; ++k)
+    if ((len == 2 || len == 3) && op[0] == kRelations[k][0] && op[1] == kRelations[k][1]) relation = k;
+  const bool counted = suffix == 'n' && relation <= 1 && relation >= 0;
+  const bool folded_word = suffix == 'i' && relation >= 0;
+  const bool plain = len == 2 && relation >= 0;
+  if (relation < 0 || (len == 3 && !counted && !folded_word)) return truth_result(interp, false);
+  int c;
+  if (last >= 3) {
+    if (!counted) return zorimWrongArgCount(interp, argc, argv);
+    const int32_t n = dec_to_int32(argv[last], nullptr);
+    const size_t limit = n < 0 ? 0 : static_cast<size_t>(n);
+    c = nocase ? compare_folded(a, b, limit) : compare_bytes(a, b, limit);
+  } else if (counted || (nocase && !plain)) {
+    return zorimWrongArgCount(interp, argc, argv);
+  } else {
+    c = nocase || folded_word ? compare_folded(a, b, SIZE_MAX) : compare_bytes(a, b, SIZE_MAX);
+  }
+  bool holds;
+  switch (relation) {
+    case 0: holds = c == 0; break;
+    case 1: holds = c != 0; break;
+    case 2: holds = c < 0; break;
+    case 3: holds = c > 0; break;
+    case 4: holds = c <= 0; break;
+    default: holds = c >= 0; break;
+  }
+  return truth_result(interp, holds);
+}
+
+// ---- Increment by one, not and complement ----
+
+int32_t zorimCommandIncrOne(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
+  zorimVar* var = zorimGetVar(interp, argv[1], -1);
+  const char* text = var ? (var->val ? var->val : "") : argv[1];
+  bool unknown = false;
+  const int64_t value = read_operand_int(text, &unknown);
+  if (unknown) return Words(interp, argc, argv).fail(msg::kUnknownType, argv[0], text);
+  char out[kIntTextSize];
+  const size_t n = write_int(out, static_cast<int64_t>(static_cast<uint64_t>(value) + 1));
+  if (var && store_variable(interp, var, argv[1], out, n) != ZORIM_OK) return ZORIM_ERROR;
+  set_result_text(interp, out, n);
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandNot(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
+  const bool is_unsigned = has_option(argc, argv, 2, "-unsigned", Case::Any);
+  if (argc > 2 && !is_unsigned) return zorimWrongArgCount(interp, argc, argv);
+  const char* x = argv[1];
+  if (!*x) return truth_result(interp, true);
+  const bool hex = x[0] == '0' && (x[1] | 0x20) == 'x' && zorimIsHexDigits(x + 2);
+  if (!hex && !is_numeric_text(x)) return Words(interp, argc, argv).fail(msg::kExpectedNumber, argv[0], x);
+  const int64_t value = read_operand_int(x);
+  if (operation_word(argv[0])[0] == '!') return truth_result(interp, value == 0);
+  return is_unsigned ? uint_result(interp, ~static_cast<uint64_t>(value)) : int_result(interp, ~value);
+}
+
+// ---- Increment group ----
+
+struct IncrOptions {
+  int64_t delta = 1;
+  bool is_unsigned = false;
+  int32_t width = 0;
+};
+
+IncrOptions incr_options(int32_t argc, char** argv, bool subtract) {
+  IncrOptions o;
+  if (argc > 2) o.delta = dec_to_int64_wrap(argv[2], nullptr);
+  if (subtract) o.delta = static_cast<int64_t>(0 - static_cast<uint64_t>(o.delta));
+  for (int32_t i = 2; i < argc; ++i) {
+    if (strcasecmp(argv[i], "-unsigned") == 0) {
+      o.is_unsigned = true;
+    } else if (strcasecmp(argv[i], "-width") == 0 && i + 1 < argc) {
+      const int32_t width = dec_to_int32(argv[++i], nullptr);
+      o.width = width < 0 ? 0 : width;
+    }
+  }
+  return o;
+}
+
+inline bool is_number_word(const char* text) { return is_number_chars(text) || is_numeric_text(text); }
+
+// An element `name(key)` that exists: its number text goes up by the delta, written by width.
+int32_t incr_element(zorimInterpreter* interp, int32_t argc, char** argv, const char* element, const IncrOptions& o) {
+  if (!is_number_word(element))
+    return Words(interp, argc, argv).fail("%s: Array argument '%s' is not a number\r\n", argv[0], element);
+  const uint64_t value = static_cast<uint64_t>(dec_to_int64_wrap(element, nullptr)) + static_cast<uint64_t>(o.delta);
+  char text[kIntTextSize];
+  size_t n;
+  if (o.is_unsigned) n = write_uint(text, value);
+  else if (o.width == 8) n = write_int(text, static_cast<uint8_t>(value));
+  else if (o.width == 16) n = write_int(text, static_cast<uint16_t>(value));
+  else if (o.width == 32) n = write_uint(text, static_cast<uint32_t>(value));
+  else n = write_int(text, static_cast<int64_t>(value));
+  const int code = zorimArraySetRef(interp, argv[1], text, 0, 0, 0);
+  if (older_command_set()) return code;
+  if (code != 0) {
+    set_result_text(interp, "", 0);
+    return code;
+  }
+  set_result_text(interp, text, n);
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandIncr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
+  const char* op = operation_word(argv[0]);
+  const bool subtract = op[0] == 'd' || op[0] == '-';
+  // The counting loop's own form, `incr name`: one lookup, one store in place.
+  zorimVar* var = zorimGetVar(interp, argv[1], -1);
+  int64_t current;
+  if (argc == 2 && var && var->val && small_decimal(var->val, current)) {
+    char text[kIntTextSize];
+    const size_t n = write_int(text, static_cast<int64_t>(static_cast<uint64_t>(current) + (subtract ? UINT64_MAX : 1)));
+    if (store_variable(interp, var, argv[1], text, n) != ZORIM_OK) return ZORIM_ERROR;
+    set_result_text(interp, text, n);
+    return ZORIM_OK;
+  }
+  const IncrOptions o = incr_options(argc, argv, subtract);
+  const char* word = argv[1];
+  if (!var) {
+    char* element = nullptr;
+    if (zorimIsElementRef(word) && zorimArrayGetRef(interp, word, &element, 0))
+      return incr_element(interp, argc, argv, element ? element : "", o);
+    if (!is_number_word(word)) {
+      const char* format = older_command_set() ? "%s: Argument '%s' is neither scalar variable or number\r\n"
+                                               : "%s: '%s' is neither scalar variable or number\r\n";
+      return Words(interp, argc, argv).fail(format, argv[0], word);
+    }
+  }
+  const char* text = var ? (var->val ? var->val : "") : word;
+  bool unknown = false;
+  const uint64_t value = static_cast<uint64_t>(read_operand_int(text, &unknown)) + static_cast<uint64_t>(o.delta);
+  if (unknown) return Words(interp, argc, argv).fail(msg::kUnknownType, argv[0], text);
+  char out[kIntTextSize];
+  const size_t n = o.is_unsigned ? write_uint(out, value) : write_int(out, static_cast<int64_t>(value));
+  if (var && store_variable(interp, var, word, out, n) != ZORIM_OK) return ZORIM_ERROR;
+  set_result_text(interp, out, n);
+  return ZORIM_OK;
+}
+
+// ---- Table ----
+
+constexpr CommandEntry kOperatorCommands[] = {
+    {"+", zorimCommandArithmetic},     {"-", zorimCommandArithmetic},     {"*", zorimCommandArithmetic},
+    {"/", zorimCommandArithmetic},     {"**", zorimCommandArithmetic},    {">>", zorimCommandArithmetic},
+    {"<<", zorimCommandArithmetic},    {"%", zorimCommandArithmetic},     {"&", zorimCommandArithmetic},
+    {"|", zorimCommandArithmetic},     {"^", zorimCommandArithmetic},     {"&&", zorimCommandArithmetic},
+    {"||", zorimCommandArithmetic},    {">", zorimCommandRelational},     {">=", zorimCommandRelational},
+    {"<", zorimCommandRelational},     {"<=", zorimCommandRelational},    {"==", zorimCommandRelational},
+    {"!=", zorimCommandRelational},    {"*=", zorimCommandCombiMath},     {"+=", zorimCommandCombiMath},
+    {"-=", zorimCommandCombiMath},     {"/=", zorimCommandCombiMath},     {"&=", zorimCommandCombiMath},
+    {"|=", zorimCommandCombiMath},     {"^=", zorimCommandCombiMath},     {"eq", zorimCommandTextCompare},
+    {"ne", zorimCommandTextCompare},   {"lt", zorimCommandTextCompare},   {"gt", zorimCommandTextCompare},
+    {"le", zorimCommandTextCompare},   {"ge", zorimCommandTextCompare},   {"eqi", zorimCommandTextCompare},
+    {"nei", zorimCommandTextCompare},  {"lti", zorimCommandTextCompare},  {"gti", zorimCommandTextCompare},
+    {"lei", zorimCommandTextCompare},  {"gei", zorimCommandTextCompare},  {"eqn", zorimCommandTextCompare},
+    {"nen", zorimCommandTextCompare},  {"+++", zorimCommandIncrOne},      {"!", zorimCommandNot},
+    {"~", zorimCommandNot},            {"++", zorimCommandIncr},          {"--", zorimCommandIncr},
+    {"incr", zorimCommandIncr},        {"decr", zorimCommandIncr},
+};
+
+}  // namespace
+
+void register_operator_commands(CommandBatch& batch) { batch.add(kOperatorCommands); }
+
+}  // namespace zorim
