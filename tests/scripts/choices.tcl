@@ -27,3 +27,5 @@ puts [catch {switch x a b c}]
 puts [switch y {a {} default {K d}}]
 proc t3 {} {K {a b}; pipe K}; puts [t3]
 puts [K one two]
+if {== 1 1} {puts y}
+proc t {} {set x 5; pipe + 1, * 2}; puts [t]

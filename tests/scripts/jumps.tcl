@@ -13,3 +13,4 @@ puts [catch {goto_block {a {error boom}}}]
 # an empty label runs the same block again
 set k 0; goto_block {a {set k x$k; if [switch $k {xx0 {K 0} default {K 1}}] {goto {}}}}; puts $k
 goto_block {a {} gosub r b {puts b; break} r {puts r; return}}
+set n 0; goto_block {a {incr n} b {if {< $n 3} {goto a}}}; puts $n

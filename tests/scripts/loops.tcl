@@ -23,3 +23,9 @@ set n {}; puts [do {set n x$n} while {switch $n {xxx {K 0} default {K 1}}}]; put
 do {set n y$n} until {K 1}; puts $n
 do until {K 1} {puts until-first}
 puts [catch break]; puts [catch continue]; puts [catch {break x}]
+for {set i 10} {< $i 5} {incr i} {puts $i}
+for {set i 0} {< $i 5} {incr i} {if {== $i 2} continue; if {== $i 4} break; puts $i}
+set n 0; puts [do {incr n} while {< $n 3}]; puts $n; do {incr n} until {== $n 5}; puts $n
+set i 0; while {< $i 3} {incr i}; puts $i
+set bb(1) 1; set bb(2) 2; set bb(3) 3; set runs 0
+array_foreach bb v {incr runs; loop i 0 2000 {set bb(n$i) 1}}; puts $runs

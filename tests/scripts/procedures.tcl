@@ -22,3 +22,7 @@ proc gg {{x 7}} {return $x}; puts [gosub gg]; puts [catch {gosub no}]
 set x {[set y 1]}; call set z $x; puts $z; puts [catch {set y}]
 puts [call gg 3]; puts [catch {call {}}]
 sub hello {return hi}; puts [hello]; puts [catch {sub {} {}}]
+# with the operators: recursion to level 1000, and apply's result
+proc r {} {if {< [level] 1000} {r} else {level}}; puts [r]
+puts [apply {{x y} {+ $x $y}} 2 3]
+proc fibo {n} {if {< $n 2} {return $n}; return [+ [fibo [- $n 1]] [fibo [- $n 2]]]}; puts [fibo 15]
