@@ -1,7 +1,9 @@
 // zorimRegisterCoreCommands: chooses the command set (and with it the messages' line end) and
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
+#include "commands/data/encoding.h"
 #include "commands/data/format.h"
+#include "commands/data/lists.h"
 #include "commands/data/maths.h"
 #include "commands/data/numbases.h"
 #include "commands/data/predicates.h"
@@ -39,6 +41,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_loop_commands,
     zorim::register_script_commands,
     zorim::register_debugging_commands,
+    zorim::register_list_commands,
+    zorim::register_list_search_commands,
     zorim::register_stream_commands,
     zorim::register_whole_file_commands,
     zorim::register_process_commands,
@@ -46,6 +50,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_number_base_commands,
     zorim::register_maths_commands,
     zorim::register_predicate_commands,
+    zorim::register_encoding_commands,
     zorim::register_string_ensemble_commands,
     zorim::register_substring_commands,
     zorim::register_string_edit_commands,
