@@ -3,6 +3,7 @@
 // brackets) and kept in a bounded cache; variables are read and brackets run at every evaluation.
 #include "interp/expressions.h"
 
+#include "interp/bounded_cache.h"
 #include "interp/command_kit.h"
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
@@ -19,19 +20,18 @@
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zorim {
 
 namespace {
 
-constexpr int kMaxNesting = 1000;  // parentheses and calls inside one another
+constexpr int kMaxNesting = 1000;            // parentheses and calls inside one another
+constexpr size_t kLargestCached = 1u << 20;  // larger texts are parsed for one evaluation only
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_operand_char(char c) {
@@ -65,7 +65,7 @@ struct Walk {
 
 // What one text parses to.
 struct Parsed {
-  std::string key;
+  std::string source;           // the cache key: how it was read, then the text
   int16_t aop_code = 0;         // `expr`'s pre-pass: its code (the text below is its output)
   bool prepared_empty = false;  // the pre-pass left nothing
   std::string copy;             // the text the walk reads: braces opened, brackets spanned
@@ -74,9 +74,11 @@ struct Parsed {
   bool too_complex = false;
   std::vector<Walk> walks;      // walks[0] is the whole text
   std::vector<Branch> branches;
-  size_t bytes() const { return key.size() * 2 + copy.size() + walks.size() * 64; }
+  std::string_view key() const { return source; }
+  size_t bytes() const { return source.size() * 2 + copy.size() + walks.size() * 64; }
 };
 using ParsedRef = std::shared_ptr<const Parsed>;
+using ParsedCache = BoundedCache<Parsed>;
 
 // ---- Operators ----
 
@@ -443,37 +445,8 @@ class Parser {
 
 enum class Mode : char { Expr = 'X', Condition = 'C', Infix = 'I' };
 
-class ParsedCache {
- public:
-  ParsedRef find(std::string_view key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return nullptr;
-    order_.splice(order_.begin(), order_, it->second);
-    return *it->second;
-  }
-  void insert(const ParsedRef& parsed) {
-    if (parsed->key.size() > kLargest) return;
-    order_.push_front(parsed);
-    index_.emplace(std::string_view(parsed->key), order_.begin());
-    bytes_ += parsed->bytes();
-    while (order_.size() > kEntries || bytes_ > kBytes) {
-      bytes_ -= order_.back()->bytes();
-      index_.erase(std::string_view(order_.back()->key));
-      order_.pop_back();
-    }
-  }
-
- private:
-  static constexpr size_t kEntries = 1024;
-  static constexpr size_t kBytes = 16u << 20;
-  static constexpr size_t kLargest = 1u << 20;
-  std::list<ParsedRef> order_;
-  std::unordered_map<std::string_view, std::list<ParsedRef>::iterator> index_;
-  size_t bytes_ = 0;
-};
-
 ParsedCache& parsed_cache() {
-  static ParsedCache cache;
+  static ParsedCache cache(1024, 16u << 20);
   return cache;
 }
 
@@ -485,7 +458,7 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
   key.append(text);
   if (ParsedRef found = parsed_cache().find(key)) return found;
   auto parsed = std::make_shared<Parsed>();
-  parsed->key = key;
+  parsed->source = key;
   Parser parser(*parsed, older);
   if (mode == Mode::Expr) {
     char* prepared = heap_copy(text);
@@ -502,7 +475,7 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
     parser.plain(text);
   }
   parser.parse();
-  parsed_cache().insert(parsed);
+  if (key.size() <= kLargestCached) parsed_cache().insert(parsed);
   return parsed;
 }
 
