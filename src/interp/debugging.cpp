@@ -293,7 +293,7 @@ int32_t zorimCommandOption(zorimInterpreter* interp, int32_t argc, char** argv, 
     set_result_copy(interp, text);
     return ZORIM_ERROR;
   }
-  change_option(option, OptionWords(w));
+  if (w.count() > 2) change_option(option, OptionWords(w));
   if (w.count() == 2) set_result_copy(interp, option_state(option) ? "ON" : "OFF");
   return ZORIM_OK;
 }
