@@ -3,6 +3,8 @@
 // them all; nothing below names a family.
 #include "commands/data/format.h"
 #include "commands/data/numbases.h"
+#include "commands/system/clock_cmds.h"
+#include "commands/system/date_cmds.h"
 #include "commands/system/processes.h"
 #include "interp/command_kit.h"
 #include "interp/errors_ends.h"
@@ -22,6 +24,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_process_commands,
     zorim::register_format_commands,
     zorim::register_number_base_commands,
+    zorim::register_date_commands,
+    zorim::register_clock_commands,
 };
 
 }  // namespace
