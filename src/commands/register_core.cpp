@@ -2,11 +2,15 @@
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
 #include "commands/data/format.h"
+#include "commands/data/maths.h"
 #include "commands/data/numbases.h"
+#include "commands/data/predicates.h"
 #include "commands/system/clock_cmds.h"
 #include "commands/system/date_cmds.h"
 #include "commands/system/processes.h"
+#include "commands/system/streams.h"
 #include "interp/command_kit.h"
+#include "interp/debugging.h"
 #include "interp/errors_ends.h"
 #include "interp/eval_internal.h"
 #include "interp/operators.h"
@@ -21,9 +25,14 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_eval_commands,
     zorim::register_variable_commands,
     zorim::register_error_commands,
+    zorim::register_debugging_commands,
+    zorim::register_stream_commands,
+    zorim::register_whole_file_commands,
     zorim::register_process_commands,
     zorim::register_format_commands,
     zorim::register_number_base_commands,
+    zorim::register_maths_commands,
+    zorim::register_predicate_commands,
     zorim::register_date_commands,
     zorim::register_clock_commands,
 };

@@ -140,6 +140,9 @@ int zorimDropCallFrame(zorimInterpreter* interp);
 zorimVar* zorimGetVar(zorimInterpreter* interp, const char* name, int32_t level);
 zorimVar* zorimGetVarGlob(zorimInterpreter* interp, const char* pattern, int nocase, int32_t level);
 int set_var(zorimInterpreter* interp, const char* name, const char* value, int32_t level);
+/* Stores `size` bytes (NULs included) with `size` as the value's length: 0, 1 on failure, 2 when
+   the variable is a constant or no plain variable. An element link keeps the text up to a NUL. */
+int zorimSetVarBytes(zorimInterpreter* interp, const char* name, const char* data, int64_t size);
 int zorimCreateConst(zorimInterpreter* interp, const char* name, const char* value, int is_protected, int overwrite);
 int zorimVarExists(zorimInterpreter* interp, const char* name);
 int zorimSetVarType(zorimInterpreter* interp, const char* name, int32_t type);
@@ -188,6 +191,10 @@ const char* zorimCommandNameByHandler(zorimInterpreter* interp, zorimHandler han
 int32_t zorimCountCommandsByPrivdata(zorimInterpreter* interp, const void* privdata);
 int zorimFreeCommands(zorimInterpreter* interp);
 int zorimRegisterCoreCommands(zorimInterpreter* interp, int16_t no_exit, int command_set);
+
+/* The configuration file (section "Config") that `option ... reset` and `autoexec` read; none
+   until a host sets one. Null or "" sets none. */
+int zorimSetConfigPath(const char* path);
 
 #ifdef __cplusplus
 }

@@ -107,6 +107,29 @@ FILE* fs_fopen_retry(std::string_view path, const char* mode, int attempts, int 
   }
 }
 
+FILE* fs_fopen_stream(std::string_view path, const char* mode, FsOpenFailure& why) {
+  FILE* f = fs_fopen(path, mode);
+  if (!f) {
+    why = errno == EACCES || errno == EPERM ? FsOpenFailure::denied : FsOpenFailure::other;
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    why = FsOpenFailure::denied;
+    return nullptr;
+  }
+  why = FsOpenFailure::none;
+  return f;
+}
+
+int64_t fs_stream_tell(FILE* stream) { return stream ? static_cast<int64_t>(ftello(stream)) : -1; }
+
+bool fs_stream_seek(FILE* stream, int64_t offset, int origin) {
+  const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+  return stream && fseeko(stream, static_cast<off_t>(offset), whence) == 0;
+}
+
 bool fs_stream_valid(FILE* stream) {
   struct stat st;
   return stream && fstat(fileno(stream), &st) == 0;

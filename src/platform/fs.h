@@ -45,6 +45,13 @@ void fs_find_close(FsFind* find);
 FILE* fs_fopen(std::string_view path, const char* mode);
 FILE* fs_fopen_retry(std::string_view path, const char* mode, int attempts, int pause_ms);
 bool fs_stream_valid(FILE* stream);
+// One try at fs_fopen that tells an access refusal (EACCES, EPERM, or a folder, which is closed
+// again) from any other failure.
+enum class FsOpenFailure { none, denied, other };
+FILE* fs_fopen_stream(std::string_view path, const char* mode, FsOpenFailure& why);
+// 64-bit positions: -1 / false when the stream cannot tell or move (origin 0 start, 1 here, 2 end).
+int64_t fs_stream_tell(FILE* stream);
+bool fs_stream_seek(FILE* stream, int64_t offset, int origin);
 int64_t fs_stream_length(FILE* stream);  // flushes first; -1 when it cannot be read
 
 // Space on the path's file system; false when it cannot be asked.

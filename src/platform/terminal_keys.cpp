@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 
 #include "platform/terminal_tty.h"
 
@@ -340,20 +341,23 @@ bool key_typed_at_terminal() {
   return key_waiting() && !g_keys.eof;
 }
 
-bool key_read_line(std::string& out) {
+bool key_read_line_max(std::string& out, size_t max_chars) {
   out.clear();
-  g_keys.have_ready = false;  // a peeked key's bytes are still in the buffer
+  g_keys.have_ready = false;
   g_keys.second = -1;
   if (g_keys.is_tty()) tty_line_mode(g_keys.fd);
+  size_t scanned = 0, kept = 0;
   for (;;) {
     const uint8_t* d = g_keys.data();
     size_t n = g_keys.avail();
-    for (size_t i = 0; i < n; ++i) {
-      if (d[i] == '\n') {
-        out.assign(reinterpret_cast<const char*>(d), i + 1);
-        g_keys.consume(i + 1);
+    for (; scanned < n; ++scanned) {
+      if (d[scanned] == '\n' || kept == max_chars) {
+        size_t take = scanned + (d[scanned] == '\n' ? 1 : 0);
+        out.assign(reinterpret_cast<const char*>(d), take);
+        g_keys.consume(take);
         return true;
       }
+      if (d[scanned] != '\r') ++kept;
     }
     if (g_keys.fill(-1) == 0) {
       out.assign(reinterpret_cast<const char*>(g_keys.data()), g_keys.avail());
@@ -361,6 +365,30 @@ bool key_read_line(std::string& out) {
       return !out.empty();
     }
   }
+}
+
+bool key_read_line(std::string& out) { return key_read_line_max(out, SIZE_MAX); }
+
+bool key_end_met() { return g_keys.eof && g_keys.avail() == 0; }
+
+int64_t key_source_tell() {
+  off_t at = lseek(g_keys.fd, 0, SEEK_CUR);
+  if (at < 0) return -1;
+  return static_cast<int64_t>(at) - static_cast<int64_t>(g_keys.avail());
+}
+
+bool key_source_seek(int64_t offset, int origin) {
+  const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+  // From the current position, the held bytes were read from fd 0 but not by the script.
+  if (origin == 1) offset -= static_cast<int64_t>(g_keys.avail());
+  if (lseek(g_keys.fd, static_cast<off_t>(offset), whence) < 0) return false;
+  g_keys.buf.clear();
+  g_keys.head = 0;
+  g_keys.have_ready = false;
+  g_keys.second = -1;
+  g_keys.discarding = false;
+  g_keys.eof = false;
+  return true;
 }
 
 bool key_take_cursor_report(int timeout_ms, int* row, int* col) {

@@ -34,6 +34,14 @@ void key_flush();                   // discards typed-ahead terminal input; pipe
 bool key_typed_at_terminal();       // a key typed at a terminal is waiting (end of input is not a key)
 bool key_source_is_tty();
 bool key_read_line(std::string& out);  // a line in line mode, '\n' kept; false at end of input
+// A line of at most max_chars bytes besides carriage returns; '\n' kept when it was reached. The
+// rest of a longer line stays for the next read. False at end of input with nothing read.
+bool key_read_line_max(std::string& out, size_t max_chars);
+bool key_end_met();  // a read met the end of input and nothing is left in the buffer
+// Position of the next unread byte of the key source (held bytes counted), or -1 when it cannot
+// seek (pipe, terminal). A seek drops the held bytes and the end flag; origin as fseek.
+int64_t key_source_tell();
+bool key_source_seek(int64_t offset, int origin);
 bool key_take_cursor_report(int timeout_ms, int* row, int* col);  // 1-based
 
 // Test hooks: read keys from fd (the test owns it), or back to fd 0 with fresh state.

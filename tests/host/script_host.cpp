@@ -1,14 +1,12 @@
 // Test-only script host: runs one script file the way `run` prepares a script, on a thread with
 // a large stack, and exits with the script's code. Autoexec stays off unless --autoexec is given;
-// `--set older` registers the older command set.
+// `--set older` registers the older command set; --config FILE names the configuration file that
+// `option ... reset` and `autoexec` read.
 #include "interp/eval.h"
-#include "interp/list_text.h"
 #include "interp/switches.h"
 #include "interp/zorim.h"
 #include "platform/thread_stack.h"
 #include "support/console.h"
-
-#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,31 +17,6 @@
 namespace {
 
 constexpr size_t kScriptStack = 256u << 20;
-
-// `puts ?-nonewline? text` on standard output, for as long as no real `puts` is registered.
-int32_t test_puts(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  bool newline = true;
-  int32_t first = 1, last = argc - 1;
-  if (argc > 2 && strcasecmp(argv[argc - 1], "-nonewline") == 0) {
-    newline = false;
-    --last;
-  } else if (argc > 2 && strcasecmp(argv[1], "-nonewline") == 0) {
-    newline = false;
-    ++first;
-  }
-  if (first > last) return ZORIM_OK;
-  std::string text(argv[last]);
-  if (text.size() >= 2 && text.front() == '{' && text.back() == '}') text = text.substr(1, text.size() - 2);
-  if (zorim::switches().escape) {
-    text.push_back(0);
-    zorimUnescape(text.data());
-    text.resize(std::strlen(text.c_str()));
-  }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  if (newline) std::fputs("\r\n", stdout);
-  zorimSetResult(interp, "", 0);
-  return ZORIM_OK;
-}
 
 struct Run {
   zorimInterpreter* interp;
@@ -62,16 +35,19 @@ int main(int argc, char** argv) {
   bool autoexec = false;
   int command_set = ZORIM_COMMANDS_CURRENT;
   const char* path = nullptr;
+  const char* config = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--autoexec") == 0)
       autoexec = true;
+    else if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc)
+      config = argv[++i];
     else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "older") == 0 && ++i)
       command_set = ZORIM_COMMANDS_OLDER;
     else
       path = argv[i];
   }
   if (!path) {
-    std::fprintf(stderr, "usage: %s [--autoexec] [--set older] script.tcl\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--autoexec] [--set older] [--config FILE] script.tcl\n", argv[0]);
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -86,9 +62,9 @@ int main(int argc, char** argv) {
   zorimInterpreter interp{};
   zorimInitInterp(&interp);
   zorimRegisterCoreCommands(&interp, 0, command_set);
-  if (!zorimGetCommand(&interp, "puts")) zorimRegisterCommand(&interp, "puts", test_puts, nullptr, 0);
   zorim::switches().autoexec = autoexec ? 1 : 0;
   zorim::switches().escape = 1;
+  if (config) zorimSetConfigPath(config);
   set_var(&interp, "errorCode", "0", -1);
   set_var(&interp, "errorInfo", "", -1);
   set_var(&interp, "errorLine", "0", -1);

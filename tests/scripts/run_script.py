@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Runs one script test: the host on NAME.tcl, its stdout compared byte for byte with NAME.out
-and its exit code with NAME.code (0 when absent). Extra host flags come from NAME.flags."""
+"""Runs one script test: the host on NAME.tcl in a fresh temporary working folder, its stdout
+compared byte for byte with NAME.out, its stderr with NAME.err (when present) and its exit code
+with NAME.code (0 when absent). Extra host flags come from NAME.flags, standard input from NAME.in
+(else /dev/null), and the files of the folder NAME.d are copied into the working folder first."""
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 
 def visible(data: bytes) -> str:
@@ -11,27 +15,42 @@ def visible(data: bytes) -> str:
     return text.replace("\r", "<CR>").replace("\t", "<TAB>").replace("\n", "<LF>\n")
 
 
+def read_bytes(path: str):
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def compare(what: str, expected: bytes, actual: bytes) -> bool:
+    if actual == expected:
+        return True
+    print(f"--- expected {what}")
+    print(visible(expected))
+    print(f"--- actual {what}")
+    print(visible(actual))
+    return False
+
+
 def main() -> int:
-    host, script = sys.argv[1], sys.argv[2]
+    host, script = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     base = script[: -len(".tcl")]
-    with open(base + ".out", "rb") as f:
-        expected = f.read()
-    code = 0
-    if os.path.exists(base + ".code"):
-        with open(base + ".code") as f:
-            code = int(f.read().strip())
-    flags = []
-    if os.path.exists(base + ".flags"):
-        with open(base + ".flags") as f:
-            flags = f.read().split()
-    proc = subprocess.run([host, *flags, script], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=600)
-    ok = True
-    if proc.stdout != expected:
-        ok = False
-        print("--- expected stdout")
-        print(visible(expected))
-        print("--- actual stdout")
-        print(visible(proc.stdout))
+    expected = read_bytes(base + ".out")
+    expected_err = read_bytes(base + ".err")
+    code = int((read_bytes(base + ".code") or b"0").strip())
+    flags = (read_bytes(base + ".flags") or b"").decode().split()
+    stdin_path = base + ".in" if os.path.exists(base + ".in") else os.devnull
+    with tempfile.TemporaryDirectory(prefix="zorim_script_") as work:
+        if os.path.isdir(base + ".d"):
+            shutil.copytree(base + ".d", work, dirs_exist_ok=True)
+        with open(stdin_path, "rb") as stdin:
+            proc = subprocess.run([host, *flags, script], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  stdin=stdin, cwd=work, timeout=600)
+    ok = compare("stdout", expected, proc.stdout)
+    if expected_err is not None:
+        ok = compare("stderr", expected_err, proc.stderr) and ok
+    elif proc.stderr:
+        sys.stdout.write("--- stderr\n" + proc.stderr.decode("utf-8", errors="backslashreplace"))
     if proc.returncode != code:
         ok = False
         print(f"exit code {proc.returncode}, expected {code}")
