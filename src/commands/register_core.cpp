@@ -1,10 +1,15 @@
 // zorimRegisterCoreCommands: chooses the command set (and with it the messages' line end) and
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
+#include "commands/data/encoding.h"
 #include "commands/data/format.h"
+#include "commands/data/lists.h"
 #include "commands/data/maths.h"
 #include "commands/data/numbases.h"
 #include "commands/data/predicates.h"
+#include "commands/data/string_edits.h"
+#include "commands/data/string_ensemble.h"
+#include "commands/data/substrings.h"
 #include "commands/system/clock_cmds.h"
 #include "commands/system/date_cmds.h"
 #include "commands/system/processes.h"
@@ -26,6 +31,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_variable_commands,
     zorim::register_error_commands,
     zorim::register_debugging_commands,
+    zorim::register_list_commands,
+    zorim::register_list_search_commands,
     zorim::register_stream_commands,
     zorim::register_whole_file_commands,
     zorim::register_process_commands,
@@ -35,6 +42,10 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_predicate_commands,
     zorim::register_date_commands,
     zorim::register_clock_commands,
+    zorim::register_encoding_commands,
+    zorim::register_string_ensemble_commands,
+    zorim::register_substring_commands,
+    zorim::register_string_edit_commands,
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/heapstr.h"
 #include "support/strsearch.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace zorim {
@@ -275,13 +276,7 @@ int32_t watch_trace(zorimInterpreter* interp, Words& w) {
   return ZORIM_OK;
 }
 
-}  // namespace
-
-}  // namespace zorim
-
-using namespace zorim;
-
-extern "C" int32_t zorimCommandOption(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandOption(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   fill_saved_once();
   console_open(0);
@@ -291,9 +286,10 @@ extern "C" int32_t zorimCommandOption(zorimInterpreter* interp, int32_t argc, ch
   }
   const Option option = option_named(w);
   if (option == Option::unknown) {
-    w.fail(msg::kUnknownOption, w.name(), w[1]);
+    // The message is reported and also becomes the result.
     char text[1100];
     std::snprintf(text, sizeof text, msg::kUnknownOption, w.name(), w[1]);
+    w.fail("%s", text);
     set_result_copy(interp, text);
     return ZORIM_ERROR;
   }
@@ -301,8 +297,6 @@ extern "C" int32_t zorimCommandOption(zorimInterpreter* interp, int32_t argc, ch
   if (w.count() == 2) set_result_copy(interp, option_state(option) ? "ON" : "OFF");
   return ZORIM_OK;
 }
-
-namespace {
 
 int32_t zorimCommandAutoexec(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -412,4 +406,6 @@ const CommandEntry kDebuggingCommands[] = {
 
 }  // namespace
 
-void zorim::register_debugging_commands(CommandBatch& batch) { batch.add(kDebuggingCommands); }
+void register_debugging_commands(CommandBatch& batch) { batch.add(kDebuggingCommands); }
+
+}  // namespace zorim

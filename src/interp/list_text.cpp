@@ -111,26 +111,37 @@ const char* add_brace_group(Add& add, const char* p, const char* e) {
 
 }  // namespace
 
-extern "C" int zorimListElements(const char* text, char*** out, int* quoted_eol, int16_t count_only,
-                                 int16_t keep_empty) {
-  if (quoted_eol) *quoted_eol = 0;
-  if (out && *out) return 0;
-  if (!text) return 0;
+namespace {
+
+// The walk of zorimListElements: hands each element to `add` as it ends.
+template <typename Add>
+void walk_list_elements(const char* text, int* quoted_eol, bool keep_empty, Add&& add) {
   const char* b = text;
   const char* e = text + std::strlen(text);
   while (b < e && is_space(*b)) ++b;
   while (e > b && is_space(e[-1])) --e;
 
-  Elements elements(out, count_only);
   std::string current;
   int depth = 0;
   bool quoted = false;
   bool written_pair = false;  // the element held an empty brace pair or an empty pair of quotes
   char prev = 0;              // 0: no previous character
+  // Runs of characters that change no state are copied whole; `prev` is then their last one.
+  auto copy_run = [&](const char*& p, auto ends_run) {
+    const char* q = p;
+    while (q < e && !ends_run(*q)) ++q;
+    current.append(p, static_cast<size_t>(q - p));
+    prev = q[-1];
+    p = q - 1;
+  };
   for (const char* p = b; p < e; ++p) {
     char c = *p;
     if (depth > 0) {
       // Inside braces everything is copied; only the braces that open and close depth 1 are not.
+      if (c != '{' && c != '}') {
+        copy_run(p, [](char x) { return x == '{' || x == '}'; });
+        continue;
+      }
       if (c == '{') ++depth;
       if (c != '}' || --depth > 0) current.push_back(c);
       prev = c;
@@ -140,16 +151,16 @@ extern "C" int zorimListElements(const char* text, char*** out, int* quoted_eol,
       if (c == '"') {
         quoted = false;
         if (quoted_eol && p + 1 < e && (p[1] == '\r' || p[1] == '\n')) *quoted_eol = 1;
+        prev = c;
       } else {
-        current.push_back(c);
+        copy_run(p, [](char x) { return x == '"'; });
       }
-      prev = c;
       continue;
     }
     if (c == '\t') continue;  // dropped, and not the previous character either
     if (c == ' ' || c == '\r' || c == '\n') {
       if (prev && !is_space(prev)) {
-        if (c == ' ' || !current.empty() || keep_empty) elements.add(current);
+        if (c == ' ' || !current.empty() || keep_empty) add(current);
         current.clear();
         written_pair = false;
       }
@@ -163,13 +174,41 @@ extern "C" int zorimListElements(const char* text, char*** out, int* quoted_eol,
       depth = 1;
       written_pair = true;
     } else {
-      current.push_back(c);  // a '}' with no brace open is an ordinary character
+      // A '}' with no brace open is an ordinary character.
+      copy_run(p, [](char x) { return is_space(x) || x == '"' || x == '{'; });
+      continue;
     }
     prev = c;
   }
-  if (!current.empty() || (keep_empty && written_pair)) elements.add(current);
+  if (!current.empty() || (keep_empty && written_pair)) add(current);
+}
+
+}  // namespace
+
+extern "C" int zorimListElements(const char* text, char*** out, int* quoted_eol, int16_t count_only,
+                                 int16_t keep_empty) {
+  if (quoted_eol) *quoted_eol = 0;
+  if (out && *out) return 0;
+  if (!text) return 0;
+  Elements elements(out, count_only);
+  walk_list_elements(text, quoted_eol, keep_empty != 0, [&elements](const std::string& s) { elements.add(s); });
   return elements.finish();
 }
+
+namespace zorim {
+
+int list_element_at(const char* text, int64_t index, std::string& out, int* quoted_eol) {
+  if (quoted_eol) *quoted_eol = 0;
+  out.clear();
+  if (!text) return 0;
+  int64_t count = 0;
+  walk_list_elements(text, quoted_eol, true, [&](const std::string& s) {
+    if (count++ == index) out = s;
+  });
+  return static_cast<int>(count);
+}
+
+}  // namespace zorim
 
 extern "C" int zorimListCount(const char* text) { return zorimListElements(text, nullptr, nullptr, 1, 1); }
 

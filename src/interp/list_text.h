@@ -31,6 +31,14 @@ char* zorimUnescape(char* text);
 
 #ifdef __cplusplus
 }
+
+#include <string>
+
+namespace zorim {
+// What zorimListElements (empty elements kept) would give, without building the other elements:
+// answers the element count and copies element `index` to `out` ("" when there is none).
+int list_element_at(const char* text, int64_t index, std::string& out, int* quoted_eol);
+}  // namespace zorim
 #endif
 
 #endif

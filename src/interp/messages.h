@@ -27,6 +27,7 @@ inline constexpr const char* kExpectedReal = "%s: Expected real number. Got %s\r
 inline constexpr const char* kSyntaxError = "%s: Syntax error '%s'\r\n";            // cmd, word
 inline constexpr const char* kUnknownType = "%s: Unknown type %s\r\n";              // cmd, type
 inline constexpr const char* kUnhandledSubcommand = "%s %s: Unhandled command\r\n";  // cmd, sub
+inline constexpr const char* kUnexpectedError = "%s: Unexpected error\r\n";          // cmd
 
 // ---- Numbers ----
 inline constexpr const char* kDivisionByZero = "%s: Division by zero\r\n";  // cmd

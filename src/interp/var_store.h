@@ -4,6 +4,7 @@
 
 #include "interp/zorim.h"
 
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,10 @@ struct VarNode {
   FrameNode* owner = nullptr;     // the frame it was created in; null once that frame is gone
   VarNode* shadowed = nullptr;    // an older record of the same name in the same frame
   bool listed = false;            // in its frame's list (false: unset while a link holds it)
+  // Bytes the value store last wrote (zero bytes kept) and the value text they were written as;
+  // they stand for the value only while `rec.val` is still that text (see value_store.h).
+  std::string stored_bytes;
+  const char* stored_val = nullptr;
 };
 
 struct FrameNode {

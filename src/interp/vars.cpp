@@ -281,15 +281,24 @@ int zorimSetVarPointerFlag(zorimInterpreter* interp, const char* name, int on) {
   return var ? 1 : 0;
 }
 
+// A link to an element passes its text on to the element (as `set` stores it), never over the
+// array's own "<array>"; every record of a chain takes the new length.
 void zorimPropagateValue(zorimVar* var) {
   if (!var) return;
-  for (zorimVar* p = var->parent; p; p = p->parent) {
-    if (p != var) {
-      assign_text(&p->val, var->val);
-      p->size = p->val ? static_cast<int32_t>(std::strlen(p->val)) : 0;
+  const auto len = static_cast<int32_t>(var->val ? std::strlen(var->val) : 0);
+  if (var->subscript && var->parent) {
+    zorimVar* target = var_target(var);
+    if (!zorim::var_target_gone(var) && target->table)
+      target->table->set(var->subscript, var->val && *var->val ? var->val : "{}", 1);
+    target->changed = 1;
+  } else {
+    for (zorimVar* p = var->parent; p; p = p->parent) {
+      if (p != var) assign_text(&p->val, var->val);
+      p->changed = 1;
+      p->size = len;
     }
-    p->changed = 1;
   }
+  var->size = len;
   var->changed = 1;
 }
 

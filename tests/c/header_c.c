@@ -1,4 +1,5 @@
 /* The public header used from C: records, return codes and a round trip through the interpreter. */
+#include "interp/preprocessor.h"
 #include "interp/zorim.h"
 
 #include <stddef.h>
@@ -17,6 +18,11 @@ int main(void) {
   strappend(&s, "heap", 0);
   strfree(&s);
   if (offsetof(zorimVar, val) != 0 || offsetof(zorimCallFrame, level) != 0) return 5;
+  char* script = NULL;
+  strappend(&script, "#define N 0x10\nset n N\n", 0);
+  if (zorimPreprocess(&script, "", 1, 1) <= 0 || zorimRewriteNumericLiterals(&script) != 1 || strcmp(script, "set n 16") != 0)
+    return 6;
+  strfree(&script);
   zorimFreeInterp(&interp);
   puts("ok");
   return 0;

@@ -1,14 +1,17 @@
 // Test-only script host: runs one script file the way `run` prepares a script, on a thread with
 // a large stack, and exits with the script's code. Autoexec stays off unless --autoexec is given;
 // `--set older` registers the older command set; --config FILE names the configuration file that
-// `option ... reset` and `autoexec` read.
+// `option ... reset` and `autoexec` read. --pp runs the file as the daygap host does: preprocessed
+// (a result of 0 or less exits with 1), literals rewritten, then evaluated, or with --echo printed.
 #include "interp/eval.h"
+#include "interp/preprocessor.h"
 #include "interp/switches.h"
 #include "interp/zorim.h"
 #include "platform/thread_stack.h"
 #include "support/console.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -32,7 +35,7 @@ void run_script(void* p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool autoexec = false;
+  bool autoexec = false, preprocess = false, echo = false;
   int command_set = ZORIM_COMMANDS_CURRENT;
   const char* path = nullptr;
   const char* config = nullptr;
@@ -43,11 +46,15 @@ int main(int argc, char** argv) {
       config = argv[++i];
     else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "older") == 0 && ++i)
       command_set = ZORIM_COMMANDS_OLDER;
+    else if (std::strcmp(argv[i], "--pp") == 0)
+      preprocess = true;
+    else if (std::strcmp(argv[i], "--echo") == 0)
+      echo = true;
     else
       path = argv[i];
   }
   if (!path) {
-    std::fprintf(stderr, "usage: %s [--autoexec] [--set older] [--config FILE] script.tcl\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--autoexec] [--set older] [--config FILE] [--pp [--echo]] script.tcl\n", argv[0]);
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -70,8 +77,23 @@ int main(int argc, char** argv) {
   set_var(&interp, "errorLine", "0", -1);
   set_var(&interp, "errorMsg", "", -1);
 
-  Run run{&interp, script.c_str(), 1};
-  if (!zplat::run_with_stack(kScriptStack, run_script, &run)) run_script(&run);
+  char* text = zorim::heap_copy(script);
+  if (preprocess) {
+    if (zorimPreprocess(&text, "", 1, 1) <= 0) {
+      std::free(text);
+      console_flush();
+      std::fflush(stdout);
+      zorimFreeInterp(&interp);
+      return 1;
+    }
+    zorimRewriteNumericLiterals(&text);
+  }
+  Run run{&interp, text, 0};
+  if (preprocess && echo)
+    std::printf("%s\n", text);
+  else if (!zplat::run_with_stack(kScriptStack, run_script, &run))
+    run_script(&run);
+  std::free(text);
   console_flush();
   std::fflush(stdout);
   zorimFreeInterp(&interp);

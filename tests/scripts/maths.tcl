@@ -23,3 +23,5 @@ puts [min [rnd -2147483648 2147483647] -1]
 puts [rnd 7 -7]/[rnd 3 3]
 puts [rndseq 5 5]/[rndseq 5 5]
 puts [true]/[false]/[bool]/[bool yes]/[bool 2]/[true 0]/[false TRUE]/[sbool 3]/[sbool 0]
+# results sized to the text: places clamped to 340, the largest reals printed whole
+puts [binary length [round 1.5 100000]]/[binary length [atof 1e308]]/[binary length [atof -1e308]]

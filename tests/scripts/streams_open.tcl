@@ -13,3 +13,4 @@ puts [flush $h][flush -1][flush 1x][flush][flush stdout][flush 0]
 puts [catch {puts $h x}][catch {puts -1 x}][catch {puts 1x x}]
 set r [open t.txt r]; puts [catch {puts $r x}]; puts [close $r]
 set a [open t.txt a]; puts $a one; puts [flush $a]; puts [close $a]; puts [readfile t.txt]
+set keep [open keep.txt w]; puts $keep data; puts -nonewline $keep more

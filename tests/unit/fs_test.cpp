@@ -70,6 +70,31 @@ TEST(FsStreams, OpenIsCloseOnExecAndRetriesOnlyPassingFailures) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
 }
 
+TEST(FsStreams, OpenFailuresTellRefusalsAndPositionsAre64Bit) {
+  TempDir dir;
+  dir.write("f", "hello");
+  zplat::FsOpenFailure why = zplat::FsOpenFailure::none;
+  EXPECT_EQ(zplat::fs_fopen_stream(dir.path(), "rb", why), nullptr);  // a folder opens, then is refused
+  EXPECT_EQ(why, zplat::FsOpenFailure::denied);
+  EXPECT_EQ(zplat::fs_fopen_stream(dir / "missing", "rb", why), nullptr);
+  EXPECT_EQ(why, zplat::FsOpenFailure::other);
+  if (geteuid() != 0) {  // root reads anything
+    chmod((dir / "f").c_str(), 0);
+    EXPECT_EQ(zplat::fs_fopen_stream(dir / "f", "rb", why), nullptr);
+    EXPECT_EQ(why, zplat::FsOpenFailure::denied);
+    chmod((dir / "f").c_str(), 0600);
+  }
+  FILE* f = zplat::fs_fopen_stream(dir / "f", "rb", why);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(why, zplat::FsOpenFailure::none);
+  EXPECT_TRUE(zplat::fs_stream_seek(f, 6000000000LL, 0));
+  EXPECT_EQ(zplat::fs_stream_tell(f), 6000000000LL);
+  EXPECT_TRUE(zplat::fs_stream_seek(f, -2, 2));
+  EXPECT_EQ(zplat::fs_stream_tell(f), 3);
+  EXPECT_FALSE(zplat::fs_stream_seek(f, -10, 0));
+  std::fclose(f);
+}
+
 TEST(FsSpace, SpaceAndKindOfTheFileSystem) {
   TempDir dir;
   int64_t free_bytes = -1, total = -1;

@@ -135,6 +135,34 @@ TEST_F(RegisterCoreTest, TheSetChoosesTheLineEnd) {
   EXPECT_STREQ(zorim::line_end(), "\r\n");
 }
 
+// The string families: each name in its set, with a real handler.
+TEST_F(RegisterCoreTest, StringFamiliesAreRegistered) {
+  const std::vector<std::string> every = {"string", "len", "index", "lastchar", ".", "left", "right", "mids",
+                                          "mid", "setl", "setr", "makestr", "tab", "concat", "trim",
+                                          "trimprefix", "trimsuffix", "unwrap", "tolower", "toupper",
+                                          "replacechar", "chomp"};
+  struct Case {
+    int command_set;
+    std::vector<std::string> present, absent;
+  } cases[] = {{ZORIM_COMMANDS_CURRENT, {"setc", "trunc"}, {"cset"}},
+               {ZORIM_COMMANDS_OLDER, {"cset"}, {"setc", "trunc"}},
+               {ZORIM_COMMANDS_OLDER_DEMOHOST, {"cset"}, {"setc", "trunc"}}};
+  for (const auto& c : cases) {
+    zorimFreeInterp(&interp);
+    ASSERT_EQ(zorimInitInterp(&interp), 0);
+    ASSERT_EQ(zorimRegisterCoreCommands(&interp, 0, c.command_set), ZORIM_OK);
+    std::vector<std::string> present = every;
+    present.insert(present.end(), c.present.begin(), c.present.end());
+    for (const auto& name : present) {
+      const zorimCmd* cmd = zorimGetCommand(&interp, name.c_str());
+      ASSERT_NE(cmd, nullptr) << name << " in set " << c.command_set;
+      EXPECT_NE(cmd->handler, nullptr) << name;
+    }
+    for (const auto& name : c.absent) EXPECT_EQ(zorimGetCommand(&interp, name.c_str()), nullptr) << name;
+  }
+  zorimRegisterCoreCommands(&interp, 0, ZORIM_COMMANDS_CURRENT);
+}
+
 int32_t family_handler(zorimInterpreter*, int32_t, char**, void*) { return 0; }
 
 // A family's table marks which sets hold each entry; the batch keeps the chosen set's entries in order.

@@ -105,6 +105,42 @@ TEST(KeySource, KeysAndLinesShareOneBuffer) {
   EXPECT_FALSE(zplat::key_read_line(line));
 }
 
+TEST(KeySource, BoundedLinesLeaveTheRestAndMeetTheEnd) {
+  KeyPipe keys("one\r\ntwo");
+  std::string line;
+  ASSERT_TRUE(zplat::key_read_line_max(line, 2));
+  EXPECT_EQ(line, "on");
+  ASSERT_TRUE(zplat::key_read_line_max(line, 2));  // a carriage return is not counted
+  EXPECT_EQ(line, "e\r\n");
+  EXPECT_FALSE(zplat::key_end_met());
+  ASSERT_TRUE(zplat::key_read_line_max(line, 100));
+  EXPECT_EQ(line, "two");
+  EXPECT_TRUE(zplat::key_end_met());
+  EXPECT_EQ(zplat::key_source_tell(), -1);  // a pipe cannot tell or seek
+  EXPECT_FALSE(zplat::key_source_seek(0, 0));
+}
+
+TEST(KeySource, AFileSourceTellsAndSeeksPastHeldBytes) {
+  char path[] = "/tmp/zorim_keysXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  unlink(path);
+  ASSERT_EQ(write(fd, "ab\ncd\n", 6), 6);
+  lseek(fd, 0, SEEK_SET);
+  zplat::key_test_source(fd);
+  std::string line;
+  ASSERT_TRUE(zplat::key_read_line_max(line, 100));
+  EXPECT_EQ(zplat::key_source_tell(), 3);  // "cd\n" was read from the file but is still held
+  ASSERT_TRUE(zplat::key_source_seek(-1, 1));
+  ASSERT_TRUE(zplat::key_read_line_max(line, 100));
+  EXPECT_EQ(line, "\n");
+  ASSERT_TRUE(zplat::key_source_seek(0, 0));
+  ASSERT_TRUE(zplat::key_read_line_max(line, 100));
+  EXPECT_EQ(line, "ab\n");
+  zplat::key_test_reset();
+  close(fd);
+}
+
 TEST(KeySource, CursorReportIsTakenOutAndKeysStay) {
   KeyPipe keys("a\x1b[12;34Rb");
   int row = 0, col = 0;

@@ -5,6 +5,7 @@
 #include "interp_fixture.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -87,6 +88,50 @@ TEST_F(LinkTest, WriteOfTheTargetsOwnTextThroughTheLink) {
   ASSERT_EQ(zorimArraySet(&interp, "scalar", "k", zorimGetVar(&interp, "scalar", -1)->val, 0, 0, 0), 0);
   ASSERT_TRUE(zorimArrayGet(&interp, "scalar", "k", &text, 0));
   EXPECT_STREQ(text, "first");
+}
+
+// An in-place edit of an element link's text is passed on to the element, never over "<array>".
+TEST_F(LinkTest, PropagateThroughAnElementLinkStoresTheElement) {
+  ASSERT_EQ(zorimArraySet(&interp, "::arr", "k", "old", 0, 0, 0), 0);
+  set_var(&interp, "elem", "old", -1);
+  zorimVar* elem = zorimGetVar(&interp, "elem", -1);
+  zorim::var_link(elem, zorimGetVar(&interp, "::arr", -1));
+  ASSERT_TRUE(zorim::assign_text(&elem->subscript, "k"));
+  struct Case {
+    const char* text;
+    const char* stored;
+  } cases[] = {{"newer", "newer"}, {"", "{}"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(zorim::assign_text(&elem->val, c.text));
+    zorimPropagateValue(elem);
+    char* stored = nullptr;
+    ASSERT_TRUE(zorimArrayGet(&interp, "::arr", "k", &stored, 0));
+    EXPECT_STREQ(stored, c.stored);
+    EXPECT_EQ(value("::arr"), "<array>");
+    EXPECT_EQ(elem->size, static_cast<int32_t>(std::strlen(c.text)));
+  }
+  // A plain link gives each record of the chain the new text and length.
+  ASSERT_TRUE(zorim::assign_text(&link->val, "four"));
+  zorimPropagateValue(link);
+  EXPECT_STREQ(target->val, "four");
+  EXPECT_EQ(target->size, 4);
+}
+
+// Bytes with NULs keep their length in `size`, through a link too; a later text write sets it back.
+TEST_F(LinkTest, ByteValuesKeepTheirLength) {
+  ASSERT_EQ(zorimSetVarBytes(&interp, "alias", "ab\0cd", 5), 0);
+  EXPECT_EQ(target->size, 5);
+  EXPECT_EQ(std::string(target->val, 5), std::string("ab\0cd", 5));
+  EXPECT_EQ(link->size, 5);
+  ASSERT_EQ(set_var(&interp, "alias", "xyz", -1), 0);
+  EXPECT_EQ(target->size, 3);
+  EXPECT_EQ(link->size, 3);
+  ASSERT_EQ(zorimSetVarBytes(&interp, "fresh", "a\0", 2), 0);
+  EXPECT_EQ(zorimGetVar(&interp, "fresh", -1)->size, 2);
+  ASSERT_EQ(zorimCreateConst(&interp, "k", "1", 0, 0), 0);
+  EXPECT_EQ(zorimSetVarBytes(&interp, "k", "x", 1), 2);
+  EXPECT_EQ(value("k"), "1");
+  EXPECT_EQ(zorimSetVarBytes(&interp, "", "x", 1), 1);
 }
 
 TEST_F(LinkTest, DirectWriteToTargetSeenThroughLinkInItsOwnFrame) {

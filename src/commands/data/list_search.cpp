@@ -1,0 +1,242 @@
+// List search and sort: lsearch, in, ni, lsort and the sort worker zorimSortList. Sorts are
+// stable (equal elements keep their list order, descending too) and read each key once.
+#include "commands/data/lists.h"
+
+#include "interp/command_kit.h"
+#include "interp/list_text.h"
+#include "interp/report.h"
+#include "support/numtext.h"
+#include "support/strsearch.h"
+#include "support/tokenise.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+#include <string>
+#include <vector>
+
+namespace zorim {
+
+namespace {
+
+enum class SortKind { Plain, Nocase, Integer, Real };
+
+SortKind sort_kind(bool nocase, bool integer, bool real) {
+  if (integer) return SortKind::Integer;
+  if (real) return SortKind::Real;
+  return nocase ? SortKind::Nocase : SortKind::Plain;
+}
+
+// Descending swaps the operands, so equal elements stay in list order either way.
+template <typename T, typename Less>
+void stable_sort_in(std::vector<T>& items, bool descending, Less less) {
+  if (descending) std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) { return less(b, a); });
+  else std::stable_sort(items.begin(), items.end(), less);
+}
+
+// Numeric sorts read each key once and sort the keys beside their texts.
+template <typename Key, typename Read>
+void sort_by_number(std::vector<const char*>& texts, bool descending, Read read) {
+  std::vector<std::pair<Key, const char*>> items;
+  items.reserve(texts.size());
+  for (const char* t : texts) items.emplace_back(read(t), t);
+  stable_sort_in(items, descending, [](const std::pair<Key, const char*>& a, const std::pair<Key, const char*>& b) {
+    if constexpr (std::is_floating_point_v<Key>) return qsort_cmp_double(&a.first, &b.first) < 0;
+    else return a.first < b.first;
+  });
+  for (size_t i = 0; i < items.size(); ++i) texts[i] = items[i].second;
+}
+
+void sort_texts(std::vector<const char*>& texts, SortKind kind, bool descending) {
+  if (texts.size() < 2) return;
+  switch (kind) {
+    case SortKind::Integer:
+      sort_by_number<int64_t>(texts, descending, [](const char* t) { return dec_to_int64(t, nullptr); });
+      return;
+    case SortKind::Real:
+      sort_by_number<double>(texts, descending, [](const char* t) { return text_to_real(t, nullptr); });
+      return;
+    case SortKind::Nocase:
+      stable_sort_in(texts, descending, [](const char* a, const char* b) { return stricmp_ascii(a, b) < 0; });
+      return;
+    case SortKind::Plain:
+      stable_sort_in(texts, descending, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+      return;
+  }
+}
+
+// ---- lsearch, in, ni ----
+
+struct SearchOptions {
+  bool exact = false;
+  bool nocase = false;
+  bool negate = false;
+  bool all = false;
+  bool inline_elements = false;
+  bool sort = false;
+  bool decreasing = false;
+  const char* start = nullptr;
+};
+
+enum SearchOption { kGlob, kExact, kNocase, kNot, kAll, kInline, kStart, kSort, kDecreasing };
+
+// Reads the option words from word 1 on and answers how many words they count: an unknown word
+// that begins with "-" is passed over and counts none.
+int32_t read_search_options(const Words& w, SearchOptions& o) {
+  int32_t counted = 0;
+  for (int32_t i = 1; i < w.count() && w[i][0] == '-'; ++i) {
+    const int option = w.which(i,
+                               {"-glob", "-exact", "-nocase", "-not", "-all", "-inline", "-start", "-sort",
+                                "-decreasing", "-sorted", "-increasing", "-integer", "-real", "-ascii"},
+                               Case::Any);
+    if (option < 0 || (option == kStart && !w.has(i + 1))) continue;
+    ++counted;
+    switch (option) {
+      case kExact: o.exact = true; break;
+      case kNocase: o.nocase = true; break;
+      case kNot: o.negate = true; break;
+      case kAll: o.all = true; break;
+      case kInline: o.inline_elements = true; break;
+      case kSort: o.sort = true; break;
+      case kDecreasing: o.decreasing = true; break;
+      case kStart:
+        o.start = w[++i];
+        ++counted;
+        break;
+      default: break;
+    }
+  }
+  return counted;
+}
+
+bool matches(const char* element, const char* pattern, const SearchOptions& o) {
+  if (!o.exact) return wildcard_match(element, pattern, o.nocase ? 1 : 0) != 0;
+  return (o.nocase ? stricmp_ascii(element, pattern) : std::strcmp(element, pattern)) == 0;
+}
+
+int32_t search(Words& w) {
+  zorimInterpreter* interp = w.interp();
+  SearchOptions o;
+  const int32_t list_at = 1 + read_search_options(w, o);
+  if (w.count() != list_at + 2) return w.fail("%s: Missing or malformed argument\r\n", w.name());
+  if (o.start && o.start[0] == '-') return w.fail("%s: %s argument -start '%s'\r\n", w.name(), "Invalid", o.start);
+  const char* list = w[list_at];
+  const char* pattern = w[list_at + 1];
+  ElementVector v;
+  if (*list) v.adopt(zorimListElements(list, v.holder(), nullptr, 0, 1));
+  if (v.size() == 0) {
+    set_result_copy(interp, "-1");
+    return ZORIM_OK;
+  }
+  const int start = std::min(std::max<int32_t>(o.start ? dec_to_int32(o.start, nullptr) : 0, 0), v.size() - 1);
+  std::vector<const char*> searched;
+  searched.reserve(static_cast<size_t>(v.size() - start));
+  for (int i = start; i < v.size(); ++i) searched.push_back(v.data()[i] ? v.data()[i] : "");
+  if (o.sort) sort_texts(searched, o.nocase ? SortKind::Nocase : SortKind::Plain, o.decreasing);
+
+  std::string hits;
+  for (size_t p = 0; p < searched.size(); ++p) {
+    const char* element = searched[p];
+    if (matches(element, pattern, o) == o.negate) continue;
+    if (!o.all) {
+      if (o.inline_elements) set_result_copy(interp, *element ? element : "{}");
+      else set_result_int(interp, static_cast<int64_t>(p) + start);
+      return ZORIM_OK;
+    }
+    if (!hits.empty()) hits += ' ';
+    if (o.inline_elements) append_element(hits, element, kFormSorted);
+    else hits += std::to_string(static_cast<int64_t>(p) + start);
+  }
+  set_result_copy(interp, o.all ? (hits.empty() ? "{}" : hits.c_str()) : "-1");
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandIn(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  WordVector words{"lsearch"};
+  if (w.is(3, "-glob") || w.is(3, "-nocase")) words.push(argv[3]);
+  words.push(argv[1]);
+  words.push(argv[2]);
+  const int32_t code = call_handler(interp, zorimCommandLSearch, std::move(words));
+  if (code != ZORIM_OK) {
+    w.fail("%s: '%-.30s'... '%s'\r\n", argv[0], argv[1], argv[2]);
+    return code;
+  }
+  const bool found = interp->result && std::strcmp(interp->result, "-1") != 0;
+  const char* name = std::strncmp(argv[0], "::", 2) == 0 ? argv[0] + 2 : argv[0];
+  const bool in = std::strcmp(name, "ni") != 0;
+  set_result_copy(interp, found == in ? "1" : "0");
+  return ZORIM_OK;
+}
+
+// ---- lsort ----
+
+int32_t zorimCommandLSort(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  bool descending = false, nocase = false, integer = false, real = false;
+  for (int32_t i = 2; i < argc; ++i) {
+    switch (w.which(i, {"-descending", "-decreasing", "-nocase", "-integer", "-real"}, Case::Any)) {
+      case 0:
+      case 1: descending = true; break;
+      case 2: nocase = true; break;
+      case 3: integer = true; break;
+      case 4: real = true; break;
+      default: break;
+    }
+  }
+  const zorimVar* var = zorimGetVar(interp, argv[1], -1);
+  const char* list = var && var->val ? var->val : argv[1];
+  HeapText sorted(zorimSortList(list, descending ? 2 : 1, nocase, integer, real));
+  set_result_copy(interp, sorted ? sorted.get() : "");
+  return ZORIM_OK;
+}
+
+const CommandEntry kListSearchCommands[] = {
+    {"lsearch", zorimCommandLSearch},
+    {"in", zorimCommandIn},
+    {"ni", zorimCommandIn},
+    {"lsort", zorimCommandLSort},
+};
+
+}  // namespace
+
+void register_list_search_commands(CommandBatch& batch) { batch.add(kListSearchCommands); }
+
+}  // namespace zorim
+
+extern "C" int32_t zorimCommandLSearch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  try {
+    return zorim::search(w);
+  } catch (const std::exception& e) {
+    zorimReportException("zorimCommandLSearch", e.what());
+    return ZORIM_ERROR;
+  }
+}
+
+extern "C" char* zorimSortList(const char* text, short order, short nocase, short integer, short real) {
+  if (!text || !*text) return nullptr;
+  try {
+    zorim::ElementVector v;
+    v.adopt(zorimListElements(text, v.holder(), nullptr, 0, 0));
+    std::vector<const char*> texts;
+    texts.reserve(static_cast<size_t>(v.size()));
+    for (int i = 0; i < v.size(); ++i)
+      if (v.data()[i] && *v.data()[i]) texts.push_back(v.data()[i]);  // null and empty elements drop out
+    if (texts.empty()) return nullptr;
+    zorim::sort_texts(texts, zorim::sort_kind(nocase, integer, real), order == 2);
+    std::string out;
+    for (const char* t : texts) {
+      if (!out.empty()) out += ' ';
+      zorim::append_element(out, t, zorim::kFormSorted);
+    }
+    return zorim::heap_copy(out);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}

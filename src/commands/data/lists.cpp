@@ -1,0 +1,788 @@
+// List access and editing: list, args, llength, lcount, is_list, lindex, lrange, lreplace,
+// lreverse, lset, lappend, lassign, lmap, lrand, join, split, list_to_array and array_to_list.
+// Lists are plain text: each command splits its list anew and writes new text in one pass.
+#include "commands/data/lists.h"
+
+#include "interp/arrays.h"
+#include "interp/command_kit.h"
+#include "interp/list_text.h"
+#include "interp/messages.h"
+#include "interp/report.h"
+#include "interp/switches.h"
+#include "interp/var_store.h"
+#include "support/console.h"
+#include "support/hash_table.h"
+#include "support/numtext.h"
+#include "support/random.h"
+#include "support/strsearch.h"
+#include "support/tokenise.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorim {
+
+void append_element(std::string& out, std::string_view element, ElementForm form) {
+  if (element.empty()) {
+    if (form.empty_braces) out += "{}";
+    return;
+  }
+  const bool braces = element.find_first_of(form.brace_when) != std::string_view::npos;
+  if (braces) out += '{';
+  out += element;
+  if (braces) out += '}';
+}
+
+namespace {
+
+constexpr const char* kQuotedLineEnd = "%s: List element in quotes followed by \"\\r\\n\" instead of space\r\n";
+
+// Elements [first, last] of `v` in form E, one blank between them.
+void append_range(std::string& out, const ElementVector& v, int64_t first, int64_t last) {
+  for (int64_t i = first; i <= last && i < v.size(); ++i) {
+    if (i > first) out += ' ';
+    append_element(out, v[static_cast<int>(i)], kFormE);
+  }
+}
+
+void set_result(zorimInterpreter* interp, const std::string& text) { set_result_copy(interp, text.c_str()); }
+
+bool starts_with_end(const char* word, Case match) {
+  return match == Case::Exact ? std::strncmp(word, "end", 3) == 0 : strnicmp_ascii(word, "end", 3) == 0;
+}
+
+// The result as it was before a helper that sets it (set's writer) ran: "result unchanged".
+class KeepResult {
+ public:
+  explicit KeepResult(zorimInterpreter* interp)
+      : interp_(interp), saved_(interp->result), length_(interp->result_length) {
+    interp->result = nullptr;
+  }
+  ~KeepResult() {
+    std::free(interp_->result);
+    interp_->result = saved_;
+    interp_->result_length = length_;
+  }
+  KeepResult(const KeepResult&) = delete;
+  KeepResult& operator=(const KeepResult&) = delete;
+
+ private:
+  zorimInterpreter* interp_;
+  char* saved_;
+  int32_t length_;
+};
+
+// ---- Variables the editing commands write: a plain name, a link or `name(key)` ----
+
+bool names_element(const char* name) { return std::strchr(name, '(') != nullptr; }
+
+// The variable a name stands for and its text. `var` is the record (for an element, the array);
+// `found` tells whether the variable (or element) exists.
+struct Target {
+  zorimVar* var = nullptr;
+  bool found = false;
+  bool constant = false;
+  int32_t type = ZORIM_VAR_AUTO;  // the type shown in messages
+  std::string value;
+};
+
+Target find_target(zorimInterpreter* interp, const char* name) {
+  Target t;
+  if (names_element(name)) {
+    t.var = zorimArrayFindVar(interp, name);
+    if (t.var) {
+      zorimVar* owner = var_target(t.var);
+      t.constant = t.var->is_constant || owner->is_constant;
+      t.type = owner->type == ZORIM_VAR_ARRAY ? ZORIM_VAR_AUTO : owner->type;
+    }
+    char* text = nullptr;
+    if (zorimArrayGetRef(interp, name, &text, 0)) {
+      t.found = true;
+      t.value = text ? text : "";
+    }
+    return t;
+  }
+  t.var = zorimGetVar(interp, name, -1);
+  if (!t.var) return t;
+  t.found = true;
+  zorimVar* target = var_target(t.var);
+  t.constant = t.var->is_constant || target->is_constant;
+  // An element link stands for one element: its text is the variable.
+  if (!(t.var->subscript && t.var->parent)) t.type = t.var->type != ZORIM_VAR_AUTO ? t.var->type : target->type;
+  if (t.var->is_pointer || target->is_pointer) t.type = ZORIM_VAR_POINTER;
+  t.value = t.var->val ? t.var->val : "";
+  return t;
+}
+
+// Writes as `set` does (links to their target, elements into their array); the result becomes
+// the value.
+int32_t write_target(zorimInterpreter* interp, const char* name, const std::string& value) {
+  return zorimSetVarRef(interp, name, value.c_str(), 1) == 0 ? ZORIM_OK : ZORIM_ERROR;
+}
+
+// ---- list, args, llength, lcount, is_list ----
+
+int32_t zorimCommandList(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  HeapText text(zorimJoinList(argv + 1, argc - 1, 0));
+  set_result_copy(interp, text ? text.get() : "");
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandLLength(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  try {
+    set_result_int(interp, zorimListElements(argv[1], nullptr, nullptr, 1, 1));
+  } catch (const std::bad_alloc&) {
+    zorimSetErrorKind(interp, ZORIM_ERRKIND_MEMORY, argv[0]);
+    return ZORIM_ERROR;
+  }
+  return ZORIM_OK;
+}
+
+std::string_view without_trailing_space(std::string_view text) {
+  while (!text.empty() && std::strchr(" \t\r\n", text.back())) text.remove_suffix(1);
+  return text;
+}
+
+int32_t zorimCommandLCount(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  try {
+    std::string text;
+    if (w.find("-var", Case::Exact, 2)) {
+      zorimVar* var = zorimGetVar(interp, argv[1], -1);
+      if (!var) return w.fail("%s: Value not found\r\n", argv[0]);
+      const std::string_view value = var->val ? var->val : "";
+      text = without_trailing_space(value);
+      // The counted variable loses its trailing white space; a constant is only counted.
+      const bool constant = var->is_constant || var_target(var)->is_constant;
+      if (text.size() != value.size() && !constant && var_target(var)->type == ZORIM_VAR_AUTO) {
+        KeepResult keep(interp);
+        zorimSetVarRef(interp, argv[1], text.c_str(), 0);
+      }
+    } else {
+      text = without_trailing_space(argv[1]);
+    }
+    set_result_int(interp, zorimSplitArgs(text.c_str(), nullptr, 1, 0));
+  } catch (const std::bad_alloc&) {
+    zorimSetErrorKind(interp, ZORIM_ERRKIND_MEMORY, argv[0]);
+    return ZORIM_ERROR;
+  }
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandIsList(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.exactly(2)) return w.wrong_count();
+  const int32_t code = zorimCommandLCount(interp, argc, argv, nullptr);
+  const bool list = code == ZORIM_OK && interp->result && dec_to_int64(interp->result, nullptr) > 0;
+  set_result_copy(interp, list ? "1" : "0");
+  return ZORIM_OK;
+}
+
+// ---- lindex ----
+
+// One level of braces off: what lies between the first "{" and the last brace after it, when
+// that last brace is a "}".
+std::string strip_one_brace_level(const std::string& text) {
+  const size_t open = text.find('{');
+  if (open == std::string::npos) return text;
+  const size_t last = text.find_last_of("{}");
+  if (last == open || text[last] != '}') return text;
+  return text.substr(open + 1, last - open - 1);
+}
+
+// Digits, signs and at most one ".".
+bool is_index_number(std::string_view word) {
+  int dots = 0;
+  for (char c : word) {
+    if (c == '.' && ++dots <= 1) continue;
+    if (!(c >= '0' && c <= '9') && c != '+' && c != '-') return false;
+  }
+  return true;
+}
+
+int32_t lindex_end(Words& w, const char* list, const char* word) {
+  int quoted_eol = 0;
+  std::string element;
+  const int count = list_element_at(list, -1, element, &quoted_eol);
+  if (quoted_eol) {
+    set_result_copy(w.interp(), "0");
+    return w.fail(kQuotedLineEnd, w.name());
+  }
+  if (count == 0) {
+    set_result_copy(w.interp(), "");
+    return ZORIM_ERROR;
+  }
+  int64_t index = count - 1;
+  if (word[3] == '-') {
+    const int64_t back = dec_to_int32(word + 4, nullptr);
+    if (back >= count) index = 0;
+    else if (back > 0) index -= back;
+  }
+  list_element_at(list, index, element, nullptr);
+  set_result(w.interp(), element);
+  return ZORIM_OK;
+}
+
+int32_t lindex_walk(Words& w) {
+  zorimInterpreter* interp = w.interp();
+  const char* list = w[1];
+  std::string current = list;
+  bool has_current = true;
+  for (int32_t k = 2; k < w.count(); ++k) {
+    ElementVector path;
+    int quoted_eol = 0;
+    path.adopt(zorimListElements(w[k], path.holder(), &quoted_eol, 0, 1));
+    if (quoted_eol) {
+      set_result_copy(interp, "0");
+      return w.fail(kQuotedLineEnd, w.name());
+    }
+    if (path.size() == 0) {
+      current = list;
+      has_current = true;
+      break;
+    }
+    if (!is_index_number(path[0])) {
+      set_result_copy(interp, "");
+      return ZORIM_ERROR;
+    }
+    for (int i = 0; i < path.size() && has_current; ++i) {
+      const int count = zorimListElements(current.c_str(), nullptr, &quoted_eol, 1, 1);
+      if (quoted_eol) {
+        set_result_copy(interp, "0");
+        return w.fail(kQuotedLineEnd, w.name());
+      }
+      if (count <= 1) {
+        current = strip_one_brace_level(current);
+        break;
+      }
+      const int32_t index = dec_to_int32(std::string(path[i]).c_str(), nullptr);
+      if (index < 0 || index >= count) {
+        has_current = false;
+        break;
+      }
+      std::string element;
+      list_element_at(current.c_str(), index, element, nullptr);
+      current = std::move(element);
+    }
+  }
+  set_result_copy(interp, has_current ? current.c_str() : "");
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandLIndex(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  if (argc == 2) {
+    set_result_copy(interp, argv[1]);
+    return ZORIM_OK;
+  }
+  try {
+    if (starts_with_end(argv[2], Case::Any)) return lindex_end(w, argv[1], argv[2]);
+    return lindex_walk(w);
+  } catch (const std::exception& e) {
+    zorimReportException("lindex", e.what());
+    return ZORIM_ERROR;
+  }
+}
+
+// ---- lrange, lreplace, lreverse ----
+
+int32_t zorimCommandLRange(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(4)) return w.wrong_count();
+  const int64_t first = w.int32_or(2, 0);
+  if (!*argv[1]) {
+    set_result_copy(interp, "{}");
+    return ZORIM_OK;
+  }
+  ElementVector v;
+  v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
+  const int64_t count = v.size();
+  int64_t last;
+  if (!starts_with_end(argv[3], Case::Exact)) {
+    last = w.int32_or(3, 0);
+  } else if (argv[3][3] == '-') {
+    const int64_t back = dec_to_int32(argv[3] + 4, nullptr);
+    last = back >= count ? 0 : count - back - 1;
+  } else {
+    last = count - 1;
+  }
+  if (first < 0 || last >= count) {
+    return w.fail("%s: Invalid range value in %li %li\r\n", argv[0], static_cast<long>(first), static_cast<long>(last));
+  }
+  std::string out;
+  if (first <= last) append_range(out, v, first, last);
+  set_result(interp, out);
+  return ZORIM_OK;
+}
+
+// An end word against the top index `top`: "end" (any case) is top, "end-N" top-N (0 when N is
+// above top), any other word beginning "end" 0; other words are numbers.
+int64_t lreplace_index(const char* word, int64_t top) {
+  if (!starts_with_end(word, Case::Any)) return dec_to_int32(word, nullptr);
+  if (!word[3]) return top;
+  if (word[3] == '-' && word[4]) {
+    const int64_t back = dec_to_int32(word + 4, nullptr);
+    return back > top ? 0 : top - back;
+  }
+  return 0;
+}
+
+int32_t zorimCommandLReplace(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(4)) return w.wrong_count();
+  ElementVector v;
+  v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
+  const int64_t count = v.size();
+  const int64_t first = std::max<int64_t>(lreplace_index(argv[2], count - 1), 0);
+  const int64_t last = lreplace_index(argv[3], count - 1);
+  std::string added;
+  for (int32_t i = 4; i < argc; ++i) {
+    if (i > 4) added += ' ';
+    append_element(added, argv[i], kFormE);
+  }
+  if (!*argv[1]) {
+    if (first != 0) return w.fail("%s: List doesn't contain element %li\r\n", argv[0], static_cast<long>(first));
+    set_result(interp, added);
+    return ZORIM_OK;
+  }
+  if (last < first || count == 0) {
+    if (last < first) return w.fail("%s: Error, start index > end index\r\n", argv[0]);
+    return w.fail("%s: Failed to process arguments\r\n", argv[0]);
+  }
+  std::string out;
+  if (first > 0) {
+    HeapText prefix(zorimJoinList(v.data(), static_cast<int>(count), static_cast<int>(std::min(first, count))));
+    if (prefix) out = prefix.get();
+  }
+  if (argc > 4) out.append(" ").append(added);
+  if (last + 1 < count) {
+    out += ' ';
+    append_range(out, v, last + 1, count - 1);
+  }
+  const size_t lead = out.find_first_not_of(' ');
+  set_result_copy(interp, lead == std::string::npos ? "" : out.c_str() + lead);
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandLReverse(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  ElementVector v;
+  v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
+  std::string out;
+  for (int i = v.size() - 1; i >= 0; --i) {
+    append_element(out, v[i], kFormE);
+    if (i > 0) out += ' ';
+  }
+  set_result(interp, out);
+  return ZORIM_OK;
+}
+
+// ---- lset ----
+
+enum class LsetFailure { None, Inner, Last };
+
+// Replaces the element at `path` of `text` by `element`, one level after another without
+// recursion: each level's elements are kept until the levels below are rebuilt.
+LsetFailure lset_walk(const std::string& text, const std::vector<int64_t>& path, const char* element,
+                      std::string& out) {
+  std::vector<ElementVector> levels(path.size());
+  std::string level_text = text;
+  for (size_t k = 0; k < path.size(); ++k) {
+    const size_t b = level_text.find_first_not_of(" \t");
+    const size_t e = level_text.find_last_not_of(" \t");
+    level_text = b == std::string::npos ? std::string() : level_text.substr(b, e - b + 1);
+    ElementVector& v = levels[k];
+    v.adopt(zorimSplitQuotedWords(level_text.c_str(), v.holder(), 0));
+    if (path[k] >= v.size()) return k + 1 < path.size() ? LsetFailure::Inner : LsetFailure::Last;
+    if (k + 1 < path.size()) level_text = v[static_cast<int>(path[k])];
+  }
+  std::string replacement = *element ? element : "{}";
+  for (size_t k = path.size(); k-- > 0;) {
+    ElementVector& v = levels[k];
+    char*& slot = v.data()[path[k]];
+    HeapText old(slot);
+    slot = heap_copy(replacement);
+    if (!slot) throw std::bad_alloc();
+    HeapText joined(zorimJoinList(v.data(), v.size(), 0));
+    replacement = joined ? joined.get() : "";
+  }
+  out = std::move(replacement);
+  return LsetFailure::None;
+}
+
+int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  const char* name = argv[1];
+  const Target target = find_target(interp, name);
+  if (target.var && (target.constant || target.type != ZORIM_VAR_AUTO)) {
+    return w.fail("%s: Variable '%s' type %s not handled\r\n", argv[0], name,
+                  target.constant ? "const" : zorimTypeName(target.type));
+  }
+  if (argc == 3) return write_target(interp, name, argv[2]);
+  if (!*argv[2]) return write_target(interp, name, argv[3]);
+  std::string index_text = argv[2];
+  for (int32_t i = 3; i < argc - 1; ++i) index_text.append(" ").append(argv[i]);
+  const char* element = argv[argc - 1];
+
+  std::vector<int64_t> path;
+  if (!starts_with_end(index_text.c_str(), Case::Exact)) {
+    ElementVector pieces;
+    pieces.adopt(zorimSplitQuotedWords(index_text.c_str(), pieces.holder(), 0));
+    for (int i = 0; i < pieces.size(); ++i) path.push_back(dec_to_int32(std::string(pieces[i]).c_str(), nullptr));
+  } else {
+    const int64_t count = zorimSplitQuotedWords(target.value.c_str(), nullptr, 1);
+    const char* rest = index_text.c_str() + 3;
+    int64_t back = 0;
+    if (*rest == '-') back = dec_to_int32(rest + 1, nullptr);
+    if ((*rest && *rest != '-') || back < 0 || (*rest && back >= count))
+      return w.fail("%s: Invalid end argument\r\n", argv[0]);
+    path.push_back(count - 1 - back);
+  }
+  if (path.empty()) return write_target(interp, name, element);
+  for (int64_t index : path) {
+    if (index < 0) return w.fail("%s: Invalid index value %li\r\n", argv[0], static_cast<long>(index + 1));
+  }
+  std::string rebuilt;
+  switch (lset_walk(target.value, path, element, rebuilt)) {
+    case LsetFailure::Inner:
+      set_result_copy(interp, "");
+      return w.fail("%s: Element index > total list count\r\n", argv[0]);
+    case LsetFailure::Last:
+      set_result_copy(interp, "");
+      return w.fail("%s: Element index value >= list element count\r\n", argv[0]);
+    case LsetFailure::None:
+      break;
+  }
+  return write_target(interp, name, rebuilt);
+}
+
+// ---- lappend, lassign ----
+
+// A value as lappend writes it: escaped, "{}" when empty, in braces when it holds white space.
+void append_escaped(std::string& out, const char* value) {
+  HeapText escaped(zorimEscapeForList(value));
+  if (!escaped) throw std::bad_alloc();
+  append_element(out, escaped.get(), kFormE);
+}
+
+int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  const char* name = argv[1];
+  Target target = find_target(interp, name);
+  if (target.var && (target.constant || target.type != ZORIM_VAR_AUTO))
+    return w.fail("lappend: Can't lappend to existing var type in %s\r\n", name);
+  if (!target.found && !names_element(name)) {
+    if (set_var(interp, name, "", -1) != 0) {
+      if (switches().verbose || switches().debug)
+        console_printf("lappend: variable '%s' does not exist%s", name, line_end());
+      return ZORIM_ERROR;
+    }
+    target = find_target(interp, name);
+  }
+  zorimVar* var = target.var;
+  // A plain variable grows in place; links and elements are written as `set` writes them.
+  const bool in_place = var && target.found && !names_element(name) && !var->parent;
+  const size_t stored = in_place ? std::strlen(var->val ? var->val : "") : target.value.size();
+  std::string added;
+  for (int32_t i = 2; i < argc; ++i) {
+    if (i > 2 || stored > 0) added += ' ';
+    append_escaped(added, argv[i]);
+  }
+  if (!in_place) return write_target(interp, name, target.value + added);
+  char* grown = static_cast<char*>(std::realloc(var->val, stored + added.size() + 1));
+  if (!grown) throw std::bad_alloc();
+  std::memcpy(grown + stored, added.data(), added.size() + 1);
+  var->val = grown;
+  var->changed = 1;
+  const size_t length = stored + added.size();
+  var->size = static_cast<int32_t>(std::min<size_t>(length, INT32_MAX));
+  if (length > 0 && length <= INT32_MAX) zorimSetResult(interp, var->val, static_cast<int32_t>(length));
+  else set_result_copy(interp, var->val);
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandLAssign(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  ElementVector v;
+  v.adopt(zorimListElements(argv[1], v.holder(), nullptr, 0, 1));
+  const int names = argc - 2;
+  int32_t code = ZORIM_OK;
+  {
+    KeepResult keep(interp);
+    for (int i = 0; i < names; ++i) {
+      const std::string value = i < v.size() ? std::string(v[i]) : "{}";
+      const char* name = argv[2 + i];
+      const int failed =
+          names_element(name) ? zorimSetVarRef(interp, name, value.c_str(), 1) : set_var(interp, name, value.c_str(), -1);
+      if (failed) code = ZORIM_ERROR;
+    }
+  }
+  if (v.size() > names) {
+    HeapText rest(zorimJoinList(v.data() + names, v.size() - names, 0));
+    set_result_copy(interp, rest ? rest.get() : "");
+  }
+  return code;
+}
+
+// ---- lrand, join, split ----
+
+int32_t zorimCommandLRand(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  std::string element;
+  const int count = list_element_at(argv[1], -1, element, nullptr);
+  const int index = mt_random_range(0, count - 1);
+  if (count > 0) list_element_at(argv[1], index, element, nullptr);
+  set_result(interp, element);
+  return ZORIM_OK;
+}
+
+// Whether the text is one brace group: its first "{" is closed by its last character.
+bool is_one_brace_group(std::string_view text) {
+  if (text.size() < 2 || text.front() != '{' || text.back() != '}') return false;
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      ++i;
+    } else if (text[i] == '{') {
+      ++depth;
+    } else if (text[i] == '}' && --depth == 0) {
+      return i + 1 == text.size();
+    }
+  }
+  return false;
+}
+
+int32_t zorimCommandJoin(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  const std::string_view separator = argc > 2 && *argv[2] ? argv[2] : " ";
+  ElementVector v;
+  v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
+  std::string out;
+  auto put = [&out](std::string_view piece) { out += piece == "{}" ? std::string_view(" ") : piece; };
+  for (int i = 0; i < v.size(); ++i) {
+    if (i > 0) out += separator;
+    const std::string_view element = v[i];
+    if (element.empty() || element.front() != '{' || element == "{}") {
+      put(element);
+      continue;
+    }
+    // One level of nesting is flattened: a brace group into the words inside it.
+    const std::string inner(is_one_brace_group(element) ? element.substr(1, element.size() - 2) : element);
+    ElementVector pieces;
+    pieces.adopt(zorimSplitArgs(inner.c_str(), pieces.holder(), 0, 0));
+    for (int j = 0; j < pieces.size(); ++j) {
+      if (j > 0) out += separator;
+      put(pieces[j]);
+    }
+  }
+  set_result(interp, out);
+  return ZORIM_OK;
+}
+
+// `split ... -array name`: the array must be new; each field goes in under its 0-based index.
+bool split_array_is_new(Words& w, const char* name) {
+  if (!zorimGetVar(w.interp(), name, -1)) return true;
+  w.fail(msg::kArrayExists, "split", name);
+  return false;
+}
+
+int32_t split_store(Words& w, const char* name, int64_t index, const char* field) {
+  const std::string key = std::to_string(index);
+  if (zorimArraySet(w.interp(), name, key.c_str(), field, 0, 0, 0) == 0) return ZORIM_OK;
+  return w.fail(msg::kArraySetFailed, "split", name, key.c_str(), field);
+}
+
+int32_t split_chars(Words& w, const char* text, const char* array) {
+  if (!*text) {
+    set_result_copy(w.interp(), "");
+    return ZORIM_OK;
+  }
+  if (array) {
+    if (!split_array_is_new(w, array)) return ZORIM_ERROR;
+    const size_t n = std::strlen(text);
+    for (size_t i = 0; i < n; ++i) {
+      const char one[2] = {text[i], 0};
+      if (split_store(w, array, static_cast<int64_t>(i), one) != ZORIM_OK) return ZORIM_ERROR;
+    }
+    set_result_int(w.interp(), static_cast<int64_t>(n));
+    return ZORIM_OK;
+  }
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    if (p != text) out += ' ';
+    const bool braces = std::strchr("\b\t\n\r \"$", *p) != nullptr;
+    if (braces) out += '{';
+    out += *p;
+    if (braces) out += '}';
+  }
+  set_result(w.interp(), out);
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandSplit(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  bool literal = false;
+  const char* array = nullptr;
+  const char* separators = nullptr;
+  for (int32_t i = 2; i < argc; ++i) {
+    if (w.is(i, "-literal")) {
+      literal = true;
+    } else if (w.is(i, "-array", Case::Any) && i + 1 < argc) {
+      array = argv[++i];
+    } else if (!separators) {
+      separators = argv[i];
+    }
+  }
+  const char* text = argv[1];
+  if (!separators && !array) {
+    set_result_copy(interp, text);
+    return ZORIM_OK;
+  }
+  if (!separators || !*separators) return split_chars(w, text, array);
+  ElementVector fields;
+  fields.adopt(literal ? split_string(text, fields.holder(), separators, 1)
+                       : split_by_char_set(text, fields.holder(), separators));
+  if (fields.size() == 0) {
+    if (array) {
+      if (!split_array_is_new(w, array) || split_store(w, array, 0, "") != ZORIM_OK) return ZORIM_ERROR;
+    }
+    return ZORIM_ERROR;
+  }
+  if (array) {
+    if (!split_array_is_new(w, array)) return ZORIM_ERROR;
+    for (int i = 0; i < fields.size(); ++i) {
+      if (split_store(w, array, i, std::string(fields[i]).c_str()) != ZORIM_OK) return ZORIM_ERROR;
+    }
+    return ZORIM_OK;
+  }
+  if (fields.size() == 1) {
+    set_result_copy(interp, std::string(fields[0]).c_str());
+    return ZORIM_OK;
+  }
+  std::string out;
+  for (int i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ' ';
+    append_element(out, fields[i], kFormE);
+  }
+  set_result(interp, out);
+  return ZORIM_OK;
+}
+
+// ---- list_to_array, array_to_list ----
+
+int32_t zorimCommandListToArray(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  const int64_t start = std::max<int32_t>(w.int32_or(3, 0), 0);
+  ElementVector v;
+  v.adopt(zorimSplitQuotedWords(argv[1], v.holder(), 0));
+  for (int i = 0; i < v.size(); ++i) {
+    const std::string key = std::to_string(start + i);
+    if (zorimArraySet(interp, argv[2], key.c_str(), std::string(v[i]).c_str(), 0, 0, 0) != 0) {
+      set_result_copy(interp, "");
+      return w.fail("%s: Failed to write %s(%li)\r\n", argv[0], argv[2], static_cast<long>(i));
+    }
+  }
+  set_result_int(interp, v.size());
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandArrayToList(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  bool values_only = false;
+  const char* into = nullptr;
+  for (int32_t i = 2; i < argc; ++i) {
+    if (w.is(i, "-values")) values_only = true;
+    else if (argv[i][0] != '-') into = argv[i];
+  }
+  const char* name = argv[1];
+  zorimVar* var = zorimGetVar(interp, name, -1);
+  if (!var) return w.fail(msg::kArrayMissing, argv[0], name);
+  zorimVar* array = var_target(var);
+  if (array->type != ZORIM_VAR_ARRAY) return w.fail("%s: %s is not an array\r\n", argv[0], name);
+  if (!array->table) return w.fail("%s: Array '%s' is empty\r\n", argv[0], name);
+  char** keys = nullptr;
+  char** values = nullptr;
+  const int count = array->table->keys_values(&keys, &values);
+  ElementVector key_holder, value_holder;
+  *key_holder.holder() = keys;
+  key_holder.adopt(count);
+  *value_holder.holder() = values;
+  value_holder.adopt(count);
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out += ' ';
+    if (values_only) {
+      append_element(out, value_holder[i], kFormB);
+      continue;
+    }
+    out += '{';
+    append_element(out, key_holder[i], kFormB);
+    out += ' ';
+    append_element(out, value_holder[i], kFormB);
+    out += '}';
+  }
+  if (count == 0) out = "{}";
+  set_result(interp, out);
+  if (into && set_var(interp, into, out.c_str(), -1) != 0) {
+    if (older_command_set()) return w.fail("%s: Failed to set variable %s\n", argv[0], into);
+    return w.fail("%s: Failed to set variable '%s'\r\n", argv[0], into);
+  }
+  return ZORIM_OK;
+}
+
+// Memory that runs out fails the one command (variables are only written at the end), not the
+// whole script as an exception reaching the evaluator would.
+template <zorimHandler handler>
+int32_t guarded(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
+  try {
+    return handler(interp, argc, argv, privdata);
+  } catch (const std::exception& e) {
+    zorimReportException(argv[0], e.what());
+    return ZORIM_ERROR;
+  }
+}
+
+const CommandEntry kListCommands[] = {
+    {"list", zorimCommandList},
+    {"args", zorimCommandList},
+    {"llength", zorimCommandLLength},
+    {"lcount", zorimCommandLCount},
+    {"is_list", zorimCommandIsList},
+    {"lindex", zorimCommandLIndex},
+    {"lrange", guarded<zorimCommandLRange>},
+    {"lreplace", guarded<zorimCommandLReplace>},
+    {"lreverse", guarded<zorimCommandLReverse>},
+    {"lset", guarded<zorimCommandLSet>},
+    {"lappend", guarded<zorimCommandLAppend>},
+    {"lassign", guarded<zorimCommandLAssign>},
+    {"lrand", guarded<zorimCommandLRand>},
+    {"join", guarded<zorimCommandJoin>},
+    {"split", guarded<zorimCommandSplit>},
+    {"list_to_array", guarded<zorimCommandListToArray>},
+    {"array_to_list", guarded<zorimCommandArrayToList>},
+};
+
+}  // namespace
+
+void register_list_commands(CommandBatch& batch) { batch.add(kListCommands); }
+
+}  // namespace zorim

@@ -1,0 +1,76 @@
+// Small text routines the string families share: ASCII case, character sets, trimming in place
+// and the length limit of built texts.
+#pragma once
+
+#include "interp/zorim.h"
+#include "support/strsearch.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zorim::strings {
+
+// The longest text a command builds: lengths are 32-bit counts everywhere.
+inline constexpr int64_t kTextLimit = INT32_MAX - 1;
+
+inline void lower_in_place(char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) text[i] = lower_char(text[i]);
+}
+
+inline void upper_in_place(char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) text[i] = upper_char(text[i]);
+}
+
+// A set of bytes, tested in constant time.
+class CharSet {
+ public:
+  explicit CharSet(std::string_view chars) {
+    for (char c : chars) has_[static_cast<unsigned char>(c)] = true;
+  }
+  bool operator()(char c) const { return has_[static_cast<unsigned char>(c)]; }
+
+ private:
+  std::array<bool, 256> has_{};
+};
+
+// Blank, TAB, LF, CR: what the trims without a set remove.
+inline constexpr std::string_view kWhiteSet = " \t\n\r";
+
+// The part of `text` left after removing set characters from the chosen ends.
+inline std::string_view trim_view(std::string_view text, const CharSet& set, bool left, bool right) {
+  size_t first = 0, last = text.size();
+  if (left)
+    while (first < last && set(text[first])) ++first;
+  if (right)
+    while (last > first && set(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+// Moves `part` (a view into `text`) to the front of `text`; answers its length.
+inline size_t keep_part(char* text, std::string_view part) {
+  if (part.data() != text && !part.empty()) std::char_traits<char>::move(text, part.data(), part.size());
+  return part.size();
+}
+
+// A heap text of n bytes `c`; null past kTextLimit or when memory is refused (nothing allocated
+// for a length past the limit).
+inline char* fill_text(int64_t n, char c) {
+  if (n < 0 || n > kTextLimit) return nullptr;
+  char* text = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
+  if (!text) return nullptr;
+  std::memset(text, c, static_cast<size_t>(n));
+  text[n] = 0;
+  return text;
+}
+
+// Makes a heap text the result without copying it again.
+inline void take_result(zorimInterpreter* interp, char* heap_text) {
+  std::free(interp->result);
+  interp->result = heap_text;
+}
+
+}  // namespace zorim::strings

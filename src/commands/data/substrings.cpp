@@ -1,0 +1,290 @@
+// Substrings and fill texts in the manner of BASIC: measuring and picking (`len`, `index`,
+// `lastchar`, `.`, `left`, `right`, `mids`), building (`makestr`, `tab`, `concat`), unwrapping,
+// case changes and cutting decimals (`trunc`).
+#include "commands/data/substrings.h"
+
+#include "commands/data/string_ensemble.h"
+#include "commands/data/string_text.h"
+#include "interp/command_kit.h"
+#include "interp/messages.h"
+#include "interp/report.h"
+#include "interp/var_edit.h"
+#include "support/heapstr.h"
+#include "support/numtext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using zorim::Case;
+using zorim::TextEdit;
+using zorim::Words;
+namespace strings = zorim::strings;
+
+// The value of the text variable `name` (constants read too); null when there is none or it has
+// no value.
+const char* variable_text(zorimInterpreter* interp, const char* name) {
+  TextEdit var(interp, name);
+  return var.readable() ? var.data() : nullptr;
+}
+
+// The length of `text` when it is below `limit`, else `limit`: reads no further than asked.
+int64_t bounded_length(const char* text, int64_t limit) {
+  if (limit <= 0) return 0;
+  const void* end = std::memchr(text, 0, static_cast<size_t>(limit));
+  return end ? static_cast<const char*>(end) - text : limit;
+}
+
+// What `left` and `right` cut: the text word, or with four words or more only an auto variable's
+// value named by the text word with "-var" last; null gives "".
+const char* cut_source(const Words& w) {
+  if (w.count() == 3) return w[1];
+  if (!w.last_is("-var")) return nullptr;
+  return variable_text(w.interp(), w[1]);
+}
+
+// `trunc` takes a sign, digits and at most one point, or any integer text.
+bool is_decimal_number(const char* word) {
+  const char* p = word;
+  if (*p == '+' || *p == '-') ++p;
+  bool digits = false, point = false;
+  for (; *p; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      digits = true;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits || is_integer_text(word);
+}
+
+void set_case_result(zorimInterpreter* interp, const char* word, bool upper) {
+  std::string text(word);
+  if (upper) strings::upper_in_place(text.data(), text.size());
+  else strings::lower_in_place(text.data(), text.size());
+  zorim::set_result_copy(interp, text.c_str());
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t zorimCommandLen(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  zorim::set_result_int(interp, static_cast<int64_t>(std::strlen(w[1])));
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandIndex(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  try {
+    const char* text = w[1];
+    if (w.find("-var", Case::Exact, 3)) {
+      TextEdit var(interp, w[1]);
+      if (var.readable()) text = var.has_value() ? var.data() : "";
+    }
+    const int64_t pos = std::max<int32_t>(w.int32_or(2, 0), 0);
+    const bool inside = bounded_length(text, pos + 1) > pos;
+    zorim::set_result_copy(interp, inside ? std::string_view(text + pos, 1) : std::string_view());
+  } catch (const std::exception& e) {
+    zorimReportException("zorimCommandIndex", e.what());
+    return ZORIM_ERROR;
+  }
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandLastChar(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  const std::string_view text(w[1]);
+  zorim::set_result_copy(interp, text.empty() ? text : text.substr(text.size() - 1));
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandDot(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  const char* text = w[1];
+  if (w.is(2, "-var")) {
+    if (const char* value = variable_text(interp, w[1])) text = value;
+  }
+  zorim::set_result_copy(interp, std::string_view(text, *text ? 1 : 0));
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandLeft(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  const char* text = cut_source(w);
+  const int64_t n = text ? bounded_length(text, w.int32_or(2, 0)) : 0;
+  zorim::set_result_copy(interp, std::string_view(text ? text : "", static_cast<size_t>(n)));
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandRight(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  const char* text = cut_source(w);
+  const std::string_view value(text ? text : "");
+  const int64_t n = std::clamp<int64_t>(w.int32_or(2, 0), 0, static_cast<int64_t>(value.size()));
+  zorim::set_result_copy(interp, value.substr(value.size() - static_cast<size_t>(n)));
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandMids(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  int32_t words = argc;
+  const char* text = w[1];
+  if (w.last_is("-var")) {
+    --words;
+    TextEdit var(interp, w[1]);
+    text = var.readable() ? var.data() : nullptr;
+  }
+  if (words < 3) return w.wrong_count();
+  if (!text || !*text) return w.fail(zorim::msg::kSubInvalidArgument, w.name(), w[1]);
+  const auto length = static_cast<int64_t>(std::strlen(text));
+  const int64_t start = w.int32_or(2, 0);
+  const int64_t available = length - start + 1;
+  int64_t count = words >= 4 ? w.int32_or(3, 0) : available;
+  count = std::clamp<int64_t>(count, 0, std::max<int64_t>(available, 0));
+  const int64_t offset = start == 0 ? 0 : start - 1;  // a start of 0 acts as 1
+  if (start < 0 || offset > length - 1)
+    return w.fail("%s: Start position %lld is < 1 or > string length of %lld\r\n", w.name(),
+                  static_cast<long long>(offset + 1), static_cast<long long>(length));
+  count = std::min(count, length - offset);  // a start of 0 counts one more than the text holds
+  zorim::set_result_copy(interp, std::string_view(text + offset, static_cast<size_t>(count)));
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandMakeStr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  const int64_t n = std::max<int32_t>(w.int32_or(1, 1), 1);
+  char fill = ' ';
+  if (w.has(2) && !w.is(2, "--")) fill = w.is(2, "NUL", Case::Any) ? '\0' : w[2][0];
+  char* text = strings::fill_text(n, fill);
+  if (!text) return w.fail(zorim::msg::kUnexpectedError, w.name());
+  if (!w.has(3)) {
+    strings::take_result(interp, text);
+    return ZORIM_OK;
+  }
+  // Into a variable: the result says nothing of the value (the previous command's result is gone).
+  zorim::set_result_copy(interp, "");
+  TextEdit var(interp, w[3]);
+  int32_t code = ZORIM_OK;
+  if (var.state() == zorim::EditState::Missing) {
+    code = set_var(interp, w[3], text, -1);
+  } else if (!var.ready()) {
+    code = ZORIM_ERROR;
+  } else {
+    // The older sets keep the fill text only up to its first zero byte.
+    const std::string_view bytes(text, zorim::older_command_set() ? std::strlen(text) : static_cast<size_t>(n));
+    if (!var.replace(bytes)) code = w.fail(zorim::msg::kUnexpectedError, w.name());
+  }
+  std::free(text);
+  return code;
+}
+
+int32_t zorimCommandTab(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  char* text = strings::fill_text(std::max<int32_t>(w.int32_or(1, 1), 1), ' ');
+  if (!text) return w.fail(zorim::msg::kUnexpectedError, w.name());
+  strings::take_result(interp, text);
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandConcat(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  const strings::CharSet blanks(" \t");
+  size_t total = 0;
+  for (int32_t i = 1; i < argc; ++i) total += strings::trim_view(argv[i], blanks, true, true).size() + 1;
+  std::string joined;
+  joined.reserve(total);
+  for (int32_t i = 1; i < argc; ++i) {
+    if (i > 1) joined += ' ';
+    joined += strings::trim_view(argv[i], blanks, true, true);
+  }
+  zorim::set_result_copy(interp, joined.c_str());
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandUnwrap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  std::string_view text = strings::trim_view(w[1], strings::CharSet(" \t"), true, true);
+  if (text.size() >= 2 && text.front() == '{' && text.back() == '}') text = text.substr(1, text.size() - 2);
+  zorim::set_result_copy(interp, text);
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandToLower(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  set_case_result(interp, w[1], false);
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandToUpper(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  set_case_result(interp, w[1], true);
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandTrunc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  const std::string_view word(w[1]);
+  if (!is_decimal_number(w[1])) return w.fail(zorim::msg::kExpectedReal, w.name(), w[1]);
+  const size_t point = word.find('.');
+  if (point == std::string_view::npos) {
+    zorim::set_result_copy(interp, word);
+    return ZORIM_OK;
+  }
+  const auto digits = static_cast<size_t>(std::max<int32_t>(w.int32_or(2, 0), 0));
+  zorim::set_result_copy(interp, word.substr(0, point + 1 + std::min(digits, word.size() - point - 1)));
+  return ZORIM_OK;
+}
+
+}  // extern "C"
+
+namespace zorim {
+
+namespace {
+
+constexpr CommandEntry kSubstringCommands[] = {
+    {"len", zorimCommandLen},
+    {"index", zorimCommandIndex},
+    {"lastchar", zorimCommandLastChar},
+    {".", zorimCommandDot},
+    {"left", zorimCommandLeft},
+    {"right", zorimCommandRight},
+    {"mids", zorimCommandMids},
+    {"makestr", zorimCommandMakeStr},
+    {"tab", zorimCommandTab},
+    {"concat", zorimCommandConcat},
+    {"unwrap", zorimCommandUnwrap},
+    {"tolower", zorimCommandToLower},
+    {"toupper", zorimCommandToUpper},
+    {"trunc", zorimCommandTrunc, kCurrentSet},
+};
+
+}  // namespace
+
+void register_substring_commands(CommandBatch& batch) {
+  batch.add(kSubstringCommands);
+  // `string left|mids|right` are these commands, given the words from the subcommand on.
+  Ensemble& ensemble = string_ensemble();
+  ensemble.attach("left", zorimCommandLeft, true);
+  ensemble.attach("mids", zorimCommandMids, true);
+  ensemble.attach("right", zorimCommandRight, true);
+}
+
+}  // namespace zorim

@@ -1,0 +1,104 @@
+// In-place edits of a variable's text, stored back the way `set` stores.
+#include "interp/var_edit.h"
+
+#include "interp/var_store.h"
+#include "support/hash_table.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zorim {
+
+namespace {
+
+// The record whose type `set` names when it refuses a write.
+const zorimVar* shown_record(const zorimVar* var, const zorimVar* target) {
+  return var->is_constant || var->type != ZORIM_VAR_AUTO ? var : target;
+}
+
+}  // namespace
+
+TextEdit::TextEdit(zorimInterpreter* interp, const char* name) {
+  zorimVar* var = zorimGetVar(interp, name, -1);
+  if (!var) return;
+  var_ = var;
+  const zorimVar* target = var_target(var);
+  const bool element_link = var->subscript && var->parent;
+  if (var->is_constant || target->is_constant) {
+    state_ = EditState::Constant;
+  } else if (!element_link && (var->type != ZORIM_VAR_AUTO || target->type != ZORIM_VAR_AUTO ||
+                               var->is_pointer || target->is_pointer)) {
+    state_ = EditState::OtherType;
+  } else {
+    state_ = EditState::Ready;
+  }
+  text_ = var->val;
+}
+
+TextEdit::TextEdit(zorimVar* array, const char* key) {
+  if (!array || !key || var_target_gone(array)) return;
+  zorimVar* target = var_target(array);
+  char* value = nullptr;
+  if (target->type != ZORIM_VAR_ARRAY || !target->table || !target->table->get(key, &value) || !value) return;
+  var_ = target;
+  key_ = key;
+  text_ = value;
+  state_ = array->is_constant || target->is_constant ? EditState::Constant : EditState::Ready;
+}
+
+const char* TextEdit::type_name() const {
+  if (!var_) return zorimTypeName(ZORIM_VAR_UNKNOWN);
+  if (state_ == EditState::Constant) return "const";
+  const zorimVar* shown = shown_record(var_, var_target(var_));
+  if (shown->type == ZORIM_VAR_AUTO && (var_->is_pointer || var_target(var_)->is_pointer))
+    return zorimTypeName(ZORIM_VAR_POINTER);
+  return zorimTypeName(shown->type);
+}
+
+size_t TextEdit::length() const {
+  if (!measured_) {
+    length_ = text_ ? std::strlen(text_) : 0;
+    measured_ = true;
+  }
+  return length_;
+}
+
+bool TextEdit::commit(size_t length) {
+  if (!ready() || !text_ || length > this->length()) return false;
+  text_[length] = 0;
+  length_ = length;
+  if (key_) {
+    var_->changed = 1;  // the element's text was changed where the table keeps it
+    return true;
+  }
+  zorimPropagateValue(var_);
+  return true;
+}
+
+bool TextEdit::replace(std::string_view bytes) {
+  if (!ready()) return false;
+  char* fresh = static_cast<char*>(std::malloc(bytes.size() + 1));
+  if (!fresh) return false;
+  if (!bytes.empty()) std::memcpy(fresh, bytes.data(), bytes.size());
+  fresh[bytes.size()] = 0;
+  if (key_) {
+    // A table keeps texts, not byte runs: the element holds the text up to a zero byte.
+    const bool stored = var_target(var_)->table->set(key_, fresh, 1) != 0;
+    std::free(fresh);
+    if (!stored) return false;
+    var_target(var_)->table->get(key_, &text_);
+    measured_ = false;
+    var_->changed = 1;
+    return true;
+  }
+  std::free(var_->val);
+  var_->val = fresh;
+  text_ = fresh;
+  length_ = bytes.size();
+  measured_ = true;
+  zorimPropagateValue(var_);
+  var_->size = static_cast<int32_t>(bytes.size());
+  return true;
+}
+
+}  // namespace zorim

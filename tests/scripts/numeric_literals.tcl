@@ -1,0 +1,21 @@
+set v 0x1F
+set v &HFF
+set v 0b101
+set v 0o17
+set v -0x10
+set v {0x7f}
+set v 0xFFFFFFFFFFFFFFFF
+set v 0x10&0x20
+set v \"0x10\"
+set v "a\\" 0x10
+set v "0x10"
+set v 1920x1080
+set v abc0x10
+set v $a0x10
+set v 0x1.5
+set v 0x1Fh
+set v 0b102
+set v 0x
+set v 0hFF
+set v &x10
+set v 0x10000000000000000

@@ -1,0 +1,3 @@
+#define ANSWER 42
+#deflist
+puts ANSWER

@@ -1,0 +1,3 @@
+puts a
+#define W world
+#echo "Hello W __LINE__"

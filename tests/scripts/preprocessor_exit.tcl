@@ -1,0 +1,3 @@
+puts a
+#exit 1
+puts b

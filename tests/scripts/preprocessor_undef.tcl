@@ -1,0 +1,5 @@
+#undef True
+#undef False
+puts True
+#define X 5
+puts X

@@ -1,0 +1,43 @@
+# In-place edits of string variables: overwrites, trims, replacechar, chomp; links and elements see them
+option autoexec off
+set v abcdef; puts [setl v XY]; puts $v
+set v abcdef; setr v XY; puts $v
+set v abcdef; setc v XY; puts $v
+set v abcdef; puts [mid v XYZ 5]; puts $v
+set v abcdef; puts [setr v 12345678]; puts $v
+set v abcdef; puts [mid v {} 2]
+set v abcdef; puts [catch {mid v XYZ 9}]
+set e {}; puts [catch {setl e X}]
+puts [trim {  a  }]
+puts [trim xxaxx x]
+set p prefix.rest; puts [trimprefix p prefix.]; puts $p
+set q name.rest; puts [trimsuffix q .REST -nocase]; puts $q
+set v a-b-c; puts [replacechar v - {}]; puts $v
+set w abc; puts [replacechar w ab X -mask]; puts $w
+set a(k) x-y; puts [replacechar a(k) - +]; puts $a(k)
+puts [catch {replacechar a(zz) - +}]
+set c {  one two}; puts [chomp c]; puts <$c>
+set d {one two}; puts [chomp d 2 -leave]; puts $d
+puts [catch {chomp nosuch}]
+set a(1) x; catch {trimprefix a <}; puts $a(1)
+# edits through links reach the variable and the array element they stand for
+set g hello
+upvar @0 g x
+setl x J; replacechar x l L; trim x o -var
+puts $x; puts $g
+set b(1) abc
+upvar @0 b(1) el
+string toupper el -var; setr el Z
+puts $b(1)
+puts <[trimsuffix x {}]>
+set v abcdef; puts [mid v XYZ 2 1]; puts $v
+# the edge of every position and count word: nothing is read or written outside a value
+set v abcdef
+puts [catch {mid v XYZ 2147483647 2147483647}][setc v XY 2147483647]$v
+set v abcdef; puts [chomp v 2147483647]<$v>
+set v abcdef; puts [chomp v -1]<$v>
+set v {  }; puts <[chomp v]><$v>
+puts [catch {replacechar a( - +}][catch {replacechar a() - +}][catch {replacechar (x) - +}]
+puts [catch {replacechar [string repeat ( 100000] - +}]
+set v {a b}; puts [catch {setl v}]
+puts [catch {setl nosuch X}][catch {trimprefix nosuch X}]

@@ -1,0 +1,116 @@
+// The list commands where a script alone cannot reach: the older command set's messages, the
+// sort worker's own interface, constants (no script command makes one yet) and long lists.
+#include "commands/data/lists.h"
+
+#include "console_test_support.h"
+#include "interp/eval.h"
+#include "interp_fixture.h"
+
+#include <string>
+#include <utility>
+
+namespace {
+
+class ListsTest : public InterpTest {
+ protected:
+  void SetUp() override {
+    InterpTest::SetUp();
+    console_test::reset_all();
+    zorim::switches().autoexec = 0;
+  }
+  void TearDown() override {
+    console_test::reset_all();
+    InterpTest::TearDown();
+  }
+  void use_set(int command_set) { ASSERT_EQ(zorimRegisterCoreCommands(&interp, 0, command_set), ZORIM_OK); }
+  // Runs the script with standard output captured; answers the code.
+  int eval(const char* script) {
+    console_test::PlainStdout out;
+    const int code = zorimEval(&interp, script, 0, 0);
+    printed_ += out.take();
+    return code;
+  }
+  std::string printed() { return std::exchange(printed_, std::string()); }
+
+ private:
+  std::string printed_;
+};
+
+TEST_F(ListsTest, OlderSetsEndMessagesWithLineFeedAndKeepTheirOwnText) {
+  for (int set : {ZORIM_COMMANDS_OLDER, ZORIM_COMMANDS_OLDER_DEMOHOST}) {
+    use_set(set);
+    EXPECT_EQ(eval("lrange {a b} 0 9"), ZORIM_ERROR);
+    EXPECT_EQ(value("::errorMsg"), "lrange: Invalid range value in 0 9\n");
+    EXPECT_EQ(eval("lappend {} x"), ZORIM_ERROR);
+    // An array cannot take the list text.
+    EXPECT_EQ(eval("set h(x) 1; set g(y) 1; array_to_list h g"), ZORIM_ERROR);
+    EXPECT_EQ(value("::errorMsg"), "array_to_list: Failed to set variable g\n");
+    EXPECT_EQ(result(), "{x 1}");
+    std::string out = printed();
+    EXPECT_NE(out.find("lappend: variable '' does not exist\n"), std::string::npos) << out;
+  }
+  use_set(ZORIM_COMMANDS_CURRENT);
+  EXPECT_EQ(eval("array_to_list h g"), ZORIM_ERROR);
+  EXPECT_EQ(value("::errorMsg"), "array_to_list: Failed to set variable 'g'\r\n");
+}
+
+TEST_F(ListsTest, SortListGivesACallerOwnedTextOrNull) {
+  struct Case {
+    const char* text;
+    short order, nocase, integer, real;
+    const char* sorted;  // null: no text
+  } cases[] = {
+      {nullptr, 1, 0, 0, 0, nullptr},
+      {"", 1, 0, 0, 0, nullptr},
+      {"{} {}", 1, 0, 0, 0, nullptr},
+      {"b {x y} a", 1, 0, 0, 0, "a b {x y}"},
+      {"b a", 2, 0, 0, 0, "b a"},
+      {"3 -2 x 1", 1, 0, 1, 0, "-2 x 1 3"},  // "x" reads 0
+      {"1 1.0 0.5", 2, 0, 0, 1, "1 1.0 0.5"},  // equal values keep their order, descending too
+      {"B a C", 1, 1, 0, 0, "a B C"},
+      {"{a\nb} c", 1, 0, 0, 0, "{a\nb} c"},
+  };
+  for (const auto& c : cases) {
+    zorim::HeapText sorted(zorimSortList(c.text, c.order, c.nocase, c.integer, c.real));
+    if (!c.sorted) {
+      EXPECT_EQ(sorted, nullptr) << (c.text ? c.text : "(null)");
+    } else {
+      ASSERT_NE(sorted, nullptr) << c.text;
+      EXPECT_STREQ(sorted.get(), c.sorted) << c.text;
+    }
+  }
+}
+
+TEST_F(ListsTest, ConstantsAreRefusedAndCountedWithoutChange) {
+  use_set(ZORIM_COMMANDS_CURRENT);
+  ASSERT_EQ(zorimCreateConst(&interp, "k", "a b  ", 0, 0), 0);
+  EXPECT_EQ(eval("lappend k x"), ZORIM_ERROR);
+  EXPECT_EQ(value("::errorMsg"), "lappend: Can't lappend to existing var type in k\r\n");
+  EXPECT_EQ(eval("lset k 0 x"), ZORIM_ERROR);
+  EXPECT_EQ(value("::errorMsg"), "lset: Variable 'k' type const not handled\r\n");
+  EXPECT_EQ(eval("lcount k -var"), ZORIM_OK);
+  EXPECT_EQ(result(), "2");
+  EXPECT_EQ(value("k"), "a b  ");
+}
+
+// A deep index path walks without native recursion; long lists stay whole.
+TEST_F(ListsTest, DeepPathsAndLongLists) {
+  use_set(ZORIM_COMMANDS_CURRENT);
+  std::string path;
+  for (int i = 0; i < 100000; ++i) path += "0 ";
+  ASSERT_EQ(set_var(&interp, "p", path.c_str(), -1), 0);
+  EXPECT_EQ(eval("set d x; lset d $p y"), ZORIM_OK);
+  EXPECT_EQ(value("d"), "y");
+
+  std::string script = "set l {}\n";
+  for (int i = 0; i < 20000; ++i) script += "lappend l " + std::to_string(i) + "\n";
+  ASSERT_EQ(eval(script.c_str()), ZORIM_OK);
+  EXPECT_EQ(eval("llength $l"), ZORIM_OK);
+  EXPECT_EQ(result(), "20000");
+  EXPECT_EQ(eval("lindex [lsort $l -integer -decreasing] end"), ZORIM_OK);
+  EXPECT_EQ(result(), "0");
+  EXPECT_EQ(eval("lsearch -exact $l 19999"), ZORIM_OK);
+  EXPECT_EQ(result(), "19999");
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The value store: bytes with zeros written whole, read back within the value, and refused for
+// constants and containers without a message of its own.
+#include "interp/value_store.h"
+
+#include "interp/arrays.h"
+#include "interp/report.h"
+#include "interp/var_store.h"
+#include "interp_fixture.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+using zorim::StoreResult;
+using zorim::store_bytes;
+using zorim::value_bytes;
+
+using ValueStoreTest = InterpTest;
+
+const std::string kBytes("A\0B\0", 4);
+
+TEST_F(ValueStoreTest, StoresBytesWithZerosAndTheirLength) {
+  ASSERT_EQ(store_bytes(&interp, "v", kBytes), StoreResult::Stored);
+  zorimVar* v = zorimGetVar(&interp, "v", -1);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(value_bytes(v), kBytes);
+  EXPECT_EQ(v->size, 4);
+  EXPECT_EQ(v->type, ZORIM_VAR_AUTO);
+  EXPECT_EQ(v->changed, 1);
+  EXPECT_EQ(v->val[4], 0);
+}
+
+TEST_F(ValueStoreTest, WithoutRecordedLengthTheSizeStays) {
+  ASSERT_EQ(store_bytes(&interp, "v", kBytes, false), StoreResult::Stored);
+  EXPECT_EQ(zorimGetVar(&interp, "v", -1)->size, 0);
+}
+
+// Once the core writes other text, the stored bytes no longer stand for the value.
+TEST_F(ValueStoreTest, ALaterWriteEndsTheStoredBytes) {
+  ASSERT_EQ(store_bytes(&interp, "v", kBytes), StoreResult::Stored);
+  ASSERT_EQ(zorimSetVarRef(&interp, "v", "xy", 0), 0);
+  EXPECT_EQ(value_bytes(zorimGetVar(&interp, "v", -1)), "xy");
+  ASSERT_EQ(zorimSetVarRef(&interp, "v", "A", 0), 0);  // the same text up to the first zero
+  EXPECT_EQ(value_bytes(zorimGetVar(&interp, "v", -1)), "A");
+}
+
+TEST_F(ValueStoreTest, ConstantsAndContainersAreRefusedSilently) {
+  ASSERT_EQ(zorimCreateConst(&interp, "k", "1", 0, 0), 0);
+  ASSERT_EQ(zorimArraySet(&interp, "a", "1", "x", 0, 0, 0), 0);
+  ASSERT_EQ(zorimSetVarRef(&interp, "::errorMsg", "", 0), 0);
+  EXPECT_EQ(store_bytes(&interp, "k", kBytes), StoreResult::Constant);
+  EXPECT_EQ(store_bytes(&interp, "a", kBytes), StoreResult::WrongType);
+  EXPECT_EQ(value("k"), "1");
+  EXPECT_EQ(value("::errorMsg"), "");
+}
+
+TEST_F(ValueStoreTest, ElementsHoldTheTextUpToTheFirstZero) {
+  ASSERT_EQ(store_bytes(&interp, "a(1)", kBytes), StoreResult::Stored);
+  char* text = nullptr;
+  ASSERT_TRUE(zorimArrayGet(&interp, "a", "1", &text, 0));
+  EXPECT_STREQ(text, "A");
+}
+
+TEST_F(ValueStoreTest, LinksWriteTheirFinalTarget) {
+  ASSERT_EQ(store_bytes(&interp, "t", "old"), StoreResult::Stored);
+  zorimVar* link = zorim::frame_push_new(interp.callframe, "l");
+  ASSERT_NE(link, nullptr);
+  zorim::var_link(link, zorimGetVar(&interp, "t", -1));
+  ASSERT_EQ(store_bytes(&interp, "l", kBytes), StoreResult::Stored);
+  EXPECT_EQ(value_bytes(zorimGetVar(&interp, "t", -1)), kBytes);
+  EXPECT_EQ(value_bytes(zorimGetVar(&interp, "l", -1)), kBytes);
+}
+
+TEST_F(ValueStoreTest, NoValueReadsAsNoBytes) {
+  EXPECT_EQ(value_bytes(nullptr), std::string_view());
+}
+
+}  // namespace
