@@ -18,6 +18,7 @@
 #include "interp/debugging.h"
 #include "interp/errors_ends.h"
 #include "interp/eval_internal.h"
+#include "interp/expressions.h"
 #include "interp/operators.h"
 #include "interp/switches.h"
 #include "interp/var_commands.h"
@@ -27,6 +28,7 @@ namespace {
 // In registration order: the operator groups first, `exit` among the core's own commands.
 constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_operator_commands,
+    zorim::register_expression_commands,
     zorim::register_eval_commands,
     zorim::register_variable_commands,
     zorim::register_error_commands,

@@ -13,6 +13,7 @@
 #include "platform/thread_stack.h"
 #include "support/heapstr.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -83,6 +84,8 @@ class Evaluation {
       : interp_(interp), program_(program), subst_only_(subst_only), keep_vars_(keep_vars) {}
 
   int run();
+  // The script as one word: `$` variables substituted, every other token as written.
+  int substitute_vars(std::string& out);
 
  private:
   // The substituted text of one token; false when the evaluation ends (code_ says how).
@@ -160,6 +163,26 @@ int Evaluation::run() {
     prev_ = t.type;
   }
   return code_;
+}
+
+int Evaluation::substitute_vars(std::string& out) {
+  out.clear();
+  for (const Token& t : program_.tokens) {
+    if (t.type == Token::kParseError || t.type == PT_EOF) break;
+    std::string_view piece = program_.token_text(t);
+    if (t.type == PT_VAR) {
+      if (!variable_piece(t, piece)) return code_;
+    } else if (t.type == PT_CMD) {
+      out += '[';
+      out.append(piece);
+      piece = "]";
+    } else if (t.type == PT_EOL || t.type == PT_SEP) {
+      // A separator's token may not cover its text: the blank between words is what joins them.
+      piece = t.length ? piece : std::string_view(" ");
+    }
+    out.append(piece);
+  }
+  return ZORIM_OK;
 }
 
 bool Evaluation::piece_of(size_t index, std::string_view& piece) {
@@ -363,6 +386,25 @@ class RunningText {
 }  // namespace
 
 EvalState& eval_state() { return g_state; }
+
+int substitute_word_vars(zorimInterpreter* interp, std::string_view word, std::string& out) {
+  // The usual operand, `$name` of a plain variable, without the tokeniser.
+  if (word.size() > 1 && word[0] == '$' && word.size() < 128) {
+    size_t i = 1;
+    while (i < word.size() && (std::isalnum(static_cast<unsigned char>(word[i])) || word[i] == '_')) ++i;
+    if (i == word.size()) {
+      TermText name(word.substr(1));
+      zorimVar* var = zorimGetVar(interp, name.c_str(), -1);
+      if (var && var->type == ZORIM_VAR_AUTO && !var->parent) {
+        out.assign(var->val ? var->val : "");
+        return ZORIM_OK;
+      }
+    }
+  }
+  ProgramRef program = program_for_text(word.data(), word.size());
+  Evaluation evaluation(interp, *program, false, false);
+  return evaluation.substitute_vars(out);
+}
 
 void reset_eval_state() {
   g_state = EvalState{};

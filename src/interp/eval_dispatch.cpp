@@ -81,11 +81,12 @@ Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
   return {false, code};
 }
 
-Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
+}  // namespace
+
+int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
   // The entry may move while the handler runs (a handler may register commands): keep copies.
   const zorimHandler handler = entry.handler;
   void* const privdata = entry.privdata;
-  const bool is_proc = entry.isproc != 0;
   const bool trace = traced(interp, argv[0]);
   const uint32_t count = interp->commands_run;
   if (trace) trace_before(interp, count, argc, argv);
@@ -98,7 +99,7 @@ Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
       if (pushed) pop_call_trace();
     }
   } pop_trace{pushed};
-  if (switches().single_step && !step_prompt(interp, argv[0])) return {false, ZORIM_STOP};
+  if (switches().single_step && !step_prompt(interp, argv[0])) return ZORIM_STOP;
   if (std::strcmp(argv[0], "set") != 0) interp->result_kind = 0;
   int code;
   {
@@ -106,6 +107,14 @@ Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
     code = handler(interp, argc, argv, privdata);
   }
   if (trace) trace_after(interp, count, argv[0]);
+  return code;
+}
+
+namespace {
+
+Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
+  const bool is_proc = entry.isproc != 0;
+  const int code = run_handler(interp, entry, argc, argv);
   if (code == ZORIM_OK) return {true, ZORIM_OK};
   if (code == ZORIM_RETURN) {
     // `return` leaves exactly one procedure; any other command's 2 ends this evaluation, as 2

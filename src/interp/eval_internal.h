@@ -88,6 +88,12 @@ struct Outcome {
   int code;
 };
 Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv);
+// Calls a command table entry's handler as dispatch does (debugging hooks, commands_run, the
+// frame's words) and gives the handler's own code.
+int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv);
+// One word with its `$` variables substituted as the evaluator substitutes them (a missing
+// variable is reported as there); bracketed commands stay text. 0, or 1 after a report.
+int substitute_word_vars(zorimInterpreter* interp, std::string_view word, std::string& out);
 
 // Reports of the main loop: a parse error, and a variable that could not be read.
 void report_parse_error(zorimInterpreter* interp, const Program& program, const Token& token);

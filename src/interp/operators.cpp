@@ -7,6 +7,8 @@
 #include "interp/arrays.h"
 #include "interp/classify.h"
 #include "interp/command_kit.h"
+#include "interp/eval.h"
+#include "interp/expressions.h"
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/switches.h"
@@ -19,6 +21,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -547,6 +550,36 @@ int32_t zorimCommandIncr(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// ---- Choice ----
+
+// `? cond then else` or `? cond then : else`: the condition is a script, or an expression while
+// option `expression` is on.
+int32_t zorimCommandChoice(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 4) return zorimWrongArgCount(interp, argc, argv);
+  int code;
+  std::string value;
+  bool has_value = true;
+  if (switches().expression == 1) {
+    code = zorimEval(interp, argv[1], 0, 0);
+    value = interp->result ? interp->result : "";
+  } else {
+    interp->last_subst_code = 0;
+    char* text = nullptr;
+    code = zorimEvalExpression(interp, argv[1], &text);
+    has_value = text != nullptr;
+    value = text ? text : "";
+    std::free(text);
+  }
+  if (code != ZORIM_OK || !has_value) {
+    set_result_copy(interp, value);
+    return code;
+  }
+  const char* chosen = argv[3];
+  if (text_to_real(value.c_str(), nullptr) != 0) chosen = argv[2];
+  else if (argc > 4 && std::strcmp(argv[3], ":") == 0) chosen = argv[4];
+  return zorimEval(interp, chosen, 0, 0);
+}
+
 // ---- Table ----
 
 constexpr CommandEntry kOperatorCommands[] = {
@@ -565,7 +598,7 @@ constexpr CommandEntry kOperatorCommands[] = {
     {"lei", zorimCommandTextCompare},  {"gei", zorimCommandTextCompare},  {"eqn", zorimCommandTextCompare},
     {"nen", zorimCommandTextCompare},  {"+++", zorimCommandIncrOne},      {"!", zorimCommandNot},
     {"~", zorimCommandNot},            {"++", zorimCommandIncr},          {"--", zorimCommandIncr},
-    {"incr", zorimCommandIncr},        {"decr", zorimCommandIncr},
+    {"incr", zorimCommandIncr},        {"decr", zorimCommandIncr},        {"?", zorimCommandChoice},
 };
 
 }  // namespace

@@ -23,6 +23,7 @@ struct Switches {
   int32_t breakpoint = 0;     // allows `halt` to start single-stepping
   int16_t ndebug = 0;         // `assert` and `debug print` do nothing
   int32_t expand_marker = 0;  // line of the last {*} the preprocessor saw, quoted by the evaluator
+  int16_t optimise = 1;       // the expression decomposition folds constant forms to their value
   // `option`'s one saved value per switch, filled on its first call; push writes, pop reads.
   struct Saved {
     int32_t autoexec = 0, echo = 0, escape = 0, expression = 0, preprocessor = 0, stacktrace = 0, breakpoint = 0;

@@ -227,10 +227,29 @@ class ScriptGen {
     }
   }
 
+  std::string operand() {
+    return pick({"1", "-9223372036854775808", "2.5", "0x10", "&b11", "&q", "0", "-1", "99999999999999999999", "a",
+                 "{}", "1e5", ".5", "-unsigned", "-width", "8", "70"});
+  }
+
+  std::string expression(int depth) {
+    std::string out;
+    for (int n = 1 + below(8); n > 0; --n) {
+      if (chance(50)) {
+        out += operand();
+      } else {
+        out += pick({"+", "-", "*", "/", "**", "(", ")", "$a", "$s", "max(", "sqrt(", "rand()", "round(1.5,", ",", "?",
+                     ":", "\"", "${a", "&&", "||", " eq ", "<", "!", "~", "%", "<<", " ", "fib(93)", "pow(10,308)"});
+      }
+      if (depth < 4 && chance(5)) out += "[" + command(depth + 1) + "]";
+    }
+    return out;
+  }
+
   std::string command(int depth) {
     if (depth > 4) return pick({"set a 1", "stop", "error e", "set a", "setresult $a", ""});
     std::string c;
-    switch (below(28)) {
+    switch (below(31)) {
       case 0:
       case 1:
         c = std::string(pick({"set", "=", "variable", "::set"})) + " " + name();
@@ -293,6 +312,16 @@ class ScriptGen {
       case 18: c = "frame " + script_word(depth); break;
       case 19: c = pick({"nosuchcommand", "::nosuch", "12", "-3.5", "{}", "\"\"", "::uplevel 0 {set a}", "puts x"}); break;
       case 20: c = "::" + std::string(pick({"catch", "set", "upvar", "uplevel", "global"})) + " " + word(depth); break;
+      case 28:
+        c = pick({"+", "-", "*", "/", "**", ">>", "<<", "%", "&&", "<", "==", "+=", "/=", "eq", "eqn", "+++", "!", "~",
+                  "incr", "decr", "::+"});
+        for (int n = below(4); n > 0; --n) c += " " + (chance(50) ? operand() : word(depth));
+        break;
+      case 29:
+      case 30:
+        c = std::string(pick({"expr", "calc", "funct", "? ", "arity"})) + " " + (chance(70) ? "{" + expression(depth) + "}" : expression(depth));
+        if (c[0] == '?') c += " " + script_word(depth) + " " + script_word(depth);
+        break;
       default: {
         c = word(depth);
         for (int n = below(4); n > 0; --n) c += " " + word(depth);

@@ -1,0 +1,172 @@
+// The expression commands: `expr` (pre-pass, then the evaluator), `calc` (decomposed into prefix
+// commands, then run), and `arity` and `funct` over the function table.
+#include "interp/expressions.h"
+
+#include "interp/command_kit.h"
+#include "interp/eval.h"
+#include "interp/messages.h"
+#include "interp/operators.h"
+#include "interp/report.h"
+#include "interp/switches.h"
+#include "support/heapstr.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zorim {
+
+namespace {
+
+// The optimisation switch off for the length of a call, then back as it was.
+class NoFolding {
+ public:
+  NoFolding() : saved_(switches().optimise) { switches().optimise = 0; }
+  ~NoFolding() { switches().optimise = saved_; }
+  NoFolding(const NoFolding&) = delete;
+  NoFolding& operator=(const NoFolding&) = delete;
+
+ private:
+  int16_t saved_;
+};
+
+// The pre-pass in place on a std::string: its code.
+int16_t prepass(std::string& text) {
+  char* heap = heap_copy(text);
+  if (!heap) return 2;
+  const int16_t code = aop(&heap);
+  text.assign(heap);
+  std::free(heap);
+  return code;
+}
+
+// `calc` under the name of `expr` shows the prefix form of its words with "-explain".
+int32_t explain(zorimInterpreter* interp, int32_t argc, char** argv) {
+  Words w(interp, argc, argv);
+  if (argc < 2 || strcasecmp(argv[argc - 1], "-explain") != 0) {
+    set_result_copy(interp, "");
+    return ZORIM_OK;
+  }
+  std::string text;
+  for (int32_t i = 1; i < argc - 1; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\t'; });
+  const int16_t code = prepass(text);
+  if (code == 1) return w.fail("%s: Improper combination of + or -\r\n", argv[0]);
+  if (code != 0) return w.fail(msg::kDecomposeFailed, argv[0], text.c_str());
+  char* prefix = nullptr;
+  {
+    NoFolding off;
+    if (DecomposeExpression(text.c_str(), &prefix, nullptr) != 0) prefix = nullptr;
+  }
+  HeapText keep(prefix);
+  set_result_copy(interp, prefix && *prefix ? prefix : "");
+  return prefix && *prefix ? ZORIM_OK : ZORIM_ERROR;
+}
+
+int32_t zorimCommandExpr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  if (std::strcmp(operation_word(argv[0]), "calc") == 0) return explain(interp, argc, argv);
+  interp->last_subst_code = 0;
+  std::string text;
+  for (int32_t i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += *argv[i] ? argv[i] : "{}";
+  }
+  char* value = nullptr;
+  int16_t aop_code = 0;
+  const int code = eval_expression(interp, text.c_str(), &value, true, &aop_code);
+  HeapText keep(value);
+  if (aop_code == 1) return w.fail(msg::kImproperSigns, argv[0], text.c_str());
+  if (aop_code == 2) return ZORIM_ERROR;  // nested too deeply: reported by the pre-pass
+  if (aop_code != 0) return w.fail(msg::kDecomposeFailed, argv[0], text.c_str());
+  if (code == ZORIM_OK && !value) {  // the pre-pass left nothing
+    set_result_copy(interp, "");
+    return ZORIM_OK;
+  }
+  if ((code == ZORIM_OK || code == ZORIM_RETURN) && value) {
+    if (*value) set_result_copy(interp, value);
+    return code;
+  }
+  set_result_copy(interp, "Error found in expr. Check expression arguments");
+  return ZORIM_ERROR;
+}
+
+// A prefix form that is one bracketed command runs as that command.
+std::string_view without_outer_brackets(std::string_view prefix) {
+  if (prefix.size() < 2 || prefix.front() != '[') return prefix;
+  int depth = 0;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (prefix[i] == '[') ++depth;
+    else if (prefix[i] == ']' && --depth == 0) {
+      std::string_view rest = prefix.substr(i + 1);
+      if (rest.find_first_not_of(" \t") != std::string_view::npos) return prefix;
+      return prefix.substr(1, i - 1);
+    }
+  }
+  return prefix;
+}
+
+int32_t zorimCommandCalc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (argc < 2) return ZORIM_OK;
+  std::string text;
+  for (int32_t i = 1; i < argc; ++i) text += argv[i];
+  std::replace(text.begin(), text.end(), ',', ' ');
+  const std::string written = text;
+  const int16_t code = prepass(text);
+  if (code == 1) return w.fail("%s: (Runtime) Improper combination of + or - in '%s'\r\n", argv[0], written.c_str());
+  char* prefix = nullptr;
+  if (code != 0 || DecomposeExpression(text.c_str(), &prefix, nullptr) != 0)
+    return w.fail("%s: (Runtime) Failed to decompose expression '%s'\r\n", argv[0], written.c_str());
+  HeapText keep(prefix);
+  if (prefix && *prefix) {
+    const std::string script(without_outer_brackets(prefix));
+    zorimEval(interp, script.c_str(), 0, 0);
+  }
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandArity(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  set_result_int(interp, zorimIsFunction(argv[1]) ? zorimFunctionArity(argv[1]) : -1);
+  return ZORIM_OK;
+}
+
+// Each word is one argument: a name of a variable with a value stands for that value.
+int32_t zorimCommandFunct(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  if (zorimFunctionArity(argv[1]) < 0) return w.fail("%s: %s is not a funct\r\n", argv[0], argv[1]);
+  std::string args[2];
+  const int32_t count = argc - 2 > 2 ? 2 : argc - 2;
+  for (int32_t k = 0; k < count; ++k) {
+    const char* word = argv[k + 2];
+    zorimVar* var = *word ? zorimGetVar(interp, word, -1) : nullptr;
+    args[k] = var && var->val && *var->val ? var->val : word;
+  }
+  auto value = apply_function(interp, argv[1], std::span<const std::string>(args, static_cast<size_t>(count)));
+  set_result_copy(interp, value ? value->c_str() : "");
+  return value ? ZORIM_OK : ZORIM_ERROR;
+}
+
+constexpr CommandEntry kExpressionCommands[] = {
+    {"expr", zorimCommandExpr},
+    {"calc", zorimCommandCalc, kCurrentSet},
+    {"arity", zorimCommandArity},
+    {"funct", zorimCommandFunct},
+};
+
+}  // namespace
+
+void register_expression_commands(CommandBatch& batch) { batch.add(kExpressionCommands); }
+
+}  // namespace zorim

@@ -1,0 +1,5 @@
+set v {1 ? set pwned 1 : 0}; puts [expr {[set v]}]; set q {"[set pwned 2]"}; puts [expr {[set q] eq 1}]; set w {set pwned 3}; puts [expr {1 ? [set w] : 0}]; puts [funct max $v 2]; puts [catch {expr {1 <> 2}}]; puts [catch {set pwned}]
+set s {[set pwned 4]}; puts [expr {$s eq 1}]; puts [expr {$s}]
+set n {$s}; puts [expr {$n == 1}]; puts [catch {set pwned}]
+puts [catch {expr {1 => 2}}]
+puts [catch {expr {1 *+ 2}}]
