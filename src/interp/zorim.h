@@ -155,6 +155,8 @@ const char* zorimResolveName(zorimInterpreter* interp, const char* text);
 /* Heap copies, caller frees (null when nothing was substituted). */
 char* zorimSubstVars(zorimInterpreter* interp, const char* text);
 char* zorimSubstVarToken(zorimInterpreter* interp, const char* token);
+/* Removes a plain, struct or field variable (a link alone): 1, or 0 when there is none such. */
+int16_t zorimUnsetVar(zorimInterpreter* interp, const char* name);
 
 /* List text: the word splitter that plug-ins also receive. *out must be null on entry; the
    words (null for an empty quoted or braced word) are freed with string_vector_free.
