@@ -30,6 +30,7 @@ class CallState {
   }
   CallState(const CallState&) = delete;
   CallState& operator=(const CallState&) = delete;
+  zorimInterpreter* caller() const { return interp_; }
 
  private:
   zorimInterpreter* interp_;
@@ -66,10 +67,17 @@ char* zorimPreprocessPass(char** script, zorimPreprocessReport* report, int16_t 
 
   char* text = nullptr;
   if (end != zorim::pp::WalkEnd::kNoText) {
-    // The expression groups ([calc ...], [expr ...]) are compiled here, between the first pass
-    // and the hand-over, once the expression decomposition is built; until then they pass as
-    // they are.
     text = pass.detach_output();
+    if (text) {
+      // The compile pass reports to the interpreter that called, so ::errorMsg reaches the script
+      // that read the file; its constant forms (numbers, operators and functions only) fold there.
+      zorimInterpreter* caller = state.caller() ? state.caller() : scratch.get();
+      _pglobal_interp = caller;
+      const zorim::pp::CompileContext context{pass.in_quotes, pass.line + 1, &macros.list(), caller, &pass.status};
+      char* compiled = zorim::pp::compile_expression_groups(text, context);
+      std::free(text);
+      text = compiled;
+    }
     if (text) {
       trim_text(text);
       std::free(*script);

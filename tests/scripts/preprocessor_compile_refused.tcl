@@ -1,0 +1,2 @@
+puts a
+puts [expr 1+++2]
