@@ -1,5 +1,5 @@
-proc fib {n} {
+proc fibo {n} {
   if {< $n 2} {return $n}
-  return [+ [fib [- $n 1]] [fib [- $n 2]]]
+  return [+ [fibo [- $n 1]] [fibo [- $n 2]]]
 }
-puts [fib @N@]
+puts [fibo @N@]

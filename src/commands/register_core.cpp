@@ -12,12 +12,18 @@
 #include "commands/data/substrings.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
+#include "interp/choices.h"
 #include "interp/command_kit.h"
+#include "interp/command_names.h"
 #include "interp/debugging.h"
 #include "interp/errors_ends.h"
 #include "interp/eval_internal.h"
 #include "interp/expressions.h"
+#include "interp/jumps.h"
+#include "interp/loops.h"
 #include "interp/operators.h"
+#include "interp/procedures.h"
+#include "interp/script_commands.h"
 #include "interp/switches.h"
 #include "interp/var_commands.h"
 
@@ -30,6 +36,12 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_eval_commands,
     zorim::register_variable_commands,
     zorim::register_error_commands,
+    zorim::register_procedure_commands,
+    zorim::register_command_name_commands,
+    zorim::register_jump_commands,
+    zorim::register_choice_commands,
+    zorim::register_loop_commands,
+    zorim::register_script_commands,
     zorim::register_debugging_commands,
     zorim::register_list_commands,
     zorim::register_list_search_commands,

@@ -159,6 +159,34 @@ size_t register_commands(zorimInterpreter* interp, const NewCommand* batch, size
   return fresh.size();
 }
 
+bool rename_command(zorimInterpreter* interp, const char* old_name, const char* new_name) {
+  if (!interp || !old_name || !new_name) return false;
+  new_name = bare_name(new_name);
+  int32_t from = zorimFindCommandIndex(interp->commands, interp->command_count, old_name);
+  if (!from || zorimFindCommandIndex(interp->commands, interp->command_count, new_name)) return false;
+  char* copy = copy_name(new_name);  // taken before the table is touched
+  if (!copy) return false;
+  zorimCmd* table = interp->commands;
+  zorimCmd moved = table[--from];
+  std::free(moved.name);
+  moved.name = copy;
+  const int32_t count = interp->command_count;
+  interp->sorted = 0;
+  // Shift the entries between the old and the new place by one, then drop the entry in.
+  int32_t to = from;
+  while (to > 0 && compare_command_names(table[to - 1].name, copy) > 0) {
+    table[to] = table[to - 1];
+    --to;
+  }
+  while (to + 1 < count && compare_command_names(table[to + 1].name, copy) < 0) {
+    table[to] = table[to + 1];
+    ++to;
+  }
+  table[to] = moved;
+  interp->sorted = 1;
+  return true;
+}
+
 }  // namespace zorim
 
 using zorim::bare_name;

@@ -24,4 +24,9 @@ struct NewCommand {
 // (codes may be null). Returns the number of entries added.
 size_t register_commands(zorimInterpreter* interp, const NewCommand* batch, size_t n, int* codes);
 
+// Gives the entry named `old_name` the name `new_name` (a leading "::" dropped) and moves it to
+// its sorted place. False, and the table unchanged, when old_name is missing, new_name exists or
+// memory runs out.
+bool rename_command(zorimInterpreter* interp, const char* old_name, const char* new_name);
+
 }  // namespace zorim

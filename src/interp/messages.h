@@ -16,6 +16,9 @@ inline constexpr const char* kArrayExists = "%s: Array variable '%s' exists\r\n"
 inline constexpr const char* kArrayMissing = "%s: Array '%s' does not exist\r\n";                  // cmd, name
 inline constexpr const char* kArraySetFailed = "%s: Failed to set array %s(%s)=%s\r\n";            // cmd, a, k, v
 
+// ---- Commands ----
+inline constexpr const char* kCommandNotFound = "%s: Command '%s' not found\r\n";  // cmd, name
+
 // ---- Words and options ----
 inline constexpr const char* kUnknownOption = "%s: Unknown option '%s'\r\n";        // cmd, word
 inline constexpr const char* kUnknownArgument = "%s: Unknown argument '%s'\r\n";    // cmd, word

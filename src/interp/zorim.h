@@ -140,9 +140,6 @@ int zorimDropCallFrame(zorimInterpreter* interp);
 zorimVar* zorimGetVar(zorimInterpreter* interp, const char* name, int32_t level);
 zorimVar* zorimGetVarGlob(zorimInterpreter* interp, const char* pattern, int nocase, int32_t level);
 int set_var(zorimInterpreter* interp, const char* name, const char* value, int32_t level);
-/* Stores `size` bytes (NULs included) with `size` as the value's length: 0, 1 on failure, 2 when
-   the variable is a constant or no plain variable. An element link keeps the text up to a NUL. */
-int zorimSetVarBytes(zorimInterpreter* interp, const char* name, const char* data, int64_t size);
 int zorimCreateConst(zorimInterpreter* interp, const char* name, const char* value, int is_protected, int overwrite);
 int zorimVarExists(zorimInterpreter* interp, const char* name);
 int zorimSetVarType(zorimInterpreter* interp, const char* name, int32_t type);
@@ -155,6 +152,8 @@ const char* zorimResolveName(zorimInterpreter* interp, const char* text);
 /* Heap copies, caller frees (null when nothing was substituted). */
 char* zorimSubstVars(zorimInterpreter* interp, const char* text);
 char* zorimSubstVarToken(zorimInterpreter* interp, const char* token);
+/* Removes a plain, struct or field variable (a link alone): 1, or 0 when there is none such. */
+int16_t zorimUnsetVar(zorimInterpreter* interp, const char* name);
 
 /* List text: the word splitter that plug-ins also receive. *out must be null on entry; the
    words (null for an empty quoted or braced word) are freed with string_vector_free.

@@ -1,4 +1,5 @@
 # lsearch, in, ni and lsort. Reports print as "message \r\n" (verbose is on in the test host).
+option autoexec off
 puts [lsearch {a b c} b]
 puts [lsearch {a b c} z]
 puts [lsearch -all {a b a} a]

@@ -1,4 +1,5 @@
 # List access and editing. Reports print as "message \r\n" (verbose is on in the test host).
+option autoexec off
 puts [list a {b c} {}]
 puts <[list]>
 puts <[args x {y z}]>
@@ -131,3 +132,14 @@ puts <[join "{" -]>
 puts [lrange "{a" 0 0]
 puts <[lrange {a} 2147483647 -2147483648]>
 puts [lindex {a} end-2147483647]
+# an element link writes into its element
+set el(k) a
+upvar 0 el(k) ek
+lappend ek z
+puts $el(k)
+lset ek 0 q
+puts $el(k)
+lassign {1 2} ek
+puts $el(k)
+puts [lsearch -all -inline {{a
+b} c} *]

@@ -131,6 +131,29 @@ TEST_F(CommandTableTest, RemovalByNameKeepsOrderAndReportsMissingNames) {
   EXPECT_NE(zorimGetCommand(&interp, "d"), nullptr);
 }
 
+TEST_F(CommandTableTest, RenameMovesTheEntryToItsSortedPlace) {
+  for (const char* name : {"b", "d", "f", "h"}) add(name, name[0] == 'd' ? handler_b : handler_a);
+  struct Case {
+    const char* from;
+    const char* to;
+    bool done;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"d", "::a", true, {"a", "b", "f", "h"}},
+      {"a", "z", true, {"b", "f", "h", "z"}},
+      {"z", "g", true, {"b", "f", "g", "h"}},
+      {"g", "f", false, {"b", "f", "g", "h"}},
+      {"nosuch", "x", false, {"b", "f", "g", "h"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zorim::rename_command(&interp, c.from, c.to), c.done) << c.from;
+    EXPECT_EQ(table_names(interp), c.names) << c.from;
+    EXPECT_TRUE(table_is_sorted(interp));
+  }
+  ASSERT_NE(zorimGetCommand(&interp, "g"), nullptr);
+  EXPECT_EQ(zorimGetCommand(&interp, "g")->handler, handler_b);
+}
+
 TEST_F(CommandTableTest, RemovalByHandlerTakesEveryEntryOfThatHandler) {
   for (const char* name : {"x1", "a", "x2", "m", "x3"}) add(name, name[0] == 'x' ? handler_b : handler_a);
   EXPECT_STREQ(zorimCommandNameByHandler(&interp, handler_b), "x1");

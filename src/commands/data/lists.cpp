@@ -509,8 +509,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   var->changed = 1;
   const size_t length = stored + added.size();
   var->size = static_cast<int32_t>(std::min<size_t>(length, INT32_MAX));
-  if (length > 0 && length <= INT32_MAX) zorimSetResult(interp, var->val, static_cast<int32_t>(length));
-  else set_result_copy(interp, var->val);
+  set_result_text(interp, var->val, length);
   return ZORIM_OK;
 }
 

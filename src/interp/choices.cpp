@@ -1,0 +1,304 @@
+// Choosing: if, on and switch pick a script to run; pipe runs stages that hand their results on;
+// K gives its word back.
+#include "interp/choices.h"
+
+#include "interp/command_kit.h"
+#include "interp/conditions.h"
+#include "interp/eval.h"
+#include "interp/report.h"
+#include "interp/switches.h"
+#include "support/console.h"
+#include "support/numtext.h"
+#include "support/strsearch.h"
+
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorim {
+
+namespace {
+
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// From `p` up to the next white space.
+const char* to_white(const char* p) {
+  while (*p && !is_white(*p)) ++p;
+  return p;
+}
+
+}  // namespace
+
+int zorimSplitCaseList(const char* text, std::vector<std::string>& out, bool keep_empty) {
+  if (!out.empty() || !text) return 0;
+  const char* p = text;
+  while (*p) {
+    if (is_white(*p)) {
+      ++p;
+      continue;
+    }
+    std::string word;
+    if (*p == '{') {
+      const int close = match_bracket_or_zero(p, '{', '}');
+      const char* end = close > 0 ? p + close - 1 : p + std::strlen(p);
+      word.assign(p + 1, end);
+      p = close > 0 ? end + 1 : end;
+    } else if (*p == '"') {
+      const char* s = ++p;
+      while (*p && !(*p == '"' && p[-1] != '\\')) ++p;
+      word.assign(s, p);
+      if (*p) ++p;
+      // What directly follows the closing quote belongs to the word, bar a quote that ends it.
+      for (const char* tail_end = to_white(p); p < tail_end; ++p)
+        if (!(*p == '"' && (p[1] == ' ' || p[1] == '\t' || p[1] == 0))) word += *p;
+    } else if (*p == '[') {
+      const int close = match_bracket_or_zero(p, '[', ']');
+      const char* end = close > 0 ? p + close : p + std::strlen(p);
+      word.assign(p, end);
+      p = end;
+      const char* tail_end = to_white(p);
+      word.append(p, tail_end);
+      p = tail_end;
+    } else {
+      const char* end = to_white(p);
+      word.assign(p, end);
+      p = end;
+    }
+    if (!word.empty()) out.push_back(std::move(word));
+    else if (keep_empty) out.emplace_back("{}");
+  }
+  return static_cast<int>(out.size());
+}
+
+}  // namespace zorim
+
+namespace {
+
+// A word's value read as a real number is not 0.
+bool holds(const char* text) { return text && text_to_real(text, nullptr) != 0.0; }
+
+int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (argc < 3 || argc == 4 || argc == 7) return w.wrong_count();
+  zorim::Condition first(argv[1]);
+  int32_t code = first.run(interp);
+  if (code != ZORIM_OK) return code;
+  if (holds(first.value())) return zorimEval(interp, argv[2], 0, 0);
+  if (argc == 3) return ZORIM_OK;
+  const bool has_else = stricmp_ascii(argv[argc - 2], "else") == 0;
+  const int32_t end = has_else ? argc - 2 : argc;
+  for (int32_t i = 3; i < end; i += 3) {
+    if (stricmp_ascii(argv[i], "elseif") != 0) {
+      console_printf("%s: expected 'elseif' / 'else': found '%s' as arg %i...%s", argv[0], argv[i], static_cast<int>(i),
+                     zorim::line_end());
+      return ZORIM_ERROR;
+    }
+    if (i + 2 >= end) return w.wrong_count();
+    zorim::Condition next(argv[i + 1]);
+    code = next.run(interp);
+    if (code != ZORIM_OK) return code;
+    if (holds(next.value())) return zorimEval(interp, argv[i + 2], 0, 0);
+  }
+  return has_else ? zorimEval(interp, argv[argc - 1], 0, 0) : ZORIM_OK;
+}
+
+// Runs the chosen script of `on` after setting `this` to the selector as written.
+int32_t run_chosen(zorimInterpreter* interp, char** argv, int64_t chosen) {
+  set_var(interp, "this", argv[1], -1);
+  if (!*argv[chosen]) return ZORIM_OK;
+  return zorimEval(interp, argv[chosen], 0, 0);
+}
+
+int32_t zorimCommandOn(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  int64_t n = w.int32_or(1, 1);
+  if (n < 1) n = 1;
+  const int64_t at = n + 1;
+  if (at < argc && std::strcmp(argv[at], "-default") == 0) {
+    if (at + 2 < argc) return run_chosen(interp, argv, at + 2);
+    if (at + 1 < argc) return run_chosen(interp, argv, at + 1);
+  } else if (n <= argc - 2) {
+    return run_chosen(interp, argv, at);
+  } else {
+    int64_t chosen = 0;
+    for (int32_t i = 3; i <= argc - 2; ++i)
+      if (std::strcmp(argv[i], "-default") == 0) chosen = i + 1;
+    if (chosen) return run_chosen(interp, argv, chosen);
+  }
+  return w.fail("%s: Jump %s out of range (%i case) and no default case was found\r\n", argv[0], argv[1],
+                      static_cast<int>(argc - 2));
+}
+
+enum class Match : uint8_t { Exact, Glob, Eval };
+
+struct SwitchOptions {
+  Match match = Match::Exact;
+  bool nocase = false;
+};
+
+// Takes word as an option of switch when it is one.
+bool read_switch_option(const char* word, SwitchOptions& o) {
+  if (stricmp_ascii(word, "-glob") == 0) o.match = Match::Glob;
+  else if (stricmp_ascii(word, "-exact") == 0) o.match = Match::Exact;
+  else if (stricmp_ascii(word, "-eval") == 0) o.match = Match::Eval;
+  else if (stricmp_ascii(word, "-nocase") == 0) o.nocase = true;
+  else return false;
+  return true;
+}
+
+bool switch_matches(const std::string& pattern, const char* value, const SwitchOptions& o) {
+  const char* p = pattern.c_str();
+  if (is_numeric_text(p) && is_numeric_text(value) && (is_decimal_text(p) || is_decimal_text(value)))
+    return text_to_real(p, nullptr) == text_to_real(value, nullptr);
+  if (is_integer_text(p) && is_integer_text(value)) return dec_to_int64(p, nullptr) == dec_to_int64(value, nullptr);
+  if (o.match == Match::Glob) return wildcard_match(value, p, o.nocase ? 1 : 0) != 0;
+  return o.nocase ? stricmp_ascii(p, value) == 0 : std::strcmp(p, value) == 0;
+}
+
+int32_t run_switch_body(zorimInterpreter* interp, const std::string& body, const char* value) {
+  int32_t code = ZORIM_OK;
+  if (body != "{}") code = zorimEval(interp, body.c_str(), 0, 0);
+  if ((!interp->result || !*interp->result || interp->last_subst_code != 0) && *value)
+    zorim::set_result_copy(interp, value);
+  return code == ZORIM_RETURN ? ZORIM_OK : code;
+}
+
+int32_t no_matching_case(zorim::Words& w, const char* value) {
+  zorimSetResult(w.interp(), "", 0);
+  return w.fail("switch: No matching case for '%s'. (Include a 'default' case)\r\n", value);
+}
+
+int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  interp->last_subst_code = 0;
+  SwitchOptions options;
+  int32_t value_at = 0;
+  for (int32_t i = 1; i < argc && !value_at; ++i)
+    if (std::strcmp(argv[i], "--") != 0 && !read_switch_option(argv[i], options)) value_at = i;
+  // After the value: one plain word is the braced case list (options may stand around it);
+  // otherwise every word is a pattern or a body.
+  int32_t list_at = 0, plain_after = 0;
+  for (int32_t i = value_at + 1; value_at && i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) continue;
+    SwitchOptions probe;
+    if (read_switch_option(argv[i], probe)) continue;
+    if (++plain_after == 1) list_at = i;
+  }
+  if (!value_at || (plain_after == 0)) {
+    zorimSetResult(interp, "", 0);
+    return w.fail("switch: Invalid argument count\r\n");
+  }
+  const char* value = argv[value_at];
+  std::vector<std::string> cases;
+  if (plain_after == 1) {
+    for (int32_t i = value_at + 1; i < argc; ++i) read_switch_option(argv[i], options);
+    zorim::zorimSplitCaseList(argv[list_at], cases, true);
+  } else {
+    for (int32_t i = value_at + 1; i < argc; ++i)
+      if (std::strcmp(argv[i], "--") != 0) cases.emplace_back(argv[i]);
+    if (cases.size() % 2 != 0) return w.wrong_count();
+  }
+  set_var(interp, "this", value, -1);
+  if (cases.size() % 2 != 0)
+    return w.fail("%s: Error: Odd number of switch argument pairs (%li)\r\n", argv[0],
+                        static_cast<long>(cases.size()));
+  if (cases.size() < 2) return no_matching_case(w, value);
+  bool falling = false;
+  for (size_t i = 0; i + 1 < cases.size(); i += 2) {
+    const std::string& pattern = cases[i];
+    const std::string& body = cases[i + 1];
+    if (stricmp_ascii(pattern.c_str(), "default") == 0) {
+      if (i + 2 < cases.size()) {
+        zorimSetResult(interp, "", 0);
+        return w.fail("switch: default statement must appear last\n");
+      }
+      if (body.empty() || body == "{}") {
+        zorimSetResult(interp, "", 0);
+        return ZORIM_OK;
+      }
+      return run_switch_body(interp, body, value);
+    }
+    const bool carries = stricmp_ascii(body.c_str(), "-") == 0;
+    std::string text;
+    if (options.match == Match::Glob) {
+      text = pattern;
+    } else if (pattern.size() > 1 && pattern[0] == '$') {
+      zorimVar* var = zorimGetVar(interp, pattern.c_str() + 1, -1);
+      if (var && var->val) text = var->val;
+    } else if (carries) {
+      // A fall-through pair: a match hands the value on as the next pair's pattern.
+      if (pattern == value && i + 2 < cases.size()) cases[i + 2] = value;
+      continue;
+    } else if (options.match == Match::Eval) {
+      // The expression engine gives the pattern its value.
+      interp->last_subst_code = 0;
+      text = pattern;
+    } else {
+      text = pattern;
+    }
+    if (!falling && (text.empty() || interp->last_subst_code != 0 || !switch_matches(text, value, options))) continue;
+    if (carries) {
+      falling = true;
+      continue;
+    }
+    return run_switch_body(interp, body, value);
+  }
+  return no_matching_case(w, value);
+}
+
+int32_t zorimCommandPipe(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  std::string all;
+  for (int32_t i = 1; i < argc; ++i) {
+    if (i > 1) all += ' ';
+    all += argv[i];
+  }
+  try {
+    size_t start = 0;
+    while (start <= all.size()) {
+      size_t comma = all.find(',', start);
+      if (comma == std::string::npos) comma = all.size();
+      std::string_view stage(all.data() + start, comma - start);
+      start = comma + 1;
+      std::vector<std::string_view> words;
+      size_t at = 0;
+      while (at < stage.size()) {
+        size_t blank = stage.find(' ', at);
+        if (blank == std::string_view::npos) blank = stage.size();
+        if (blank > at) words.push_back(stage.substr(at, blank - at));
+        at = blank + 1;
+      }
+      if (words.empty()) continue;
+      // The stage's command word, the previous result as one word (none when empty), its own words.
+      zorim::WordVector command{words[0]};
+      if (interp->result && *interp->result) command.push(interp->result);
+      for (size_t k = 1; k < words.size(); ++k) command.push(words[k]);
+      const int32_t code = zorim::call_command(interp, std::move(command));
+      if (code != ZORIM_OK) return code;
+    }
+  } catch (const std::exception&) {
+    zorimReportError(interp, "%s: Exception in expression\r\n", argv[0]);
+    return ZORIM_ERROR;
+  }
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandK(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  zorim::set_result_copy(interp, argv[1]);
+  return ZORIM_OK;
+}
+
+const zorim::CommandEntry kChoiceCommands[] = {
+    {"if", zorimCommandIf},     {"on", zorimCommandOn}, {"switch", zorimCommandSwitch},
+    {"pipe", zorimCommandPipe}, {"K", zorimCommandK},
+};
+
+}  // namespace
+
+void zorim::register_choice_commands(CommandBatch& batch) { batch.add(kChoiceCommands); }

@@ -1,0 +1,307 @@
+// Repeating: for, foreach, array_foreach, while, do, loop and floop, and break and continue.
+// Loops parse their scripts once and run the parsed forms on every pass.
+#include "interp/loops.h"
+
+#include "interp/command_kit.h"
+#include "interp/conditions.h"
+#include "interp/eval.h"
+#include "interp/eval_internal.h"
+#include "interp/list_text.h"
+#include "interp/messages.h"
+#include "interp/report.h"
+#include "interp/switches.h"
+#include "interp/var_store.h"
+#include "support/console.h"
+#include "support/hash_table.h"
+#include "support/heapstr.h"
+#include "support/numtext.h"
+#include "support/strsearch.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kInvalidIncrement = "%s: Invalid increment 0\r\n";
+
+// A script argument of a loop, parsed on its first run.
+class Script {
+ public:
+  explicit Script(const char* text) : text_(text) {}
+  int32_t run(zorimInterpreter* interp) {
+    if (!program_) program_ = zorim::program_for_text(text_, std::strlen(text_));
+    return zorim::eval_program(interp, program_, false, false);
+  }
+
+ private:
+  const char* text_;
+  zorim::ProgramRef program_;
+};
+
+// A list split once, freed on every way out.
+struct SplitList {
+  char** items = nullptr;
+  int count = 0;
+  explicit SplitList(const char* text) { count = zorimListElements(text, &items, nullptr, 0, 1); }
+  ~SplitList() { string_vector_free(&items, count); }
+  SplitList(const SplitList&) = delete;
+  SplitList& operator=(const SplitList&) = delete;
+  const char* at(int i) const { return i < count && items[i] ? items[i] : ""; }
+};
+
+// What a loop does after its body gave `code`: go on, or end with the code it answers.
+struct After {
+  bool go_on;
+  int32_t code;
+};
+After after_body(int32_t code) {
+  if (code == ZORIM_OK || code == ZORIM_CONTINUE) return {true, ZORIM_OK};
+  if (code == ZORIM_BREAK) return {false, ZORIM_OK};
+  return {false, code};
+}
+
+int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.exactly(5)) return w.wrong_count();
+  if (zorimEval(interp, argv[1], 0, 0) != ZORIM_OK)
+    return w.fail("for: Failed to initialise for {%s}\r\n", argv[1]);
+  zorim::Condition test(*argv[2] ? argv[2] : "1");
+  Script next(argv[3]), body(argv[4]);
+  for (;;) {
+    const After after = after_body(body.run(interp));
+    if (!after.go_on) return after.code;
+    if (next.run(interp) != ZORIM_OK) return w.fail("for: Error processing arg 3 (%s)\r\n", argv[3]);
+    const int32_t code = test.run(interp);
+    if (code != ZORIM_OK) return code;
+    if (dec_to_int32(test.value() ? test.value() : "", nullptr) == 0) return ZORIM_OK;
+  }
+}
+
+int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (argc > 1 && stricmp_ascii(argv[argc - 1], "-tail") == 0) --argc;  // a word that changes nothing
+  if (argc < 4) return w.wrong_count();
+  const int32_t words = argc - 2;
+  if (words % 2 != 0) {
+    console_printf("%s requires matching pairs of lvalue and rvalue (%i found)%s", argv[0], static_cast<int>(words),
+                   zorim::line_end());
+    return ZORIM_ERROR;
+  }
+  struct Pair {
+    SplitList* names;
+    SplitList* values;
+    int position = 0;
+  };
+  std::vector<std::unique_ptr<SplitList>> lists;
+  std::vector<Pair> pairs;
+  int64_t passes = 0, most_names = 0, most_values = 0;
+  for (int32_t i = 1; i < argc - 1; i += 2) {
+    lists.push_back(std::make_unique<SplitList>(argv[i]));
+    SplitList* names = lists.back().get();
+    lists.push_back(std::make_unique<SplitList>(argv[i + 1]));
+    SplitList* values = lists.back().get();
+    pairs.push_back(Pair{names, values});
+    most_names = std::max<int64_t>(most_names, names->count);
+    most_values = std::max<int64_t>(most_values, values->count);
+    if (most_names > 0) passes = std::max(passes, (most_values + most_names - 1) / most_names);
+  }
+  Script body(argv[argc - 1]);
+  for (int64_t pass = 0; pass < passes; ++pass) {
+    for (Pair& pair : pairs) {
+      for (int k = 0; k < pair.names->count; ++k) {
+        if (set_var(interp, pair.names->at(k), pair.values->at(pair.position++), -1) != 0) return ZORIM_ERROR;
+      }
+    }
+    const After after = after_body(body.run(interp));
+    if (!after.go_on) return after.code;
+  }
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandArrayForeach(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(4)) return w.wrong_count();
+  const char* value_name = argv[2];
+  const char* key_name = argc == 5 ? argv[3] : nullptr;
+  if (zorimGetVar(interp, value_name, -1))
+    return w.fail("%s: Value iterator '%s' already exists\r\n", argv[0], value_name);
+  if (key_name && zorimGetVar(interp, key_name, -1))
+    return w.fail("%s: Subscript iterator '%s' already exists\r\n", argv[0], key_name);
+  // The array as it stands now; the body may have removed it by the next pass.
+  auto table_of = [&]() -> hash_table* {
+    zorimVar* var = zorimGetVar(interp, argv[1], -1);
+    zorimVar* target = var ? zorim::var_target(var) : nullptr;
+    return target && target->type == ZORIM_VAR_ARRAY ? target->table : nullptr;
+  };
+  zorimVar* var = zorimGetVar(interp, argv[1], -1);
+  if (!var || zorim::var_target(var)->type != ZORIM_VAR_ARRAY)
+    return w.fail("%s: '%s' is not an array\r\n", argv[0], argv[1]);
+  hash_table* table = table_of();
+  if (!table) return w.fail(zorim::msg::kArrayMissing, argv[0], argv[1]);
+  int32_t code = ZORIM_ERROR;  // no pass run
+  try {
+    // A snapshot of the keys in table order: the body may add, remove or unset.
+    int count = 0;
+    char** keys = table->keys(&count);
+    struct Keys {
+      char*** keys;
+      int* count;
+      ~Keys() { string_vector_free(keys, *count); }
+    } hold{&keys, &count};
+    Script body(argv[argc - 1]);
+    for (int i = 0; i < count; ++i) {
+      hash_table* live = table_of();
+      char* value = nullptr;
+      if (!live || !keys[i] || !live->get(keys[i], &value) || !value) continue;
+      if (set_var(interp, value_name, value, -1) != 0) break;
+      if (key_name && set_var(interp, key_name, keys[i], -1) != 0) break;
+      code = body.run(interp);
+      if (code == ZORIM_OK || code == ZORIM_CONTINUE || code == ZORIM_DEFINED) continue;
+      if (code == ZORIM_BREAK) code = ZORIM_OK;
+      break;
+    }
+  } catch (const std::exception& e) {
+    zorimReportException(argv[0], e.what());
+    code = ZORIM_ERROR;
+  }
+  zorimUnsetVar(interp, value_name);
+  if (key_name) zorimUnsetVar(interp, key_name);
+  return code;
+}
+
+int32_t zorimCommandWhile(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.exactly(3)) return w.wrong_count();
+  zorim::Condition test(argv[1]);
+  Script body(argv[2]);
+  for (;;) {
+    const int32_t code = test.run(interp);
+    if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) return code;
+    if (zorim::zorimTextIsZero(test.value())) return ZORIM_OK;
+    const After after = after_body(body.run(interp));
+    if (!after.go_on) return after.code;
+  }
+}
+
+int32_t zorimCommandDo(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  const char* body_text = argv[1];
+  const char* test_text = argv[2];
+  bool until = false;
+  if (argc == 4 && (stricmp_ascii(argv[1], "while") == 0 || stricmp_ascii(argv[1], "until") == 0)) {
+    until = stricmp_ascii(argv[1], "until") == 0;
+    test_text = argv[2];
+    body_text = argv[3];
+  } else if (argc == 4) {
+    until = std::strcmp(argv[2], "until") == 0;
+    test_text = argv[3];
+  }
+  Script body(body_text);
+  zorim::Condition test(test_text);
+  for (;;) {
+    int32_t code = body.run(interp);
+    if (code == ZORIM_ERROR || code == ZORIM_RETURN || code == ZORIM_EXIT || code == ZORIM_STOP) return code;
+    if (code == ZORIM_BREAK || code == ZORIM_GOTO) return ZORIM_OK;
+    if (code == ZORIM_CONTINUE) continue;
+    code = test.run(interp);
+    if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) {
+      zorim::set_result_copy(interp, "0");
+      return code;
+    }
+    const char* tested = test.value();
+    const bool ended = until ? tested && dec_to_int32(tested, nullptr) != 0
+                             : !tested || dec_to_int32(tested, nullptr) == 0;
+    if (ended) break;
+    if (code == ZORIM_RETURN || code == ZORIM_BREAK || code == ZORIM_GOTO) return ZORIM_OK;
+  }
+  zorim::set_result_copy(interp, "1");
+  return ZORIM_OK;
+}
+
+// The counting forms of loop: from 0 towards `count` by `step`.
+int32_t count_loop(zorimInterpreter* interp, int64_t count, int64_t step, const char* body_text) {
+  Script body(body_text);
+  for (int64_t counter = 0; step > 0 ? counter < count : counter > count;) {
+    const After after = after_body(body.run(interp));
+    if (!after.go_on) return after.code;
+    if (__builtin_add_overflow(counter, step, &counter)) break;
+  }
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandLoop(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  if (argc == 3) return count_loop(interp, w.int64_or(1, 0), 1, argv[2]);
+  if (argc == 4) {
+    const int64_t step = w.int64_or(2, 0);
+    return count_loop(interp, w.int64_or(1, 0), step > 0 ? step : (step == 0 ? -1 : step), argv[3]);
+  }
+  const char* name = argv[1];
+  const int64_t from = w.int64_or(2, 0), to = w.int64_or(3, 0);
+  int64_t step = argc >= 6 ? w.int64_or(4, 1) : 1;
+  if (from > to) step = -1;
+  else if (step == 0) return w.fail(kInvalidIncrement, argv[0]);
+  Script body(argv[argc - 1]);
+  int32_t set_code = ZORIM_OK;
+  char text[32];
+  for (int64_t counter = from;;) {
+    std::snprintf(text, sizeof text, "%" PRId64, counter);
+    set_code = set_var(interp, name, text, -1);
+    if (step > 0 ? counter >= to : counter <= to) break;
+    const int32_t code = body.run(interp);
+    if (zorimVar* var = zorimGetVar(interp, name, -1)) counter = dec_to_int64(var->val ? var->val : "", nullptr);
+    const After after = after_body(code);
+    if (!after.go_on) return after.code;
+    if (__builtin_add_overflow(counter, step, &counter)) break;
+  }
+  return set_code;
+}
+
+int32_t zorimCommandFloop(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(5)) return w.wrong_count();
+  const char* name = argv[1];
+  const double from = text_to_real(argv[2], nullptr), to = text_to_real(argv[3], nullptr);
+  double step = argc >= 6 ? text_to_real(argv[4], nullptr) : 1.0;
+  if (from > to) step = -1.0;
+  else if (step == 0.0) return w.fail(kInvalidIncrement, argv[0]);
+  Script body(argv[argc - 1]);
+  char text[400];
+  for (double value = from; step > 0 ? value < to : value > to;) {
+    std::snprintf(text, sizeof text, "%.15f", value);
+    if (set_var(interp, name, text, -1) != 0) return ZORIM_ERROR;
+    const int32_t code = body.run(interp);
+    if (zorimVar* var = zorimGetVar(interp, name, -1)) value = text_to_real(var->val ? var->val : "", nullptr);
+    const After after = after_body(code);
+    if (!after.go_on) return after.code;
+    const double next = value + step;
+    if (next == value) break;  // a step too small to move the value would never end
+    value = next;
+  }
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandBreak(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.exactly(1)) return w.wrong_count();
+  const char* word = std::strncmp(argv[0], "::", 2) == 0 ? argv[0] + 2 : argv[0];
+  return std::strcmp(word, "continue") == 0 ? ZORIM_CONTINUE : ZORIM_BREAK;
+}
+
+const zorim::CommandEntry kLoopCommands[] = {
+    {"for", zorimCommandFor},     {"foreach", zorimCommandForeach}, {"array_foreach", zorimCommandArrayForeach},
+    {"while", zorimCommandWhile}, {"do", zorimCommandDo},           {"loop", zorimCommandLoop},
+    {"floop", zorimCommandFloop}, {"break", zorimCommandBreak},     {"continue", zorimCommandBreak},
+};
+
+}  // namespace
+
+void zorim::register_loop_commands(CommandBatch& batch) { batch.add(kLoopCommands); }

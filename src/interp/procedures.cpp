@@ -1,0 +1,428 @@
+// Procedures: defining (proc, sub, apply), the procedure caller and its frame, leaving a body
+// (return), the frame depth (level) and the indirect calls call and gosub.
+#include "interp/procedures.h"
+
+#include "interp/command_kit.h"
+#include "interp/command_names.h"
+#include "interp/eval.h"
+#include "interp/list_text.h"
+#include "interp/messages.h"
+#include "interp/report.h"
+#include "support/guid.h"
+#include "support/heapstr.h"
+#include "support/numtext.h"
+#include "support/strsearch.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <string_view>
+
+namespace zorim {
+
+namespace {
+
+constexpr int32_t kMaxProcLevel = 1000;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+void free_params(zorimProcParam* params, int32_t count) {
+  if (!params) return;
+  for (int32_t i = 0; i < count; ++i) {
+    std::free(params[i].name);
+    std::free(params[i].defval);
+  }
+  std::free(params);
+}
+
+void free_proc(zorimProc* proc) {
+  std::free(proc->args);
+  std::free(proc->body);
+  free_params(proc->params, proc->param_count);
+  delete proc;
+}
+
+// The command table's releaser: a record whose call is still running goes when that call ends.
+void release_proc(void* privdata) {
+  auto* proc = static_cast<zorimProc*>(privdata);
+  if (proc->running > 0)
+    proc->released = true;
+  else
+    free_proc(proc);
+}
+
+// The end of the word that starts at `p` as the list splitter reads it.
+const char* word_end(const char* p, const char* e) {
+  auto step = [e](const char* q) { return (*q == '\\' && q + 1 < e) ? q + 2 : q + 1; };
+  if (*p == '"') {
+    ++p;
+    while (p < e && *p != '"') p = step(p);
+    return p < e ? p + 1 : p;
+  }
+  if (*p == '{') {
+    int depth = 0;
+    while (p < e) {
+      if (*p == '{') ++depth;
+      else if (*p == '}' && --depth == 0) return p + 1;
+      p = step(p);
+    }
+    return p;
+  }
+  while (p < e && !is_blank(*p)) p = step(p);
+  return p;
+}
+
+// A parameter item's words. A default that starts with "[" runs to its matching "]" so that
+// `{n [llength $l]}` is a name and a default, not three words.
+int split_param_item(const std::string& item, char*** words) {
+  const char* p = item.c_str();
+  const char* e = p + item.size();
+  while (p < e && is_blank(*p)) ++p;
+  if (p < e) {
+    const char* q = word_end(p, e);
+    while (q < e && is_blank(*q)) ++q;
+    if (q < e && *q == '[') {
+      const int close = match_bracket_or_zero(q, '[', ']');
+      if (close > 0 && q + close == e) {
+        char** first = nullptr;
+        int n = zorimSplitArgs(std::string(p, word_end(p, e)).c_str(), &first, 0, 0);
+        std::string name = n > 0 && first[0] ? first[0] : "";
+        string_vector_free(&first, n);
+        char* both[] = {const_cast<char*>(name.c_str()), const_cast<char*>(q)};
+        return string_vector_append(words, 0, both, 2, 0) == 2 ? 2 : -1;
+      }
+    }
+  }
+  return zorimSplitArgs(item.c_str(), words, 0, 0);
+}
+
+void strip_quotes(std::string& text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+}
+
+// Reads the parameter list into `proc`; false after a report.
+bool read_params(zorimInterpreter* interp, char** argv, zorimProc* proc) {
+  char** items = nullptr;
+  const int count = zorimSplitArgs(argv[2], &items, 0, 0);
+  struct Items {
+    char*** items;
+    int count;
+    ~Items() { string_vector_free(items, count); }
+  } hold{&items, count};
+  if (count <= 0) return true;
+  proc->params = static_cast<zorimProcParam*>(std::calloc(static_cast<size_t>(count), sizeof(zorimProcParam)));
+  if (!proc->params) throw std::bad_alloc();
+  proc->param_count = count;
+  for (int i = 0; i < count; ++i) {
+    std::string item = items[i] ? items[i] : "";
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+    char** words = nullptr;
+    const int n = split_param_item(item, &words);
+    struct Words {
+      char*** words;
+      int n;
+      ~Words() { string_vector_free(words, n > 0 ? n : 0); }
+    } hold_words{&words, n};
+    if (n < 0) throw std::bad_alloc();
+    if (n > 2) {
+      zorimReportError(interp, msg::kInvalidArgumentWord, argv[0], argv[1]);
+      return false;
+    }
+    std::string name = n >= 1 && words[0] ? words[0] : "";
+    std::string value = n >= 2 && words[1] ? words[1] : "";
+    strip_quotes(name);
+    strip_quotes(value);
+    if (value == "{}" || value == "\"\"") value.clear();
+    if (!value.empty()) {
+      // Bracketed commands in a default run once, now; variables stay as written.
+      if (char* done = zorimSubstTemplate(interp, value.c_str(), 0, 1, 0)) {
+        value = done;
+        std::free(done);
+      }
+    }
+    zorimProcParam& param = proc->params[i];
+    param.fields = n;
+    param.name = heap_copy(name);
+    param.defval = heap_copy(value);
+    if (!param.name || !param.defval) throw std::bad_alloc();
+  }
+  return true;
+}
+
+// `args` gathers the remaining words: an empty word is "{}", one holding white space is braced.
+std::string gather_args(int32_t argc, char** argv, int32_t first) {
+  std::string joined;
+  for (int32_t i = first; i < argc; ++i) {
+    if (i > first) joined += ' ';
+    const char* word = argv[i];
+    if (!*word) {
+      joined += "{}";
+    } else if (std::strpbrk(word, " \t\r\n")) {
+      joined += '{';
+      joined += word;
+      joined += '}';
+    } else {
+      joined += word;
+    }
+  }
+  return joined;
+}
+
+// One call in progress: the record stays alive, and the caller's frame comes back on every way
+// out, whatever the body did to the current frame.
+class ProcCall {
+ public:
+  ProcCall(zorimInterpreter* interp, zorimProc* proc) : interp_(interp), proc_(proc), caller_(interp->callframe) {
+    ++proc_->running;
+  }
+  ~ProcCall() {
+    if (frame_) {
+      interp_->callframe = frame_;
+      zorimDropCallFrame(interp_);
+    }
+    interp_->callframe = caller_;
+    if (--proc_->running == 0 && proc_->released) free_proc(proc_);
+  }
+  ProcCall(const ProcCall&) = delete;
+  ProcCall& operator=(const ProcCall&) = delete;
+
+  bool push(const char* name) { return (frame_ = zorimPushCallFrame(interp_, name)) != nullptr; }
+  // Drops the frame now (a failed binding).
+  void drop() {
+    interp_->callframe = frame_;
+    zorimDropCallFrame(interp_);
+    frame_ = nullptr;
+    interp_->callframe = caller_;
+  }
+
+ private:
+  zorimInterpreter* interp_;
+  zorimProc* proc_;
+  zorimCallFrame* caller_;
+  zorimCallFrame* frame_ = nullptr;
+};
+
+int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc* proc) {
+  if (interp->callframe->level >= kMaxProcLevel) {
+    zorimReportError(interp, "Stack overflow in proc '%s' at level %li\r\n", argv[0],
+                     static_cast<long>(interp->callframe->level));
+    return ZORIM_ERROR;
+  }
+  if (proc->param_count > 0 && !proc->params) {
+    zorimReportError(interp, "proc '%s' argument list '%s' is invalid\r\n", argv[0], proc->args);
+    return ZORIM_ERROR;
+  }
+  ProcCall call(interp, proc);
+  if (!call.push(argv[0])) throw std::bad_alloc();
+  const int32_t count = proc->param_count;
+  int32_t k = 0;
+  std::string joined;
+  for (int32_t i = 0; i < count; ++i) {
+    const zorimProcParam& param = proc->params[i];
+    if (!*param.name) continue;
+    ++k;
+    const char* value = param.defval;
+    if (k < argc) {
+      value = argv[k];
+      if (k == count && argc - count > 1 && std::strcmp(param.name, "args") == 0) {
+        joined = gather_args(argc, argv, k);
+        value = joined.c_str();
+      }
+    }
+    if (set_var(interp, param.name, value, -1) != 0) {
+      zorimReportError(interp, "proc '%s' Failed to set variable '%s'\r\n", argv[0], param.name);
+      zorimReportError(interp, "proc: Exception calling '%s'\r\n", argv[0]);
+      if (interp->result) zorimSetResult(interp, "", 0);
+      call.drop();
+      return ZORIM_ERROR;
+    }
+  }
+  return eval_program(interp, proc->program, false, false);
+}
+
+struct CodeName {
+  const char* name;
+  int32_t code;
+};
+constexpr CodeName kCodeNames[] = {{"ok", ZORIM_OK},           {"error", ZORIM_ERROR}, {"return", ZORIM_RETURN},
+                                   {"break", ZORIM_BREAK},     {"continue", ZORIM_CONTINUE},
+                                   {"exit", ZORIM_EXIT},       {"stop", ZORIM_STOP},   {"goto", ZORIM_GOTO},
+                                   {"defined", ZORIM_DEFINED}};
+
+int32_t code_of_word(const char* word) {
+  for (const CodeName& c : kCodeNames)
+    if (stricmp_ascii(word, c.name) == 0) return c.code;
+  return dec_to_int32(word, nullptr);
+}
+
+}  // namespace
+
+}  // namespace zorim
+
+extern "C" {
+
+int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(4)) return w.wrong_count();
+  auto* proc = new (std::nothrow) zorimProc{};
+  if (!proc) return ZORIM_ERROR;
+  struct Pending {
+    zorimProc* proc;
+    ~Pending() {
+      if (proc) zorim::free_proc(proc);
+    }
+  } pending{proc};
+  try {
+    if (!zorim::read_params(interp, argv, proc)) return ZORIM_ERROR;
+    proc->args = zorim::heap_copy(argv[2]);
+    proc->body = zorim::heap_copy(argv[3]);
+    if (!proc->args || !proc->body) return ZORIM_ERROR;
+    proc->program = zorim::program_for_text(proc->body, std::strlen(proc->body));
+  } catch (const std::exception& e) {
+    zorimReportException(argv[0], e.what());
+    return ZORIM_ERROR;
+  }
+  const int code = zorimRegisterCommand(interp, argv[1], zorimCallProc, proc, 1);
+  if (code == ZORIM_DEFINED) return w.fail("%s: '%s' is already defined\r\n", argv[0], argv[1]);
+  if (code != ZORIM_OK) {
+    zorimSetResult(interp, "", 0);
+    return code;
+  }
+  pending.proc = nullptr;
+  zorimSetResult(interp, "", 0);
+  return ZORIM_OK;
+}
+
+int32_t zorimCallProc(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
+  if (!privdata) {
+    zorimReportError(interp, "proc: NULL pointer in pd\r\n");
+    return ZORIM_ERROR;
+  }
+  try {
+    return zorim::call_proc(interp, argc, argv, static_cast<zorimProc*>(privdata));
+  } catch (...) {
+    zorimReportException("proc", "Unhandled exception");
+    return ZORIM_ERROR;
+  }
+}
+
+int zorimIsActiveProc(zorimInterpreter* interp, const char* name) {
+  if (!interp || !name || !interp->callframe || interp->callframe->level == 0) return 0;
+  auto bare = [](const char* n) { return std::strncmp(n, "::", 2) == 0 ? n + 2 : n; };
+  name = bare(name);
+  int answer = 1;
+  for (zorimCallFrame* f = interp->callframe; f && f->level > 0; f = f->parent, answer = 2)
+    if (f->proc_name && std::strcmp(bare(f->proc_name), name) == 0) return answer;
+  return 0;
+}
+
+int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  char** parts = nullptr;
+  const int n = zorimListElements(argv[1], &parts, nullptr, 0, 1);
+  struct Parts {
+    char*** parts;
+    int n;
+    ~Parts() { string_vector_free(parts, n); }
+  } hold{&parts, n};
+  if (n != 2 && n != 3) return w.fail("apply: 1st argument must be a list pair ?namespace?\r\n");
+  auto part = [&](int i) { return std::string_view(parts[i] ? parts[i] : ""); };
+  zorim::HeapText guid(zorimGuidString());
+  if (!guid) {
+    zorimReportException(argv[0], "no random source for a temporary name");
+    return ZORIM_ERROR;
+  }
+  std::string name = n == 3 ? std::string(part(2)) + "::" + guid.get() : std::string(guid.get());
+  if (zorim::call_handler(interp, zorimCommandProc, zorim::WordVector{"proc", name, part(0), part(1)}) != ZORIM_OK)
+    return ZORIM_ERROR;
+  int32_t code = ZORIM_ERROR;
+  if (zorimCmd* entry = zorimGetCommand(interp, name.c_str())) {
+    zorim::WordVector words{name};
+    for (int32_t i = 2; i < argc; ++i) words.push(argv[i]);
+    code = zorim::call_handler(interp, entry->handler, std::move(words), entry->privdata);
+    if (code == ZORIM_RETURN) code = ZORIM_OK;
+  }
+  const int32_t undone = zorim::call_handler(interp, zorimCommandUndef, zorim::WordVector{"undef", name});
+  if (undone != ZORIM_OK) {
+    zorimReportError(interp, "apply: Failed to undefine temporary proc %s\r\n", name.c_str());
+    return undone;
+  }
+  return code;
+}
+
+}  // extern "C"
+
+namespace {
+
+int32_t zorimCommandSub(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  if (!*argv[1]) return w.fail("sub: Name may not be empty\r\n");
+  const int32_t code = zorim::call_handler(interp, zorimCommandProc, zorim::WordVector{"sub", argv[1], "", argv[2]});
+  return code == ZORIM_OK ? ZORIM_OK : ZORIM_ERROR;
+}
+
+int32_t zorimCommandReturn(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_most(4)) return w.wrong_count();
+  int32_t code = ZORIM_RETURN;
+  const char* value = w[1];
+  if (const int32_t at = w.find("-code", zorim::Case::Any)) {
+    if (at + 1 < argc) code = zorim::code_of_word(argv[at + 1]);
+    if (at == 1) value = w[3];
+  }
+  zorim::set_result_copy(interp, value);
+  return code;
+}
+
+int32_t zorimCommandLevel(zorimInterpreter* interp, int32_t, char**, void*) {
+  zorim::set_result_int(interp, interp->callframe ? interp->callframe->level : 0);
+  return ZORIM_OK;
+}
+
+int32_t zorimCommandCall(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  zorimCmd* entry = zorimGetCommand(interp, argv[1]);
+  if (entry && entry->isproc) {
+    const int32_t code = zorimCallProc(interp, argc - 1, argv + 1, entry->privdata);
+    return code == ZORIM_ERROR ? ZORIM_ERROR : ZORIM_OK;
+  }
+  bool any_text = false;
+  for (int32_t i = 1; i < argc && !any_text; ++i) any_text = *argv[i] != 0;
+  if (!any_text) return w.fail("call: Error calling command\r\n");
+  // The words go to the dispatcher as they are: joining and parsing them again would run a
+  // bracketed command held in a value.
+  return zorim::call_command(interp, zorim::WordVector(argc - 1, argv + 1));
+}
+
+int32_t zorimCommandGosub(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  for (int32_t i = 0; i < interp->command_count; ++i) {
+    const zorimCmd& entry = interp->commands[i];
+    if (!entry.isproc || std::strcmp(entry.name, argv[1]) != 0) continue;
+    zorimCmd* found = zorimGetCommand(interp, entry.name);
+    if (!found) break;
+    const int32_t code =
+        zorim::call_handler(interp, found->handler, zorim::WordVector{found->name}, found->privdata);
+    return code == ZORIM_RETURN ? ZORIM_OK : code;
+  }
+  return w.fail("%s: '%s' is not a valid proc\r\n", argv[0], argv[1]);
+}
+
+const zorim::CommandEntry kProcedureCommands[] = {
+    {"proc", zorimCommandProc},     {"sub", zorimCommandSub},     {"apply", zorimCommandApply},
+    {"return", zorimCommandReturn}, {"level", zorimCommandLevel}, {"call", zorimCommandCall},
+    {"gosub", zorimCommandGosub},
+};
+
+}  // namespace
+
+void zorim::register_procedure_commands(CommandBatch& batch) {
+  core_hooks().release_proc = release_proc;
+  batch.add(kProcedureCommands);
+}

@@ -1,0 +1,46 @@
+// Script-defined procedures: the procedure record, the caller every procedure entry runs through,
+// and the handlers other families call (`proc` for definitions, `apply` for `lmap`).
+#pragma once
+
+#include "interp/eval_internal.h"
+#include "interp/zorim.h"
+
+#include <cstdint>
+
+// One parameter: a name alone (fields 1) or a name and its default (fields 2).
+struct zorimProcParam {
+  int32_t fields;
+  char* name;
+  char* defval;  // "" when the definition gives none
+};
+
+// The private data of a procedure entry, shared by its aliases.
+struct zorimProc {
+  char* args;  // the parameter list as written
+  char* body;
+  int32_t param_count;
+  zorimProcParam* params;  // null when param_count is 0
+  // Kept beside the record: the body parsed once, the calls in progress, and whether the last
+  // entry went while a call ran (the record is freed when that call ends).
+  zorim::ProgramRef program;
+  uint32_t running;
+  bool released;
+};
+
+extern "C" {
+
+int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCallProc(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+// 1: the current frame runs `name`; 2: a caller's frame does; 0 otherwise (always at level 0).
+int zorimIsActiveProc(zorimInterpreter* interp, const char* name);
+
+}  // extern "C"
+
+namespace zorim {
+
+class CommandBatch;
+
+void register_procedure_commands(CommandBatch& batch);
+
+}  // namespace zorim
