@@ -3,6 +3,7 @@
 #include "interp/preprocessor.h"
 
 #include "interp/macro_table.h"
+#include "interp/preprocessor_compile.h"
 #include "interp/preprocessor_pass.h"
 #include "interp/switches.h"
 #include "support/console.h"
@@ -69,12 +70,11 @@ char* zorimPreprocessPass(char** script, zorimPreprocessReport* report, int16_t 
   if (end != zorim::pp::WalkEnd::kNoText) {
     text = pass.detach_output();
     if (text) {
-      // The compile pass reports to the interpreter that called, so ::errorMsg reaches the script
-      // that read the file; its constant forms (numbers, operators and functions only) fold there.
-      zorimInterpreter* caller = state.caller() ? state.caller() : scratch.get();
-      _pglobal_interp = caller;
-      const zorim::pp::CompileContext context{pass.in_quotes, pass.line + 1, &macros.list(), caller, &pass.status};
-      char* compiled = zorim::pp::compile_expression_groups(text, context);
+      // The expression groups ([calc ...], [expr ...]) are compiled between the first pass and
+      // the hand-over.
+      zorim::pp::Inputs inputs{state.caller(), [&scratch] { return scratch.get(); }, &macros.list(), pass.in_quotes,
+                               pass.line};
+      char* compiled = zorim::pp::compile_expressions(text, inputs, pass.status);
       std::free(text);
       text = compiled;
     }

@@ -18,19 +18,6 @@ std::string format_text(const char* format, ...) __attribute__((format(printf, 1
 // Prints text and the command set's line end on standard output through the console layer.
 void print_message(const std::string& text);
 
-// What the compile pass needs from the call around it.
-struct CompileContext {
-  bool brackets_only;        // the first pass ended inside double quotes: only "[" opens a group
-  long line_number;          // quoted by the reports
-  kv_list* macros;           // names the decomposition replaces by their values
-  zorimInterpreter* interp;  // where reports go and constant forms are folded
-  int* status;               // becomes -13 when the operator pre-pass refuses a group
-};
-
-// Compiles the [calc ...] and [expr ...] groups of the first pass's output into a new heap text;
-// null after a report when a group does not close or cannot be compiled.
-char* compile_expression_groups(const char* text, const CompileContext& context);
-
 // Made at the first #if or #exec; registers the command set already chosen, so the messages'
 // line end stays as it is.
 class ScratchInterp {

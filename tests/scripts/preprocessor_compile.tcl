@@ -12,3 +12,4 @@ puts [calc rand()]
 puts [calc 2*(3+4) -explain]
 set f {calc 1+1}
 puts \[calc 1+1\]
+puts [calc ::x+1]

@@ -294,6 +294,10 @@ TEST_F(PreprocessorTest, LargeTextsStayLinear) {
   for (int i = 0; i < 200000; ++i) program += "set v M17 $M999 True\n";
   EXPECT_GT(run(program), 0);
   EXPECT_EQ(text_.substr(0, 15), "set v 17 $999 1");  // names inside words are replaced too
+  std::string groups;  // each group's end is found without copying the text after it
+  for (int i = 0; i < 40000; ++i) groups += "set v [expr {$a+1*2}]\n";
+  EXPECT_GT(run(groups), 0);
+  EXPECT_EQ(text_.substr(0, 25), "set v [expr {$a+(1*2)}]\ns");
   std::string name(5000, 'N');
   EXPECT_GT(run("#define " + name + " 7\nputs " + name + " " + name.substr(1) + "\n"), 0);
   EXPECT_EQ(text_, "puts 7 " + name.substr(1));

@@ -1,2 +1,0 @@
-puts a
-puts [expr 1+++2]
