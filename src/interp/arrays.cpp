@@ -8,6 +8,7 @@
 #include "support/heapstr.h"
 
 #include <cstdlib>
+#include <new>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -299,6 +300,23 @@ int zorimForceUnsetVar(zorimInterpreter* interp, const char* name) {
   }
   zorim::frame_remove(var);
   return 0;
+}
+
+int zorimArrayReserve(zorimInterpreter* interp, const char* name, int32_t elements) {
+  if (!interp || !name || !*name || elements <= kArrayBuckets || find_in_scope(interp, name)) return 0;
+  if (set_var(interp, name, "<array>", -1) != 0) return 0;
+  zorimVar* var = find_in_scope(interp, name);
+  if (!var) return 0;
+  // One bucket per element keeps the chains short enough that the table never regrows.
+  var->table = new (std::nothrow) hash_table(elements, 0);
+  if (!var->table || !var->table->buckets()) {
+    delete var->table;
+    var->table = nullptr;
+    zorim::frame_remove(var);
+    return 0;
+  }
+  var->type = ZORIM_VAR_ARRAY;
+  return 1;
 }
 
 }  // extern "C"

@@ -24,6 +24,9 @@ int zorimVarConstOff(zorimInterpreter* interp, const char* name);
 int zorimVarNocaseOn(zorimInterpreter* interp, const char* name);
 char* zorimDictToList(zorimInterpreter* interp, zorimVar* var); /* heap copy, caller frees */
 int zorimDictClear(zorimInterpreter* interp, const char* name);
+/* Creates `name` as an empty array sized for `elements` so that filling it never regrows the
+   table; 1 when made, 0 when the name exists already, the count is small or memory is short. */
+int zorimArrayReserve(zorimInterpreter* interp, const char* name, int32_t elements);
 int zorimForceUnsetVar(zorimInterpreter* interp, const char* name);
 
 #ifdef __cplusplus

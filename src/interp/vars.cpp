@@ -39,7 +39,6 @@ bool refresh_link(zorimVar* var) {
     if (!table || !table->get(var->subscript, const_cast<char**>(&value))) return false;
   }
   assign_text(&var->val, value && *value ? value : "{}");
-  var->size = var->val ? static_cast<int32_t>(std::strlen(var->val)) : 0;  // a link reads text
   return true;
 }
 
@@ -51,40 +50,26 @@ void revive_target(zorimVar* var) {
   if (!zorim::frame_relist(target)) zorim::var_link(var, nullptr);
 }
 
-// A heap copy of `len` bytes and a terminating NUL (the bytes may hold NULs).
-char* copy_bytes(const char* value, size_t len) {
-  char* text = static_cast<char*>(std::malloc(len + 1));
-  if (!text) return nullptr;
-  if (len) std::memcpy(text, value, len);
-  text[len] = 0;
-  return text;
-}
-
 // The new text is copied before any old one goes: `value` may be the text of a record in the chain
-// (a caller copying one variable into a link to it). Every record of the chain keeps `len` as its size.
-bool write_chain(zorimVar* var, const char* value, size_t len) {
+// (a caller copying one variable into a link to it).
+bool write_chain(zorimVar* var, const char* value) {
   revive_target(var);
-  char* text = copy_bytes(value, len);
-  if (!text) return false;
+  char* text = nullptr;
+  if (!assign_text(&text, value)) return false;
+  const auto len = static_cast<int32_t>(std::strlen(text));
   for (zorimVar* p = var->parent; p; p = p->parent) {
-    char* copy = copy_bytes(text, len);
-    if (!copy) {
+    if (!assign_text(&p->val, text)) {
       std::free(text);
       return false;
     }
-    std::free(p->val);
-    p->val = copy;
     p->changed = 1;
-    p->size = static_cast<int32_t>(len);
+    p->size = len;
   }
   std::free(var->val);
   var->val = text;
   var->changed = 1;
-  var->size = static_cast<int32_t>(len);
   return true;
 }
-
-bool write_chain(zorimVar* var, const char* value) { return write_chain(var, value, std::strlen(value)); }
 
 // A link to one array element stores into the element; an empty value is kept as "{}". An array
 // that was unset comes back with that element; when its frame is gone the link turns into a
@@ -204,34 +189,6 @@ int set_var(zorimInterpreter* interp, const char* name, const char* value, int32
     zorimReportError(interp, "set_var: Bad variable type '%s' (type %s)\r\n", name, zorimTypeName(shown));
   }
   return 1;
-}
-
-int zorimSetVarBytes(zorimInterpreter* interp, const char* name, const char* data, int64_t size) {
-  if (!interp || !name || !*name || !interp->callframe || size < 0 || size > INT32_MAX) return 1;
-  if (!data) size = 0;
-  zorimCallFrame* frame = scope_of(interp, name, -1);
-  if (!*name) return 1;
-  zorimVar* var = zorim::frame_find(frame, name);
-  if (!var) {
-    var = zorim::frame_push_new(frame, name);
-    if (!var) return 1;
-    char* text = copy_bytes(data ? data : "", static_cast<size_t>(size));
-    if (!text) {
-      zorim::frame_remove(var);
-      return 1;
-    }
-    var->val = text;
-    var->size = static_cast<int32_t>(size);
-    var->changed = 1;
-    return 0;
-  }
-  const zorimVar* target = var_target(var);
-  if (var->is_constant || target->is_constant || target->is_pointer || var->type != ZORIM_VAR_AUTO ||
-      target->type != ZORIM_VAR_AUTO)
-    return 2;
-  // An element keeps a text: the bytes up to the first NUL.
-  if (var->subscript && var->parent) return write_element_link(var, data ? data : "") ? 0 : 1;
-  return write_chain(var, data ? data : "", static_cast<size_t>(size)) ? 0 : 1;
 }
 
 int zorimCreateConst(zorimInterpreter* interp, const char* name, const char* value, int is_protected,

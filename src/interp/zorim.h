@@ -140,9 +140,6 @@ int zorimDropCallFrame(zorimInterpreter* interp);
 zorimVar* zorimGetVar(zorimInterpreter* interp, const char* name, int32_t level);
 zorimVar* zorimGetVarGlob(zorimInterpreter* interp, const char* pattern, int nocase, int32_t level);
 int set_var(zorimInterpreter* interp, const char* name, const char* value, int32_t level);
-/* Stores `size` bytes (NULs included) with `size` as the value's length: 0, 1 on failure, 2 when
-   the variable is a constant or no plain variable. An element link keeps the text up to a NUL. */
-int zorimSetVarBytes(zorimInterpreter* interp, const char* name, const char* data, int64_t size);
 int zorimCreateConst(zorimInterpreter* interp, const char* name, const char* value, int is_protected, int overwrite);
 int zorimVarExists(zorimInterpreter* interp, const char* name);
 int zorimSetVarType(zorimInterpreter* interp, const char* name, int32_t type);

@@ -49,6 +49,20 @@ TEST_F(ArrayTest, NewArrayAndCase) {
   EXPECT_EQ(zorimArraySet(&interp, "a", "", "v", 0, 0, 0), 1);
 }
 
+// A reserved array takes many elements without regrowing its table.
+TEST_F(ArrayTest, ReservedArrayNeverRegrows) {
+  EXPECT_EQ(zorimArrayReserve(&interp, "small", 10), 0);  // small counts take the usual table
+  ASSERT_EQ(zorimArrayReserve(&interp, "big", 5000), 1);
+  EXPECT_EQ(zorimArrayReserve(&interp, "big", 5000), 0);  // exists already
+  zorimVar* big = zorimGetVar(&interp, "big", -1);
+  ASSERT_NE(big, nullptr);
+  const int size = big->table->size();
+  for (int i = 0; i < 5000; ++i)
+    ASSERT_EQ(zorimArraySet(&interp, "big", std::to_string(i).c_str(), "v", 0, 0, 0), 0);
+  EXPECT_EQ(big->table->size(), size);
+  EXPECT_EQ(element("big", "4999"), "v");
+}
+
 TEST_F(ArrayTest, ScalarBecomesArrayAndConstRefuses) {
   set_var(&interp, "s", "old", -1);
   ASSERT_EQ(zorimArraySet(&interp, "s", "1", "x", 0, 0, 0), 0);

@@ -117,23 +117,6 @@ TEST_F(LinkTest, PropagateThroughAnElementLinkStoresTheElement) {
   EXPECT_EQ(target->size, 4);
 }
 
-// Bytes with NULs keep their length in `size`, through a link too; a later text write sets it back.
-TEST_F(LinkTest, ByteValuesKeepTheirLength) {
-  ASSERT_EQ(zorimSetVarBytes(&interp, "alias", "ab\0cd", 5), 0);
-  EXPECT_EQ(target->size, 5);
-  EXPECT_EQ(std::string(target->val, 5), std::string("ab\0cd", 5));
-  EXPECT_EQ(link->size, 5);
-  ASSERT_EQ(set_var(&interp, "alias", "xyz", -1), 0);
-  EXPECT_EQ(target->size, 3);
-  EXPECT_EQ(link->size, 3);
-  ASSERT_EQ(zorimSetVarBytes(&interp, "fresh", "a\0", 2), 0);
-  EXPECT_EQ(zorimGetVar(&interp, "fresh", -1)->size, 2);
-  ASSERT_EQ(zorimCreateConst(&interp, "k", "1", 0, 0), 0);
-  EXPECT_EQ(zorimSetVarBytes(&interp, "k", "x", 1), 2);
-  EXPECT_EQ(value("k"), "1");
-  EXPECT_EQ(zorimSetVarBytes(&interp, "", "x", 1), 1);
-}
-
 TEST_F(LinkTest, DirectWriteToTargetSeenThroughLinkInItsOwnFrame) {
   set_var(&interp, "::target", "direct", -1);
   EXPECT_EQ(value("alias"), "direct");

@@ -8,6 +8,7 @@
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "support/files.h"
 #include "support/heapstr.h"
 #include "support/strsearch.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace zorim {
 
@@ -56,12 +58,6 @@ bool needs_braces(const char* text, size_t n) {
   const bool tab = std::memchr(text, '\t', n) != nullptr;
   const bool brace = std::memchr(text, '{', n) || std::memchr(text, '}', n);
   return (tab || brace) && balanced_braces(text, n);
-}
-
-// The length of a variable's value: its stored size when it holds bytes past a NUL.
-size_t value_length(const zorimVar* var) {
-  const size_t text = std::strlen(var->val);
-  return var->size > 0 && static_cast<size_t>(var->size) > text ? static_cast<size_t>(var->size) : text;
 }
 
 }  // namespace
@@ -115,6 +111,7 @@ int32_t zorimCommandReadFile(zorimInterpreter* interp, int32_t argc, char** argv
     short status = 0;
     lines.count = read_file_lines(path, &lines.items, &status, "rb", nullptr, keep_empty ? 1 : 0, 0);
     const int stored = max > 0 ? static_cast<int>(std::min<int64_t>(max, lines.count)) : lines.count;
+    zorimArrayReserve(interp, name ? name : "", stored);
     for (int i = 0; i < stored; ++i) {
       char key[24];
       std::snprintf(key, sizeof key, "%li", static_cast<long>(i));
@@ -129,13 +126,14 @@ int32_t zorimCommandReadFile(zorimInterpreter* interp, int32_t argc, char** argv
     set_result_copy(interp, n > 0 ? block.data : "");
     return ZORIM_OK;
   }
-  const int stored = zorimSetVarBytes(interp, name, n > 0 ? block.data : "", n > 0 ? n : 0);
-  if (stored == 2) {
+  const StoreResult stored =
+      store_bytes(interp, name, n > 0 ? std::string_view(block.data, static_cast<size_t>(n)) : std::string_view());
+  if (stored == StoreResult::Constant || stored == StoreResult::WrongType) {
     const zorimVar* var = zorimGetVar(interp, name, -1);
-    const char* type = !var || var->is_constant ? "const" : zorimTypeName(var->type);
+    const char* type = !var || stored == StoreResult::Constant ? "const" : zorimTypeName(var->type);
     return w.fail(msg::kTypeNotHandled, w.name(), type, name);
   }
-  if (stored != 0) {
+  if (stored != StoreResult::Stored) {
     zorimReportException(w.name(), nullptr);
     return ZORIM_ERROR;
   }
@@ -168,7 +166,8 @@ int32_t zorimCommandWriteFile(zorimInterpreter* interp, int32_t argc, char** arg
         set_result_copy(interp, "0");
         return ZORIM_ERROR;
       }
-      data.assign(var->val, value_length(var));
+      const std::string_view bytes = value_bytes(var);
+      data.assign(bytes.data(), bytes.size());
     } else {
       data = w[2];
     }
@@ -212,6 +211,7 @@ int32_t zorimCommandInputCsv(zorimInterpreter* interp, int32_t argc, char** argv
     short status = 0;
     lines.count = read_file_lines(path, &lines.items, &status, "rb", nullptr, 0, retries);
     if (lines.count == 0) return w.fail("%s: Failed to read file '%s'\r\n", w.name(), path);
+    zorimArrayReserve(interp, array, lines.count);
     std::string list;
     for (int j = 0; j < lines.count; ++j) {
       list.clear();
