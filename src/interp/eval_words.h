@@ -66,6 +66,7 @@ class WordList {
     std::vector<size_t> lens;
     std::vector<char*> argv{nullptr};  // the words and a final null
     size_t count = 0;
+    bool oversized = false;  // some buffer is larger than the pool keeps
     ~Storage() {
       for (char* b : bufs) std::free(b);
     }
@@ -82,16 +83,13 @@ class WordList {
     if (!keep) std::free(s.bufs[i]);
     s.bufs[i] = grown;
     s.caps[i] = cap;
+    if (cap > kKeptCapacity) s.oversized = true;
   }
 
+  // Never destroyed (it stays reachable), so an evaluation during exit still finds it.
   static std::vector<Storage*>& pool() {
-    static struct Pool {
-      std::vector<Storage*> lists;
-      ~Pool() {
-        for (Storage* s : lists) delete s;
-      }
-    } instance;
-    return instance.lists;
+    static auto* lists = new std::vector<Storage*>();
+    return *lists;
   }
 
   static Storage* acquire() {
@@ -105,13 +103,14 @@ class WordList {
   static void release(Storage* s) {
     s->count = 0;
     s->argv.assign(1, nullptr);
-    for (size_t i = 0; i < s->bufs.size(); ++i) {
+    for (size_t i = 0; s->oversized && i < s->bufs.size(); ++i) {
       if (s->caps[i] > kKeptCapacity) {
         std::free(s->bufs[i]);
         s->bufs[i] = nullptr;
         s->caps[i] = 0;
       }
     }
+    s->oversized = false;
     auto& free_lists = pool();
     if (free_lists.size() >= kPooledLists) {
       delete s;
