@@ -232,9 +232,9 @@ struct NameList {
       on = 0;
     }
   }
-  void print(const char* kind) const {
+  void print(const char* kind, const char* none) const {
     if (count == 0) {
-      console_printf("No %ss registered\r\n", kind);
+      console_printf("%s", none);
       return;
     }
     for (int32_t i = 0; i < count; ++i) console_printf("%s %i: '%s'\r\n", kind, static_cast<int>(i), names[i] ? names[i] : "");
@@ -293,7 +293,7 @@ int32_t zorimCommandOption(zorimInterpreter* interp, int32_t argc, char** argv, 
     set_result_copy(interp, text);
     return ZORIM_ERROR;
   }
-  change_option(option, OptionWords(w));
+  if (w.count() > 2) change_option(option, OptionWords(w));
   if (w.count() == 2) set_result_copy(interp, option_state(option) ? "ON" : "OFF");
   return ZORIM_OK;
 }
@@ -344,7 +344,7 @@ int32_t zorimCommandTrace(zorimInterpreter* interp, int32_t argc, char** argv, v
   Words w(interp, argc, argv);
   NameList traces = trace_list(interp);
   if (w.at_least(2) && w.is(1, "list", Case::Any)) {
-    traces.print("trace");
+    traces.print("trace", "No traces registered\r\n");
     return ZORIM_OK;
   }
   if (!w.at_least(3)) return w.wrong_count();
@@ -368,7 +368,7 @@ int32_t zorimCommandWatch(zorimInterpreter* interp, int32_t argc, char** argv, v
   NameList watches = watch_list(interp);
   switch (w.which(1, {"list", "on", "off", "trace", "add", "remove"}, Case::Any)) {
     case 0:
-      watches.print("watch");
+      watches.print("watch", "No watches registered\r\n");
       return ZORIM_OK;
     case 1:
       interp->watch_on = 1;

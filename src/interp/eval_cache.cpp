@@ -2,6 +2,8 @@
 // scripts keyed by their text, so that loop and procedure bodies are not tokenised again.
 #include "interp/eval_internal.h"
 
+#include "interp/bounded_cache.h"
+
 #include <cstring>
 #include <functional>
 #include <list>
@@ -87,45 +89,10 @@ void tokenise(Program& p) {
   p.brackets.resize(brackets);
 }
 
-// Least recently used first out; entries in use stay alive through their references.
-class ParseCache {
- public:
-  ProgramRef find(std::string_view text) {
-    auto it = index_.find(text);
-    if (it == index_.end()) return nullptr;
-    order_.splice(order_.begin(), order_, it->second);
-    return *it->second;
-  }
-
-  void insert(const ProgramRef& program) {
-    if (program->length > kLargestCachedText) return;
-    order_.push_front(program);
-    index_.emplace(program->view(), order_.begin());
-    bytes_ += program->length + program->tokens.size() * sizeof(Token);
-    while (order_.size() > kCacheEntries || bytes_ > kCacheBytes) evict_oldest();
-  }
-
-  void clear() {
-    index_.clear();
-    order_.clear();
-    bytes_ = 0;
-  }
-
- private:
-  void evict_oldest() {
-    const ProgramRef& last = order_.back();
-    bytes_ -= last->length + last->tokens.size() * sizeof(Token);
-    index_.erase(last->view());
-    order_.pop_back();
-  }
-
-  std::list<ProgramRef> order_;
-  std::unordered_map<std::string_view, std::list<ProgramRef>::iterator> index_;
-  size_t bytes_ = 0;
-};
+using ParseCache = BoundedCache<Program>;
 
 ParseCache& cache() {
-  static ParseCache instance;
+  static ParseCache instance(kCacheEntries, kCacheBytes);
   return instance;
 }
 
@@ -140,7 +107,7 @@ ProgramRef program_for_text(const char* text, size_t length) {
   program->length = root->size();
   program->root = std::move(root);
   tokenise(*program);
-  cache().insert(program);
+  if (program->length <= kLargestCachedText) cache().insert(program);
   return program;
 }
 

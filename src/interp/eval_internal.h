@@ -44,6 +44,9 @@ struct Program {
   mutable uint32_t running = 0;  // evaluations of this program in progress
 
   std::string_view view() const { return {text, length}; }
+  // As an entry of the parse cache: keyed by its text, weighed by text and tokens.
+  std::string_view key() const { return view(); }
+  size_t bytes() const { return length + tokens.size() * sizeof(Token); }
   std::string_view token_text(const Token& t) const { return {text + t.start, t.length}; }
 };
 using ProgramRef = std::shared_ptr<const Program>;

@@ -75,24 +75,44 @@ int32_t zorimCommandExpr(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (!w.at_least(2)) return w.wrong_count();
   if (std::strcmp(operation_word(argv[0]), "calc") == 0) return explain(interp, argc, argv);
   interp->last_subst_code = 0;
-  std::string text;
-  for (int32_t i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += *argv[i] ? argv[i] : "{}";
+  // The usual call has one word: it is the text as it stands.
+  std::string joined;
+  const char* text = argv[1];
+  if (argc > 2 || !*argv[1]) {
+    for (int32_t i = 1; i < argc; ++i) {
+      if (i > 1) joined += ' ';
+      joined += *argv[i] ? argv[i] : "{}";
+    }
+    text = joined.c_str();
   }
-  char* value = nullptr;
+  // The outermost call's value buffer is kept from one call to the next; nested calls (from the
+  // expression's brackets) use their own.
+  static ExpressionValue kept;
+  static bool kept_busy = false;
+  ExpressionValue local;
+  const bool use_kept = !kept_busy;
+  ExpressionValue& v = use_kept ? kept : local;
+  kept_busy = true;
+  struct Release {
+    ExpressionValue& v;
+    bool use_kept;
+    ~Release() {
+      v.has = false;
+      v.text.clear();
+      if (use_kept) kept_busy = false;
+    }
+  } release{v, use_kept};
   int16_t aop_code = 0;
-  const int code = eval_expression(interp, text.c_str(), &value, true, &aop_code);
-  HeapText keep(value);
-  if (aop_code == 1) return w.fail(msg::kImproperSigns, argv[0], text.c_str());
+  const int code = eval_expression(interp, text, v, true, &aop_code);
+  if (aop_code == 1) return w.fail(msg::kImproperSigns, argv[0], text);
   if (aop_code == 2) return ZORIM_ERROR;  // nested too deeply: reported by the pre-pass
-  if (aop_code != 0) return w.fail(msg::kDecomposeFailed, argv[0], text.c_str());
-  if (code == ZORIM_OK && !value) {  // the pre-pass left nothing
-    set_result_copy(interp, "");
+  if (aop_code != 0) return w.fail(msg::kDecomposeFailed, argv[0], text);
+  if (code == ZORIM_OK && !v.has) {  // the pre-pass left nothing
+    set_result_text(interp, "", 0);
     return ZORIM_OK;
   }
-  if ((code == ZORIM_OK || code == ZORIM_RETURN) && value) {
-    if (*value) set_result_copy(interp, value);
+  if ((code == ZORIM_OK || code == ZORIM_RETURN) && v.has) {
+    if (!v.text.empty()) set_result_text(interp, v.text.data(), v.text.size());
     return code;
   }
   set_result_copy(interp, "Error found in expr. Check expression arguments");

@@ -3,6 +3,7 @@
 // brackets) and kept in a bounded cache; variables are read and brackets run at every evaluation.
 #include "interp/expressions.h"
 
+#include "interp/bounded_cache.h"
 #include "interp/command_kit.h"
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
@@ -18,19 +19,19 @@
 #include <cctype>
 #include <cstring>
 #include <exception>
-#include <list>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zorim {
 
 namespace {
 
-constexpr int kMaxNesting = 1000;  // parentheses and calls inside one another
+constexpr int kMaxNesting = 1000;            // parentheses and calls inside one another
+constexpr size_t kLargestCached = 1u << 20;  // larger texts are parsed for one evaluation only
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_operand_char(char c) {
@@ -55,6 +56,7 @@ struct Step {
   int32_t args[2] = {-1, -1};   // PushCall: argument walks (-1: an empty argument)
   uint8_t arg_count = 0;
   std::string text;             // written operand, operator, function name, failure kind
+  mutable const zorimCmd* entry = nullptr;  // SetOperator: the command found last time
 };
 
 struct Walk {
@@ -63,7 +65,7 @@ struct Walk {
 
 // What one text parses to.
 struct Parsed {
-  std::string key;
+  std::string source;           // the cache key: how it was read, then the text
   int16_t aop_code = 0;         // `expr`'s pre-pass: its code (the text below is its output)
   bool prepared_empty = false;  // the pre-pass left nothing
   std::string copy;             // the text the walk reads: braces opened, brackets spanned
@@ -72,9 +74,11 @@ struct Parsed {
   bool too_complex = false;
   std::vector<Walk> walks;      // walks[0] is the whole text
   std::vector<Branch> branches;
-  size_t bytes() const { return key.size() * 2 + copy.size() + walks.size() * 64; }
+  std::string_view key() const { return source; }
+  size_t bytes() const { return source.size() * 2 + copy.size() + walks.size() * 64; }
 };
 using ParsedRef = std::shared_ptr<const Parsed>;
+using ParsedCache = BoundedCache<Parsed>;
 
 // ---- Operators ----
 
@@ -441,37 +445,8 @@ class Parser {
 
 enum class Mode : char { Expr = 'X', Condition = 'C', Infix = 'I' };
 
-class ParsedCache {
- public:
-  ParsedRef find(std::string_view key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return nullptr;
-    order_.splice(order_.begin(), order_, it->second);
-    return *it->second;
-  }
-  void insert(const ParsedRef& parsed) {
-    if (parsed->key.size() > kLargest) return;
-    order_.push_front(parsed);
-    index_.emplace(std::string_view(parsed->key), order_.begin());
-    bytes_ += parsed->bytes();
-    while (order_.size() > kEntries || bytes_ > kBytes) {
-      bytes_ -= order_.back()->bytes();
-      index_.erase(std::string_view(order_.back()->key));
-      order_.pop_back();
-    }
-  }
-
- private:
-  static constexpr size_t kEntries = 1024;
-  static constexpr size_t kBytes = 16u << 20;
-  static constexpr size_t kLargest = 1u << 20;
-  std::list<ParsedRef> order_;
-  std::unordered_map<std::string_view, std::list<ParsedRef>::iterator> index_;
-  size_t bytes_ = 0;
-};
-
 ParsedCache& parsed_cache() {
-  static ParsedCache cache;
+  static ParsedCache cache(1024, 16u << 20);
   return cache;
 }
 
@@ -483,7 +458,7 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
   key.append(text);
   if (ParsedRef found = parsed_cache().find(key)) return found;
   auto parsed = std::make_shared<Parsed>();
-  parsed->key = key;
+  parsed->source = key;
   Parser parser(*parsed, older);
   if (mode == Mode::Expr) {
     char* prepared = heap_copy(text);
@@ -500,7 +475,7 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
     parser.plain(text);
   }
   parser.parse();
-  parsed_cache().insert(parsed);
+  if (key.size() <= kLargestCached) parsed_cache().insert(parsed);
   return parsed;
 }
 
@@ -511,9 +486,41 @@ struct Value {
   Kind kind = Kind::Computed;
 };
 
+// Operand stacks kept between evaluations, one per evaluation in progress, so that a warm
+// evaluation allocates none.
+class StackPool {
+ public:
+  using Stack = std::vector<Value>;
+  std::unique_ptr<Stack> take() {
+    if (free_.empty()) return std::make_unique<Stack>();
+    std::unique_ptr<Stack> stack = std::move(free_.back());
+    free_.pop_back();
+    return stack;
+  }
+  void give(std::unique_ptr<Stack> stack) {
+    if (free_.size() >= kKept || stack->capacity() > kLargest) return;
+    stack->clear();
+    free_.push_back(std::move(stack));
+  }
+
+ private:
+  static constexpr size_t kKept = 16;
+  static constexpr size_t kLargest = 1024;
+  std::vector<std::unique_ptr<Stack>> free_;
+};
+
+StackPool& stack_pool() {
+  static StackPool pool;
+  return pool;
+}
+
 class Runner {
  public:
-  Runner(zorimInterpreter* interp, const Parsed& parsed) : interp_(interp), parsed_(parsed) {}
+  Runner(zorimInterpreter* interp, const Parsed& parsed)
+      : interp_(interp), parsed_(parsed), owned_stack_(stack_pool().take()), stack_(*owned_stack_) {}
+  ~Runner() { stack_pool().give(std::move(owned_stack_)); }
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
 
   // Runs the brackets in order; a failing one ends the evaluation with its code.
   int run_brackets() {
@@ -556,7 +563,7 @@ class Runner {
     if (v.kind != Kind::Written) return true;
     v.kind = Kind::Computed;
     std::string& t = v.text;
-    if (t == "{}") {
+    if (t.size() == 2 && t[0] == '{' && t[1] == '}') {
       t.clear();
       return true;
     }
@@ -571,22 +578,53 @@ class Runner {
     return true;
   }
 
+  // The operator's command: the entry found last time while it still stands in the table under
+  // that name, else a lookup.
+  const zorimCmd* operator_command(const Step& step) {
+    const zorimCmd* entry = step.entry;
+    std::less<const zorimCmd*> before;
+    if (entry && !before(entry, interp_->commands) && before(entry, interp_->commands + interp_->command_count) &&
+        std::strcmp(entry->name, step.text.c_str()) == 0)
+      return entry;
+    step.entry = zorimGetCommand(interp_, step.text.c_str());
+    return step.entry;
+  }
+
   // Runs the operator command with the operands on top of the stack.
-  bool apply(const std::string& op, int arity, size_t base, int& error, bool unary = false) {
-    if (op == ",") return true;
+  bool apply(const Step& step, size_t base, int& error, bool unary = false) {
+    const std::string& op = step.text;
+    const int arity = step.arity;
+    if (op.size() == 1 && op[0] == ',') return true;
     const size_t take = unary ? 1 : static_cast<size_t>(arity);
     const size_t first = stack_.size() - take;
     for (size_t k = first; k < stack_.size(); ++k)
       if (!resolve(stack_[k], error)) return false;
-    zorimCmd* entry = zorimGetCommand(interp_, op.c_str());
+    const zorimCmd* entry = operator_command(step);
     if (!entry) {
       zorimReportError(interp_, "expr: Unhandled operator '%s' arity '%i'\r\n", op.c_str(), zorimOperatorArity(op.c_str()));
       error = 3;
       return false;
     }
-    std::string word = op;
+    char word[4] = {};
+    std::memcpy(word, op.data(), op.size() < 3 ? op.size() : 3);
+    // Two short decimals under the built-in arithmetic: the command's own answer without the
+    // call, when no debugging switch watches calls.
+    char quick[kIntTextSize];
+    size_t quick_length = 0;
+    const Switches& sw = switches();
+    if (!unary && take == 2 && !interp_->trace_on && !sw.stacktrace && !sw.single_step &&
+        quick_operation(entry->handler, word, stack_[first].text.c_str(), stack_[first + 1].text.c_str(), quick,
+                        quick_length)) {
+      ++interp_->commands_run;
+      interp_->result_kind = 0;
+      set_result_text(interp_, quick, quick_length);
+      stack_.resize(first + 1);
+      stack_[first].text.assign(quick, quick_length);
+      stack_[first].kind = Kind::Computed;
+      return true;
+    }
     char zero[] = "0";
-    char* argv[4] = {word.data(), nullptr, nullptr, nullptr};
+    char* argv[4] = {word, nullptr, nullptr, nullptr};
     int argc = 1;
     if (unary) argv[argc++] = zero;
     for (size_t k = first; k < stack_.size(); ++k) argv[argc++] = stack_[k].text.data();
@@ -662,8 +700,7 @@ class Runner {
       size_t base;
       ~Unwind() { stack.resize(base); }
     } unwind{stack_, base};
-    const std::string* pending = nullptr;
-    int arity = 0;
+    const Step* pending = nullptr;
     for (const Step& step : walk.steps) {
       switch (step.op) {
         case Step::PushWritten:
@@ -688,8 +725,7 @@ class Runner {
           break;
         }
         case Step::SetOperator:
-          pending = &step.text;
-          arity = step.arity;
+          pending = &step;
           continue;
         case Step::Choice:
           return choose(step, base, error);
@@ -705,19 +741,20 @@ class Runner {
           }
           return std::nullopt;
       }
-      if (pending && arity <= 2 && stack_.size() - base >= static_cast<size_t>(arity)) {
-        if (!apply(*pending, arity, base, error)) return std::nullopt;
+      if (pending && pending->arity <= 2 && stack_.size() - base >= static_cast<size_t>(pending->arity)) {
+        if (!apply(*pending, base, error)) return std::nullopt;
         pending = nullptr;
       }
     }
     if (pending) {
       const size_t have = stack_.size() - base;
-      if (arity <= 2 && have >= static_cast<size_t>(arity)) {
-        if (!apply(*pending, arity, base, error)) return std::nullopt;
-      } else if (!older_command_set() && have == 1 && (*pending == "+" || *pending == "-")) {
-        if (!apply(*pending, 2, base, error, true)) return std::nullopt;
+      const std::string& op = pending->text;
+      if (pending->arity <= 2 && have >= static_cast<size_t>(pending->arity)) {
+        if (!apply(*pending, base, error)) return std::nullopt;
+      } else if (!older_command_set() && have == 1 && (op == "+" || op == "-")) {
+        if (!apply(*pending, base, error, true)) return std::nullopt;
       } else {
-        missing_operand(*pending, arity, error);
+        missing_operand(op, pending->arity, error);
         return std::nullopt;
       }
     }
@@ -740,7 +777,8 @@ class Runner {
   zorimInterpreter* interp_;
   const Parsed& parsed_;
   std::vector<std::string> results_;
-  std::vector<Value> stack_;
+  std::unique_ptr<StackPool::Stack> owned_stack_;
+  StackPool::Stack& stack_;
 };
 
 char* heap_value(const std::optional<Value>& v) { return v ? heap_copy(v->text) : nullptr; }
@@ -748,8 +786,10 @@ char* heap_value(const std::optional<Value>& v) { return v ? heap_copy(v->text) 
 }  // namespace
 
 // Shared by `expr` (with the pre-pass) and conditions (without).
-int eval_expression(zorimInterpreter* interp, const char* text, char** value, bool prepass, int16_t* aop_code) {
-  if (!interp || !value) return ZORIM_ERROR;
+int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue& value, bool prepass,
+                    int16_t* aop_code) {
+  value.has = false;
+  if (!interp) return ZORIM_ERROR;
   if (!text || !*text) return interp->last_subst_code;
   try {
     ParsedRef parsed = parsed_for(prepass ? Mode::Expr : Mode::Condition, text);
@@ -769,9 +809,12 @@ int eval_expression(zorimInterpreter* interp, const char* text, char** value, bo
     }
     int error = 0;
     std::optional<Value> v = runner.run(error);
-    *value = heap_value(v);
+    if (v) {
+      value.text.swap(v->text);
+      value.has = true;
+    }
     if (error) interp->last_subst_code = ZORIM_ERROR;
-    else if (interp->last_subst_code == ZORIM_OK && !*value) interp->last_subst_code = ZORIM_ERROR;
+    else if (interp->last_subst_code == ZORIM_OK && !value.has) interp->last_subst_code = ZORIM_ERROR;
     return interp->last_subst_code;
   } catch (const std::exception& e) {
     zorimReportException("zorimEvalExpression", e.what());
@@ -841,7 +884,11 @@ char* zorimReadOperator(const char* text, char* out, int* length) {
 }
 
 int zorimEvalExpression(zorimInterpreter* interp, const char* text, char** value) {
-  return zorim::eval_expression(interp, text, value, false, nullptr);
+  if (!value) return ZORIM_ERROR;
+  zorim::ExpressionValue v;
+  const int code = zorim::eval_expression(interp, text, v, false, nullptr);
+  *value = v.has ? heap_copy(v.text) : nullptr;
+  return code;
 }
 
 char* zorimEvalInfix(zorimInterpreter* interp, char** cursor, int* error) {

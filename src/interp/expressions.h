@@ -73,10 +73,20 @@ void register_expression_commands(CommandBatch& batch);
 
 // An expression function applied to argument values (0 to 2 of them); nullopt after a report
 // when it gives no value.
+struct ExpressionValue {
+  std::string text;
+  bool has = false;
+};
 // zorimEvalExpression, with `expr`'s pre-pass when `prepass` is set: the pre-pass code goes to
 // *aop_code (a failure gives 1 with nothing run; a pre-pass that leaves nothing gives 0 and no
 // value).
-int eval_expression(zorimInterpreter* interp, const char* text, char** value, bool prepass, int16_t* aop_code);
+int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue& value, bool prepass,
+                    int16_t* aop_code);
+
+// DecomposeExpression with its two interpreters named: constant forms fold in `fold` (none: no
+// folding), reports go to `report`.
+bool decompose_expression(std::string_view text, std::string& out, kv_list* macros, zorimInterpreter* fold,
+                          zorimInterpreter* report);
 
 std::optional<std::string> apply_function(zorimInterpreter* interp, std::string_view name,
                                           std::span<const std::string> args);

@@ -517,12 +517,13 @@ int32_t zorimCommandIncr(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
   const char* op = operation_word(argv[0]);
   const bool subtract = op[0] == 'd' || op[0] == '-';
-  // The counting loop's own form, `incr name`: one lookup, one store in place.
+  // The counting loop's own forms, `incr name` and `incr name delta`: one lookup, one store in place.
   zorimVar* var = zorimGetVar(interp, argv[1], -1);
-  int64_t current;
-  if (argc == 2 && var && var->val && small_decimal(var->val, current)) {
+  int64_t current, delta = 1;
+  if ((argc == 2 || (argc == 3 && small_decimal(argv[2], delta))) && var && var->val && small_decimal(var->val, current)) {
+    const uint64_t step = subtract ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
     char text[kIntTextSize];
-    const size_t n = write_int(text, static_cast<int64_t>(static_cast<uint64_t>(current) + (subtract ? UINT64_MAX : 1)));
+    const size_t n = write_int(text, static_cast<int64_t>(static_cast<uint64_t>(current) + step));
     if (store_variable(interp, var, argv[1], text, n) != ZORIM_OK) return ZORIM_ERROR;
     set_result_text(interp, text, n);
     return ZORIM_OK;
@@ -579,6 +580,44 @@ int32_t zorimCommandChoice(zorimInterpreter* interp, int32_t argc, char** argv, 
   else if (argc > 4 && std::strcmp(argv[3], ":") == 0) chosen = argv[4];
   return zorimEval(interp, chosen, 0, 0);
 }
+
+// ---- The expression engine's short cut ----
+
+}  // namespace
+
+bool quick_operation(zorimHandler handler, const char* word, const char* a, const char* b, char* out, size_t& n) {
+  int64_t x, y;
+  if (!small_decimal(a, x) || !small_decimal(b, y)) return false;
+  const char* op = operation_word(word);
+  if (handler == zorimCommandRelational) {
+    if (!is_relation(op)) return false;
+    out[0] = relation_holds(op, x, y) ? '1' : '0';
+    out[1] = 0;
+    n = 1;
+    return true;
+  }
+  if (handler != zorimCommandArithmetic || !op[0] || op[1]) return false;
+  // Short decimals cannot overflow a sum, a difference or a remainder; products can wrap.
+  int64_t r;
+  switch (op[0]) {
+    case '+': r = x + y; break;
+    case '-': r = x - y; break;
+    case '*': r = static_cast<int64_t>(static_cast<uint64_t>(x) * static_cast<uint64_t>(y)); break;
+    case '/':
+      if (y == 0) return false;
+      r = x / y;
+      break;
+    case '%':
+      if (y == 0) return false;
+      r = x % y;
+      break;
+    default: return false;
+  }
+  n = write_int(out, r);
+  return true;
+}
+
+namespace {
 
 // ---- Table ----
 

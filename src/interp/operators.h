@@ -25,6 +25,11 @@ size_t write_uint(char* out, uint64_t value);
 // "%.15f", or "inf", "-inf", "nan" unpadded.
 size_t write_real(char* out, double value);
 
+// What the arithmetic or relational command `word` (run by `handler`) gives for two short plain
+// decimals, written into `out` (kIntTextSize bytes): false when that takes the command itself
+// (another mode, a report, a wrapped product is fine).
+bool quick_operation(zorimHandler handler, const char* word, const char* a, const char* b, char* out, size_t& n);
+
 // The command word without a leading "::": what chooses a multi-name handler's operation.
 inline const char* operation_word(const char* word) {
   return word[0] == ':' && word[1] == ':' ? word + 2 : word;

@@ -4,7 +4,6 @@
 #include "interp/var_store.h"
 #include "support/hash_table.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace zorim {
@@ -72,32 +71,6 @@ bool TextEdit::commit(size_t length) {
     return true;
   }
   zorimPropagateValue(var_);
-  return true;
-}
-
-bool TextEdit::replace(std::string_view bytes) {
-  if (!ready()) return false;
-  char* fresh = static_cast<char*>(std::malloc(bytes.size() + 1));
-  if (!fresh) return false;
-  if (!bytes.empty()) std::memcpy(fresh, bytes.data(), bytes.size());
-  fresh[bytes.size()] = 0;
-  if (key_) {
-    // A table keeps texts, not byte runs: the element holds the text up to a zero byte.
-    const bool stored = var_target(var_)->table->set(key_, fresh, 1) != 0;
-    std::free(fresh);
-    if (!stored) return false;
-    var_target(var_)->table->get(key_, &text_);
-    measured_ = false;
-    var_->changed = 1;
-    return true;
-  }
-  std::free(var_->val);
-  var_->val = fresh;
-  text_ = fresh;
-  length_ = bytes.size();
-  measured_ = true;
-  zorimPropagateValue(var_);
-  var_->size = static_cast<int32_t>(bytes.size());
   return true;
 }
 

@@ -1,5 +1,6 @@
 // In-place edits of a variable's text: the one road for every command that changes a value where
 // it stands. It follows `set`'s rules, so links, array elements, `size` and `changed` stay true.
+// Whole new values (bytes included) go through the value store (value_store.h).
 #pragma once
 
 #include "interp/zorim.h"
@@ -43,8 +44,6 @@ class TextEdit {
   // After the caller changed data() in place to its first `length` bytes (never more than
   // length()): ends the text there and passes it on as `set` would. False unless ready.
   bool commit(size_t length);
-  // Replaces the whole value with `bytes`, zero bytes included (`size` counts them all).
-  bool replace(std::string_view bytes);
 
  private:
   zorimVar* var_ = nullptr;

@@ -143,3 +143,25 @@ lassign {1 2} ek
 puts $el(k)
 puts [lsearch -all -inline {{a
 b} c} *]
+# lmap: the lambda runs through apply; error, exit and stop end it with their code
+puts [lmap {x {return $x$x}} {a b}]
+puts <[lmap {x {return $x}} {}]>
+puts <[lmap {x {return {}}} {a b}]>
+puts <[lmap {x {return "$x y"}} {a}]>
+puts [catch {lmap {x {error boom}} {a}}]
+puts [catch {lmap {x {exit 3}} {a}}]
+puts [catch {lmap {x {stop}} {a}}]
+# procedures: "" not the old result, upvar links, and results shared with written variables
+proc f {} {set x 5; lrange {a b} 1 0}
+puts <[f]>
+proc add {n} {upvar 1 $n v; lappend v x}
+set L2 a; add L2; puts $L2
+proc f2 {} {set l x; lappend l y; lassign {1} q}
+puts [f2]
+set gl {}
+proc g {} {lappend ::gl z; lassign {w} ::gl}
+puts [g]; puts $gl
+set p {}; loop i 0 100000 {lappend p 0}; set d x; puts [lset d $p y]
+set n 0; set big {}
+while {< $n 1000} {lappend big $n; incr n}
+puts "[llength $big] [lindex $big end] [lindex [lsort $big -integer -decreasing] 0]"

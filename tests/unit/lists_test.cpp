@@ -46,10 +46,16 @@ TEST_F(ListsTest, OlderSetsEndMessagesWithLineFeedAndKeepTheirOwnText) {
     EXPECT_EQ(eval("set h(x) 1; set g(y) 1; array_to_list h g"), ZORIM_ERROR);
     EXPECT_EQ(value("::errorMsg"), "array_to_list: Failed to set variable g\n");
     EXPECT_EQ(result(), "{x 1}");
+    EXPECT_EQ(eval("lmap {x {error boom}} {a}"), ZORIM_ERROR);
+    const std::string lmap_message = value("::errorMsg");
+    EXPECT_EQ(lmap_message.rfind("lmap: Error ", 0), 0u) << lmap_message;
+    EXPECT_NE(lmap_message.find(" calling [apply x {error boom} a]\n"), std::string::npos) << lmap_message;
     std::string out = printed();
     EXPECT_NE(out.find("lappend: variable '' does not exist\n"), std::string::npos) << out;
   }
   use_set(ZORIM_COMMANDS_CURRENT);
+  EXPECT_EQ(eval("lmap {x {error boom}} {a}"), ZORIM_ERROR);
+  EXPECT_EQ(value("::errorMsg").find("calling [apply"), std::string::npos);
   EXPECT_EQ(eval("array_to_list h g"), ZORIM_ERROR);
   EXPECT_EQ(value("::errorMsg"), "array_to_list: Failed to set variable 'g'\r\n");
 }

@@ -382,9 +382,9 @@ class Scanner {
     }
     const Middle m = read_middle(spec);
     if (!m.valid || (conversion == 'c' && m.width >= 0)) return w_.fail(kInvalidSpecifier, "scan", spec.c_str());
-    const size_t available = std::strlen(at_);  // bounded below by the width where one is given
-    const size_t limit = m.width >= 0 && static_cast<size_t>(m.width) < available ? static_cast<size_t>(m.width)
-                                                                                  : available;
+    // Readers stop at the terminator themselves; only a width bounds them further (never
+    // measure the rest of the text: one scan stays linear in its text).
+    const size_t limit = m.width >= 0 ? strnlen(at_, static_cast<size_t>(m.width)) : SIZE_MAX;
     char number[32];
     switch (conversion) {
       case 'x':
@@ -419,10 +419,11 @@ class Scanner {
       }
       case 'f':
       case 'g': {
-        const std::string read(at_, limit);
+        const std::string bounded(at_, m.width >= 0 ? limit : 0);
+        const char* from = m.width >= 0 ? bounded.c_str() : at_;
         const char* end = nullptr;
-        const float value = static_cast<float>(text_to_real(read.c_str(), &end));
-        if (end == read.c_str()) return -1;
+        const float value = static_cast<float>(text_to_real(from, &end));
+        if (end == from) return -1;
         advance(token_length());
         if (m.suppress) return -1;
         std::string shown;

@@ -7,6 +7,7 @@
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
+#include "interp/procedures.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "interp/var_store.h"
@@ -537,6 +538,32 @@ int32_t zorimCommandLAssign(zorimInterpreter* interp, int32_t argc, char** argv,
   return code;
 }
 
+// ---- lmap ----
+
+// Each element goes through the lambda with `apply`; an error, `exit` or `stop` ends the map
+// with that code and drops what was collected.
+int32_t zorimCommandLMap(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(3)) return w.wrong_count();
+  ElementVector v;
+  v.adopt(zorimSplitArgs(argv[2], v.holder(), 0, 0));
+  std::string out;
+  for (int i = 0; i < v.size(); ++i) {
+    const std::string element(v[i]);
+    const int32_t code = call_handler(interp, zorimCommandApply, WordVector{"apply", argv[1], element}, privdata);
+    if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) {
+      if (older_command_set())
+        w.fail("%s: Error %li calling [apply %s %s]\n", argv[0], static_cast<long>(interp->last_subst_code), argv[1],
+               element.c_str());
+      return code;
+    }
+    if (i > 0) out += ' ';
+    append_element(out, interp->result ? interp->result : "", kFormE);
+  }
+  set_result(interp, v.size() == 0 ? std::string("{}") : out);
+  return ZORIM_OK;
+}
+
 // ---- lrand, join, split ----
 
 int32_t zorimCommandLRand(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -773,6 +800,7 @@ const CommandEntry kListCommands[] = {
     {"lset", guarded<zorimCommandLSet>},
     {"lappend", guarded<zorimCommandLAppend>},
     {"lassign", guarded<zorimCommandLAssign>},
+    {"lmap", guarded<zorimCommandLMap>},
     {"lrand", guarded<zorimCommandLRand>},
     {"join", guarded<zorimCommandJoin>},
     {"split", guarded<zorimCommandSplit>},

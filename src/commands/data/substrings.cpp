@@ -8,6 +8,7 @@
 #include "interp/command_kit.h"
 #include "interp/messages.h"
 #include "interp/report.h"
+#include "interp/value_store.h"
 #include "interp/var_edit.h"
 #include "support/heapstr.h"
 #include "support/numtext.h"
@@ -187,7 +188,8 @@ int32_t zorimCommandMakeStr(zorimInterpreter* interp, int32_t argc, char** argv,
   } else {
     // The older sets keep the fill text only up to its first zero byte.
     const std::string_view bytes(text, zorim::older_command_set() ? std::strlen(text) : static_cast<size_t>(n));
-    if (!var.replace(bytes)) code = w.fail(zorim::msg::kUnexpectedError, w.name());
+    if (zorim::store_bytes(interp, w[3], bytes) != zorim::StoreResult::Stored)
+      code = w.fail(zorim::msg::kUnexpectedError, w.name());
   }
   std::free(text);
   return code;
