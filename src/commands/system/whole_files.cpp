@@ -127,7 +127,7 @@ int32_t zorimCommandReadFile(zorimInterpreter* interp, int32_t argc, char** argv
     return ZORIM_OK;
   }
   const StoreResult stored =
-      store_bytes(interp, name, n > 0 ? std::string_view(block.data, static_cast<size_t>(n)) : std::string_view());
+      store_bytes(interp, name, n > 0 ? std::string_view(block.data, static_cast<size_t>(n)) : std::string_view(""));
   if (stored == StoreResult::Constant || stored == StoreResult::WrongType) {
     const zorimVar* var = zorimGetVar(interp, name, -1);
     const char* type = !var || stored == StoreResult::Constant ? "const" : zorimTypeName(var->type);
