@@ -11,13 +11,11 @@
 #include "interp/value_store.h"
 #include "support/files.h"
 #include "support/heapstr.h"
-#include "support/strsearch.h"
 #include "support/tokenise.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
