@@ -166,8 +166,13 @@ class Formatter {
     for (const char* l = length; *l;) *b++ = *l++;
     *b++ = spec.conversion;
     *b = 0;
-    const int n = std::snprintf(nullptr, 0, built, value);
+    char small[128];  // most values fit: one printing pass
+    const int n = std::snprintf(small, sizeof small, built, value);
     if (n <= 0) return;
+    if (static_cast<size_t>(n) < sizeof small) {
+      append(small, strnlen(small, static_cast<size_t>(n)));
+      return;
+    }
     const size_t old = out_.size();
     if (static_cast<size_t>(n) > kMaxResult - old) throw std::length_error("format result");
     out_.resize(old + static_cast<size_t>(n) + 1);
