@@ -52,7 +52,8 @@ class Compiler {
         const bool expr = rest.size() > 4 && rest.substr(0, 4) == "expr" && is_blank(rest[4]);
         if (calc || expr) {
           const char close = c == '[' ? ']' : '}';
-          const int m = match_bracket_or_zero(std::string(text.substr(i)).c_str(), c, close);
+          // The text is the first pass's whole output, NUL-terminated: no copy per group.
+          const int m = match_bracket_or_zero(text.data() + i, c, close);
           if (m <= 0) return bad_expression(rest);
           std::string_view inside = text.substr(i + 1, static_cast<size_t>(m) - 2);
           out += c;
@@ -102,10 +103,11 @@ class Compiler {
     std::string_view body = trimmed(inside);
     body.remove_prefix(4);
     body = trimmed(body);
-    // The ':' of `a ? b : c` is marked so that the decomposition keeps `?` waiting for its else.
+    // The ':' of `a ? b : c` is marked so that the decomposition keeps `?` waiting for its else;
+    // '$::x' and a leading '::' stay names.
     std::string text(body);
     for (size_t k = 0; k < text.size(); ++k) {
-      if (text[k] == ':' && (k == 0 || (text[k - 1] != '$' && text[k - 1] != ':'))) text[k] = '\x05';
+      if (text[k] == ':' && k > 0 && text[k - 1] != '$' && text[k - 1] != ':') text[k] = '\x05';
     }
     std::string_view view(text);
     strip_braces(view);

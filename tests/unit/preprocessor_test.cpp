@@ -224,6 +224,25 @@ TEST_F(PreprocessorTest, OlderCommandSet) {
   zorimFreeInterp(&older);
 }
 
+TEST_F(PreprocessorTest, CompilePassReportsToTheCaller) {
+  EXPECT_EQ(run("puts [calc 1+]"), -8);
+  EXPECT_EQ(value("::errorMsg"), "Preprocessor: Bad expression at line 1, near 'calc 1+]'\r\n");
+  EXPECT_EQ(run("puts [expr 1+++2]"), -13);
+  EXPECT_EQ(text_, "puts [expr 1+++2]");
+  EXPECT_EQ(value("::errorMsg"), "Preprocessor: Improper combination of + or - in '1+++2'\r\n");
+  EXPECT_GT(run("#define N 4\nputs [calc N*2] [calc {$x ? 1 : 2}]\n"), 0);
+  EXPECT_EQ(text_, "puts [8] [? $x 1 2]");
+
+  zorimInterpreter older{};
+  zorimInitInterp(&older);
+  zorimRegisterCoreCommands(&older, 0, ZORIM_COMMANDS_OLDER);
+  _pglobal_interp = &interp;
+  EXPECT_EQ(run("puts [calc 1+]"), -8);
+  EXPECT_EQ(value("::errorMsg"), "Bad preprocessor expression at line 1, near 'calc 1+]'\n");
+  EXPECT_GT(run("puts [expr 1+++2]"), 0);
+  zorimFreeInterp(&older);
+}
+
 TEST_F(PreprocessorTest, PassReportsWhatTheDriverReads) {
   char* text = zorim::heap_copy("{\n[a]\n\"q\"\n#define X 1\n");
   int32_t brace = 9, open_line = 9, directive = 9, lines = 9, quotes = 9;
@@ -275,6 +294,10 @@ TEST_F(PreprocessorTest, LargeTextsStayLinear) {
   for (int i = 0; i < 200000; ++i) program += "set v M17 $M999 True\n";
   EXPECT_GT(run(program), 0);
   EXPECT_EQ(text_.substr(0, 15), "set v 17 $999 1");  // names inside words are replaced too
+  std::string groups;  // each group's end is found without copying the text after it
+  for (int i = 0; i < 40000; ++i) groups += "set v [expr {$a+1*2}]\n";
+  EXPECT_GT(run(groups), 0);
+  EXPECT_EQ(text_.substr(0, 25), "set v [expr {$a+(1*2)}]\ns");
   std::string name(5000, 'N');
   EXPECT_GT(run("#define " + name + " 7\nputs " + name + " " + name.substr(1) + "\n"), 0);
   EXPECT_EQ(text_, "puts 7 " + name.substr(1));
