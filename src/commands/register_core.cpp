@@ -13,7 +13,9 @@
 #include "commands/data/string_search.h"
 #include "commands/data/substrings.h"
 #include "commands/system/clock_cmds.h"
+#include "commands/system/console_cmds.h"
 #include "commands/system/date_cmds.h"
+#include "commands/system/dialog_cmds.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
 #include "interp/choices.h"
@@ -58,6 +60,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_predicate_commands,
     zorim::register_date_commands,
     zorim::register_clock_commands,
+    zorim::register_console_commands,
+    zorim::register_dialog_commands,
     zorim::register_encoding_commands,
     zorim::register_string_ensemble_commands,
     zorim::register_substring_commands,
