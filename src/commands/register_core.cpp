@@ -10,6 +10,10 @@
 #include "commands/data/string_edits.h"
 #include "commands/data/string_ensemble.h"
 #include "commands/data/substrings.h"
+#include "commands/system/clock_cmds.h"
+#include "commands/system/console_cmds.h"
+#include "commands/system/date_cmds.h"
+#include "commands/system/dialog_cmds.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
 #include "interp/choices.h"
@@ -52,6 +56,10 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_number_base_commands,
     zorim::register_maths_commands,
     zorim::register_predicate_commands,
+    zorim::register_date_commands,
+    zorim::register_clock_commands,
+    zorim::register_console_commands,
+    zorim::register_dialog_commands,
     zorim::register_encoding_commands,
     zorim::register_string_ensemble_commands,
     zorim::register_substring_commands,

@@ -5,6 +5,7 @@
 #include "interp/command_kit.h"
 #include "interp/conditions.h"
 #include "interp/eval.h"
+#include "interp/expressions.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "support/console.h"
@@ -80,13 +81,27 @@ namespace {
 // A word's value read as a real number is not 0.
 bool holds(const char* text) { return text && text_to_real(text, nullptr) != 0.0; }
 
+// The first condition of `if` for the expression engine: no outer white space, no line ends.
+std::string expression_source(const char* text) {
+  std::string source;
+  for (const char* p = text; *p; ++p)
+    if (*p != '\r' && *p != '\n') source += *p;
+  const size_t first = source.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return source.substr(first, source.find_last_not_of(" \t") - first + 1);
+}
+
 int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (argc < 3 || argc == 4 || argc == 7) return w.wrong_count();
-  zorim::Condition first(argv[1]);
-  int32_t code = first.run(interp);
-  if (code != ZORIM_OK) return code;
-  if (holds(first.value())) return zorimEval(interp, argv[2], 0, 0);
+  // The engine reads the condition's own source: its values are never spliced into it.
+  const std::string source = zorim::switches().expression == 0 ? expression_source(argv[1]) : std::string();
+  if (zorim::switches().expression != 0 || !source.empty()) {
+    zorim::Condition first(zorim::switches().expression == 0 ? source.c_str() : argv[1]);
+    const int32_t code = first.run(interp);
+    if (code != ZORIM_OK) return code;
+    if (holds(first.value())) return zorimEval(interp, argv[2], 0, 0);
+  }
   if (argc == 3) return ZORIM_OK;
   const bool has_else = stricmp_ascii(argv[argc - 2], "else") == 0;
   const int32_t end = has_else ? argc - 2 : argc;
@@ -98,7 +113,7 @@ int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void
     }
     if (i + 2 >= end) return w.wrong_count();
     zorim::Condition next(argv[i + 1]);
-    code = next.run(interp);
+    const int32_t code = next.run(interp);
     if (code != ZORIM_OK) return code;
     if (holds(next.value())) return zorimEval(interp, argv[i + 2], 0, 0);
   }
@@ -237,7 +252,11 @@ int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, 
     } else if (options.match == Match::Eval) {
       // The expression engine gives the pattern its value.
       interp->last_subst_code = 0;
-      text = pattern;
+      char* evaluated = nullptr;
+      const int32_t code = zorimEvalExpression(interp, pattern.c_str(), &evaluated);
+      zorim::HeapText hold(evaluated);
+      if (code == ZORIM_ERROR) return ZORIM_ERROR;
+      if (evaluated) text = evaluated;
     } else {
       text = pattern;
     }

@@ -26,8 +26,30 @@ char* copy_name(const char* name) {
   return copy;
 }
 
+// Lookups remember where a name was found until the next change of any table: the evaluator
+// looks up every command word, and most scripts run a few words many times.
+uint64_t g_generation = 1;
+
+struct LookupSlot {
+  const zorimInterpreter* interp = nullptr;
+  uint64_t generation = 0;
+  int32_t index = 0;  // index + 1, 0 for a name that is not there
+  char name[32] = {};
+};
+constexpr size_t kLookupSlots = 512;
+LookupSlot g_lookups[kLookupSlots];
+
+void table_changed() { ++g_generation; }
+
+size_t lookup_slot(const char* name, size_t n) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
+  return h & (kLookupSlots - 1);
+}
+
 // The array always holds exactly `count` entries; an empty table has none at all.
 bool resize_table(zorimInterpreter* interp, size_t count) {
+  table_changed();
   if (count == 0) {
     std::free(interp->commands);
     interp->commands = nullptr;
@@ -166,6 +188,7 @@ bool rename_command(zorimInterpreter* interp, const char* old_name, const char* 
   if (!from || zorimFindCommandIndex(interp->commands, interp->command_count, new_name)) return false;
   char* copy = copy_name(new_name);  // taken before the table is touched
   if (!copy) return false;
+  table_changed();
   zorimCmd* table = interp->commands;
   zorimCmd moved = table[--from];
   std::free(moved.name);
@@ -217,7 +240,21 @@ int32_t zorimFindCommandIndex(const zorimCmd* table, int32_t count, const char* 
 
 zorimCmd* zorimGetCommand(zorimInterpreter* interp, const char* name) {
   if (!interp || !name || !interp->sorted) return nullptr;
+  name = bare_name(name);
+  const size_t n = std::strlen(name);
+  zorim::LookupSlot* slot = nullptr;
+  if (n < sizeof slot->name) {
+    slot = &zorim::g_lookups[zorim::lookup_slot(name, n)];
+    if (slot->interp == interp && slot->generation == zorim::g_generation && std::memcmp(slot->name, name, n + 1) == 0)
+      return slot->index ? &interp->commands[slot->index - 1] : nullptr;
+  }
   int32_t index = zorimFindCommandIndex(interp->commands, interp->command_count, name);
+  if (slot) {
+    slot->interp = interp;
+    slot->generation = zorim::g_generation;
+    slot->index = index;
+    std::memcpy(slot->name, name, n + 1);
+  }
   return index ? &interp->commands[index - 1] : nullptr;
 }
 
@@ -289,6 +326,7 @@ int32_t zorimCountCommandsByPrivdata(zorimInterpreter* interp, const void* privd
 
 int zorimFreeCommands(zorimInterpreter* interp) {
   if (!interp) return 1;
+  zorim::table_changed();
   // Without memory to find the shared records, they are left rather than freed twice.
   zorim::RemovedRecords records;
   const bool collect = zorim::reserve_records(records, interp->command_count);

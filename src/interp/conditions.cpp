@@ -1,5 +1,9 @@
-// Conditions: a script run with the evaluator, its result the value tested.
+// Conditions: a script run with the evaluator, its result the value tested; or, under
+// `option expression on`, expression source whose value the engine gives.
 #include "interp/conditions.h"
+
+#include "interp/expressions.h"
+#include "interp/switches.h"
 
 #include <cstring>
 
@@ -12,9 +16,15 @@ int zorimTextIsZero(const char* text) {
   return 1;
 }
 
-Condition::Condition(const char* text) : text_(text) {}
-
 int32_t Condition::run(zorimInterpreter* interp) {
+  by_expression_ = switches().expression == 0;
+  if (by_expression_) {
+    char* value = nullptr;
+    const int32_t code = zorimEvalExpression(interp, text_, &value);
+    owned_.reset(value);
+    value_ = value;
+    return code;
+  }
   if (!program_) program_ = program_for_text(text_, std::strlen(text_));
   const int32_t code = eval_program(interp, program_, false, false);
   value_ = interp->result;

@@ -1,30 +1,37 @@
-// Conditions of if, for, while and do: run as scripts while the `expression` option is off, and
-// the zero test of their results.
+// Conditions of if, for, while and do: scripts run with the evaluator while the `expression`
+// option is off, expression source handed to the expression engine while it is on; and the
+// zero test of their results.
 #pragma once
 
 #include "interp/eval_internal.h"
 #include "interp/zorim.h"
+#include "support/heapstr.h"
 
 #include <cstdint>
-#include <string>
 
 namespace zorim {
 
 // 1 when every character is "+", "-", "." or "0" (the empty text too); 0 for null or any other.
 int zorimTextIsZero(const char* text);
 
-// A condition, parsed once so that a loop does not look its text up on every pass.
+// A condition, parsed once so that a loop does not look its text up on every pass. The option
+// is read on every run: a body may turn it.
 class Condition {
  public:
-  explicit Condition(const char* text);
-  // Runs it: its code. The tested text is then value() (null when there is none).
+  explicit Condition(const char* text) : text_(text) {}
+  // Runs it: its code. The tested text is then value(): the script's result, or the engine's
+  // value (null when it gave none).
   int32_t run(zorimInterpreter* interp);
   const char* value() const { return value_; }
+  // Whether the last run went through the expression engine.
+  bool by_expression() const { return by_expression_; }
 
  private:
   const char* text_;
   ProgramRef program_;
+  HeapText owned_;
   const char* value_ = nullptr;
+  bool by_expression_ = false;
 };
 
 }  // namespace zorim

@@ -60,8 +60,10 @@ class TermText {
   const char* ptr_;
 };
 
+// The result's own block holds the empty text: no allocation per evaluation.
 void set_empty_result(zorimInterpreter* interp) {
-  if (interp->result && !*interp->result) {
+  if (interp->result) {
+    interp->result[0] = 0;
     interp->result_length = 0;
     return;
   }

@@ -1,5 +1,7 @@
 // The word vector of the command being assembled: heap strings grown by amortised appends, kept
-// null-terminated so that it can be handed to a handler as argv.
+// null-terminated so that it can be handed to a handler as argv. The word buffers outlive the
+// command: the next command of the evaluation, and later evaluations through a small pool,
+// write their words into them again instead of allocating.
 #pragma once
 
 #include <cstddef>
@@ -13,54 +15,115 @@ namespace zorim {
 
 class WordList {
  public:
-  WordList() { words_.push_back(nullptr); }
-  ~WordList() { clear(); }
+  WordList() : s_(acquire()) {}
+  ~WordList() { release(s_); }
   WordList(const WordList&) = delete;
   WordList& operator=(const WordList&) = delete;
 
-  int count() const { return static_cast<int>(words_.size() - 1); }
-  char** argv() { return words_.data(); }
+  int count() const { return static_cast<int>(s_->count); }
+  char** argv() { return s_->argv.data(); }
 
   void start(std::string_view piece) {
-    char* word = static_cast<char*>(std::malloc(capacity_for(piece.size())));
-    if (!word) throw std::bad_alloc();
-    if (!piece.empty()) std::memcpy(word, piece.data(), piece.size());
-    word[piece.size()] = 0;
-    words_.back() = word;
-    words_.push_back(nullptr);
-    lengths_.push_back(piece.size());
-    capacities_.push_back(capacity_for(piece.size()));
+    Storage& s = *s_;
+    const size_t i = s.count;
+    if (i == s.bufs.size()) {
+      s.bufs.push_back(nullptr);
+      s.caps.push_back(0);
+      s.lens.push_back(0);
+    }
+    ensure(i, piece.size() + 1, false);
+    if (!piece.empty()) std::memcpy(s.bufs[i], piece.data(), piece.size());
+    s.bufs[i][piece.size()] = 0;
+    s.lens[i] = piece.size();
+    s.argv.push_back(nullptr);
+    s.argv[i] = s.bufs[i];
+    ++s.count;
   }
 
   void append(std::string_view piece) {
     if (piece.empty()) return;
-    size_t i = lengths_.size() - 1;
-    size_t need = lengths_[i] + piece.size() + 1;
-    if (need > capacities_[i]) {
-      size_t cap = capacities_[i] * 2 > need ? capacities_[i] * 2 : need;
-      void* grown = std::realloc(words_[i], cap);
-      if (!grown) throw std::bad_alloc();
-      words_[i] = static_cast<char*>(grown);
-      capacities_[i] = cap;
-    }
-    std::memcpy(words_[i] + lengths_[i], piece.data(), piece.size());
-    lengths_[i] += piece.size();
-    words_[i][lengths_[i]] = 0;
+    Storage& s = *s_;
+    const size_t i = s.count - 1;
+    ensure(i, s.lens[i] + piece.size() + 1, true);
+    std::memcpy(s.bufs[i] + s.lens[i], piece.data(), piece.size());
+    s.lens[i] += piece.size();
+    s.bufs[i][s.lens[i]] = 0;
+    s.argv[i] = s.bufs[i];
   }
 
   void clear() {
-    for (char* w : words_) std::free(w);
-    words_.assign(1, nullptr);
-    lengths_.clear();
-    capacities_.clear();
+    s_->count = 0;
+    s_->argv.assign(1, nullptr);
   }
 
  private:
-  static size_t capacity_for(size_t n) { return n < 15 ? 16 : n + 1; }
+  static constexpr size_t kKeptCapacity = 4096;  // larger buffers go back to the heap
+  static constexpr size_t kPooledLists = 256;
 
-  std::vector<char*> words_;  // the words and a final null
-  std::vector<size_t> lengths_;
-  std::vector<size_t> capacities_;
+  struct Storage {
+    std::vector<char*> bufs;  // every buffer ever used, the first `count` holding the words
+    std::vector<size_t> caps;
+    std::vector<size_t> lens;
+    std::vector<char*> argv{nullptr};  // the words and a final null
+    size_t count = 0;
+    bool oversized = false;  // some buffer is larger than the pool keeps
+    ~Storage() {
+      for (char* b : bufs) std::free(b);
+    }
+  };
+
+  // Room for `need` bytes in buffer i; `keep` copies what it holds into a grown one.
+  void ensure(size_t i, size_t need, bool keep) {
+    Storage& s = *s_;
+    if (need <= s.caps[i]) return;
+    size_t cap = need < 16 ? 16 : need;
+    if (keep && s.caps[i] * 2 > cap) cap = s.caps[i] * 2;
+    char* grown = static_cast<char*>(keep ? std::realloc(s.bufs[i], cap) : std::malloc(cap));
+    if (!grown) throw std::bad_alloc();
+    if (!keep) std::free(s.bufs[i]);
+    s.bufs[i] = grown;
+    s.caps[i] = cap;
+    if (cap > kKeptCapacity) s.oversized = true;
+  }
+
+  // Never destroyed (it stays reachable), so an evaluation during exit still finds it.
+  static std::vector<Storage*>& pool() {
+    static auto* lists = new std::vector<Storage*>();
+    return *lists;
+  }
+
+  static Storage* acquire() {
+    auto& free_lists = pool();
+    if (free_lists.empty()) return new Storage();
+    Storage* s = free_lists.back();
+    free_lists.pop_back();
+    return s;
+  }
+
+  static void release(Storage* s) {
+    s->count = 0;
+    s->argv.assign(1, nullptr);
+    for (size_t i = 0; s->oversized && i < s->bufs.size(); ++i) {
+      if (s->caps[i] > kKeptCapacity) {
+        std::free(s->bufs[i]);
+        s->bufs[i] = nullptr;
+        s->caps[i] = 0;
+      }
+    }
+    s->oversized = false;
+    auto& free_lists = pool();
+    if (free_lists.size() >= kPooledLists) {
+      delete s;
+      return;
+    }
+    try {
+      free_lists.push_back(s);
+    } catch (const std::bad_alloc&) {
+      delete s;
+    }
+  }
+
+  Storage* s_;
 };
 
 }  // namespace zorim

@@ -258,7 +258,8 @@ struct PrefixNode {
 
 class Decomposer {
  public:
-  Decomposer(zorimInterpreter* interp, kv_list* macros, bool older) : interp_(interp), macros_(macros), older_(older) {}
+  Decomposer(zorimInterpreter* fold, zorimInterpreter* report, kv_list* macros, bool older)
+      : fold_(fold), interp_(report), macros_(macros), older_(older) {}
 
   bool run(std::string_view text, std::string& out, int nesting) {
     out.clear();
@@ -463,10 +464,10 @@ class Decomposer {
   }
 
   bool fold(std::string& out) {
-    if (switches().optimise != 1 || !interp_ || out.find('[') == std::string::npos ||
+    if (switches().optimise != 1 || !fold_ || out.find('[') == std::string::npos ||
         !zorimIsConstantPrefix(out.c_str()))
       return true;
-    const int code = zorimEval(interp_, out.c_str(), 0, 0);
+    const int code = zorimEval(fold_, out.c_str(), 0, 0);
     if (code != ZORIM_OK) {
       if (older_)
         zorimReportError(interp_, "Preprocessor: Error while optimising '%s' (Check /NEO /NES)\r\n", out.c_str());
@@ -475,16 +476,31 @@ class Decomposer {
                          out.c_str());
       return false;
     }
-    out.assign(interp_->result ? interp_->result : "");
+    out.assign(fold_->result ? fold_->result : "");
     return true;
   }
 
+  zorimInterpreter* fold_;
   zorimInterpreter* interp_;
   kv_list* macros_;
   bool older_;
 };
 
 }  // namespace
+
+bool decompose_expression(std::string_view text, std::string& out, kv_list* macros, zorimInterpreter* fold,
+                          zorimInterpreter* report) {
+  if (max_nesting(text) > kMaxNesting) {
+    zorimReportError(report, "expr: Expression too complex\r\n");
+    return false;
+  }
+  try {
+    return Decomposer(fold, report, macros, older_command_set()).run(text, out, 0);
+  } catch (const std::exception& e) {
+    zorimReportException("DecomposeExpression", e.what());
+    return false;
+  }
+}
 
 }  // namespace zorim
 
@@ -520,18 +536,8 @@ int16_t aop(char** text) {
 
 int DecomposeExpression(const char* text, char** out, kv_list* macros) {
   if (!text || !*text || !out || *out) return 0;
-  if (zorim::max_nesting(text) > zorim::kMaxNesting) {
-    zorimReportError(_pglobal_interp, "expr: Expression too complex\r\n");
-    return 1;
-  }
   std::string prefix;
-  try {
-    zorim::Decomposer decomposer(_pglobal_interp, macros, zorim::older_command_set());
-    if (!decomposer.run(text, prefix, 0)) return 1;
-  } catch (const std::exception& e) {
-    zorimReportException("DecomposeExpression", e.what());
-    return 1;
-  }
+  if (!zorim::decompose_expression(text, prefix, macros, _pglobal_interp, _pglobal_interp)) return 1;
   *out = heap_copy(prefix);
   return *out ? 0 : 1;
 }

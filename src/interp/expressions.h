@@ -83,6 +83,11 @@ struct ExpressionValue {
 int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue& value, bool prepass,
                     int16_t* aop_code);
 
+// DecomposeExpression with its two interpreters named: constant forms fold in `fold` (none: no
+// folding), reports go to `report`.
+bool decompose_expression(std::string_view text, std::string& out, kv_list* macros, zorimInterpreter* fold,
+                          zorimInterpreter* report);
+
 std::optional<std::string> apply_function(zorimInterpreter* interp, std::string_view name,
                                           std::span<const std::string> args);
 

@@ -79,7 +79,10 @@ int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, voi
     if (next.run(interp) != ZORIM_OK) return w.fail("for: Error processing arg 3 (%s)\r\n", argv[3]);
     const int32_t code = test.run(interp);
     if (code != ZORIM_OK) return code;
-    if (dec_to_int32(test.value() ? test.value() : "", nullptr) == 0) return ZORIM_OK;
+    const char* tested = test.value();
+    if (test.by_expression() ? tested && dec_to_int32(tested, nullptr) == 0
+                             : dec_to_int32(tested ? tested : "", nullptr) == 0)
+      return ZORIM_OK;
   }
 }
 
@@ -183,7 +186,9 @@ int32_t zorimCommandWhile(zorimInterpreter* interp, int32_t argc, char** argv, v
   for (;;) {
     const int32_t code = test.run(interp);
     if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) return code;
-    if (zorim::zorimTextIsZero(test.value())) return ZORIM_OK;
+    const char* tested = test.value();
+    if (test.by_expression() ? tested && dec_to_int32(tested, nullptr) == 0 : zorim::zorimTextIsZero(tested))
+      return ZORIM_OK;
     const After after = after_body(body.run(interp));
     if (!after.go_on) return after.code;
   }
@@ -219,7 +224,10 @@ int32_t zorimCommandDo(zorimInterpreter* interp, int32_t argc, char** argv, void
     const bool ended = until ? tested && dec_to_int32(tested, nullptr) != 0
                              : !tested || dec_to_int32(tested, nullptr) == 0;
     if (ended) break;
-    if (code == ZORIM_RETURN || code == ZORIM_BREAK || code == ZORIM_GOTO) return ZORIM_OK;
+    if (code == ZORIM_RETURN || code == ZORIM_BREAK || code == ZORIM_GOTO) {
+      if (test.by_expression()) zorim::set_result_copy(interp, tested);
+      return ZORIM_OK;
+    }
   }
   zorim::set_result_copy(interp, "1");
   return ZORIM_OK;

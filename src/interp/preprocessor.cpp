@@ -3,6 +3,7 @@
 #include "interp/preprocessor.h"
 
 #include "interp/macro_table.h"
+#include "interp/preprocessor_compile.h"
 #include "interp/preprocessor_pass.h"
 #include "interp/switches.h"
 #include "support/console.h"
@@ -30,6 +31,7 @@ class CallState {
   }
   CallState(const CallState&) = delete;
   CallState& operator=(const CallState&) = delete;
+  zorimInterpreter* caller() const { return interp_; }
 
  private:
   zorimInterpreter* interp_;
@@ -66,10 +68,16 @@ char* zorimPreprocessPass(char** script, zorimPreprocessReport* report, int16_t 
 
   char* text = nullptr;
   if (end != zorim::pp::WalkEnd::kNoText) {
-    // The expression groups ([calc ...], [expr ...]) are compiled here, between the first pass
-    // and the hand-over, once the expression decomposition is built; until then they pass as
-    // they are.
     text = pass.detach_output();
+    if (text) {
+      // The expression groups ([calc ...], [expr ...]) are compiled between the first pass and
+      // the hand-over.
+      zorim::pp::Inputs inputs{state.caller(), [&scratch] { return scratch.get(); }, &macros.list(), pass.in_quotes,
+                               pass.line};
+      char* compiled = zorim::pp::compile_expressions(text, inputs, pass.status);
+      std::free(text);
+      text = compiled;
+    }
     if (text) {
       trim_text(text);
       std::free(*script);

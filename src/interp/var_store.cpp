@@ -5,12 +5,57 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace zorim {
 
 namespace {
 
 void release_ref(VarNode* node);
+
+// Records of finished calls wait here for the next call, so a procedure call allocates little:
+// a frame keeps its index's buckets, a variable record its block.
+// The pools are never destroyed (they stay reachable), so a frame released during exit still
+// finds its pool.
+template <typename Node>
+class NodePool {
+ public:
+  Node* take() {
+    if (free_.empty()) return new (std::nothrow) Node();
+    Node* n = free_.back();
+    free_.pop_back();
+    return n;
+  }
+  // `n` must be back in its start state.
+  void give(Node* n) {
+    if (free_.size() >= kKept) {
+      delete n;
+      return;
+    }
+    try {
+      free_.push_back(n);
+    } catch (const std::bad_alloc&) {
+      delete n;
+    }
+  }
+
+ private:
+  static constexpr size_t kKept = 256;
+  std::vector<Node*> free_;
+};
+
+NodePool<VarNode>& var_pool() {
+  static auto* pool = new NodePool<VarNode>();
+  return *pool;
+}
+
+NodePool<FrameNode>& frame_pool() {
+  static auto* pool = new NodePool<FrameNode>();
+  return *pool;
+}
+
+constexpr size_t kPooledBuckets = 64;  // frames with larger indexes give their memory back
 
 void unlist(VarNode* node) {
   FrameNode* frame = node->owner;
@@ -62,7 +107,8 @@ void destroy(VarNode* node) {
   std::free(node->rec.val);
   std::free(node->rec.name);
   std::free(node->rec.subscript);
-  delete node;
+  *node = VarNode{};
+  var_pool().give(node);
 }
 
 void release_ref(VarNode* node) {
@@ -99,7 +145,7 @@ bool write_plain_value(zorimVar* var, const char* text, size_t n) {
 }
 
 zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent) {
-  auto* frame = new (std::nothrow) FrameNode();
+  FrameNode* frame = frame_pool().take();
   if (!frame) return nullptr;
   frame->rec.level = level;
   frame->rec.parent = parent;
@@ -127,7 +173,14 @@ void frame_release(zorimCallFrame* rec) {
   // into it.
   for (VarNode* node : frame->unset) node->owner = nullptr;
   std::free(rec->proc_name);
-  delete frame;
+  if (frame->index.bucket_count() > kPooledBuckets) {
+    delete frame;
+    return;
+  }
+  frame->rec = zorimCallFrame{};
+  frame->global = nullptr;
+  frame->unset.clear();
+  frame_pool().give(frame);
 }
 
 zorimVar* frame_find(zorimCallFrame* rec, std::string_view name) {
@@ -139,18 +192,19 @@ zorimVar* frame_find(zorimCallFrame* rec, std::string_view name) {
 
 zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) {
   if (!rec) return nullptr;
-  auto* node = new (std::nothrow) VarNode();
+  VarNode* node = var_pool().take();
   if (!node) return nullptr;
   node->rec.name = heap_copy(name);
   if (!node->rec.name) {
-    delete node;
+    var_pool().give(node);
     return nullptr;
   }
   node->rec.level = rec->level;
   node->owner = node_of(rec);
   if (!frame_relist(&node->rec)) {
     std::free(node->rec.name);
-    delete node;
+    *node = VarNode{};
+    var_pool().give(node);
     return nullptr;
   }
   return &node->rec;

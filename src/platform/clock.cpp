@@ -2,6 +2,7 @@
 // conversions of the C library.
 #include "platform/clock.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -66,6 +67,39 @@ ZoneInfo zone_info() {
 }
 
 int64_t now_seconds() { return static_cast<int64_t>(time(nullptr)); }
+
+namespace {
+
+int64_t millis_of(clockid_t id) {
+  timespec ts{};
+  if (clock_gettime(id, &ts) != 0) return 0;
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+int64_t now_millis() { return millis_of(CLOCK_REALTIME); }
+
+// Read while the program starts, so the count runs from about the process's start.
+const int64_t g_monotonic_start = millis_of(CLOCK_MONOTONIC);
+
+int64_t monotonic_millis() { return millis_of(CLOCK_MONOTONIC) - g_monotonic_start; }
+
+int64_t since_boot_millis() { return millis_of(CLOCK_BOOTTIME); }
+
+void sleep_millis(int64_t ms) {
+  if (ms <= 0) return;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  ts.tv_sec += static_cast<time_t>(ms / 1000);
+  ts.tv_nsec += static_cast<long>(ms % 1000) * 1000000;
+  if (ts.tv_nsec >= 1000000000) {
+    ts.tv_sec += 1;
+    ts.tv_nsec -= 1000000000;
+  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
 
 bool now_local(std::tm* out, int32_t* millis) {
   if (!out) return false;

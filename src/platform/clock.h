@@ -24,6 +24,14 @@ ZoneInfo zone_info();
 
 // Seconds since 1970-01-01 00:00 UTC.
 int64_t now_seconds();
+// Milliseconds since 1970-01-01 00:00 UTC, from the wall clock.
+int64_t now_millis();
+// Milliseconds of a monotonic clock since the process started (never goes back).
+int64_t monotonic_millis();
+// Milliseconds since the system started, suspended time included (never goes back).
+int64_t since_boot_millis();
+// Sleeps on the monotonic clock, whatever the wall clock does; a signal does not cut it short.
+void sleep_millis(int64_t ms);
 // The local wall clock now, with the milliseconds of the current second.
 bool now_local(std::tm* out, int32_t* millis);
 

@@ -32,3 +32,7 @@ try {binary readfile /dev/zero z} catch {set e $::errorMsg} -quiet; puts -nonewl
 try {binary readfile nosuch.file z} catch {set e $::errorMsg} -quiet; puts -nonewline $e
 puts [is_set z]
 puts [binary length [format %2000d 5]]
+# a target that cannot hold the text: the store's own failure, nothing written
+try {binary base64 abc -encode ar} catch {set e $::errorMsg} -quiet; puts -nonewline $e
+puts $ar(1)
+try {binary fromhex 4142 ar} catch {set e $::errorMsg} -quiet; puts -nonewline $e

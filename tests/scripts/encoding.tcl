@@ -33,3 +33,8 @@ set src xy
 string to_wchar src w2
 puts [wchar_to_string w2]
 try {string to_wchar {} w} catch {set e $::errorMsg} -quiet; puts -nonewline $e
+# a first unit above 255 converts to nothing; no unit at all is a silent failure
+binary set big {\x00\x01}
+puts <[wchar_to_string big]>
+binary set none {\x00\x00}
+puts [catch {wchar_to_string none}]

@@ -2,7 +2,8 @@
 """Runs one script test: the host on NAME.tcl in a fresh temporary working folder, its stdout
 compared byte for byte with NAME.out, its stderr with NAME.err (when present) and its exit code
 with NAME.code (0 when absent). Extra host flags come from NAME.flags, standard input from NAME.in
-(else /dev/null), and the files of the folder NAME.d are copied into the working folder first."""
+(else /dev/null), the environment from NAME.env (KEY=VALUE lines over TZ=UTC0; $SCRIPTS names this
+folder), and the files of the folder NAME.d are copied into the working folder first."""
 import os
 import shutil
 import subprocess
@@ -39,13 +40,18 @@ def main() -> int:
     expected_err = read_bytes(base + ".err")
     code = int((read_bytes(base + ".code") or b"0").strip())
     flags = (read_bytes(base + ".flags") or b"").decode().split()
+    env = dict(os.environ, TZ="UTC0")
+    for line in (read_bytes(base + ".env") or b"").decode().splitlines():
+        if "=" in line:
+            key, value = line.split("=", 1)
+            env[key.strip()] = value.replace("$SCRIPTS", os.path.dirname(script))
     stdin_path = base + ".in" if os.path.exists(base + ".in") else os.devnull
     with tempfile.TemporaryDirectory(prefix="zorim_script_") as work:
         if os.path.isdir(base + ".d"):
             shutil.copytree(base + ".d", work, dirs_exist_ok=True)
         with open(stdin_path, "rb") as stdin:
             proc = subprocess.run([host, *flags, script], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  stdin=stdin, cwd=work, timeout=600)
+                                  stdin=stdin, cwd=work, env=env, timeout=600)
     ok = compare("stdout", expected, proc.stdout)
     if expected_err is not None:
         ok = compare("stderr", expected_err, proc.stderr) and ok

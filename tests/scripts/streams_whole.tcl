@@ -5,3 +5,4 @@ puts [readfile l.txt N -array -noblank]; puts $N(1)
 puts [readfile data.bin x -max 2]; puts $x
 puts [catch {writefile out.txt nosuch -var} r]<$r>
 writefile e.txt {}; puts [readfile e.txt v]<$v>
+readfile data.bin bin; echo bin -var -hex

@@ -41,3 +41,15 @@ puts [catch {replacechar a( - +}][catch {replacechar a() - +}][catch {replacecha
 puts [catch {replacechar [string repeat ( 100000] - +}]
 set v {a b}; puts [catch {setl v}]
 puts [catch {setl nosuch X}][catch {trimprefix nosuch X}]
+# edits inside procedures reach the caller's variables and elements through upvar
+set g2 hello
+proc up {} {upvar g2 x; setl x J; replacechar x l L; trim x o -var; return $x}
+puts [up]; puts $g2
+set a2(1) abc
+proc el {} {upvar a2(1) e; string toupper e -var; setr e Z}
+el; puts $a2(1)
+# concat of nothing but blanks gives "", not the previous command's result
+proc f {} {set x 5; concat " "}
+puts <[f]>
+proc m {} {set x 5; set v abc; mid v {} 2}
+puts [m]

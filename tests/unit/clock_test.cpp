@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "zone_scope.h"
@@ -68,6 +69,22 @@ TEST(Clock, NowAndOffsets) {
   ASSERT_TRUE(zplat::local_time(1656669600, &summer));
   EXPECT_EQ(summer.tm_hour, 12);
   EXPECT_EQ(zplat::utc_offset_of(summer), 7200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Clock, MillisecondClocksAndSleep) {
+  int64_t mono = zplat::monotonic_millis();
+  int64_t boot = zplat::since_boot_millis();
+  EXPECT_GE(mono, 0);
+  EXPECT_GT(boot, 0);
+  zplat::sleep_millis(30);
+  EXPECT_GE(zplat::monotonic_millis() - mono, 30);
+  EXPECT_GE(zplat::since_boot_millis() - boot, 30);
+  int64_t wall = zplat::now_millis();
+  EXPECT_LE(std::llabs(wall / 1000 - zplat::now_seconds()), 1);
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 // The macro preprocessor: results and messages of the driver, directives, built-in macros, the
 // state it must put back, and texts that end inside a construct or grow large.
 #include "console_test_support.h"
-#include "interp/macro_table.h"
+#include "interp/eval.h"
 #include "interp/preprocessor.h"
 #include "interp/switches.h"
 #include "interp_fixture.h"
 #include "platform/account.h"
+#include "tempdir.h"
 #include "support/kv_list.h"
-
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -190,14 +190,18 @@ TEST_F(PreprocessorTest, ScratchInterpreterKeepsItsVariablesAndRunsNoPrograms) {
   EXPECT_GT(run("#exec set q 1\nputs a\n"), 0);
   EXPECT_EQ(value("q"), "<missing>");
 
-  const char* tmp = std::getenv("ZORIM_TEST_TMP");
-  std::string marker = std::string(tmp ? tmp : "/tmp") + "/pp_autoexec_marker";
-  std::remove(marker.c_str());
+  TempDir dir;
+  const std::string marker = dir / "ran";
   zorim::switches().autoexec = 1;
   EXPECT_EQ(run("#exec touch " + marker + "\n"), -9);
   EXPECT_EQ(run("#exec nosuch\n"), -9);
-  struct stat st;
-  EXPECT_NE(stat(marker.c_str(), &st), 0);
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  // The same words run by the caller do start the program, so the check above can fail.
+  {
+    console_test::PlainStdout out;
+    zorimEval(&interp, ("touch " + marker).c_str(), 0, 0);
+  }
+  EXPECT_TRUE(std::filesystem::exists(marker));
 }
 
 TEST_F(PreprocessorTest, SwitchesTheTextSets) {
@@ -221,6 +225,25 @@ TEST_F(PreprocessorTest, OlderCommandSet) {
   EXPECT_EQ(run("#exec x /* y\n"), -9);
   EXPECT_EQ(printed_, "Error: Mismatched /* ... */ comment found\nPreprocessor error near line 1\nUnhandled error near line 0\n");
   EXPECT_STREQ(zorim::line_end(), "\n");
+  zorimFreeInterp(&older);
+}
+
+TEST_F(PreprocessorTest, CompilePassReportsToTheCaller) {
+  EXPECT_EQ(run("puts [calc 1+]"), -8);
+  EXPECT_EQ(value("::errorMsg"), "Preprocessor: Bad expression at line 1, near 'calc 1+]'\r\n");
+  EXPECT_EQ(run("puts [expr 1+++2]"), -13);
+  EXPECT_EQ(text_, "puts [expr 1+++2]");
+  EXPECT_EQ(value("::errorMsg"), "Preprocessor: Improper combination of + or - in '1+++2'\r\n");
+  EXPECT_GT(run("#define N 4\nputs [calc N*2] [calc {$x ? 1 : 2}]\n"), 0);
+  EXPECT_EQ(text_, "puts [8] [? $x 1 2]");
+
+  zorimInterpreter older{};
+  zorimInitInterp(&older);
+  zorimRegisterCoreCommands(&older, 0, ZORIM_COMMANDS_OLDER);
+  _pglobal_interp = &interp;
+  EXPECT_EQ(run("puts [calc 1+]"), -8);
+  EXPECT_EQ(value("::errorMsg"), "Bad preprocessor expression at line 1, near 'calc 1+]'\n");
+  EXPECT_GT(run("puts [expr 1+++2]"), 0);
   zorimFreeInterp(&older);
 }
 
@@ -275,6 +298,10 @@ TEST_F(PreprocessorTest, LargeTextsStayLinear) {
   for (int i = 0; i < 200000; ++i) program += "set v M17 $M999 True\n";
   EXPECT_GT(run(program), 0);
   EXPECT_EQ(text_.substr(0, 15), "set v 17 $999 1");  // names inside words are replaced too
+  std::string groups;  // each group's end is found without copying the text after it
+  for (int i = 0; i < 40000; ++i) groups += "set v [expr {$a+1*2}]\n";
+  EXPECT_GT(run(groups), 0);
+  EXPECT_EQ(text_.substr(0, 25), "set v [expr {$a+(1*2)}]\ns");
   std::string name(5000, 'N');
   EXPECT_GT(run("#define " + name + " 7\nputs " + name + " " + name.substr(1) + "\n"), 0);
   EXPECT_EQ(text_, "puts 7 " + name.substr(1));

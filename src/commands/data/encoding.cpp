@@ -52,14 +52,10 @@ using OwnedText = std::unique_ptr<char, HeapText>;
 const char* encode_failure() { return zorim::older_command_set() ? "%s %s: Failure to encode\r\n" : "%s %s: Failed to encode\r\n"; }
 const char* decode_failure() { return zorim::older_command_set() ? "%s %s: Failure to decode\r\n" : "%s %s: Failed to decode\r\n"; }
 
-// A word used as a file name, with its escapes undone while the `escape` switch is on.
-std::string file_word(const char* word) {
-  std::string path(word);
-  if (zorim::switches().escape) {
-    zorimUnescape(path.data());
-    path.resize(std::strlen(path.c_str()));
-  }
-  return path;
+// A word used as a file name has its escapes undone in place while the `escape` switch is on.
+const char* file_word(char* word) {
+  if (zorim::switches().escape) zorimUnescape(word);
+  return word;
 }
 
 // Base64 of the bytes on one line with CR LF ends; false when encoding fails.
@@ -115,8 +111,8 @@ size_t for_each_unit(std::string_view bytes, Visit visit) {
 }
 
 // Reads a regular file whole; false when it is missing, empty, not regular, too large or short.
-bool read_whole_file(const std::string& path, std::string& out) {
-  const int64_t size = file_size64(path.c_str());
+bool read_whole_file(const char* path, std::string& out) {
+  const int64_t size = file_size64(path);
   if (size <= 0 || size > kMaxValueBytes) return false;
   out.clear();
   out.reserve(static_cast<size_t>(size));
@@ -129,7 +125,7 @@ bool read_whole_file(const std::string& path, std::string& out) {
     if (s->out->size() + n <= s->limit) s->out->append(reinterpret_cast<const char*>(bytes), n);
     else s->limit = 0;  // the file grew while read: refuse it
   };
-  if (!platform_read_regular_file(path.c_str(), append, &sink)) return false;
+  if (!platform_read_regular_file(path, append, &sink)) return false;
   return sink.limit != 0 && out.size() == static_cast<size_t>(size);
 }
 
@@ -333,7 +329,7 @@ class Binary {
   int32_t readfile() {
     const char* name = w_[3];
     std::string bytes;
-    if (!read_whole_file(file_word(word_), bytes)) return w_.fail(zorim::msg::kSubUnexpectedError, "binary", sub_);
+    if (!read_whole_file(file_word(w_.argv()[2]), bytes)) return w_.fail(zorim::msg::kSubUnexpectedError, "binary", sub_);
     if (int32_t code = store(name, bytes, kSubCantCreate); code != ZORIM_OK) return code;
     result("1");
     return ZORIM_OK;
@@ -394,7 +390,7 @@ int32_t zorimCommandMd5File(zorimInterpreter* interp, int32_t argc, char** argv,
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
   char text[33];
-  set_result_copy(interp, md5_of_file(file_word(w[1]).c_str(), text) ? text : "0");
+  set_result_copy(interp, md5_of_file(file_word(argv[1]), text) ? text : "0");
   return ZORIM_OK;
 }
 
@@ -481,12 +477,14 @@ int32_t zorimCommandWcharToString(zorimInterpreter* interp, int32_t argc, char**
   if (!var) return w.fail(zorim::msg::kVariableNotFound, w.name(), w[1]);
   if (!var->val) return ZORIM_ERROR;
   std::string text;
-  const size_t units = for_each_unit(zorim::value_bytes(var), [&](unsigned unit) {
+  bool any_unit = false;
+  for_each_unit(zorim::value_bytes(var), [&](unsigned unit) {
+    any_unit = true;
     if (unit > 255) return false;  // the "C" locale has no byte for it
     text += static_cast<char>(unit);
     return true;
   });
-  if (units == 0) return ZORIM_ERROR;
+  if (!any_unit) return ZORIM_ERROR;
   set_result_copy(interp, text.c_str());
   return ZORIM_OK;
 }

@@ -7,6 +7,7 @@
 #include "interp/list_text.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "platform/terminal_tty.h"
 #include "support/numchars.h"
 #include "support/numtext.h"
 
@@ -166,8 +167,13 @@ class Formatter {
     for (const char* l = length; *l;) *b++ = *l++;
     *b++ = spec.conversion;
     *b = 0;
-    const int n = std::snprintf(nullptr, 0, built, value);
+    char small[128];  // most values fit: one printing pass
+    const int n = std::snprintf(small, sizeof small, built, value);
     if (n <= 0) return;
+    if (static_cast<size_t>(n) < sizeof small) {
+      append(small, strnlen(small, static_cast<size_t>(n)));
+      return;
+    }
     const size_t old = out_.size();
     if (static_cast<size_t>(n) > kMaxResult - old) throw std::length_error("format result");
     out_.resize(old + static_cast<size_t>(n) + 1);
@@ -382,9 +388,9 @@ class Scanner {
     }
     const Middle m = read_middle(spec);
     if (!m.valid || (conversion == 'c' && m.width >= 0)) return w_.fail(kInvalidSpecifier, "scan", spec.c_str());
-    const size_t available = std::strlen(at_);  // bounded below by the width where one is given
-    const size_t limit = m.width >= 0 && static_cast<size_t>(m.width) < available ? static_cast<size_t>(m.width)
-                                                                                  : available;
+    // Readers stop at the terminator themselves; only a width bounds them further (never
+    // measure the rest of the text: one scan stays linear in its text).
+    const size_t limit = m.width >= 0 ? strnlen(at_, static_cast<size_t>(m.width)) : SIZE_MAX;
     char number[32];
     switch (conversion) {
       case 'x':
@@ -419,10 +425,11 @@ class Scanner {
       }
       case 'f':
       case 'g': {
-        const std::string read(at_, limit);
+        const std::string bounded(at_, m.width >= 0 ? limit : 0);
+        const char* from = m.width >= 0 ? bounded.c_str() : at_;
         const char* end = nullptr;
-        const float value = static_cast<float>(text_to_real(read.c_str(), &end));
-        if (end == read.c_str()) return -1;
+        const float value = static_cast<float>(text_to_real(from, &end));
+        if (end == from) return -1;
         advance(token_length());
         if (m.suppress) return -1;
         std::string shown;
@@ -500,7 +507,9 @@ int32_t zorimCommandPrintf(zorimInterpreter* interp, int32_t argc, char** argv, 
   std::string out;
   const int32_t code = format_words(interp, argc, argv, out);
   if (code != ZORIM_OK) return code;
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  // The stream `puts` and the console layer write to, so the order of the output is kept.
+  zplat::term_open();
+  std::fwrite(out.data(), 1, out.size(), zplat::term_out());
   zorim::set_result_int(interp, static_cast<int64_t>(out.size()));
   return ZORIM_OK;
 }

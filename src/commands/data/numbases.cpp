@@ -99,8 +99,8 @@ extern "C" {
 int32_t zorimCommandIntToHex(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  const bool full = w.find("-full", Case::Any, 2) != 0;
-  const bool bare = w.find("-noprefix", Case::Any, 2) != 0;
+  const bool full = w.find("-full", Case::Any, 1) != 0;
+  const bool bare = w.find("-noprefix", Case::Any, 1) != 0;
   const auto value = static_cast<uint64_t>(read_prefixed32(w[1]));
   char text[24];
   if (full) std::snprintf(text, sizeof text, bare ? "%016" PRIx64 : "0x%016" PRIx64, value);

@@ -47,7 +47,7 @@ bool same_bytes(const char* a, const char* b, size_t n, bool nocase) {
 }
 
 int32_t element_failure(Words& w) {
-  zorim::set_result_copy(w.interp(), "0");
+  strings::result_text(w.interp(), "0");
   return w.fail("%s: Error processing array element '%s'\r\n", w.name(), w[1]);
 }
 
@@ -155,7 +155,7 @@ int32_t zorimCommandTrim(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (!w.at_least(2)) return w.wrong_count();
   const strings::CharSet set(w.has(2) && *w[2] ? std::string_view(w[2]) : strings::kWhiteSet);
   if (!w.find("-var", Case::Exact, 2)) {
-    zorim::set_result_copy(interp, strings::trim_view(w[1], set, true, true));
+    strings::result_text(interp, strings::trim_view(w[1], set, true, true));
     return ZORIM_OK;
   }
   TextEdit var(interp, w[1]);
@@ -163,7 +163,7 @@ int32_t zorimCommandTrim(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (!var.has_value()) return ZORIM_ERROR;
   const size_t length = strings::keep_part(var.data(), strings::trim_view(var.view(), set, true, true));
   var.commit(length);
-  zorim::set_result_copy(interp, var.data());
+  strings::result_text(interp, var.data());
   return ZORIM_OK;
 }
 
@@ -226,7 +226,7 @@ int32_t zorimCommandChomp(zorimInterpreter* interp, int32_t argc, char** argv, v
   const int64_t n = w.int32_or(2, 0);
   const bool leave = w.find("-leave", Case::Exact, 2) != 0;
   TextEdit var(interp, w[1]);
-  zorim::set_result_copy(interp, "");
+  strings::result_text(interp, "");
   if (!var.ready()) return w.fail("%s: Variable '%s' is invalid\r\n", w.name(), w[1]);
   const std::string_view value = var.view();
   if (value.empty()) return ZORIM_OK;
@@ -240,7 +240,7 @@ int32_t zorimCommandChomp(zorimInterpreter* interp, int32_t argc, char** argv, v
   } else if (n > 0) {
     to = std::min<size_t>(static_cast<size_t>(n), value.size());
   }
-  zorim::set_result_copy(interp, value.substr(from, to - from));
+  strings::result_text(interp, value.substr(from, to - from));
   if (leave) return ZORIM_OK;
   // The leading separators and the token go; the separator after the token stays.
   const size_t rest = value.size() - to;

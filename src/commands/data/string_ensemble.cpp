@@ -56,19 +56,21 @@ template <typename Change>
 int32_t edit_subject(Words& w, Subject& subject, bool needs_value, Change change) {
   zorimInterpreter* interp = w.interp();
   if (!subject.is_var()) {
-    std::string text(subject.view());
-    text.resize(change(text.data(), text.size()));
-    zorim::set_result_copy(interp, text.c_str());
+    const std::string_view word = subject.view();
+    char* text = zorim::heap_copy(word);
+    if (!text) return w.fail(msg::kUnexpectedError, w.name());
+    text[change(text, word.size())] = 0;
+    strings::take_result(interp, text);
     return ZORIM_OK;
   }
   TextEdit& var = subject.var();
   if (!var.ready() || (needs_value && !var.has_value())) return invalid(w);
   if (!var.has_value()) {
-    zorim::set_result_copy(interp, "");
+    strings::result_text(interp, "");
     return ZORIM_OK;
   }
   var.commit(change(var.data(), var.length()));
-  zorim::set_result_copy(interp, var.data());
+  strings::result_text(interp, var.data());
   return ZORIM_OK;
 }
 
@@ -93,7 +95,7 @@ auto trimmer(std::string_view set_chars, bool left, bool right) {
   };
 }
 
-void set_truth(zorimInterpreter* interp, bool value) { zorim::set_result_copy(interp, value ? "1" : "0"); }
+void set_truth(zorimInterpreter* interp, bool value) { strings::result_text(interp, value ? "1" : "0"); }
 
 int32_t string_tolower(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -103,7 +105,7 @@ int32_t string_tolower(zorimInterpreter* interp, int32_t argc, char** argv, void
     if (var.readable()) {
       if (!var.ready()) return invalid(w);
       if (var.has_value()) var.commit(lower_all(var.data(), var.length()));
-      zorim::set_result_copy(interp, var.has_value() ? var.data() : "");
+      strings::result_text(interp, var.has_value() ? var.data() : "");
       return ZORIM_OK;
     }
   }
@@ -228,7 +230,7 @@ int32_t string_index(zorimInterpreter* interp, int32_t argc, char** argv, void*)
   const char* text = subject.text();
   // Reads no further than the position asked.
   if (std::memchr(text, 0, static_cast<size_t>(pos) + 1) != nullptr) return invalid(w);
-  zorim::set_result_copy(interp, std::string_view(text + pos, 1));
+  strings::result_text(interp, std::string_view(text + pos, 1));
   return ZORIM_OK;
 }
 
@@ -265,7 +267,7 @@ int32_t string_replace(zorimInterpreter* interp, int32_t argc, char** argv, void
   Words w(interp, argc, argv);
   // No wildcard replacement is defined: with "-glob" last the text comes back unchanged.
   if (w.count() >= 6 && w.last_is("-glob", Case::Any)) {
-    zorim::set_result_copy(interp, w[2]);
+    strings::result_text(interp, w[2]);
     return ZORIM_OK;
   }
   char* text = zorim::heap_copy(std::string_view(w[2]));
@@ -288,7 +290,7 @@ int32_t string_range(zorimInterpreter* interp, int32_t argc, char** argv, void*)
     last = std::min(last, length - 1);
   }
   const bool inside = first <= last && first < length;
-  zorim::set_result_copy(interp, inside ? text.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1))
+  strings::result_text(interp, inside ? text.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1))
                                         : std::string_view());
   return ZORIM_OK;
 }

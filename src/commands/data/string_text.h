@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interp/zorim.h"
+#include "support/heapstr.h"
 #include "support/strsearch.h"
 
 #include <array>
@@ -71,6 +72,12 @@ inline char* fill_text(int64_t n, char c) {
 inline void take_result(zorimInterpreter* interp, char* heap_text) {
   std::free(interp->result);
   interp->result = heap_text;
+}
+
+// The result as a copy of `text` (which may lie in the result itself), in one allocation; on
+// allocation failure the old result stays.
+inline void result_text(zorimInterpreter* interp, std::string_view text) {
+  if (char* copy = heap_copy(text)) take_result(interp, copy);
 }
 
 }  // namespace zorim::strings

@@ -69,7 +69,7 @@ void set_case_result(zorimInterpreter* interp, const char* word, bool upper) {
   std::string text(word);
   if (upper) strings::upper_in_place(text.data(), text.size());
   else strings::lower_in_place(text.data(), text.size());
-  zorim::set_result_copy(interp, text.c_str());
+  strings::result_text(interp, text.c_str());
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ int32_t zorimCommandIndex(zorimInterpreter* interp, int32_t argc, char** argv, v
     }
     const int64_t pos = std::max<int32_t>(w.int32_or(2, 0), 0);
     const bool inside = bounded_length(text, pos + 1) > pos;
-    zorim::set_result_copy(interp, inside ? std::string_view(text + pos, 1) : std::string_view());
+    strings::result_text(interp, inside ? std::string_view(text + pos, 1) : std::string_view());
   } catch (const std::exception& e) {
     zorimReportException("zorimCommandIndex", e.what());
     return ZORIM_ERROR;
@@ -106,7 +106,7 @@ int32_t zorimCommandLastChar(zorimInterpreter* interp, int32_t argc, char** argv
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   const std::string_view text(w[1]);
-  zorim::set_result_copy(interp, text.empty() ? text : text.substr(text.size() - 1));
+  strings::result_text(interp, text.empty() ? text : text.substr(text.size() - 1));
   return ZORIM_OK;
 }
 
@@ -117,7 +117,7 @@ int32_t zorimCommandDot(zorimInterpreter* interp, int32_t argc, char** argv, voi
   if (w.is(2, "-var")) {
     if (const char* value = variable_text(interp, w[1])) text = value;
   }
-  zorim::set_result_copy(interp, std::string_view(text, *text ? 1 : 0));
+  strings::result_text(interp, std::string_view(text, *text ? 1 : 0));
   return ZORIM_OK;
 }
 
@@ -126,7 +126,7 @@ int32_t zorimCommandLeft(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (!w.at_least(3)) return w.wrong_count();
   const char* text = cut_source(w);
   const int64_t n = text ? bounded_length(text, w.int32_or(2, 0)) : 0;
-  zorim::set_result_copy(interp, std::string_view(text ? text : "", static_cast<size_t>(n)));
+  strings::result_text(interp, std::string_view(text ? text : "", static_cast<size_t>(n)));
   return ZORIM_OK;
 }
 
@@ -136,7 +136,7 @@ int32_t zorimCommandRight(zorimInterpreter* interp, int32_t argc, char** argv, v
   const char* text = cut_source(w);
   const std::string_view value(text ? text : "");
   const int64_t n = std::clamp<int64_t>(w.int32_or(2, 0), 0, static_cast<int64_t>(value.size()));
-  zorim::set_result_copy(interp, value.substr(value.size() - static_cast<size_t>(n)));
+  strings::result_text(interp, value.substr(value.size() - static_cast<size_t>(n)));
   return ZORIM_OK;
 }
 
@@ -161,7 +161,7 @@ int32_t zorimCommandMids(zorimInterpreter* interp, int32_t argc, char** argv, vo
     return w.fail("%s: Start position %lld is < 1 or > string length of %lld\r\n", w.name(),
                   static_cast<long long>(offset + 1), static_cast<long long>(length));
   count = std::min(count, length - offset);  // a start of 0 counts one more than the text holds
-  zorim::set_result_copy(interp, std::string_view(text + offset, static_cast<size_t>(count)));
+  strings::result_text(interp, std::string_view(text + offset, static_cast<size_t>(count)));
   return ZORIM_OK;
 }
 
@@ -178,7 +178,7 @@ int32_t zorimCommandMakeStr(zorimInterpreter* interp, int32_t argc, char** argv,
     return ZORIM_OK;
   }
   // Into a variable: the result says nothing of the value (the previous command's result is gone).
-  zorim::set_result_copy(interp, "");
+  strings::result_text(interp, "");
   TextEdit var(interp, w[3]);
   int32_t code = ZORIM_OK;
   if (var.state() == zorim::EditState::Missing) {
@@ -213,7 +213,7 @@ int32_t zorimCommandConcat(zorimInterpreter* interp, int32_t argc, char** argv, 
     if (i > 1) joined += ' ';
     joined += strings::trim_view(argv[i], blanks, true, true);
   }
-  zorim::set_result_copy(interp, joined.c_str());
+  strings::result_text(interp, joined.c_str());
   return ZORIM_OK;
 }
 
@@ -222,7 +222,7 @@ int32_t zorimCommandUnwrap(zorimInterpreter* interp, int32_t argc, char** argv, 
   if (!w.at_least(2)) return w.wrong_count();
   std::string_view text = strings::trim_view(w[1], strings::CharSet(" \t"), true, true);
   if (text.size() >= 2 && text.front() == '{' && text.back() == '}') text = text.substr(1, text.size() - 2);
-  zorim::set_result_copy(interp, text);
+  strings::result_text(interp, text);
   return ZORIM_OK;
 }
 
@@ -247,11 +247,11 @@ int32_t zorimCommandTrunc(zorimInterpreter* interp, int32_t argc, char** argv, v
   if (!is_decimal_number(w[1])) return w.fail(zorim::msg::kExpectedReal, w.name(), w[1]);
   const size_t point = word.find('.');
   if (point == std::string_view::npos) {
-    zorim::set_result_copy(interp, word);
+    strings::result_text(interp, word);
     return ZORIM_OK;
   }
   const auto digits = static_cast<size_t>(std::max<int32_t>(w.int32_or(2, 0), 0));
-  zorim::set_result_copy(interp, word.substr(0, point + 1 + std::min(digits, word.size() - point - 1)));
+  strings::result_text(interp, word.substr(0, point + 1 + std::min(digits, word.size() - point - 1)));
   return ZORIM_OK;
 }
 

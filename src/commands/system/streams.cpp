@@ -7,6 +7,7 @@
 #include "interp/list_text.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "platform/fs.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_tty.h"
@@ -329,7 +330,7 @@ int32_t zorimCommandEcho(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (from_var) {
     zorimVar* var = zorimGetVar(interp, w[1], -1);
     if (!var) return w.fail("%s: Syntax is puts ?stream? string ?-nonewline?\r\n", w.name());
-    text = var->val ? var->val : "";
+    text = value_bytes(var);  // bytes past a zero byte too
   }
   FILE* out = standard_output();
   if (hex) {

@@ -11,13 +11,11 @@
 #include "interp/value_store.h"
 #include "support/files.h"
 #include "support/heapstr.h"
-#include "support/strsearch.h"
 #include "support/tokenise.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -127,7 +125,7 @@ int32_t zorimCommandReadFile(zorimInterpreter* interp, int32_t argc, char** argv
     return ZORIM_OK;
   }
   const StoreResult stored =
-      store_bytes(interp, name, n > 0 ? std::string_view(block.data, static_cast<size_t>(n)) : std::string_view());
+      store_bytes(interp, name, n > 0 ? std::string_view(block.data, static_cast<size_t>(n)) : std::string_view(""));
   if (stored == StoreResult::Constant || stored == StoreResult::WrongType) {
     const zorimVar* var = zorimGetVar(interp, name, -1);
     const char* type = !var || stored == StoreResult::Constant ? "const" : zorimTypeName(var->type);

@@ -1,0 +1,12 @@
+# Central European time: wall-clock texts become the true seconds, summer time by the zone's rules
+puts [date {2022/07/01 12:00} -ctime]
+puts [date_to_ctime 2022 7 1 12]
+puts [date_to_ctime 2022 1 1 12]
+puts [clock scan 07/01/2022 12:00]
+puts [time 44743.5 -ctime]
+puts [clock format 1656669600]
+puts [double_to_ctime 44743.5]
+puts [is_dst -bias]
+puts [is_dst -offset]
+puts [is_dst -standardname]
+puts [is_dst -daylightname]
