@@ -13,6 +13,7 @@
 #include "commands/system/clock_cmds.h"
 #include "commands/system/console_cmds.h"
 #include "commands/system/date_cmds.h"
+#include "commands/system/dialog_cmds.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
 #include "interp/choices.h"
@@ -58,6 +59,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_date_commands,
     zorim::register_clock_commands,
     zorim::register_console_commands,
+    zorim::register_dialog_commands,
     zorim::register_encoding_commands,
     zorim::register_string_ensemble_commands,
     zorim::register_substring_commands,
