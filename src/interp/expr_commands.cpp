@@ -57,7 +57,9 @@ int32_t explain(zorimInterpreter* interp, int32_t argc, char** argv) {
     text += argv[i];
   }
   std::erase_if(text, [](char c) { return c == ' ' || c == '\t'; });
-  const int16_t code = prepass(text);
+  // The older sets' pre-pass cannot fail: its code is not looked at there.
+  const int16_t code = older_command_set() ? 0 : prepass(text);
+  if (older_command_set()) prepass(text);
   if (code == 1) return w.fail("%s: Improper combination of + or -\r\n", argv[0]);
   if (code != 0) return w.fail(msg::kDecomposeFailed, argv[0], text.c_str());
   char* prefix = nullptr;

@@ -16,6 +16,7 @@
 #include "support/source_marker.h"
 #include "support/strsearch.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <exception>
@@ -101,6 +102,7 @@ class Parser {
   void entry(std::string_view src) {
     std::string& copy = out_.copy;
     copy.reserve(src.size() + 8);
+    const std::vector<int32_t> closing = square_matches(src);
     for (size_t i = 0; i < src.size();) {
       const char c = src[i];
       const char prev = i ? src[i - 1] : 0;
@@ -112,7 +114,7 @@ class Parser {
         continue;
       }
       if (c == '[' && prev != '\\') {
-        size_t close = match_square(src, i);
+        const size_t close = closing[i] < 0 ? std::string_view::npos : static_cast<size_t>(closing[i]);
         if (close != std::string_view::npos) {
           std::string_view command = src.substr(i + 1, close - i - 1);
           if (!command.empty()) {
@@ -161,32 +163,34 @@ class Parser {
     return std::string_view::npos;
   }
 
-  // The ']' closing the bracket at `open`: nested brackets counted, braced runs and escapes
-  // skipped.
-  static size_t match_square(std::string_view s, size_t open) {
-    int depth = 0;
-    for (size_t i = open; i < s.size(); ++i) {
+  // The ']' closing each '[' (-1: none) in one pass: nested brackets counted, escapes skipped,
+  // braced runs inside a bracket skipped whole, as are the braced groups the entry step copies.
+  std::vector<int32_t> square_matches(std::string_view s) const {
+    std::vector<int32_t> closing(s.size(), -1);
+    std::vector<uint32_t> open;
+    for (size_t i = 0; i < s.size(); ++i) {
       const char c = s[i];
       if (c == '\\') {
         ++i;
-      } else if (c == '{') {
-        size_t close = match_brace(s, i);
-        if (close == std::string_view::npos) return close;
+      } else if (c == '{' && (!open.empty() || i == 0 || s[i - 1] != '$' || older_)) {
+        const size_t close = match_brace(s, i);
+        if (close == std::string_view::npos) break;
         i = close;
       } else if (c == '[') {
-        ++depth;
-      } else if (c == ']' && --depth == 0) {
-        return i;
+        open.push_back(static_cast<uint32_t>(i));
+      } else if (c == ']' && !open.empty()) {
+        closing[open.back()] = static_cast<int32_t>(i);
+        open.pop_back();
       }
     }
-    return std::string_view::npos;
+    return closing;
   }
 
-  const Span* span_at(size_t pos) {
-    while (next_span_ < spans_.size() && spans_[next_span_].start < pos) ++next_span_;
-    // Groups are parsed in order, so the cursor only moves forward; a branch read ahead resets it.
-    if (next_span_ < spans_.size() && spans_[next_span_].start == pos) return &spans_[next_span_];
-    return nullptr;
+  // The bracket span starting at `pos`, found among the spans (in text order) by halving.
+  const Span* span_starting(size_t pos) const {
+    auto it = std::lower_bound(spans_.begin(), spans_.end(), pos,
+                               [](const Span& sp, size_t at) { return sp.start < at; });
+    return it != spans_.end() && it->start == pos ? &*it : nullptr;
   }
 
   // The ')' of every '(' of the copy outside brackets; the balance of the two.
@@ -306,7 +310,7 @@ class Parser {
       } else if (c == '}') {
         push_token("{}");
       }
-      if (const Span* sp = span_at(i)) {
+      if (const Span* sp = span_starting(i)) {
         emit(w, Step{Step::PushBracket, 0, sp->index, {-1, -1}, 0, {}});
         pushed();
         i = sp->end;
@@ -389,8 +393,7 @@ class Parser {
       else if (c == '{') j = brace_end(j, end) - 1;
       else if (c == '(') j = group_end(j, end);
       else if (c == '[') {
-        for (const Span& sp : spans_)
-          if (sp.start == j) j = sp.end - 1;
+        if (const Span* sp = span_starting(j)) j = sp->end - 1;
       } else if (c == ':') {
         colon = j;
         break;
@@ -411,12 +414,10 @@ class Parser {
     size_t lo = begin, hi = end;
     while (lo < hi && is_blank(s[lo])) ++lo;
     while (hi > lo && is_blank(s[hi - 1])) --hi;
-    for (const Span& sp : spans_) {
-      if (sp.start == lo && sp.end == hi) {
-        b.form = Branch::Bracket;
-        b.index = sp.index;
-        return b;
-      }
+    if (const Span* sp = span_starting(lo); sp && sp->end == hi) {
+      b.form = Branch::Bracket;
+      b.index = sp->index;
+      return b;
     }
     if (lo < hi && s[lo] == '$') {
       size_t j = lo + 1;
@@ -434,7 +435,6 @@ class Parser {
   Parsed& out_;
   bool older_;
   std::vector<Span> spans_;
-  size_t next_span_ = 0;
   std::vector<int32_t> match_;
   std::string pending_;
   int pending_arity_ = 0;

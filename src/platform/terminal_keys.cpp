@@ -326,6 +326,13 @@ int key_read() {
   return k.first;
 }
 
+int key_read_marked(bool* prefix) {
+  bool pending = g_keys.second >= 0;
+  int c = key_read();
+  *prefix = !pending && g_keys.second >= 0;
+  return c;
+}
+
 void key_flush() {
   if (!g_keys.is_tty()) return;  // piped keys are a prepared answer sequence
   tty_discard_input(g_keys.fd);

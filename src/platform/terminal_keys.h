@@ -30,6 +30,7 @@ Decoded decode_key(const uint8_t* p, size_t n, bool at_end, bool from_tty, KeyCo
 bool key_waiting();                 // a key can be read without blocking (end of input: always)
 int key_read();                     // blocking; an extended key gives its prefix, then its second code
 KeyCodes key_read_pair();           // blocking; the whole key at once
+int key_read_marked(bool* prefix);  // as key_read; *prefix: the code is an extended key's prefix
 void key_flush();                   // discards typed-ahead terminal input; piped input is kept
 bool key_typed_at_terminal();       // a key typed at a terminal is waiting (end of input is not a key)
 bool key_source_is_tty();

@@ -290,6 +290,19 @@ int term_height() {
   return g.model.rows();
 }
 
+bool term_pixel_size(int* width, int* height) {
+  *width = *height = 0;
+  winsize ws{};
+  for (int fd : {1, 0, 2}) {
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+      *width = ws.ws_xpixel;
+      *height = ws.ws_ypixel;
+      return true;
+    }
+  }
+  return false;
+}
+
 const ScreenModel& term_screen() {
   if (term_terminal()) {
     term_flush();

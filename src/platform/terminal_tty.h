@@ -18,6 +18,7 @@ FILE* term_out();      // the stream the console layer writes to (stdout, or the
 void term_flush();     // before key waits, sleeps, child starts and exit
 int term_width();      // 80 x 24 when unknown
 int term_height();
+bool term_pixel_size(int* width, int* height);  // the terminal's pixels when it reports them, else 0 x 0
 const ScreenModel& term_screen();  // flushed, sized, cursor known
 bool term_attr_known();            // false after a child used the terminal: send the next attribute
 void term_attr_sent();

@@ -31,3 +31,7 @@ puts [printf {}]
 try {format %99999999d 1} catch {set e $::errorMsg} -quiet; puts -nonewline $e
 try {format %*.*f 2147483647 -2147483648 1} catch {set e $::errorMsg} -quiet; puts -nonewline $e
 try {printf %.1000001f 1} catch {set e $::errorMsg} -quiet; puts -nonewline $e
+# printf and puts share one stream: the order is kept
+puts a
+printf {b\n}
+puts c

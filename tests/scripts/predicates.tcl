@@ -16,6 +16,7 @@ puts [is_empty v]/[is_empty u]
 set a(b) 1
 puts [is_set a( b)]/[is_set a(c)]/[is_set a(B)]/[is_set a(B) -NOCASE]/[is_set u]/[is_set nosuch]/[is_set u -x]
 puts [is_const]/[is_const u]/[is_const nosuch]
-puts [is_proc set]/[is_proc nosuch]
+proc p {} {return 1}
+puts [is_proc p]/[is_proc set]/[is_proc nosuch]
 puts [is_pointer u]/[is_pointer {}]
 try {is_pointer nosuch} catch {set e $::errorMsg} -quiet; puts -nonewline $e

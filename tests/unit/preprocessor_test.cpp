@@ -1,17 +1,17 @@
 // The macro preprocessor: results and messages of the driver, directives, built-in macros, the
 // state it must put back, and texts that end inside a construct or grow large.
 #include "console_test_support.h"
-#include "interp/macro_table.h"
+#include "interp/eval.h"
 #include "interp/preprocessor.h"
 #include "interp/switches.h"
 #include "interp_fixture.h"
 #include "platform/account.h"
+#include "tempdir.h"
 #include "support/kv_list.h"
-
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -190,14 +190,18 @@ TEST_F(PreprocessorTest, ScratchInterpreterKeepsItsVariablesAndRunsNoPrograms) {
   EXPECT_GT(run("#exec set q 1\nputs a\n"), 0);
   EXPECT_EQ(value("q"), "<missing>");
 
-  const char* tmp = std::getenv("ZORIM_TEST_TMP");
-  std::string marker = std::string(tmp ? tmp : "/tmp") + "/pp_autoexec_marker";
-  std::remove(marker.c_str());
+  TempDir dir;
+  const std::string marker = dir / "ran";
   zorim::switches().autoexec = 1;
   EXPECT_EQ(run("#exec touch " + marker + "\n"), -9);
   EXPECT_EQ(run("#exec nosuch\n"), -9);
-  struct stat st;
-  EXPECT_NE(stat(marker.c_str(), &st), 0);
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  // The same words run by the caller do start the program, so the check above can fail.
+  {
+    console_test::PlainStdout out;
+    zorimEval(&interp, ("touch " + marker).c_str(), 0, 0);
+  }
+  EXPECT_TRUE(std::filesystem::exists(marker));
 }
 
 TEST_F(PreprocessorTest, SwitchesTheTextSets) {

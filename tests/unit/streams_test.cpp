@@ -128,6 +128,12 @@ TEST_F(StreamsTest, CsvLinesBecomeListText) {
     EXPECT_EQ(zorim::csv_line_to_list(c.line, out, c.limit, c.crlf), c.fields) << c.line;
     EXPECT_EQ(out, c.list) << c.line;
   }
+  // Quotes, braces and commas with no line end: one pass, every field kept whole.
+  std::string noise;
+  for (size_t i = 0; i < (5u << 20); ++i) noise.push_back("{\",{{,"[(i * 2654435761u) >> 29 & 3]);
+  std::string out;
+  EXPECT_GT(zorim::csv_line_to_list(noise.c_str(), out, 0, false), 0);
+  EXPECT_LE(out.size(), noise.size() * 2);
   std::string filled = "x";
   EXPECT_EQ(zorim::csv_line_to_list("a,b", filled, 0, false), 0);
 }

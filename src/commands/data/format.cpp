@@ -7,6 +7,7 @@
 #include "interp/list_text.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "platform/terminal_tty.h"
 #include "support/numchars.h"
 #include "support/numtext.h"
 
@@ -166,8 +167,13 @@ class Formatter {
     for (const char* l = length; *l;) *b++ = *l++;
     *b++ = spec.conversion;
     *b = 0;
-    const int n = std::snprintf(nullptr, 0, built, value);
+    char small[128];  // most values fit: one printing pass
+    const int n = std::snprintf(small, sizeof small, built, value);
     if (n <= 0) return;
+    if (static_cast<size_t>(n) < sizeof small) {
+      append(small, strnlen(small, static_cast<size_t>(n)));
+      return;
+    }
     const size_t old = out_.size();
     if (static_cast<size_t>(n) > kMaxResult - old) throw std::length_error("format result");
     out_.resize(old + static_cast<size_t>(n) + 1);
@@ -501,7 +507,9 @@ int32_t zorimCommandPrintf(zorimInterpreter* interp, int32_t argc, char** argv, 
   std::string out;
   const int32_t code = format_words(interp, argc, argv, out);
   if (code != ZORIM_OK) return code;
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  // The stream `puts` and the console layer write to, so the order of the output is kept.
+  zplat::term_open();
+  std::fwrite(out.data(), 1, out.size(), zplat::term_out());
   zorim::set_result_int(interp, static_cast<int64_t>(out.size()));
   return ZORIM_OK;
 }
