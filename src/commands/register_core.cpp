@@ -9,10 +9,13 @@
 #include "commands/data/predicates.h"
 #include "commands/data/string_edits.h"
 #include "commands/data/string_ensemble.h"
+#include "commands/data/string_layout.h"
+#include "commands/data/string_search.h"
 #include "commands/data/substrings.h"
 #include "commands/system/clock_cmds.h"
 #include "commands/system/console_cmds.h"
 #include "commands/system/date_cmds.h"
+#include "commands/system/dialog_cmds.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
 #include "interp/choices.h"
@@ -58,10 +61,13 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_date_commands,
     zorim::register_clock_commands,
     zorim::register_console_commands,
+    zorim::register_dialog_commands,
     zorim::register_encoding_commands,
     zorim::register_string_ensemble_commands,
     zorim::register_substring_commands,
     zorim::register_string_edit_commands,
+    zorim::register_string_layout_commands,
+    zorim::register_string_search_commands,
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/fs.h"
+#include "support/dialogs.h"
 #include "support/strsearch.h"
 #include "support/heapstr.h"
 
@@ -191,13 +192,8 @@ short get_shortcut_target(const char* path, char* out, int size) {
   return fits;
 }
 
-char* BrowseForFolder(void* owner, uint32_t flags, const char* initial_folder, const char* title) {
-  // The terminal folder picker belongs to the dialogs; until it is there, the picker is cancelled.
-  (void)owner;
-  (void)flags;
-  (void)initial_folder;
-  (void)title;
-  return nullptr;
+char* BrowseForFolder(void* /*owner*/, uint32_t /*flags*/, const char* initial_folder, const char* title) {
+  return dialogs::pick_folder(title, initial_folder);
 }
 
 }  // extern "C"

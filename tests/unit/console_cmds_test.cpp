@@ -137,6 +137,23 @@ TEST_F(ConsoleTerminal, KeysAndTheInputField) {
   EXPECT_EQ(t.file("stty.before"), t.file("stty.after"));
 }
 
+TEST_F(ConsoleTerminal, MessageBoxAndPickerLeaveTheScreenAsItWas) {
+  Terminal t("dialogs",
+             "puts top; set a [msgbox Question? Title 4]\n"
+             "set p [get_fileopen *.txt,*.log Pick]\n"
+             "puts \"<$a [right $p 6]>\"");
+  ASSERT_TRUE(t.wait_for("[ Yes ]")) << t.screen();
+  t.keys("Right Enter");
+  ASSERT_TRUE(t.wait_for("Type: *.txt;*.log")) << t.screen();
+  t.keys("a . t x t Enter");
+  ASSERT_TRUE(t.wait_for(">")) << t.screen();
+  std::string shown = t.screen();
+  shown.erase(shown.find_last_not_of('\n') + 1);
+  EXPECT_EQ(shown, "top\n<7 /a.txt>");  // nothing of the dialogs is left
+  EXPECT_EQ(t.code(), 0);
+  EXPECT_EQ(t.file("stty.before"), t.file("stty.after"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
