@@ -25,13 +25,12 @@ double best_seconds(Fn&& fn) {
 // size 4n costs less than twelve times size n (best of five each). Work too quick to time passes.
 template <typename Timed>
 bool grows_at_most_linearly(Timed&& timed, size_t n) {
-  auto best = [&](size_t size) {
-    double b = 1e300;
-    for (int i = 0; i < 5; ++i) b = std::min(b, timed(size));
-    return b;
-  };
-  const double small = best(n);
-  const double large = best(4 * n);
+  // The sizes take turns, so a load that comes and goes weighs on both alike.
+  double small = 1e300, large = 1e300;
+  for (int i = 0; i < 5; ++i) {
+    small = std::min(small, timed(n));
+    large = std::min(large, timed(4 * n));
+  }
   const bool linear = large < 0.02 || large < 12 * small;
   if (!linear) std::fprintf(stderr, "size %zu: %.6f s, size %zu: %.6f s\n", n, small, 4 * n, large);
   return linear;
