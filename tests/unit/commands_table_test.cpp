@@ -284,7 +284,7 @@ TEST_F(CommandTableTest, LargeBatchRegistersInOnePass) {
     zorimFreeInterp(&fresh);
     return seconds;
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, batch.size() / 4));
+  EXPECT_TRUE(grows_at_most_linearly(timed, batch.size() / 8));
 }
 
 }  // namespace

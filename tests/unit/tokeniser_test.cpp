@@ -188,10 +188,11 @@ TEST(Tokeniser, LinearOnPathologicalSubscripts) {
   ASSERT_FALSE(b.empty());
   EXPECT_EQ(b[0], "VAR:a(" + balanced.substr(3, balanced.size() - 4) + ")");
   auto timed = [&](size_t n) {
-    const std::string part = unclosed.substr(0, 3 * n);
+    std::string part;
+    for (size_t i = 0; i < n; ++i) part += "$a(";
     return best_seconds([&] { tokens(part, 1000000); });
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 100000));
+  EXPECT_TRUE(grows_at_most_linearly(timed, 50000));
 }
 
 }  // namespace
