@@ -47,11 +47,13 @@ int main(int argc, char** argv) {
   zorim_host::HostWords words{"daygap", const_cast<char**>(help), static_cast<int>(std::size(help)), 10};
   bool echo = zorim_host::check_words(argc, argv, words);
 
-  // The interpreter lives until the process ends, as the record a host keeps on its stack.
   zorimInterpreter interp{};
   zorimInitInterp(&interp);
   zorimRegisterCoreCommands(&interp, 0, ZORIM_COMMANDS_CURRENT);
   std::vector<char*> list = zorim_host::argument_list("daygap", argc, argv);
   zorimSetPredefinedVars(&interp, static_cast<int>(list.size()), list.data());
-  return zorim_host::run_embedded(&interp, zorim_script_daygap, echo);
+  int code = zorim_host::run_embedded(&interp, zorim_script_daygap, echo);
+  // Released so that a leak checker sees only real leaks; the process ends here anyway.
+  zorimFreeInterp(&interp);
+  return code;
 }
