@@ -24,6 +24,7 @@ WORKLOADS = [
     ("setlines", 200000, "199999", 1000),
     ("expr", 200000, "59999100006", 1000),
     ("strings", 200000, "4200000", 1000),
+    ("textscan", 20, "57671520", 2),
     ("format", 200000, "20005130096", 1000),
 ]
 GROWTH_LIMIT = 2.5
@@ -35,7 +36,13 @@ def script_text(dialect: str, name: str, n: int) -> str:
         lines.append("puts $x")
         return "\n".join(lines) + "\n"
     with open(os.path.join(HERE, dialect, name + ".tcl")) as f:
-        return f.read().replace("@N@", str(n))
+        text = f.read()
+    if "# rounds\n" in text:
+        # The lines between "# rounds" and "# end" are written out n times: no loop is timed.
+        head, rest = text.split("# rounds\n", 1)
+        body, tail = rest.split("# end\n", 1)
+        return head + body * n + tail
+    return text.replace("@N@", str(n))
 
 
 def run_once(cmd, path):

@@ -9,6 +9,8 @@
 #include "commands/data/predicates.h"
 #include "commands/data/string_edits.h"
 #include "commands/data/string_ensemble.h"
+#include "commands/data/string_layout.h"
+#include "commands/data/string_search.h"
 #include "commands/data/substrings.h"
 #include "commands/system/clock_cmds.h"
 #include "commands/system/console_cmds.h"
@@ -66,6 +68,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_string_ensemble_commands,
     zorim::register_substring_commands,
     zorim::register_string_edit_commands,
+    zorim::register_string_layout_commands,
+    zorim::register_string_search_commands,
 };
 
 }  // namespace

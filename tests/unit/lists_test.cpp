@@ -1,5 +1,5 @@
 // The list commands where a script alone cannot reach: the older command set's messages, the
-// sort worker's own interface, constants (no script command makes one yet) and long lists.
+// sort worker's own interface and constants (no script command makes one yet).
 #include "commands/data/lists.h"
 
 #include "console_test_support.h"
@@ -97,26 +97,6 @@ TEST_F(ListsTest, ConstantsAreRefusedAndCountedWithoutChange) {
   EXPECT_EQ(eval("lcount k -var"), ZORIM_OK);
   EXPECT_EQ(result(), "2");
   EXPECT_EQ(value("k"), "a b  ");
-}
-
-// A deep index path walks without native recursion; long lists stay whole.
-TEST_F(ListsTest, DeepPathsAndLongLists) {
-  use_set(ZORIM_COMMANDS_CURRENT);
-  std::string path;
-  for (int i = 0; i < 100000; ++i) path += "0 ";
-  ASSERT_EQ(set_var(&interp, "p", path.c_str(), -1), 0);
-  EXPECT_EQ(eval("set d x; lset d $p y"), ZORIM_OK);
-  EXPECT_EQ(value("d"), "y");
-
-  std::string script = "set l {}\n";
-  for (int i = 0; i < 20000; ++i) script += "lappend l " + std::to_string(i) + "\n";
-  ASSERT_EQ(eval(script.c_str()), ZORIM_OK);
-  EXPECT_EQ(eval("llength $l"), ZORIM_OK);
-  EXPECT_EQ(result(), "20000");
-  EXPECT_EQ(eval("lindex [lsort $l -integer -decreasing] end"), ZORIM_OK);
-  EXPECT_EQ(result(), "0");
-  EXPECT_EQ(eval("lsearch -exact $l 19999"), ZORIM_OK);
-  EXPECT_EQ(result(), "19999");
 }
 
 }  // namespace

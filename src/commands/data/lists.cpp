@@ -90,7 +90,7 @@ struct Target {
   bool found = false;
   bool constant = false;
   int32_t type = ZORIM_VAR_AUTO;  // the type shown in messages
-  std::string value;
+  const char* value = "";  // the variable's own text: read it before anything is written
 };
 
 Target find_target(zorimInterpreter* interp, const char* name) {
@@ -105,7 +105,7 @@ Target find_target(zorimInterpreter* interp, const char* name) {
     char* text = nullptr;
     if (zorimArrayGetRef(interp, name, &text, 0)) {
       t.found = true;
-      t.value = text ? text : "";
+      if (text) t.value = text;
     }
     return t;
   }
@@ -117,7 +117,7 @@ Target find_target(zorimInterpreter* interp, const char* name) {
   // An element link stands for one element: its text is the variable.
   if (!(t.var->subscript && t.var->parent)) t.type = t.var->type != ZORIM_VAR_AUTO ? t.var->type : target->type;
   if (t.var->is_pointer || target->is_pointer) t.type = ZORIM_VAR_POINTER;
-  t.value = t.var->val ? t.var->val : "";
+  if (t.var->val) t.value = t.var->val;
   return t;
 }
 
@@ -443,7 +443,7 @@ int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, vo
     pieces.adopt(zorimSplitQuotedWords(index_text.c_str(), pieces.holder(), 0));
     for (int i = 0; i < pieces.size(); ++i) path.push_back(dec_to_int32(std::string(pieces[i]).c_str(), nullptr));
   } else {
-    const int64_t count = zorimSplitQuotedWords(target.value.c_str(), nullptr, 1);
+    const int64_t count = zorimSplitQuotedWords(target.value, nullptr, 1);
     const char* rest = index_text.c_str() + 3;
     int64_t back = 0;
     if (*rest == '-') back = dec_to_int32(rest + 1, nullptr);
@@ -496,7 +496,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   zorimVar* var = target.var;
   // A plain variable grows in place; links and elements are written as `set` writes them.
   const bool in_place = var && target.found && !names_element(name) && !var->parent;
-  const size_t stored = in_place ? std::strlen(var->val ? var->val : "") : target.value.size();
+  const size_t stored = std::strlen(target.value);
   std::string added;
   for (int32_t i = 2; i < argc; ++i) {
     if (i > 2 || stored > 0) added += ' ';
