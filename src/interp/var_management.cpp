@@ -151,6 +151,13 @@ Outcome unset_name(Words& w, const char* word, const UnsetOptions& opt, int32_t&
   zorimInterpreter* interp = w.interp();
   zorimVar* var = zorimGetVar(interp, word, -1);
   if (!var) {
+    // A link whose target went reads as not found, yet the link itself can still go.
+    std::string_view name = word;
+    zorimVar* link = frame_find(scope_of(interp, name), name);
+    if (link && link->parent) {
+      frame_remove(link);
+      return Outcome::Removed;
+    }
     if (opt.complain) zorimReportError(interp, msg::kNotFound, w.name(), word);
     return Outcome::Kept;
   }
@@ -440,7 +447,10 @@ int32_t zorimCommandStatic(zorimInterpreter* interp, int32_t argc, char** argv, 
   zorimCallFrame* frame = interp->callframe;
   const char* name = argv[1];
   const bool in_proc = frame->level > 0 && frame->proc_name && *frame->proc_name;
-  const std::string global = in_proc ? std::string(frame->proc_name) + "::" + name : std::string(name);
+  // A procedure called as "::p" keeps the statics of "p".
+  std::string_view proc = in_proc ? frame->proc_name : "";
+  if (proc.starts_with("::")) proc.remove_prefix(2);
+  const std::string global = in_proc ? std::string(proc) + "::" + name : std::string(name);
   zorimCallFrame* globals = frame_global(frame);
   zorimVar* held = frame_find(globals, global);
   if (in_proc) {

@@ -15,3 +15,5 @@ puts [varname ::arr(k)]
 set s1 1; set s2 2; swap s1 s2; puts "$s1 $s2"; const k9 1; puts [catch {swap s1 k9}]; puts [catch {swap s1 nope}]
 set g 1; proc p {} {set l 2; swap ::g l; return "$l [set ::g]"}; puts [p]; puts $g
 set sa 1; set sb 2; proc ps {} {upvar sa x; swap x ::sb; return $x}; puts [ps]; puts "$sa $sb"
+cnt; ::cnt; puts [cnt]
+proc dl {} {upvar dg y; uplevel {unset dg}; return [unset y]}; set dg 1; puts [dl]
