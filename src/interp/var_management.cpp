@@ -406,6 +406,21 @@ int32_t let_target(zorimInterpreter* interp, const char* target, const char* op,
 }
 
 
+// ---- enum ----
+
+int32_t enum_failure(zorimInterpreter* interp, const std::string& text) {
+  zorimReportError(interp, "%s", text.c_str());
+  set_result_copy(interp, text);
+  return ZORIM_ERROR;
+}
+
+bool is_integer_text(const char* text) {
+  if (!text || !*text) return false;
+  const char* end = nullptr;
+  dec_to_int64(text, &end);
+  return end && end != text && !*end;
+}
+
 // ---- The handlers other files do not call ----
 
 int32_t zorimCommandItem(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -508,19 +523,6 @@ int32_t zorimCommandSwap(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (a != ta) a->type = ta->type;
   if (b != tb) b->type = tb->type;
   return ZORIM_OK;
-}
-
-int32_t enum_failure(zorimInterpreter* interp, const std::string& text) {
-  zorimReportError(interp, "%s", text.c_str());
-  set_result_copy(interp, text);
-  return ZORIM_ERROR;
-}
-
-bool is_integer_text(const char* text) {
-  if (!text || !*text) return false;
-  const char* end = nullptr;
-  dec_to_int64(text, &end);
-  return end && end != text && !*end;
 }
 
 int32_t zorimCommandEnum(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
