@@ -2,6 +2,7 @@
 #include "interp/var_store.h"
 
 #include "interp/var_payload.h"
+#include "platform/heap_block.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,11 @@ bool assign_text(char** field, const char* text) {
 }
 
 bool store_text(char** field, const char* text, size_t n) {
+  if (zplat::heap_block_size(*field) > n) {
+    std::memcpy(*field, text, n);
+    (*field)[n] = 0;
+    return true;
+  }
   void* block = std::realloc(*field, n + 1);
   if (!block) return false;
   *field = static_cast<char*>(block);

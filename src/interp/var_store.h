@@ -89,8 +89,8 @@ bool var_target_gone(zorimVar* var);
 
 // Replaces a heap text field with a copy of `text` (null stays null). False when out of memory.
 bool assign_text(char** field, const char* text);
-// Replaces a heap text field with `n` bytes of `text`, growing the block where it stands so that
-// short texts written over and over cost no allocation. `text` must not point into the field.
+// Replaces a heap text field with `n` bytes of `text`, in the field's own block when it holds them
+// (short texts written over and over cost no allocation). `text` must not point into the field.
 bool store_text(char** field, const char* text, size_t n);
 // Writes a plain variable (no link, no type, not constant, not a pointer) as the full setter
 // would; false, with nothing written, for any other record.
