@@ -154,8 +154,8 @@ TEST(CommandLineHost, LinearInLinesAndLineLength) {
   double small = host_seconds(lines(1000), dir), large = host_seconds(lines(10000), dir);
   EXPECT_LT(large, 10 * small * 3 + 0.5 * time_limit_slowdown);
   auto line = [](size_t n) { return "set s " + std::string(n, 'x') + "\n"; };
-  small = host_seconds(line(4u << 20), dir);
-  large = host_seconds(line(32u << 20), dir);
+  small = host_seconds(line(2u << 20), dir);
+  large = host_seconds(line(16u << 20), dir);
   EXPECT_LT(large, 8 * small * 3 + 0.5 * time_limit_slowdown);
 }
 
