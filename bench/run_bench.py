@@ -21,9 +21,11 @@ WORKLOADS = [
     ("lappend", 200000, "200000 19999900000", 1000),
     ("lsort", 200000, "200000 0 199999 100", 1000),
     ("array", 200000, "39999800000", 1000),
+    ("unset", 200000, "39999800000", 1000),
     ("setlines", 200000, "199999", 1000),
     ("expr", 200000, "59999100006", 1000),
     ("strings", 200000, "4200000", 1000),
+    ("textscan", 20, "57671520", 2),
     ("format", 200000, "20005130096", 1000),
 ]
 GROWTH_LIMIT = 2.5
@@ -35,7 +37,13 @@ def script_text(dialect: str, name: str, n: int) -> str:
         lines.append("puts $x")
         return "\n".join(lines) + "\n"
     with open(os.path.join(HERE, dialect, name + ".tcl")) as f:
-        return f.read().replace("@N@", str(n))
+        text = f.read()
+    if "# rounds\n" in text:
+        # The lines between "# rounds" and "# end" are written out n times: no loop is timed.
+        head, rest = text.split("# rounds\n", 1)
+        body, tail = rest.split("# end\n", 1)
+        return head + body * n + tail
+    return text.replace("@N@", str(n))
 
 
 def run_once(cmd, path):

@@ -9,6 +9,8 @@
 #include "commands/data/predicates.h"
 #include "commands/data/string_edits.h"
 #include "commands/data/string_ensemble.h"
+#include "commands/data/string_layout.h"
+#include "commands/data/string_search.h"
 #include "commands/data/substrings.h"
 #include "commands/system/clock_cmds.h"
 #include "commands/system/console_cmds.h"
@@ -33,6 +35,7 @@
 #include "interp/script_commands.h"
 #include "interp/switches.h"
 #include "interp/var_commands.h"
+#include "interp/var_management.h"
 
 namespace {
 
@@ -42,6 +45,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_expression_commands,
     zorim::register_eval_commands,
     zorim::register_variable_commands,
+    zorim::register_variable_management_commands,
     zorim::register_error_commands,
     zorim::register_procedure_commands,
     zorim::register_command_name_commands,
@@ -70,6 +74,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_string_ensemble_commands,
     zorim::register_substring_commands,
     zorim::register_string_edit_commands,
+    zorim::register_string_layout_commands,
+    zorim::register_string_search_commands,
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "interp/command_kit.h"
 #include "interp/eval.h"
+#include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/script_commands.h"
@@ -43,19 +44,15 @@ int32_t zorimCommandGoto(zorimInterpreter* interp, int32_t argc, char** argv, vo
 int32_t zorimCommandGotoBlock(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  char** words = nullptr;
-  const int n = zorimSplitArgs(argv[1], &words, 0, 0);
   std::vector<Block> blocks;
   {
-    struct Words {
-      char*** words;
-      int n;
-      ~Words() { string_vector_free(words, n); }
-    } hold{&words, n};
+    zorim::SplitItems words;
+    words.adopt(zorimSplitArgs(argv[1], words.holder(), 0, 0));
+    const int n = words.size();
     if (n < 2 || n % 2 != 0) return w.fail(zorim::msg::kInvalidArgument, argv[0]);
     blocks.reserve(static_cast<size_t>(n / 2));
     for (int i = 0; i < n; i += 2) {
-      Block b{words[i] ? words[i] : "", words[i + 1] ? words[i + 1] : ""};
+      Block b{words[i], words[i + 1]};
       if (!b.label.empty()) {
         if (char* label = zorimSubstTemplate(interp, b.label.c_str(), 1, 0, 0)) {
           b.label = label;

@@ -38,6 +38,26 @@ namespace zorim {
 // What zorimListElements (empty elements kept) would give, without building the other elements:
 // answers the element count and copies element `index` to `out` ("" when there is none).
 int list_element_at(const char* text, int64_t index, std::string& out, int* quoted_eol);
+
+// The string vector a splitter hands out, freed on every way out; a null element reads as "".
+//     SplitItems items;
+//     items.adopt(zorimSplitArgs(text, items.holder(), 0, 0));
+class SplitItems {
+ public:
+  SplitItems() = default;
+  ~SplitItems() { string_vector_free(&items_, count_); }
+  SplitItems(const SplitItems&) = delete;
+  SplitItems& operator=(const SplitItems&) = delete;
+
+  char*** holder() { return &items_; }
+  void adopt(int count) { count_ = items_ && count > 0 ? count : 0; }
+  int size() const { return count_; }
+  const char* operator[](int i) const { return i >= 0 && i < count_ && items_[i] ? items_[i] : ""; }
+
+ private:
+  char** items_ = nullptr;
+  int count_ = 0;
+};
 }  // namespace zorim
 #endif
 

@@ -44,16 +44,12 @@ class Script {
   zorim::ProgramRef program_;
 };
 
-// A list split once, freed on every way out.
-struct SplitList {
-  char** items = nullptr;
-  int count = 0;
-  explicit SplitList(const char* text) { count = zorimListElements(text, &items, nullptr, 0, 1); }
-  ~SplitList() { string_vector_free(&items, count); }
-  SplitList(const SplitList&) = delete;
-  SplitList& operator=(const SplitList&) = delete;
-  const char* at(int i) const { return i < count && items[i] ? items[i] : ""; }
-};
+// A list split once, empty elements kept.
+std::unique_ptr<zorim::SplitItems> split_list(const char* text) {
+  auto items = std::make_unique<zorim::SplitItems>();
+  items->adopt(zorimListElements(text, items->holder(), nullptr, 0, 1));
+  return items;
+}
 
 // What a loop does after its body gave `code`: go on, or end with the code it answers.
 struct After {
@@ -97,28 +93,28 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
     return ZORIM_ERROR;
   }
   struct Pair {
-    SplitList* names;
-    SplitList* values;
+    zorim::SplitItems* names;
+    zorim::SplitItems* values;
     int position = 0;
   };
-  std::vector<std::unique_ptr<SplitList>> lists;
+  std::vector<std::unique_ptr<zorim::SplitItems>> lists;
   std::vector<Pair> pairs;
   int64_t passes = 0, most_names = 0, most_values = 0;
   for (int32_t i = 1; i < argc - 1; i += 2) {
-    lists.push_back(std::make_unique<SplitList>(argv[i]));
-    SplitList* names = lists.back().get();
-    lists.push_back(std::make_unique<SplitList>(argv[i + 1]));
-    SplitList* values = lists.back().get();
+    lists.push_back(split_list(argv[i]));
+    zorim::SplitItems* names = lists.back().get();
+    lists.push_back(split_list(argv[i + 1]));
+    zorim::SplitItems* values = lists.back().get();
     pairs.push_back(Pair{names, values});
-    most_names = std::max<int64_t>(most_names, names->count);
-    most_values = std::max<int64_t>(most_values, values->count);
+    most_names = std::max<int64_t>(most_names, names->size());
+    most_values = std::max<int64_t>(most_values, values->size());
     if (most_names > 0) passes = std::max(passes, (most_values + most_names - 1) / most_names);
   }
   Script body(argv[argc - 1]);
   for (int64_t pass = 0; pass < passes; ++pass) {
     for (Pair& pair : pairs) {
-      for (int k = 0; k < pair.names->count; ++k) {
-        if (set_var(interp, pair.names->at(k), pair.values->at(pair.position++), -1) != 0) return ZORIM_ERROR;
+      for (int k = 0; k < pair.names->size(); ++k) {
+        if (set_var(interp, (*pair.names)[k], (*pair.values)[pair.position++], -1) != 0) return ZORIM_ERROR;
       }
     }
     const After after = after_body(body.run(interp));
@@ -151,17 +147,14 @@ int32_t zorimCommandArrayForeach(zorimInterpreter* interp, int32_t argc, char** 
   try {
     // A snapshot of the keys in table order: the body may add, remove or unset.
     int count = 0;
-    char** keys = table->keys(&count);
-    struct Keys {
-      char*** keys;
-      int* count;
-      ~Keys() { string_vector_free(keys, *count); }
-    } hold{&keys, &count};
+    zorim::SplitItems keys;
+    *keys.holder() = table->keys(&count);
+    keys.adopt(count);
     Script body(argv[argc - 1]);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < keys.size(); ++i) {
       hash_table* live = table_of();
       char* value = nullptr;
-      if (!live || !keys[i] || !live->get(keys[i], &value) || !value) continue;
+      if (!live || !live->get(keys[i], &value) || !value) continue;
       if (set_var(interp, value_name, value, -1) != 0) break;
       if (key_name && set_var(interp, key_name, keys[i], -1) != 0) break;
       code = body.run(interp);
@@ -249,8 +242,9 @@ int32_t zorimCommandLoop(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (!w.at_least(3)) return w.wrong_count();
   if (argc == 3) return count_loop(interp, w.int64_or(1, 0), 1, argv[2]);
   if (argc == 4) {
+    // A step of 0 would count down without ever moving: no pass runs.
     const int64_t step = w.int64_or(2, 0);
-    return count_loop(interp, w.int64_or(1, 0), step > 0 ? step : (step == 0 ? -1 : step), argv[3]);
+    return step == 0 ? ZORIM_OK : count_loop(interp, w.int64_or(1, 0), step, argv[3]);
   }
   const char* name = argv[1];
   const int64_t from = w.int64_or(2, 0), to = w.int64_or(3, 0);

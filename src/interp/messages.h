@@ -10,6 +10,7 @@ inline constexpr const char* kVariableNotFound = "%s: Variable '%s' not found\r\
 inline constexpr const char* kSubVariableNotFound = "%s %s: Variable '%s' not found\r\n";          // cmd, sub, name
 inline constexpr const char* kVariableExists = "%s: Variable '%s' exists\r\n";                     // cmd, name
 inline constexpr const char* kVariableAlreadyExists = "%s: Variable '%s' already exists\r\n";      // cmd, name
+inline constexpr const char* kVariableTypeNotHandled = "%s: Variable '%s' type %s not handled\r\n";  // cmd, name, type
 inline constexpr const char* kTypeNotHandled = "%s: Variable type %s object '%s' not handled\r\n";  // cmd, type, name
 inline constexpr const char* kNotFound = "%s: '%s' not found\r\n";                                 // cmd, what
 inline constexpr const char* kArrayExists = "%s: Array variable '%s' exists\r\n";                  // cmd, name

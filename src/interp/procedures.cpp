@@ -76,7 +76,7 @@ const char* word_end(const char* p, const char* e) {
 
 // A parameter item's words. A default that starts with "[" runs to its matching "]" so that
 // `{n [llength $l]}` is a name and a default, not three words.
-int split_param_item(const std::string& item, char*** words) {
+int split_param_item(const std::string& item, SplitItems& words) {
   const char* p = item.c_str();
   const char* e = p + item.size();
   while (p < e && is_blank(*p)) ++p;
@@ -86,16 +86,18 @@ int split_param_item(const std::string& item, char*** words) {
     if (q < e && *q == '[') {
       const int close = match_bracket_or_zero(q, '[', ']');
       if (close > 0 && q + close == e) {
-        char** first = nullptr;
-        int n = zorimSplitArgs(std::string(p, word_end(p, e)).c_str(), &first, 0, 0);
-        std::string name = n > 0 && first[0] ? first[0] : "";
-        string_vector_free(&first, n);
-        char* both[] = {const_cast<char*>(name.c_str()), const_cast<char*>(q)};
-        return string_vector_append(words, 0, both, 2, 0) == 2 ? 2 : -1;
+        SplitItems first;
+        first.adopt(zorimSplitArgs(std::string(p, word_end(p, e)).c_str(), first.holder(), 0, 0));
+        std::string name = first[0];
+        char* both[] = {name.data(), const_cast<char*>(q)};
+        const int n = string_vector_append(words.holder(), 0, both, 2, 0);
+        words.adopt(n);
+        return n == 2 ? 2 : -1;
       }
     }
   }
-  return zorimSplitArgs(item.c_str(), words, 0, 0);
+  words.adopt(zorimSplitArgs(item.c_str(), words.holder(), 0, 0));
+  return words.size();
 }
 
 void strip_quotes(std::string& text) {
@@ -104,34 +106,25 @@ void strip_quotes(std::string& text) {
 
 // Reads the parameter list into `proc`; false after a report.
 bool read_params(zorimInterpreter* interp, char** argv, zorimProc* proc) {
-  char** items = nullptr;
-  const int count = zorimSplitArgs(argv[2], &items, 0, 0);
-  struct Items {
-    char*** items;
-    int count;
-    ~Items() { string_vector_free(items, count); }
-  } hold{&items, count};
+  SplitItems items;
+  items.adopt(zorimSplitArgs(argv[2], items.holder(), 0, 0));
+  const int count = items.size();
   if (count <= 0) return true;
   proc->params = static_cast<zorimProcParam*>(std::calloc(static_cast<size_t>(count), sizeof(zorimProcParam)));
   if (!proc->params) throw std::bad_alloc();
   proc->param_count = count;
   for (int i = 0; i < count; ++i) {
-    std::string item = items[i] ? items[i] : "";
+    std::string item = items[i];
     while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
-    char** words = nullptr;
-    const int n = split_param_item(item, &words);
-    struct Words {
-      char*** words;
-      int n;
-      ~Words() { string_vector_free(words, n > 0 ? n : 0); }
-    } hold_words{&words, n};
+    SplitItems words;
+    const int n = split_param_item(item, words);
     if (n < 0) throw std::bad_alloc();
     if (n > 2) {
       zorimReportError(interp, msg::kInvalidArgumentWord, argv[0], argv[1]);
       return false;
     }
-    std::string name = n >= 1 && words[0] ? words[0] : "";
-    std::string value = n >= 2 && words[1] ? words[1] : "";
+    std::string name = words[0];
+    std::string value = words[1];
     strip_quotes(name);
     strip_quotes(value);
     if (value == "{}" || value == "\"\"") value.clear();
@@ -321,15 +314,11 @@ int zorimIsActiveProc(zorimInterpreter* interp, const char* name) {
 int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  char** parts = nullptr;
-  const int n = zorimListElements(argv[1], &parts, nullptr, 0, 1);
-  struct Parts {
-    char*** parts;
-    int n;
-    ~Parts() { string_vector_free(parts, n); }
-  } hold{&parts, n};
+  zorim::SplitItems parts;
+  parts.adopt(zorimListElements(argv[1], parts.holder(), nullptr, 0, 1));
+  const int n = parts.size();
   if (n != 2 && n != 3) return w.fail("apply: 1st argument must be a list pair ?namespace?\r\n");
-  auto part = [&](int i) { return std::string_view(parts[i] ? parts[i] : ""); };
+  auto part = [&](int i) { return std::string_view(parts[i]); };
   zorim::HeapText guid(zorimGuidString());
   if (!guid) {
     zorimReportException(argv[0], "no random source for a temporary name");

@@ -45,7 +45,14 @@ const char* Finder::next(const char* text) const {
     return nullptr;
   }
   size_t k = 0;
+  const char first = key_[0];
   for (const char* p = text; *p; ++p) {
+    if (k == 0 && !nocase_) {
+      // No partial match pending: only the key's first byte can start one, and the C library
+      // finds it far faster than this loop.
+      p = std::strchr(p, first);
+      if (!p) return nullptr;
+    }
     unsigned char c = fold(*p);
     while (k > 0 && c != key_at(k)) k = table_[k - 1];
     if (c == key_at(k) && ++k == n_) return p + 1 - n_;

@@ -28,6 +28,8 @@ puts [clock split 9223372036854775807 q w e r]
 puts "$q $w $e $r"
 puts [> [clock seconds] 1600000000][> [clock milliseconds] 1600000000000][>= [clock clicks] 0]
 puts [> [ticks] 0][>= [timer] 0]
+# a zone without daylight time has no daylight name
+puts <[is_dst -daylightname]><[is_dst -standardname]>[is_dst -bias][is_dst -offset][is_dst]
 set y 0
 puts <[time {incr y} 0]>$y
 puts [>= [time {incr y} 5 -quiet] 0]$y

@@ -2,6 +2,8 @@
 // and the length limit of built texts.
 #pragma once
 
+#include "interp/command_kit.h"
+#include "interp/messages.h"
 #include "interp/zorim.h"
 #include "support/heapstr.h"
 #include "support/strsearch.h"
@@ -11,6 +13,8 @@
 #include <cstring>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 namespace zorim::strings {
@@ -78,6 +82,22 @@ inline void take_result(zorimInterpreter* interp, char* heap_text) {
 // allocation failure the old result stays.
 inline void result_text(zorimInterpreter* interp, std::string_view text) {
   if (char* copy = heap_copy(text)) take_result(interp, copy);
+}
+
+// A text that would pass kTextLimit, or memory refused.
+inline int32_t unexpected(Words& w) { return w.fail(msg::kUnexpectedError, w.name()); }
+
+// Runs a handler body with its words; a text that would not fit or memory refused ends in
+// "Unexpected error" (code 1) instead of leaving the handler by an exception.
+template <typename Body>
+int32_t run_guarded(zorimInterpreter* interp, int32_t argc, char** argv, Body body) {
+  Words w(interp, argc, argv);
+  try {
+    return body(w);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return unexpected(w);
 }
 
 }  // namespace zorim::strings

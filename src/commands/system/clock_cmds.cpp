@@ -347,7 +347,7 @@ int32_t zorimCommandIsDst(zorimInterpreter* interp, int32_t argc, char** argv, v
     case 0: set_result_int(interp, zone.standard_offset / 60); break;
     case 1: set_result_int(interp, zone.daylight_delta / 60); break;
     case 2: set_result_copy(interp, zone.standard_name); break;
-    case 3: set_result_copy(interp, zone.daylight_name); break;
+    case 3: set_result_copy(interp, zone.daylight_delta ? zone.daylight_name : ""); break;  // none without daylight time
     default: return w.wrong_count();
   }
   return ZORIM_OK;
