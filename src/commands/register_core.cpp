@@ -19,6 +19,7 @@
 #include "commands/system/file_cmd.h"
 #include "commands/system/files_folders.h"
 #include "commands/system/listings.h"
+#include "commands/system/older_cmds.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
 #include "interp/choices.h"
@@ -76,6 +77,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_string_edit_commands,
     zorim::register_string_layout_commands,
     zorim::register_string_search_commands,
+    zorim::register_older_commands,
 };
 
 }  // namespace
