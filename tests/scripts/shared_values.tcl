@@ -15,3 +15,6 @@ while {< $i 5} {lappend l $i; incr i}
 puts [list $l [llength $l]]
 set x [set x 1]; puts $x
 set a [set x]; set x y; puts $a
+set l {}; set r [lappend l z]; unset l; puts $r
+proc gone {} {set x {}; lappend x 1; unset x}
+puts [gone]
