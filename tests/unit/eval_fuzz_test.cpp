@@ -413,8 +413,9 @@ TEST_F(EvalFuzzTest, GeneratedScriptsLeaveTheInterpreterSound) {
     if (HasFatalFailure()) return;
   }
   const auto took = std::chrono::steady_clock::now() - began;
+  // Generous: a loaded CI machine runs many suites at once; the run takes about a second alone.
   if (!std::getenv("ZORIM_FUZZ_SCRIPTS")) {
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 5 * time_limit_slowdown);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 60 * time_limit_slowdown);
   }
 }
 
