@@ -46,3 +46,11 @@ option autoexec off
 puts [string equal [link_to_path lnk] $P/a.txt]|[catch {link_to_path a.txt}]
 # File systems: the word is a path; letters name no drive.
 puts [disktype /dev/shm]|[disktype c:]|[disktype {}]|[diskfree c]|[expr {[diskfree /] > 0}]|[diskstat c -name]|[diskstat c]|[catch {diskstat 1}]
+# A file the system will not let go: the failure is told with code 1 and the count so far.
+puts [catch {unlink /proc/version} v]|$v|[catch {unlink /proc/versio? -nocomplain} v]|$v
+# Read-only is the owner's write bit, whoever runs the test.
+writefile ro.txt r
+option autoexec on
+chmod 444 ro.txt
+option autoexec off
+puts [file attributes ro.txt]

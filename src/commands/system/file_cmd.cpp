@@ -33,14 +33,15 @@ bool is_sep(char c) { return c == '/' || c == '\\'; }
 
 void set_truth(zorimInterpreter* interp, bool yes) { set_result_copy(interp, yes ? "1" : "0"); }
 
-bool wildcard_name_test(const char* name, const char* pattern) { return wildcard_match(name, pattern, 0) != 0; }
-
 // The first entry a path (wildcards allowed in its last component) finds.
 bool find_entry(const char* path, zplat::FsEntry& entry) {
-  zplat::FsFind* find = *path ? zplat::fs_find_first(path, entry, wildcard_name_test) : nullptr;
-  if (!find) return false;
-  zplat::fs_find_close(find);
-  return true;
+  bool found = false;
+  zorim::for_each_match(path, [&](const zplat::FsEntry& e) {
+    entry = e;
+    found = true;
+    return false;
+  });
+  return found;
 }
 
 void set_result_escaped(zorimInterpreter* interp, const std::string& text) {

@@ -45,9 +45,23 @@ void print_direct(const char* format, ...) {
   std::fflush(out);
 }
 
+bool matches_with_case(const char* name, const char* pattern) { return wildcard_match(name, pattern, 0) != 0; }
+
+void for_each_match(const std::string& pattern, const std::function<bool(const zplat::FsEntry&)>& visit) {
+  zplat::FsEntry entry;
+  zplat::FsFind* find = zplat::fs_find_first(pattern, entry, matches_with_case);
+  if (!find) return;
+  std::unique_ptr<zplat::FsFind, void (*)(zplat::FsFind*)> owned(find, zplat::fs_find_close);
+  do {
+    if (!visit(entry)) break;
+  } while (zplat::fs_find_next(find, entry));
+}
+
 }  // namespace zorim
 
 namespace {
+
+using zorim::for_each_match;
 
 using zorim::Case;
 using zorim::Words;
@@ -65,24 +79,10 @@ bool protected_path(std::string_view path) {
 
 void set_truth(zorimInterpreter* interp, bool yes) { set_result_copy(interp, yes ? "1" : "0"); }
 
-bool wildcard_name_test(const char* name, const char* pattern) { return wildcard_match(name, pattern, 0) != 0; }
-
 // A folder part with a trailing '/': the path up to its last separator, or "" when it has none.
 std::string folder_of(const std::string& full) {
   size_t sep = full.find_last_of('/');
   return sep == std::string::npos ? std::string() : full.substr(0, sep + 1);
-}
-
-// Walks the entries a pattern finds (wildcards in the last component), in the layer's order.
-template <typename Visit>
-void for_each_match(const std::string& pattern, Visit visit) {
-  zplat::FsEntry entry;
-  zplat::FsFind* find = zplat::fs_find_first(pattern, entry, wildcard_name_test);
-  if (!find) return;
-  std::unique_ptr<zplat::FsFind, void (*)(zplat::FsFind*)> owned(find, zplat::fs_find_close);
-  do {
-    if (!visit(entry)) break;
-  } while (zplat::fs_find_next(find, entry));
 }
 
 // ---- Files ----

@@ -5,8 +5,13 @@
 #include "interp/zorim.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+namespace zplat {
+struct FsEntry;
+}
 
 extern "C" {
 
@@ -32,6 +37,9 @@ std::string cut_trailing_separators(std::string_view text);
 // Writes a message straight to standard output with the command set's line end (the format
 // holds no line end of its own); it does not pass the error reporter.
 void print_direct(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Calls visit for each entry a pattern finds (wildcards in its last component, names matched with
+// their case), in the layer's order, until visit answers false.
+void for_each_match(const std::string& pattern, const std::function<bool(const zplat::FsEntry&)>& visit);
 
 void register_files_folders_commands(CommandBatch& batch);
 

@@ -2,6 +2,7 @@
 // `glob` (the names a pattern matches, as a list), over the platform's find-first search.
 #include "commands/system/listings.h"
 
+#include "commands/system/files_folders.h"
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
 #include "interp/messages.h"
@@ -24,30 +25,17 @@ namespace {
 
 using zorim::Case;
 using zorim::Words;
+using zorim::for_each_match;
 using zorim::set_result_copy;
 using zorim::set_result_int;
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
-
-bool exact_name_test(const char* name, const char* pattern) { return wildcard_match(name, pattern, 0) != 0; }
 
 bool begins_with_dash(const char* word) { return word[0] == '-'; }
 
 bool holds_space(std::string_view text) { return text.find(' ') != std::string_view::npos; }
 
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-// Calls visit for each entry the pattern finds, in the layer's order, until it says stop.
-template <typename Visit>
-void for_each_match(const std::string& pattern, Visit visit) {
-  zplat::FsEntry entry;
-  zplat::FsFind* find = zplat::fs_find_first(pattern, entry, exact_name_test);
-  if (!find) return;
-  std::unique_ptr<zplat::FsFind, void (*)(zplat::FsFind*)> owned(find, zplat::fs_find_close);
-  do {
-    if (!visit(entry)) break;
-  } while (zplat::fs_find_next(find, entry));
-}
 
 // The folder part of a pattern with a trailing '/' and forward slashes; "" when it has none.
 std::string folder_prefix(const char* pattern) {
