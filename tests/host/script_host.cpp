@@ -3,10 +3,12 @@
 // `--set older` registers the older command set; --config FILE names the configuration file that
 // `option ... reset` and `autoexec` read. --pp runs the file as the daygap host does: preprocessed
 // (a result of 0 or less exits with 1), literals rewritten, then evaluated, or with --echo printed.
+// --http-time-limit SECONDS and --http-cap BYTES lower the HTTP client's limits.
 #include "interp/eval.h"
 #include "interp/preprocessor.h"
 #include "interp/switches.h"
 #include "interp/zorim.h"
+#include "platform/http_client.h"
 #include "platform/thread_stack.h"
 #include "support/console.h"
 
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
       config = argv[++i];
     else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "older") == 0 && ++i)
       command_set = ZORIM_COMMANDS_OLDER;
+    else if (std::strcmp(argv[i], "--http-time-limit") == 0 && i + 1 < argc)
+      zplat::http_set_time_limit(std::atol(argv[++i]));
+    else if (std::strcmp(argv[i], "--http-cap") == 0 && i + 1 < argc)
+      zplat::http_set_response_cap(std::strtoull(argv[++i], nullptr, 10));
     else if (std::strcmp(argv[i], "--pp") == 0)
       preprocess = true;
     else if (std::strcmp(argv[i], "--echo") == 0)
