@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -14,11 +15,15 @@ constexpr size_t kDefaultCap = size_t{256} << 20;
 long g_time_limit = kDefaultTimeLimit;
 size_t g_cap = kDefaultCap;
 
+using Clock = std::chrono::steady_clock;
+
 struct Gathered {
   std::string* text;
   size_t taken = 0;  // bytes received so far, the part after a NUL included
   bool ended = false;  // a NUL was seen: the text is complete
   bool too_large = false;
+  bool timed_out = false;
+  Clock::time_point last_data = Clock::now();
 };
 
 // Header lines and body bytes arrive through the same road, in order.
@@ -26,6 +31,7 @@ size_t gather(char* data, size_t size, size_t count, void* user) {
   auto* g = static_cast<Gathered*>(user);
   size_t n = size * count;
   g->taken += n;
+  g->last_data = Clock::now();
   if (g->ended) return n;
   if (g->text->size() + n > g_cap) {
     g->too_large = true;
@@ -36,6 +42,15 @@ size_t gather(char* data, size_t size, size_t count, void* user) {
   g->text->append(data, keep);
   if (nul) g->ended = true;
   return n;
+}
+
+// Called about once a second even while nothing arrives: a stretch without data longer than the
+// time limit ends the transfer.
+int watch_silence(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* g = static_cast<Gathered*>(user);
+  if (Clock::now() - g->last_data < std::chrono::seconds(g_time_limit)) return 0;
+  g->timed_out = true;
+  return 1;
 }
 
 void start_library() {
@@ -91,8 +106,9 @@ HttpOutcome http_fetch(const HttpRequest& request, std::string& response) {
   curl_easy_setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
   curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, g_time_limit);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, g_time_limit);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watch_silence);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &gathered);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, gather);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &gathered);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, gather);
@@ -114,7 +130,9 @@ HttpOutcome http_fetch(const HttpRequest& request, std::string& response) {
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, h.fields);
 
   CURLcode code = curl_easy_perform(c);
-  outcome.status = gathered.too_large ? HttpStatus::TooLarge : status_of(code);
+  outcome.status = gathered.too_large ? HttpStatus::TooLarge
+                   : gathered.timed_out ? HttpStatus::TimedOut
+                                        : status_of(code);
   outcome.error = static_cast<int>(code);
   if (outcome.status == HttpStatus::Ok && gathered.taken == 0) outcome.status = HttpStatus::Empty;
   return outcome;
