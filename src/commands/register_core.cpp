@@ -35,6 +35,7 @@
 #include "interp/script_commands.h"
 #include "interp/switches.h"
 #include "interp/var_commands.h"
+#include "interp/var_management.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_expression_commands,
     zorim::register_eval_commands,
     zorim::register_variable_commands,
+    zorim::register_variable_management_commands,
     zorim::register_error_commands,
     zorim::register_procedure_commands,
     zorim::register_command_name_commands,

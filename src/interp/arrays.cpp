@@ -4,6 +4,7 @@
 #include "interp/report.h"
 #include "interp/var_payload.h"
 #include "interp/var_store.h"
+#include "interp/var_unset.h"
 #include "support/hash_table.h"
 #include "support/heapstr.h"
 
@@ -145,12 +146,9 @@ int zorimArraySet(zorimInterpreter* interp, const char* name, const char* key, c
     return 0;
   }
   zorimVar* target = var_target(var);
-  if (zorim::var_target_gone(var)) {
-    if (!zorim::frame_relist(target)) {
-      zorim::var_link(var, nullptr);
-      target = var;
-    }
-    // The unset array lost its table: it starts over as a scalar, and so does the link's copy of
+  if (zorim::link_revive(var)) {
+    target = var_target(var);
+    // An unset array lost its table: it starts over as a scalar, and so does the link's copy of
     // its type.
     if (target->type == ZORIM_VAR_ARRAY && !target->table) target->type = ZORIM_VAR_AUTO;
     var->type = target->type;
@@ -293,12 +291,8 @@ int zorimDictClear(zorimInterpreter* interp, const char* name) {
 int zorimForceUnsetVar(zorimInterpreter* interp, const char* name) {
   zorimVar* var = find_in_scope(interp, name);
   if (!var) return 1;
-  // A link's record goes; the table belongs to the variable it stands for.
-  if (!var->parent && var->type == ZORIM_VAR_ARRAY && var->table) {
-    zorim::release_var_payload(var);
-    var->type = ZORIM_VAR_AUTO;
-  }
-  zorim::frame_remove(var);
+  // A link goes alone; a struct goes whole; a member its struct lists stays with its struct.
+  zorim::remove_variable(var);
   return 0;
 }
 

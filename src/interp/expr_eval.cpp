@@ -475,7 +475,9 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
     parser.plain(text);
   }
   parser.parse();
-  if (key.size() <= kLargestCached) parsed_cache().insert(parsed);
+  // A pre-pass refused for nesting reports as it runs: such a text is not kept, so every
+  // evaluation reports again.
+  if (key.size() <= kLargestCached && parsed->aop_code != 2) parsed_cache().insert(parsed);
   return parsed;
 }
 

@@ -3,6 +3,7 @@
 
 #include "interp/switches.h"
 #include "interp/var_store.h"
+#include "interp/var_unset.h"
 #include "support/console.h"
 
 #include <cstdio>
@@ -64,6 +65,7 @@ int zorimDropCallFrame(zorimInterpreter* interp) {
   if (!interp || !interp->callframe) return 1;
   zorimCallFrame* frame = interp->callframe;
   interp->callframe = frame->parent;
+  zorim::release_frame_structs(frame);
   zorim::frame_release(frame);
   return 0;
 }

@@ -242,8 +242,9 @@ int32_t zorimCommandLoop(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (!w.at_least(3)) return w.wrong_count();
   if (argc == 3) return count_loop(interp, w.int64_or(1, 0), 1, argv[2]);
   if (argc == 4) {
+    // A step of 0 would count down without ever moving: no pass runs.
     const int64_t step = w.int64_or(2, 0);
-    return count_loop(interp, w.int64_or(1, 0), step > 0 ? step : (step == 0 ? -1 : step), argv[3]);
+    return step == 0 ? ZORIM_OK : count_loop(interp, w.int64_or(1, 0), step, argv[3]);
   }
   const char* name = argv[1];
   const int64_t from = w.int64_or(2, 0), to = w.int64_or(3, 0);

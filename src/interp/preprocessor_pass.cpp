@@ -7,6 +7,7 @@
 #include "interp/eval.h"
 #include "interp/list_text.h"
 #include "interp/preprocessor.h"
+#include "interp/startup.h"
 #include "interp/switches.h"
 #include "platform/account.h"
 #include "platform/clock.h"
@@ -49,6 +50,7 @@ zorimInterpreter* ScratchInterp::get() {
   if (!made_) {
     zorimInitInterp(&record_);
     zorimRegisterCoreCommands(&record_, 0, switches().command_set);
+    zorimSetPredefinedVars(&record_, 0, nullptr);
     made_ = true;
   }
   _pglobal_interp = &record_;

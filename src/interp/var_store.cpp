@@ -2,10 +2,12 @@
 #include "interp/var_store.h"
 
 #include "interp/var_payload.h"
+#include "platform/heap_block.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace zorim {
@@ -60,10 +62,12 @@ constexpr size_t kPooledBuckets = 64;  // frames with larger indexes give their 
 void unlist(VarNode* node) {
   FrameNode* frame = node->owner;
   if (!node->listed || !frame) return;
-  zorimVar** link = &frame->rec.vars;
-  while (*link && *link != &node->rec) link = &(*link)->next;
-  if (*link) *link = node->rec.next;
+  zorimVar* next = node->rec.next;
+  if (node->prev) node->prev->next = next;
+  else if (frame->rec.vars == &node->rec) frame->rec.vars = next;
+  if (next) node_of(next)->prev = node->prev;
   node->rec.next = nullptr;
+  node->prev = nullptr;
   auto it = frame->index.find(node->rec.name ? node->rec.name : "");
   if (it != frame->index.end()) {
     if (it->second == node) {
@@ -80,6 +84,7 @@ void unlist(VarNode* node) {
   }
   node->shadowed = nullptr;
   node->listed = false;
+  node->unset_slot = frame->unset.size();
   frame->unset.push_back(node);
 }
 
@@ -87,13 +92,11 @@ void unlist(VarNode* node) {
 void forget_unset(VarNode* node) {
   if (!node->owner) return;
   auto& unset = node->owner->unset;
-  for (size_t i = 0; i < unset.size(); ++i) {
-    if (unset[i] == node) {
-      unset[i] = unset.back();
-      unset.pop_back();
-      return;
-    }
-  }
+  const size_t slot = node->unset_slot;
+  if (slot >= unset.size() || unset[slot] != node) return;
+  unset[slot] = unset.back();
+  unset[slot]->unset_slot = slot;
+  unset.pop_back();
 }
 
 void destroy(VarNode* node) {
@@ -126,6 +129,11 @@ bool assign_text(char** field, const char* text) {
 }
 
 bool store_text(char** field, const char* text, size_t n) {
+  if (zplat::heap_block_size(*field) > n) {
+    std::memcpy(*field, text, n);
+    (*field)[n] = 0;
+    return true;
+  }
   void* block = std::realloc(*field, n + 1);
   if (!block) return false;
   *field = static_cast<char*>(block);
@@ -165,6 +173,7 @@ void frame_release(zorimCallFrame* rec) {
     node->listed = false;
     node->shadowed = nullptr;
     node->rec.next = nullptr;
+    node->prev = nullptr;
     node->owner = nullptr;
     release_ref(node);
     v = next;
@@ -222,6 +231,8 @@ bool frame_relist(zorimVar* var) {
     it->second = node;
   }
   var->next = frame->rec.vars;
+  if (var->next) node_of(var->next)->prev = var;
+  node->prev = nullptr;
   frame->rec.vars = var;
   node->listed = true;
   ++node->refs;  // the frame's own hold
@@ -236,6 +247,23 @@ void frame_remove(zorimVar* var) {
   release_ref(node);
 }
 
+bool frame_swap_names(zorimVar* a, zorimVar* b) {
+  VarNode* na = node_of(a);
+  VarNode* nb = node_of(b);
+  if (!na->listed || !nb->listed || na->owner != nb->owner || !na->owner) return false;
+  if (a == b) return true;
+  // Out of the index under the old names, back in under the new ones: the index keys are views of
+  // the name texts, which move with the records.
+  unlist(na);
+  unlist(nb);
+  std::swap(a->name, b->name);
+  frame_relist(a);
+  frame_relist(b);
+  --na->refs;  // relisting took the frame's hold a second time
+  --nb->refs;
+  return true;
+}
+
 void var_link(zorimVar* link, zorimVar* target) {
   if (!link || link == target) return;
   if (link->parent) release_ref(node_of(link->parent));
@@ -247,6 +275,24 @@ zorimVar* var_target(zorimVar* var) {
   // Chains are short; the bound stops a cycle made through a plug-in's direct writes.
   for (int guard = 0; var && var->parent && guard < 1000; ++guard) var = var->parent;
   return var;
+}
+
+bool link_revive(zorimVar* link) {
+  if (!var_target_gone(link)) return false;
+  zorimVar* target = var_target(link);
+  if (!frame_relist(target)) {
+    var_link(link, nullptr);
+    link->type = ZORIM_VAR_AUTO;
+    link->is_pointer = link->is_constant = link->is_protected = link->ignore_case = 0;
+    return true;
+  }
+  if (!link->subscript) link->type = target->type;
+  link->size = target->size;
+  link->is_pointer = target->is_pointer;
+  link->is_constant = target->is_constant;
+  link->is_protected = target->is_protected;
+  link->ignore_case = target->ignore_case;
+  return true;
 }
 
 bool var_target_gone(zorimVar* var) {

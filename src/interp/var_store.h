@@ -20,6 +20,8 @@ struct VarNode {
   FrameNode* owner = nullptr;     // the frame it was created in; null once that frame is gone
   VarNode* shadowed = nullptr;    // an older record of the same name in the same frame
   bool listed = false;            // in its frame's list (false: unset while a link holds it)
+  zorimVar* prev = nullptr;       // the record before it in its frame's list: removal is O(1)
+  size_t unset_slot = 0;          // its place in the frame's `unset` list while it is there
   // Bytes the value store last wrote (zero bytes kept) and the value text they were written as;
   // they stand for the value only while `rec.val` is still that text (see value_store.h).
   std::string stored_bytes;
@@ -68,17 +70,27 @@ void frame_remove(zorimVar* var);
 // Puts a record that was unset while a link held it back at the head of its frame.
 bool frame_relist(zorimVar* var);
 
+// Two records listed in one frame exchange their names (the index follows). False, with nothing
+// changed, when either is not listed or they belong to different frames.
+bool frame_swap_names(zorimVar* a, zorimVar* b);
+// How many holds a record has: 1 while only its frame holds it, more while links stand for it.
+inline int var_holds(zorimVar* var) { return node_of(var)->refs; }
+
 // Makes `link` stand for `target` (links own no table, stack or member list).
 void var_link(zorimVar* link, zorimVar* target);
 // The variable a link chain ends at (the record itself when it is no link).
 zorimVar* var_target(zorimVar* var);
+// A link about to be written whose target was unset: the target comes back in its own frame (or,
+// when that frame is gone, the link turns plain) and the link takes its type and flags again.
+// False when there was nothing to revive.
+bool link_revive(zorimVar* link);
 // True when a link's final target was unset and not written again.
 bool var_target_gone(zorimVar* var);
 
 // Replaces a heap text field with a copy of `text` (null stays null). False when out of memory.
 bool assign_text(char** field, const char* text);
-// Replaces a heap text field with `n` bytes of `text`, growing the block where it stands so that
-// short texts written over and over cost no allocation. `text` must not point into the field.
+// Replaces a heap text field with `n` bytes of `text`, in the field's own block when it holds them
+// (short texts written over and over cost no allocation). `text` must not point into the field.
 bool store_text(char** field, const char* text, size_t n);
 // Writes a plain variable (no link, no type, not constant, not a pointer) as the full setter
 // would; false, with nothing written, for any other record.

@@ -44,11 +44,7 @@ bool refresh_link(zorimVar* var) {
 
 // Makes a link whose target was unset usable for a write: the target comes back in its own frame,
 // or, when that frame is gone, the link becomes a plain variable.
-void revive_target(zorimVar* var) {
-  if (!zorim::var_target_gone(var)) return;
-  zorimVar* target = var_target(var);
-  if (!zorim::frame_relist(target)) zorim::var_link(var, nullptr);
-}
+void revive_target(zorimVar* var) { zorim::link_revive(var); }
 
 // The new text is copied before any old one goes: `value` may be the text of a record in the chain
 // (a caller copying one variable into a link to it).
@@ -179,6 +175,7 @@ int set_var(zorimInterpreter* interp, const char* name, const char* value, int32
     var->changed = 1;
     return 0;
   }
+  if (!var->subscript) revive_target(var);
   const int32_t type = var_target(var)->type;
   if (var->subscript && var->parent) return write_element_link(var, value) ? 0 : 1;
   if (var->type == ZORIM_VAR_AUTO && type == ZORIM_VAR_AUTO) return write_chain(var, value) ? 0 : 1;
@@ -295,6 +292,7 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
     return 1;
   }
   if (var) {
+    if (!var->subscript) revive_target(var);
     zorimVar* target = var_target(var);
     if (target->type == ZORIM_VAR_DICTIONARY && !target->is_constant) {
       // The dictionary's owner turns into a plain variable; a link never frees it on its own.

@@ -3,9 +3,16 @@
 // `--set older` registers the older command set; --config FILE names the configuration file that
 // `option ... reset` and `autoexec` read. --pp runs the file as the daygap host does: preprocessed
 // (a result of 0 or less exits with 1), literals rewritten, then evaluated, or with --echo printed.
+<<<<<<< HEAD
 // --http-time-limit SECONDS and --http-cap BYTES lower the HTTP client's limits.
+=======
+// The words after the script file reach it through argv ({"zorimtest", host path, words...});
+// --cli runs the interactive command line after the script and exits with its value.
+#include "interp/command_line.h"
+>>>>>>> main
 #include "interp/eval.h"
 #include "interp/preprocessor.h"
+#include "interp/startup.h"
 #include "interp/switches.h"
 #include "interp/zorim.h"
 #include "platform/http_client.h"
@@ -18,6 +25,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,22 +35,27 @@ struct Run {
   zorimInterpreter* interp;
   const char* script;
   int code;
+  bool cli;
 };
 
 void run_script(void* p) {
   auto* run = static_cast<Run*>(p);
   run->code = zorimEval(run->interp, run->script, 0, 0);
+  if (run->cli) run->code = zorimCommandLoop(run->interp, "", nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool autoexec = false, preprocess = false, echo = false;
+  bool autoexec = false, preprocess = false, echo = false, cli = false;
+  std::vector<char*> words{const_cast<char*>("zorimtest"), argv[0]};
   int command_set = ZORIM_COMMANDS_CURRENT;
   const char* path = nullptr;
   const char* config = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--autoexec") == 0)
+    if (path)
+      words.push_back(argv[i]);
+    else if (std::strcmp(argv[i], "--autoexec") == 0)
       autoexec = true;
     else if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc)
       config = argv[++i];
@@ -56,11 +69,13 @@ int main(int argc, char** argv) {
       preprocess = true;
     else if (std::strcmp(argv[i], "--echo") == 0)
       echo = true;
+    else if (std::strcmp(argv[i], "--cli") == 0)
+      cli = true;
     else
       path = argv[i];
   }
   if (!path) {
-    std::fprintf(stderr, "usage: %s [--autoexec] [--set older] [--config FILE] [--pp [--echo]] script.tcl\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--autoexec] [--set older] [--config FILE] [--pp [--echo]] [--cli] script.tcl [word...]\n", argv[0]);
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -82,6 +97,7 @@ int main(int argc, char** argv) {
   set_var(&interp, "errorInfo", "", -1);
   set_var(&interp, "errorLine", "0", -1);
   set_var(&interp, "errorMsg", "", -1);
+  zorimSetPredefinedVars(&interp, static_cast<int>(words.size()), words.data());
 
   char* text = zorim::heap_copy(script);
   if (preprocess) {
@@ -94,7 +110,7 @@ int main(int argc, char** argv) {
     }
     zorimRewriteNumericLiterals(&text);
   }
-  Run run{&interp, text, 0};
+  Run run{&interp, text, 0, cli};
   if (preprocess && echo)
     std::printf("%s\n", text);
   else if (!zplat::run_with_stack(kScriptStack, run_script, &run))

@@ -15,10 +15,12 @@ set taken 1; puts [catch {array_foreach c taken {}}]
 loop i 0 3 {puts $i}; puts $i; loop i 3 0 {puts $i}; puts [catch {loop i 0 5 0 {}}]
 puts [catch {loop 3 {continue}}]; loop i 0 5 -1 {puts no}
 loop i 9223372036854775806 9223372036854775807 5 {puts $i}
-loop 2 {puts count}; loop -2 -1 {puts down}; loop i 0 10 4 {puts $i}
+loop 2 {puts count}; loop -2 -1 {puts down}; loop -2 0 {puts never}; loop i 0 10 4 {puts $i}
 loop i 0 9 {puts $i; if [switch $i {0 {K 1} default {K 0}}] {set i 7}}
 while 0.0 {puts no}; while {K false} {puts once; break}; while {K 1} {puts w; break}
 floop x 0 1 0.25 {puts $x}; floop x 1 0 {puts $x}; puts [catch {floop x 0 1 0 {}}]
+# a step too small to move the value ends the loop after its pass
+floop x 1e20 1e21 1 {puts $x}
 set n {}; puts [do {set n x$n} while {switch $n {xxx {K 0} default {K 1}}}]; puts $n
 do {set n y$n} until {K 1}; puts $n
 do until {K 1} {puts until-first}

@@ -11,3 +11,7 @@ puts kept
 puts else-branch
 #endif
 puts [catch {set q} v -quiet]
+#exec puts "scratch sees $tcl_version $argc"
+#if {set true}
+puts predefined
+#endif

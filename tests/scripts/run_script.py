@@ -2,11 +2,13 @@
 """Runs one script test: the host on NAME.tcl in a fresh temporary working folder, its stdout
 compared byte for byte with NAME.out, its stderr with NAME.err (when present) and its exit code
 with NAME.code (0 when absent). Extra host flags come from NAME.flags, standard input from NAME.in
-(else /dev/null), the environment from NAME.env (KEY=VALUE lines over TZ=UTC0; $SCRIPTS names this
+(else /dev/null; NAME.flags is read with shell quoting, and its words after "--" follow the script
+file), the environment from NAME.env (KEY=VALUE lines over TZ=UTC0; $SCRIPTS names this
 folder), and the files of the folder NAME.d are copied into the working folder first. NAME.server
 names a server script of tests/http that runs in the working folder while the test runs: it writes
 the port it listens on to the file "port" there and is ended by its process id afterwards."""
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -55,7 +57,11 @@ def main() -> int:
     expected = read_bytes(base + ".out")
     expected_err = read_bytes(base + ".err")
     code = int((read_bytes(base + ".code") or b"0").strip())
-    flags = (read_bytes(base + ".flags") or b"").decode().split()
+    flags = shlex.split((read_bytes(base + ".flags") or b"").decode())
+    words = []
+    if "--" in flags:  # words after "--" follow the script file
+        at = flags.index("--")
+        flags, words = flags[:at], flags[at + 1:]
     env = dict(os.environ, TZ="UTC0")
     for line in (read_bytes(base + ".env") or b"").decode().splitlines():
         if "=" in line:
@@ -68,7 +74,7 @@ def main() -> int:
         server = start_server(base, work)
         try:
             with open(stdin_path, "rb") as stdin:
-                proc = subprocess.run([host, *flags, script], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                proc = subprocess.run([host, *flags, script, *words], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                       stdin=stdin, cwd=work, env=env, timeout=600)
         finally:
             if server:

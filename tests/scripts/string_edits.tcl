@@ -53,3 +53,14 @@ proc f {} {set x 5; concat " "}
 puts <[f]>
 proc m {} {set x 5; set v abc; mid v {} 2}
 puts [m]
+# constants are never edited: the ensemble says invalid, the edits give set's message, mid prints
+const k abc
+puts [catch {string toupper k -var}]
+puts [catch {setl k X}]
+puts [catch {mid k X 1}]
+puts [catch {trim k -var}][catch {replacechar k a b}][catch {chomp k}]
+puts $k[string length k -var][left k 2 -var]
+# an element link whose array the caller unset: not found, nothing written
+set a3(1) abc
+proc gone {} {upvar a3(1) e; unset ::a3; puts [string toupper e -var]; puts [catch {setl e X}]}
+gone

@@ -178,8 +178,11 @@ TEST_F(ExpressionsTest, DeepAndLongTexts) {
   std::free(text);
   EXPECT_EQ(global("errorMsg"), "expr: Expression too complex\r\n");
   EXPECT_EQ(decomposed(deep.c_str()), "<none>");
-  EXPECT_EQ(eval(("expr {" + deep + "}").c_str()), 1);
-  EXPECT_EQ(global("errorMsg"), "expr: Expression too complex\r\n");
+  for (int again = 0; again < 2; ++again) {
+    ASSERT_EQ(eval("set ::errorMsg {}"), 0);
+    EXPECT_EQ(eval(("expr {" + deep + "}").c_str()), 1);
+    EXPECT_EQ(global("errorMsg"), "expr: Expression too complex\r\n");
+  }
   const std::string nested = std::string(10000, '(') + "1" + std::string(10000, ')');
   char* value = nullptr;
   interp.last_subst_code = 0;

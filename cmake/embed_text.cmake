@@ -1,0 +1,13 @@
+# Writes OUTPUT: a C++ source holding the bytes of INPUT as `extern const char NAME[]` (NUL
+# added) and its length as `extern const unsigned long NAME_size`.
+file(READ "${INPUT}" hex HEX)
+string(LENGTH "${hex}" hex_length)
+math(EXPR size "${hex_length} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+file(WRITE "${OUTPUT}.tmp"
+  "// Generated from ${INPUT}: do not edit.\n"
+  "extern const char ${NAME}[] = {\n${bytes}0x00};\n"
+  "extern const unsigned long ${NAME}_size = ${size}ul;\n")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

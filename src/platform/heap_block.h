@@ -1,0 +1,16 @@
+// The usable size of a heap block: texts rewritten in place use all of it, so short values written
+// over and over (counters, results) need no new block.
+#ifndef ZORIM_PLATFORM_HEAP_BLOCK_H
+#define ZORIM_PLATFORM_HEAP_BLOCK_H
+
+#include <cstddef>
+
+namespace zplat {
+
+// Bytes of a block from malloc, calloc or realloc that may be written (at least what was asked
+// for); 0 for null.
+size_t heap_block_size(void* block);
+
+}  // namespace zplat
+
+#endif

@@ -1,0 +1,2 @@
+option autoexec off
+puts [option escape]

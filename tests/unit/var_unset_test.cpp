@@ -1,0 +1,136 @@
+// Removal routines: structs built by hand go whole by every road, listed members stay with their
+// struct, constant arrays need -const, links revive their targets plain.
+#include "core_commands_fixture.h"
+#include "interp/arrays.h"
+#include "interp/struct_blocks.h"
+#include "interp/var_management.h"
+#include "interp/var_unset.h"
+#include "support/kv_list.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class VarUnsetTest : public CoreCommandsTest {
+ protected:
+  void SetUp() override {
+    CoreCommandsTest::SetUp();
+    zorim::CommandBatch batch(ZORIM_COMMANDS_CURRENT, false);
+    zorim::register_variable_management_commands(batch);
+    const auto& entries = batch.entries();
+    zorim::register_commands(&interp, entries.data(), entries.size(), nullptr);
+  }
+
+  // A struct as the struct commands lay it out: a registered block, a member list of field records.
+  void make_struct(const std::string& name, const std::vector<std::string>& members) {
+    const uint64_t block = zorim::struct_block_create(16);
+    ASSERT_NE(block, 0u);
+    ASSERT_EQ(set_var(&interp, name.c_str(), std::to_string(block).c_str(), -1), 0);
+    zorimVar* s = zorimGetVar(&interp, name.c_str(), -1);
+    s->type = ZORIM_VAR_STRUCT;
+    s->size = 16;
+    s->list = new kv_list();
+    for (const auto& m : members) {
+      const std::string member = name + "." + m;
+      ASSERT_EQ(set_var(&interp, member.c_str(), "0", -1), 0);
+      zorimVar* field = zorimGetVar(&interp, member.c_str(), -1);
+      field->type = ZORIM_VAR_FIELD;
+      field->is_pointer = 1;
+      ASSERT_NE(s->list->add_ptr(field), nullptr);
+    }
+  }
+};
+
+TEST_F(VarUnsetTest, ConstantArrayNeedsTheConstOption) {
+  ASSERT_EQ(eval("set a(1) x"), 0);
+  ASSERT_EQ(zorimVarConstOn(&interp, "a"), 0);
+  EXPECT_EQ(eval("unset a"), 1);
+  EXPECT_EQ(result(), "0");
+  EXPECT_NE(printed().find("unset a: Can't unset const 'a' (use -const)"), std::string::npos);
+  EXPECT_EQ(eval("unset a -const"), 0);
+  EXPECT_EQ(result(), "1");
+  EXPECT_EQ(zorimGetVar(&interp, "a", -1), nullptr);
+}
+
+TEST_F(VarUnsetTest, EveryRoadFreesAStructWhole) {
+  const size_t blocks = zorim::struct_block_count();
+  struct Road {
+    const char* name;
+    std::function<void()> remove;
+  } roads[] = {
+      {"unset", [this] { EXPECT_EQ(eval("unset s"), 0); }},
+      {"clear", [this] { EXPECT_EQ(eval("clear"), 0); }},
+      {"force", [this] { EXPECT_EQ(zorimForceUnsetVar(&interp, "s"), 0); }},
+      {"unsetvar", [this] { EXPECT_EQ(zorimUnsetVar(&interp, "s"), 1); }},
+      {"release", [this] { EXPECT_EQ(zorimReleaseStruct(&interp, "s", 1), 0); }},
+  };
+  for (const auto& road : roads) {
+    make_struct("s", {"x", "y"});
+    ASSERT_EQ(zorim::struct_block_count(), blocks + 1) << road.name;
+    road.remove();
+    EXPECT_EQ(zorim::struct_block_count(), blocks) << road.name;
+    for (const char* name : {"s", "s.x", "s.y"}) EXPECT_EQ(zorimGetVar(&interp, name, -1), nullptr) << road.name;
+  }
+  // A frame drop releases the structs of the frame.
+  ASSERT_NE(zorimPushCallFrame(&interp, "p"), nullptr);
+  make_struct("s", {"x"});
+  ASSERT_EQ(zorim::struct_block_count(), blocks + 1);
+  zorimDropCallFrame(&interp);
+  EXPECT_EQ(zorim::struct_block_count(), blocks);
+}
+
+TEST_F(VarUnsetTest, ListedMembersStayWithTheirStruct) {
+  make_struct("pt", {"x"});
+  EXPECT_EQ(zorimUnsetVar(&interp, "pt.x"), 0);
+  EXPECT_EQ(zorimForceUnsetVar(&interp, "pt.x"), 0);
+  EXPECT_NE(zorimGetVar(&interp, "pt.x", -1), nullptr);
+  EXPECT_EQ(eval("unset pt.x"), 1);
+  EXPECT_NE(zorimGetVar(&interp, "pt.x", -1), nullptr);
+  printed();
+  // A field no struct lists goes like any variable.
+  ASSERT_EQ(set_var(&interp, "loose", "0", -1), 0);
+  zorimSetVarType(&interp, "loose", ZORIM_VAR_FIELD);
+  EXPECT_EQ(zorimUnsetVar(&interp, "loose"), 1);
+  // Left for the interpreter's release: the block and members go with the global frame.
+}
+
+TEST_F(VarUnsetTest, ReleaseStructOfOtherNames) {
+  EXPECT_EQ(zorimReleaseStruct(&interp, "nosuch", 1), 1);
+  EXPECT_EQ(zorimReleaseStruct(&interp, "nosuch", 0), 0);
+  ASSERT_EQ(set_var(&interp, "plain", "1", -1), 0);
+  EXPECT_EQ(zorimReleaseStruct(&interp, "plain", 0), 0);
+  EXPECT_EQ(zorimReleaseStruct(&interp, "plain", 1), 1);
+  EXPECT_EQ(value("::errorMsg").find("struct unset: 'plain' not found"), 0u);
+  EXPECT_EQ(value("plain"), "1");
+}
+
+// A constant removed while a link holds it comes back plain when the link writes it.
+TEST_F(VarUnsetTest, ALinkRevivesItsTargetPlain) {
+  ASSERT_EQ(eval("const c 1"), 0);
+  ASSERT_NE(zorimPushCallFrame(&interp, "p"), nullptr);
+  ASSERT_EQ(eval("upvar c y"), 0);
+  EXPECT_EQ(zorimForceUnsetVar(&interp, "::c"), 0);
+  EXPECT_EQ(eval("set y 2"), 0) << printed();
+  zorimDropCallFrame(&interp);
+  EXPECT_EQ(value("c"), "2");
+  EXPECT_EQ(eval("set c 3"), 0);
+}
+
+// Names exchanged in a frame of many variables: every lookup still finds its own record.
+TEST_F(VarUnsetTest, SwappedNamesKeepTheIndexRight) {
+  for (int i = 0; i < 10000; ++i) set_var(&interp, ("v" + std::to_string(i)).c_str(), std::to_string(i).c_str(), -1);
+  ASSERT_EQ(eval("swap v10 v9000"), 0);
+  EXPECT_EQ(value("v10"), "9000");
+  EXPECT_EQ(value("v9000"), "10");
+  for (int i = 0; i < 10000; i += 7) {
+    if (i == 10 || i == 9000) continue;
+    ASSERT_EQ(value(("v" + std::to_string(i)).c_str()), std::to_string(i));
+  }
+  ASSERT_EQ(eval("unset v10 v9000 v11"), 0);
+  EXPECT_EQ(value("v10"), "<missing>");
+  EXPECT_EQ(value("v12"), "12");
+}
+
+}  // namespace
