@@ -3,13 +3,10 @@
 // `--set older` registers the older command set; --config FILE names the configuration file that
 // `option ... reset` and `autoexec` read. --pp runs the file as the daygap host does: preprocessed
 // (a result of 0 or less exits with 1), literals rewritten, then evaluated, or with --echo printed.
-<<<<<<< HEAD
-// --http-time-limit SECONDS and --http-cap BYTES lower the HTTP client's limits.
-=======
 // The words after the script file reach it through argv ({"zorimtest", host path, words...});
 // --cli runs the interactive command line after the script and exits with its value.
+// --http-time-limit SECONDS and --http-cap BYTES lower the HTTP client's limits.
 #include "interp/command_line.h"
->>>>>>> main
 #include "interp/eval.h"
 #include "interp/preprocessor.h"
 #include "interp/startup.h"

@@ -188,7 +188,8 @@ class HelpReader {
     } else if (code_) {
       print_syntax_line(false, keywords_.data(), static_cast<int>(keywords_.size()), text_.c_str(), 0, 11, 0, 14);
     } else {
-      console_printf("%s\r\n", text_.c_str());
+      SafeWriteFile(text_.c_str());  // whole, however long: the console's printf cuts long texts
+      SafeWriteFile("\r\n");
     }
     if (!paged_ || ++count_ < page_) return;
     int key = wait_key("-- more --", 0);
