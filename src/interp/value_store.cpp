@@ -48,7 +48,7 @@ StoreResult store_bytes(zorimInterpreter* interp, const char* name, std::string_
   if (!interp || !name || !*name || !interp->callframe) return StoreResult::Failed;
   if (bytes.size() > static_cast<size_t>(INT32_MAX) - 1) return StoreResult::Failed;
   // Elements and element links hold text: the value ends at its first zero byte.
-  const std::string text(bytes.data(), strnlen(bytes.data(), bytes.size()));
+  const std::string text = bytes.empty() ? std::string() : std::string(bytes.data(), strnlen(bytes.data(), bytes.size()));
   if (std::strchr(name, '(')) {
     if (zorimVar* array = zorimArrayFindVar(interp, name); array && var_target(array)->is_constant)
       return StoreResult::Constant;
