@@ -3,6 +3,7 @@
 #include "interp/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@
 #include "platform/terminal_tty.h"
 #include "support/line_editor.h"
 #include "tempdir.h"
-#include "time_limit.h"
+#include "growth.h"
 #include "tmux_session.h"
 
 namespace {
@@ -137,32 +138,32 @@ TEST(CommandLineHost, HostileInputThenEndOfInput) {
   EXPECT_EQ(out.substr(out.size() - 7), "Zorim> ");
 }
 
-// The quicker of two runs: a busy machine slows single runs, rarely both.
+// Processor seconds the host spent on the input: children's time, whatever the machine's load.
 double host_seconds(const std::string& input, const TempDir& dir) {
-  double best = 1e9;
-  for (int i = 0; i < 2; ++i) {
-    int status = 0;
-    auto start = std::chrono::steady_clock::now();
-    run_host("--cli", "option autoexec off\n", input, dir, &status);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
+  rusage before{}, after{};
+  getrusage(RUSAGE_CHILDREN, &before);
+  int status = 0;
+  run_host("--cli", "option autoexec off\n", input, dir, &status);
+  getrusage(RUSAGE_CHILDREN, &after);
+  auto seconds = [](const rusage& r) {
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+  };
+  return seconds(after) - seconds(before);
 }
 
 // Time per line does not grow with the lines read; a long line reads in linear time.
 TEST(CommandLineHost, LinearInLinesAndLineLength) {
   TempDir dir;
-  auto lines = [](int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += "set a " + std::to_string(i) + "\n";
-    return text;
-  };
-  double small = host_seconds(lines(1000), dir), large = host_seconds(lines(10000), dir);
-  EXPECT_LT(large, 10 * small * 4 + 1.0 * time_limit_slowdown);
-  auto line = [](size_t n) { return "set s " + std::string(n, 'x') + "\n"; };
-  small = host_seconds(line(2u << 20), dir);
-  large = host_seconds(line(16u << 20), dir);
-  EXPECT_LT(large, 8 * small * 4 + 1.0 * time_limit_slowdown);
+  EXPECT_TRUE(grows_at_most_linearly(
+      [&](size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) text += "set a " + std::to_string(i) + "\n";
+        return host_seconds(text, dir);
+      },
+      1250));
+  EXPECT_TRUE(grows_at_most_linearly(
+      [&](size_t n) { return host_seconds("set s " + std::string(n, 'x') + "\n", dir); }, 1u << 19));
 }
 
 // The editor in a real terminal: Left, Backspace, typing in the middle, recall with Up.
