@@ -58,15 +58,12 @@ int main(int argc, char** argv) {
       config = argv[++i];
     else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "older") == 0 && ++i)
       command_set = ZORIM_COMMANDS_OLDER;
-<<<<<<< HEAD
     else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "demohost") == 0 && ++i)
       command_set = ZORIM_COMMANDS_OLDER_DEMOHOST;
-=======
     else if (std::strcmp(argv[i], "--http-time-limit") == 0 && i + 1 < argc)
       zplat::http_set_time_limit(std::atol(argv[++i]));
     else if (std::strcmp(argv[i], "--http-cap") == 0 && i + 1 < argc)
       zplat::http_set_response_cap(std::strtoull(argv[++i], nullptr, 10));
->>>>>>> main
     else if (std::strcmp(argv[i], "--pp") == 0)
       preprocess = true;
     else if (std::strcmp(argv[i], "--echo") == 0)
