@@ -135,9 +135,13 @@ bool append_to_value(zorimVar* var, std::string_view bytes) {
   return true;
 }
 
-void lend_result(zorimInterpreter* interp, zorimVar* var) {
+void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self) {
   if (!interp || !var || !var->val) return;
   std::free(*result_field(interp));
+  if (!self || self != detail::g_dispatched) {
+    interp->result = heap_bytes({var->val, value_length(var)});
+    return;
+  }
   settle_result(detail::g_lending_interp);  // a loan of another interpreter's result
   interp->result = var->val;
   g_lender = node_of(var);
