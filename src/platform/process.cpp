@@ -1,6 +1,8 @@
 // Shell commands and quiet programs through posix_spawn, waitpid and kill.
 #include "platform/process.h"
 
+#include "platform/console_signals.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -46,7 +48,9 @@ class ChildAttributes {
     if (!ok_) return;
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     if (own_group) flags |= POSIX_SPAWN_SETPGROUP;
-    posix_spawnattr_setsigmask(&attr_, &g_start_signals.mask);
+    // Under console control the four console signals are blocked here; the mask from before holds.
+    const sigset_t* console_mask = console_signals_child_mask();
+    posix_spawnattr_setsigmask(&attr_, console_mask ? console_mask : &g_start_signals.mask);
     posix_spawnattr_setsigdefault(&attr_, &g_start_signals.defaults);
     if (own_group) posix_spawnattr_setpgroup(&attr_, 0);
     posix_spawnattr_setflags(&attr_, flags);
@@ -105,10 +109,13 @@ long decode_status(int status) {
 }
 
 // Ignores SIGINT and SIGQUIT from before a shell line starts until it has ended, as system(3)
-// does: an interrupt typed at the terminal ends the child, not the interpreter.
+// does: an interrupt typed at the terminal ends the child, not the interpreter. Under console
+// control the handler's thread takes them instead.
 class InterruptsIgnored {
  public:
   InterruptsIgnored() {
+    active_ = !console_signals_child_mask();
+    if (!active_) return;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -116,6 +123,7 @@ class InterruptsIgnored {
     sigaction(SIGQUIT, &ignore, &old_quit_);
   }
   ~InterruptsIgnored() {
+    if (!active_) return;
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGQUIT, &old_quit_, nullptr);
   }
@@ -124,6 +132,7 @@ class InterruptsIgnored {
 
  private:
   struct sigaction old_int_ {}, old_quit_ {};
+  bool active_ = false;
 };
 
 long wait_for(long pid) {
