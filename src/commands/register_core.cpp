@@ -21,6 +21,7 @@
 #include "commands/system/help.h"
 #include "commands/system/http.h"
 #include "commands/system/listings.h"
+#include "commands/system/older_cmds.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
 #include "commands/system/urlcode.h"
@@ -82,6 +83,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_string_edit_commands,
     zorim::register_string_layout_commands,
     zorim::register_string_search_commands,
+    zorim::register_older_commands,
 };
 
 }  // namespace
