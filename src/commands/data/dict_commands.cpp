@@ -101,11 +101,7 @@ std::string table_text(hash_table& table) {
 std::string nested_text(const std::vector<const char*>& keys, size_t from, const char* value) {
   std::string out;
   append_dict_word(out, keys[from]);
-  if (from + 1 == keys.size()) {
-    append_dict_word(out, value);
-  } else {
-    append_dict_word(out, nested_text(keys, from + 1, value).c_str());
-  }
+  append_dict_word(out, from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
   return out;
 }
 
@@ -127,7 +123,10 @@ std::string replace_at_path(const char* level, const std::vector<const char*>& k
   }
   std::string out;
   for (const std::string& word : words) append_dict_word(out, word.c_str());
-  if (!done) append_dict_word(out, nested_text(keys, from, value).c_str());
+  if (!done) {
+    append_dict_word(out, keys[from]);
+    append_dict_word(out, from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
+  }
   return out;
 }
 
@@ -373,7 +372,7 @@ int32_t dict_for(Words& w) {
     }
     code = ZORIM_OK;
   }
-  set_result_copy(interp, "");
+  if (code == ZORIM_OK || items.size() < 2) set_result_copy(interp, "");
   return code;
 }
 
