@@ -18,8 +18,14 @@
 #include "commands/system/console_cmds.h"
 #include "commands/system/date_cmds.h"
 #include "commands/system/dialog_cmds.h"
+#include "commands/system/file_cmd.h"
+#include "commands/system/files_folders.h"
+#include "commands/system/help.h"
+#include "commands/system/http.h"
+#include "commands/system/listings.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
+#include "commands/system/urlcode.h"
 #include "interp/choices.h"
 #include "interp/command_kit.h"
 #include "interp/command_names.h"
@@ -57,6 +63,9 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_list_search_commands,
     zorim::register_stream_commands,
     zorim::register_whole_file_commands,
+    zorim::register_files_folders_commands,
+    zorim::register_file_commands,
+    zorim::register_listing_commands,
     zorim::register_process_commands,
     zorim::register_format_commands,
     zorim::register_number_base_commands,
@@ -66,6 +75,9 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_clock_commands,
     zorim::register_console_commands,
     zorim::register_dialog_commands,
+    zorim::register_help_commands,
+    zorim::register_http_commands,
+    zorim::register_url_coding_commands,
     zorim::register_encoding_commands,
     zorim::register_string_ensemble_commands,
     zorim::register_substring_commands,

@@ -1,0 +1,3 @@
+# Without a help file in the current folder.
+help puts
+find x

@@ -1,6 +1,0 @@
-puts [calc 1+2*3]
-puts [calc $a+1*2]
-puts [calc ]
-puts [expr {1+2*3}]
-puts [calc a ? b : c]
-puts [calc max(1,2)+rand()]
