@@ -23,6 +23,7 @@
 #include "commands/system/help.h"
 #include "commands/system/http.h"
 #include "commands/system/listings.h"
+#include "commands/system/older_cmds.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
 #include "commands/system/urlcode.h"
@@ -86,6 +87,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_string_search_commands,
     zorim::register_array_commands,
     zorim::register_dict_commands,
+    zorim::register_older_commands,
 };
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include "interp/var_unset.h"
 #include "support/console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 zorimInterpreter* _pglobal_interp = nullptr;
 
@@ -27,6 +30,19 @@ constexpr const char* kErrorKindTexts[] = {"No error",
                                            "Error"};
 constexpr const char* kTypeNames[] = {"auto",    "const",      "array", "struct",  "field", "pointer",
                                       "variant", "dictionary", "stack", "unknown", "list"};
+
+// Interpreters initialised and not yet freed, oldest first: when the newest goes, the one before
+// it becomes the global interpreter again. Never destroyed, so a free during exit still finds it.
+std::vector<zorimInterpreter*>& live_interps() {
+  static auto* live = new std::vector<zorimInterpreter*>();
+  return *live;
+}
+
+void forget_interp(zorimInterpreter* interp) {
+  auto& live = live_interps();
+  live.erase(std::remove(live.begin(), live.end(), interp), live.end());
+  if (_pglobal_interp == interp) _pglobal_interp = live.empty() ? nullptr : live.back();
+}
 
 }  // namespace
 
@@ -46,6 +62,11 @@ int zorimInitInterp(zorimInterpreter* interp) {
   interp->trace_count = 0;
   interp->trace_on = 0;
   interp->result = static_cast<char*>(std::calloc(1, 1));
+  forget_interp(interp);  // an interpreter set up again without a free in between
+  try {
+    live_interps().push_back(interp);
+  } catch (const std::bad_alloc&) {
+  }
   _pglobal_interp = interp;
   return 0;
 }
@@ -81,6 +102,7 @@ int zorimFreeInterp(zorimInterpreter* interp) {
   string_vector_free(&interp->trace_names, interp->trace_count);
   string_vector_free(&interp->watch_names, interp->watch_count);
   std::memset(interp, 0, sizeof *interp);
+  forget_interp(interp);  // a freed interpreter is never the global one
   return 0;
 }
 

@@ -22,5 +22,13 @@ puts [catch {http 127.0.0.1:$P/nul} m]$m
 puts [catch {http 127.0.0.1:$P/empty} m]<$m>
 # Hostile headers and sizes end without harm.
 foreach p {longheader noend hugechunk hugelength} {catch {http 127.0.0.1:$P/$p}}
+# Stored as set stores: an array element, a link; a constant is refused.
+http 127.0.0.1:$P/404 - a(k)
+puts [string length $a(k)]
+proc viaLink {} {upvar 1 target t; http 127.0.0.1:[readfile port]/404 - t}
+viaLink
+puts [string length $target]
+const c 1
+puts [catch {http 127.0.0.1:$P/404 - c} m]<$m>$c
 puts ----
 puts [string map [list $P P] [readfile requests.log]]

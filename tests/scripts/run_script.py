@@ -71,6 +71,7 @@ def main() -> int:
     with tempfile.TemporaryDirectory(prefix="zorim_script_") as work:
         if os.path.isdir(base + ".d"):
             shutil.copytree(base + ".d", work, dirs_exist_ok=True)
+        env["XDG_RUNTIME_DIR"] = work  # the clipboard store and other per-user files stay here
         server = start_server(base, work)
         try:
             with open(stdin_path, "rb") as stdin:

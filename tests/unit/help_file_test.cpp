@@ -60,7 +60,8 @@ TEST_F(HelpFileTest, EveryCommandHasATopicTheReaderFinds) {
   every.insert(current.begin(), current.end());
   for (const std::string& name : current) {
     if (name[0] == '.') continue;  // ".name" would be a markup line: no topic can hold it
-    EXPECT_EQ(zorim::zorimHelpReader(&interp, ZORIM_HELP_FILE, name.c_str(), false, true, 15), 1) << name;
+    EXPECT_EQ(zorim::zorimHelpReader(&interp, ZORIM_HELP_FILE, name.c_str(), false, true, 15), 1)
+        << name << ": every command needs a topic in doc/zorim.man";
     zplat::term_test_take_bytes();
   }
 

@@ -1,4 +1,5 @@
 // The interpreter record: results, frames, return-code and type names, release and re-use.
+#include "interp/eval.h"
 #include "interp_fixture.h"
 
 #include <vector>
@@ -84,3 +85,19 @@ TEST_F(InterpTest, FreeZeroesRecordAndAllowsReuse) {
 }
 
 }  // namespace
+
+// Freeing the newest interpreter hands the global role back to the one before it, never leaving a
+// freed one behind (`error` writes ::errorMsg through it).
+TEST(GlobalInterp, TheNewestLiveInterpreterTakesOver) {
+  zorimInterpreter a{}, b{};
+  ASSERT_EQ(zorimInitInterp(&a), 0);
+  ASSERT_EQ(zorimInitInterp(&b), 0);
+  EXPECT_EQ(_pglobal_interp, &b);
+  zorimFreeInterp(&b);
+  EXPECT_EQ(_pglobal_interp, &a);
+  ASSERT_EQ(zorimRegisterCoreCommands(&a, 1, ZORIM_COMMANDS_CURRENT), 0);
+  EXPECT_EQ(zorimEval(&a, "error boom", 0, 0), ZORIM_ERROR);
+  zorimFreeInterp(&a);
+  EXPECT_NE(_pglobal_interp, &a);
+  EXPECT_NE(_pglobal_interp, &b);
+}
