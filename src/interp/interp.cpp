@@ -1,6 +1,7 @@
 // The interpreter record: start-up and release, the result, call frames, code and type names.
 #include "interp/zorim.h"
 
+#include "interp/interp_registry.h"
 #include "interp/switches.h"
 #include "interp/var_store.h"
 #include "interp/var_unset.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 zorimInterpreter* _pglobal_interp = nullptr;
 
@@ -27,7 +29,21 @@ constexpr const char* kErrorKindTexts[] = {"No error",
 constexpr const char* kTypeNames[] = {"auto",    "const",      "array", "struct",  "field", "pointer",
                                       "variant", "dictionary", "stack", "unknown", "list"};
 
+std::vector<zorimInterpreter*>& registry() {
+  static std::vector<zorimInterpreter*> live;
+  return live;
+}
+
+void forget(zorimInterpreter* interp) {
+  auto& live = registry();
+  std::erase(live, interp);
+  // The global pointer never names a released record: the newest live one takes over.
+  if (_pglobal_interp == interp) _pglobal_interp = live.empty() ? nullptr : live.back();
+}
+
 }  // namespace
+
+const std::vector<zorimInterpreter*>& zorim::live_interpreters() { return registry(); }
 
 extern "C" {
 
@@ -45,6 +61,8 @@ int zorimInitInterp(zorimInterpreter* interp) {
   interp->trace_count = 0;
   interp->trace_on = 0;
   interp->result = static_cast<char*>(std::calloc(1, 1));
+  forget(interp);  // a record started twice is listed once
+  registry().push_back(interp);
   _pglobal_interp = interp;
   return 0;
 }
@@ -80,6 +98,7 @@ int zorimFreeInterp(zorimInterpreter* interp) {
   string_vector_free(&interp->trace_names, interp->trace_count);
   string_vector_free(&interp->watch_names, interp->watch_count);
   std::memset(interp, 0, sizeof *interp);
+  forget(interp);
   return 0;
 }
 
