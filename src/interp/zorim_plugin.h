@@ -90,8 +90,70 @@ typedef int (*zorimExportCommonRoutinesFn)(zorimGetVarFn, zorimSetVarFn, zorimSt
                                            zorimMallocFn, zorimFreeFn, zorimArrayGetFn, zorimArraySetFn,
                                            zorimStringVectorAppendFn, zorimUnsetVarFn, zorimSetVarRefFn);
 
+/* The routines held together, for plug-ins that keep them in one record. */
+typedef struct zorimCommonRoutines {
+  zorimGetVarFn get_var;
+  zorimSetVarFn set_var;
+  zorimStrAppendFn str_append;
+  zorimStrFreeFn str_free;
+  zorimGetCallFrameFn get_call_frame;
+  zorimFindCommandIndexFn find_command_index;
+  zorimGetCommandFn get_command;
+  zorimSplitArgsFn split_args;
+  zorimStringVectorFreeFn string_vector_free;
+  zorimSetResultFn set_result;
+  zorimMallocFn malloc;
+  zorimFreeFn free;
+  zorimArrayGetFn array_get;
+  zorimArraySetFn array_set;
+  zorimStringVectorAppendFn string_vector_append;
+  zorimUnsetVarFn unset_var;
+  zorimSetVarRefFn set_var_ref;
+} zorimCommonRoutines;
+
 #ifdef __cplusplus
 }
 #endif
+
+/* Defines _export_common_routines storing the routines into `record` (a zorimCommonRoutines);
+   it answers 17 only when none is null. */
+#define ZORIM_PLUGIN_DEFINE_EXPORT(record)                                                                        \
+  ZORIM_PLUGIN_C ZORIM_EXPORT int _export_common_routines(                                                        \
+      zorimGetVarFn r1, zorimSetVarFn r2, zorimStrAppendFn r3, zorimStrFreeFn r4, zorimGetCallFrameFn r5,          \
+      zorimFindCommandIndexFn r6, zorimGetCommandFn r7, zorimSplitArgsFn r8, zorimStringVectorFreeFn r9,           \
+      zorimSetResultFn r10, zorimMallocFn r11, zorimFreeFn r12, zorimArrayGetFn r13, zorimArraySetFn r14,          \
+      zorimStringVectorAppendFn r15, zorimUnsetVarFn r16, zorimSetVarRefFn r17) {                                 \
+    zorimCommonRoutines given = {r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, r16, r17};    \
+    record = given;                                                                                               \
+    return r1 && r2 && r3 && r4 && r5 && r6 && r7 && r8 && r9 && r10 && r11 && r12 && r13 && r14 && r15 && r16 && \
+                   r17                                                                                            \
+               ? ZORIM_COMMON_ROUTINE_COUNT                                                                       \
+               : 0;                                                                                               \
+  }
+
+/* Defines the name lists, count, version, date and comment entry points of a plug-in whose
+   command i runs the exported function functions[i]. */
+#define ZORIM_PLUGIN_DEFINE_MODULE(commands, functions, version, date, comment)                     \
+  ZORIM_PLUGIN_C ZORIM_EXPORT char** _get_command_list(void) { return commands; }                   \
+  ZORIM_PLUGIN_C ZORIM_EXPORT char** _get_function_list(void) { return functions; }                 \
+  ZORIM_PLUGIN_C ZORIM_EXPORT int _get_export_count(void) { return (int)(sizeof commands / sizeof commands[0]); } \
+  ZORIM_PLUGIN_C ZORIM_EXPORT int _get_dll_version(void) { return version; }                        \
+  ZORIM_PLUGIN_C ZORIM_EXPORT const char* _get_dll_date(void) { return date; }                      \
+  ZORIM_PLUGIN_C ZORIM_EXPORT const char* _get_dll_comment(void) { return comment; }
+
+/* Sets "<head> '<word>'" (or head alone for a null word) as the result; code 1. */
+static inline int32_t zorim_plugin_fail(const zorimCommonRoutines* api, zorimInterpreter* interp, const char* head,
+                                        const char* word) {
+  char* message = 0;
+  api->str_append(&message, head, -1);
+  if (word) {
+    api->str_append(&message, " '", -1);
+    api->str_append(&message, word, -1);
+    api->str_append(&message, "'", -1);
+  }
+  api->set_result(interp, message ? message : head, 0);
+  api->str_free(&message);
+  return ZORIM_ERROR;
+}
 
 #endif

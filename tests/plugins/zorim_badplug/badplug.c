@@ -27,12 +27,7 @@ ZORIM_EXPORT void _lib_cleanup(int reserved) {
   (void)reserved;
   log_event("badcleanup,");
 }
-ZORIM_EXPORT char** _get_command_list(void) { return commands; }
-ZORIM_EXPORT char** _get_function_list(void) { return functions; }
-ZORIM_EXPORT int _get_export_count(void) { return 2; }
-ZORIM_EXPORT int _get_dll_version(void) { return 100; }
-ZORIM_EXPORT const char* _get_dll_date(void) { return "2024/Jan/01"; }
-ZORIM_EXPORT const char* _get_dll_comment(void) { return "Test plug-in: a hand-over that fails"; }
+ZORIM_PLUGIN_DEFINE_MODULE(commands, functions, 100, "2024/Jan/01", "Test plug-in: a hand-over that fails")
 ZORIM_EXPORT int _export_common_routines(zorimGetVarFn r1, zorimSetVarFn r2, zorimStrAppendFn r3, zorimStrFreeFn r4,
                                          zorimGetCallFrameFn r5, zorimFindCommandIndexFn r6, zorimGetCommandFn r7,
                                          zorimSplitArgsFn r8, zorimStringVectorFreeFn r9, zorimSetResultFn r10,

@@ -137,12 +137,7 @@ ZORIM_EXPORT void _lib_cleanup(int reserved) {
   log_event(text);
 }
 
-ZORIM_EXPORT char** _get_command_list(void) { return commands; }
-ZORIM_EXPORT char** _get_function_list(void) { return functions; }
-ZORIM_EXPORT int _get_export_count(void) { return (int)(sizeof commands / sizeof commands[0]); }
-ZORIM_EXPORT int _get_dll_version(void) { return 123; }
-ZORIM_EXPORT const char* _get_dll_date(void) { return "2024/Jan/01"; }
-ZORIM_EXPORT const char* _get_dll_comment(void) { return "Test plug-in: every routine the interpreter hands over"; }
+ZORIM_PLUGIN_DEFINE_MODULE(commands, functions, 123, "2024/Jan/01", "Test plug-in: every routine the interpreter hands over")
 
 ZORIM_EXPORT int _export_common_routines(zorimGetVarFn r1, zorimSetVarFn r2, zorimStrAppendFn r3, zorimStrFreeFn r4,
                                          zorimGetCallFrameFn r5, zorimFindCommandIndexFn r6, zorimGetCommandFn r7,
