@@ -16,6 +16,9 @@
 #include "commands/system/console_cmds.h"
 #include "commands/system/date_cmds.h"
 #include "commands/system/dialog_cmds.h"
+#include "commands/system/file_cmd.h"
+#include "commands/system/files_folders.h"
+#include "commands/system/listings.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
 #include "interp/choices.h"
@@ -57,6 +60,9 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_list_search_commands,
     zorim::register_stream_commands,
     zorim::register_whole_file_commands,
+    zorim::register_files_folders_commands,
+    zorim::register_file_commands,
+    zorim::register_listing_commands,
     zorim::register_process_commands,
     zorim::register_format_commands,
     zorim::register_number_base_commands,

@@ -5,6 +5,7 @@
 #include "interp/eval_internal.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "interp/var_store.h"
 #include "support/numtext.h"
 #include "support/strsearch.h"
@@ -48,7 +49,7 @@ void CommandBatch::add(std::span<const CommandEntry> table) {
 // ---- Results and small readers ----
 
 void set_result_copy(zorimInterpreter* interp, const char* text) {
-  if (interp) assign_text(&interp->result, text);
+  if (interp) assign_text(result_field(interp), text);
 }
 
 void set_result_copy(zorimInterpreter* interp, std::string_view text) {
@@ -57,7 +58,7 @@ void set_result_copy(zorimInterpreter* interp, std::string_view text) {
 }
 
 void set_result_text(zorimInterpreter* interp, const char* text, size_t n) {
-  if (interp) store_text(&interp->result, text, n);
+  if (interp) store_text(result_field(interp), text, n);
 }
 
 void set_result_int(zorimInterpreter* interp, int64_t value) {
@@ -276,13 +277,17 @@ char** WordVector::argv() {
 int32_t call_handler(zorimInterpreter* interp, zorimHandler handler, WordVector words, void* privdata) {
   if (!handler) return ZORIM_ERROR;
   char** argv = words.argv();
-  return handler(interp, words.argc(), argv, privdata);
+  const int32_t code = handler(interp, words.argc(), argv, privdata);
+  settle_result(interp);  // the calling handler may hold on to the result
+  return code;
 }
 
 int32_t call_command(zorimInterpreter* interp, WordVector words) {
   if (words.argc() < 1) return ZORIM_OK;
   char** argv = words.argv();
-  return dispatch_command(interp, words.argc(), argv).code;
+  const int32_t code = dispatch_command(interp, words.argc(), argv).code;
+  settle_result(interp);
+  return code;
 }
 
 }  // namespace zorim

@@ -158,7 +158,7 @@ int32_t leading_int32(const char* text) {
 
 }  // namespace zorim
 
-int zorimCommandLoop(zorimInterpreter* interp, const char* host, const char* prompt_template) {
+extern "C" int zorimCommandLoop(zorimInterpreter* interp, const char* host, const char* prompt_template) {
   if (!interp) return 0;
   zorim::Switches& sw = zorim::switches();
   const int16_t escape_on_entry = sw.escape;

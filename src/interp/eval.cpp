@@ -10,6 +10,7 @@
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "platform/thread_stack.h"
 #include "support/heapstr.h"
 
@@ -62,6 +63,7 @@ class TermText {
 
 // The result's own block holds the empty text: no allocation per evaluation.
 void set_empty_result(zorimInterpreter* interp) {
+  result_field(interp);  // a lent text stays with its variable
   if (interp->result) {
     interp->result[0] = 0;
     interp->result_length = 0;
@@ -449,5 +451,7 @@ extern "C" int zorimEval(zorimInterpreter* interp, const char* script, int16_t s
     if (zorim::eval_state().depth == 0) return ZORIM_ERROR;
     throw;
   }
-  return zorim::eval_program(interp, program, subst_only != 0, keep_vars != 0);
+  const int code = zorim::eval_program(interp, program, subst_only != 0, keep_vars != 0);
+  zorim::settle_result(interp);  // the caller may hold on to the result
+  return code;
 }

@@ -5,6 +5,7 @@
 #include "interp/eval_internal.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "interp/var_store.h"
 #include "support/numtext.h"
 
@@ -70,6 +71,7 @@ Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
   words.push_back(nullptr);
   zorimHandler handler = entry.handler;
   void* privdata = entry.privdata;
+  settle_result(interp);
   ++interp->commands_run;
   int code;
   {
@@ -101,6 +103,7 @@ int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char*
   } pop_trace{pushed};
   if (switches().single_step && !step_prompt(interp, argv[0])) return ZORIM_STOP;
   if (std::strcmp(argv[0], "set") != 0) interp->result_kind = 0;
+  settle_before_handler(interp, handler);
   int code;
   {
     HandlerCall call;
@@ -135,6 +138,7 @@ Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv) {
   }
   if (zorimCmd* entry = zorimGetCommand(interp, argv[0])) return call_handler(interp, *entry, argc, argv);
   if (switches().autoexec && core_hooks().exec) {
+    settle_result(interp);
     ++interp->commands_run;
     int code = core_hooks().exec(interp, argc, argv, nullptr);
     return {code == ZORIM_OK, code};

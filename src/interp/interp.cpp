@@ -3,6 +3,7 @@
 
 #include "interp/interp_registry.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "interp/var_store.h"
 #include "interp/var_unset.h"
 #include "support/console.h"
@@ -93,7 +94,7 @@ int zorimFreeInterp(zorimInterpreter* interp) {
   // Every frame still standing goes, innermost first, so no link outlives its target's frame.
   while (interp->callframe) zorimDropCallFrame(interp);
   zorimFreeCommands(interp);
-  std::free(interp->result);
+  std::free(*zorim::result_field(interp));
   std::free(interp->trace_text);
   string_vector_free(&interp->trace_names, interp->trace_count);
   string_vector_free(&interp->watch_names, interp->watch_count);
@@ -116,7 +117,7 @@ int zorimSetResult(zorimInterpreter* interp, const char* text, int32_t length) {
     }
   }
   // The copy is taken first: callers may pass the current result itself.
-  std::free(interp->result);
+  std::free(*zorim::result_field(interp));
   interp->result = copy;
   interp->result_length = copied;
   return 0;

@@ -12,6 +12,7 @@
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "interp/var_store.h"
 #include "support/console.h"
 #include "support/numtext.h"
@@ -642,6 +643,9 @@ constexpr CommandEntry kOperatorCommands[] = {
 
 }  // namespace
 
-void register_operator_commands(CommandBatch& batch) { batch.add(kOperatorCommands); }
+void register_operator_commands(CommandBatch& batch) {
+  keep_loan_across(zorimCommandIncr);  // a counter step between appends leaves a lent result lent
+  batch.add(kOperatorCommands);
+}
 
 }  // namespace zorim

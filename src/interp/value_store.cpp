@@ -5,6 +5,7 @@
 #include "interp/arrays.h"
 #include "interp/var_store.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,6 +25,7 @@ char* heap_bytes(std::string_view bytes) {
 }
 
 bool write_record(zorimVar* var, std::string_view bytes, bool record_length) {
+  before_value_change(var);
   char* text = heap_bytes(bytes);
   if (!text) return false;
   VarNode* node = node_of(var);
@@ -42,13 +44,19 @@ bool write_record(zorimVar* var, std::string_view bytes, bool record_length) {
   return true;
 }
 
+// The one loan standing (see value_store.h).
+VarNode* g_lender = nullptr;
+
+constexpr size_t kKeptHandlers = 8;
+zorimHandler g_loan_keepers[kKeptHandlers] = {};
+
 }  // namespace
 
 StoreResult store_bytes(zorimInterpreter* interp, const char* name, std::string_view bytes, bool record_length) {
   if (!interp || !name || !*name || !interp->callframe) return StoreResult::Failed;
   if (bytes.size() > static_cast<size_t>(INT32_MAX) - 1) return StoreResult::Failed;
   // Elements and element links hold text: the value ends at its first zero byte.
-  const std::string text(bytes.data(), strnlen(bytes.data(), bytes.size()));
+  const std::string text = bytes.empty() ? std::string() : std::string(bytes.data(), strnlen(bytes.data(), bytes.size()));
   if (std::strchr(name, '(')) {
     if (zorimVar* array = zorimArrayFindVar(interp, name); array && var_target(array)->is_constant)
       return StoreResult::Constant;
@@ -87,6 +95,98 @@ std::string_view value_bytes(zorimVar* var) {
     std::string().swap(node->stored_bytes);
   }
   return {source->val, length};
+}
+
+size_t value_length(zorimVar* var) {
+  if (!var || !var->val) return 0;
+  VarNode* node = node_of(var);
+  if (node->text_block == var->val && var->val[node->text_length] == 0) return node->text_length;
+  const size_t length = std::strlen(var->val);
+  node->text_block = var->val;
+  node->text_length = length;
+  node->text_capacity = length + 1;
+  return length;
+}
+
+bool append_to_value(zorimVar* var, std::string_view bytes) {
+  if (!var || var->parent || var->subscript || var->type != ZORIM_VAR_AUTO || var->is_constant || var->is_pointer)
+    return false;
+  VarNode* node = node_of(var);
+  const size_t length = value_length(var);
+  if (bytes.size() > static_cast<size_t>(INT32_MAX) - 1 - length) return false;
+  const size_t need = length + bytes.size() + 1;
+  before_value_change(var);
+  if (!var->val || need > node->text_capacity) {
+    // At most twice the text plus a little: the spare room never exceeds the text's own length.
+    const size_t capacity = std::max(need, std::min(2 * length + 16, static_cast<size_t>(INT32_MAX)));
+    char* grown = static_cast<char*>(std::realloc(var->val, capacity));
+    if (!grown) return false;
+    if (!var->val) grown[0] = 0;
+    var->val = grown;
+    node->text_capacity = capacity;
+  }
+  // `bytes` may lie inside the value itself: memmove, and the old text stays where it was.
+  if (!bytes.empty()) std::memmove(var->val + length, bytes.data(), bytes.size());
+  var->val[length + bytes.size()] = 0;
+  node->text_block = var->val;
+  node->text_length = length + bytes.size();
+  var->size = static_cast<int32_t>(node->text_length);
+  var->changed = 1;
+  return true;
+}
+
+void lend_result(zorimInterpreter* interp, zorimVar* var) {
+  if (!interp || !var || !var->val) return;
+  std::free(*result_field(interp));
+  settle_result(detail::g_lending_interp);  // a loan of another interpreter's result
+  interp->result = var->val;
+  g_lender = node_of(var);
+  g_lender->lends_result = true;
+  detail::g_lending_interp = interp;
+}
+
+void settle_result(zorimInterpreter* interp) {
+  if (!result_is_lent(interp)) return;
+  VarNode* lender = g_lender;
+  char* copy = heap_bytes({lender->rec.val, value_length(&lender->rec)});
+  lender->lends_result = false;
+  g_lender = nullptr;
+  detail::g_lending_interp = nullptr;
+  interp->result = copy;  // null when out of memory: an absent result, never a dangling one
+}
+
+char** result_field(zorimInterpreter* interp) {
+  if (result_is_lent(interp)) {
+    g_lender->lends_result = false;
+    g_lender = nullptr;
+    detail::g_lending_interp = nullptr;
+    interp->result = nullptr;
+  }
+  return &interp->result;
+}
+
+void before_value_change(zorimVar* var) {
+  if (!var) return;
+  VarNode* node = node_of(var);
+  if (node->lends_result) settle_result(detail::g_lending_interp);
+  node->text_block = nullptr;  // the recorded length no longer stands for the text
+}
+
+void keep_loan_across(zorimHandler handler) {
+  for (zorimHandler& slot : g_loan_keepers) {
+    if (slot == handler) return;
+    if (!slot) {
+      slot = handler;
+      return;
+    }
+  }
+}
+
+void settle_before_handler(zorimInterpreter* interp, zorimHandler handler) {
+  if (!result_is_lent(interp)) return;
+  for (zorimHandler keeper : g_loan_keepers)
+    if (keeper && keeper == handler) return;
+  settle_result(interp);
 }
 
 }  // namespace zorim

@@ -27,4 +27,42 @@ StoreResult store_bytes(zorimInterpreter* interp, const char* name, std::string_
 // value's own allocation.
 std::string_view value_bytes(zorimVar* var);
 
+// ---- Lengths and spare room ----
+
+// The byte length of a record's value text: the one recorded beside the record while the value is
+// still the text it was recorded for, otherwise counted (and recorded). 0 for no value.
+size_t value_length(zorimVar* var);
+// Adds `bytes` at the end of a plain record's own value (no link, element, constant, pointer or
+// other type: false, nothing written). The block grows geometrically, so n small appends cost
+// O(n) in all; `changed` and `size` are set as `set` sets them.
+bool append_to_value(zorimVar* var, std::string_view bytes);
+
+// ---- Results lent by variables ----
+// A command whose result is a variable's whole value may lend that text as the result instead of
+// copying it. The loan ends, the result becoming an ordinary heap copy, before the variable's text
+// changes or goes, before a command that is not known to keep it runs, and when a public
+// evaluation or a direct handler call returns, so code outside the core only ever sees an owned
+// result. At most one loan stands at a time.
+
+// Makes `var`'s own text (a plain record) the result without copying it. `result_length` is left
+// as it is, as every result setter leaves it.
+void lend_result(zorimInterpreter* interp, zorimVar* var);
+// Turns a lent result into an ordinary heap copy (nothing when the result is not lent).
+void settle_result(zorimInterpreter* interp);
+// The result field, ready to be freed or replaced: a lent text is no longer the result's (the
+// field becomes null) and stays with its variable.
+char** result_field(zorimInterpreter* interp);
+// Called before a record's text is changed or freed: a result it lends becomes a copy first.
+void before_value_change(zorimVar* var);
+// Commands whose handlers replace the result and write values only through the guarded writers:
+// a lent result stays lent when one of them starts.
+void keep_loan_across(zorimHandler handler);
+// Settles a loan before a handler runs, unless the handler is one of those.
+void settle_before_handler(zorimInterpreter* interp, zorimHandler handler);
+
+namespace detail {
+inline zorimInterpreter* g_lending_interp = nullptr;  // the interpreter whose result is lent
+}
+inline bool result_is_lent(const zorimInterpreter* interp) { return interp && detail::g_lending_interp == interp; }
+
 }  // namespace zorim

@@ -9,6 +9,7 @@
 #include "interp/command_kit.h"
 #include "interp/report.h"
 #include "interp/var_payload.h"
+#include "interp/value_store.h"
 #include "interp/var_store.h"
 #include "support/hash_table.h"
 #include "support/numtext.h"
@@ -171,6 +172,7 @@ bool parse_upvar(const Words& w, LinkRequest& req) {
 }
 
 void copy_link_fields(zorimVar* link, zorimVar* parent, const char* value) {
+  before_value_change(link);
   assign_text(&link->val, value ? value : "");
   link->type = parent->type;
   link->size = parent->size;

@@ -1,6 +1,7 @@
 // Variable and frame records: allocation, the per-frame name index and link reference counts.
 #include "interp/var_store.h"
 
+#include "interp/value_store.h"
 #include "interp/var_payload.h"
 #include "platform/heap_block.h"
 
@@ -100,6 +101,7 @@ void forget_unset(VarNode* node) {
 }
 
 void destroy(VarNode* node) {
+  before_value_change(&node->rec);
   if (!node->listed) forget_unset(node);
   if (node->rec.parent) {
     VarNode* target = node_of(node->rec.parent);
@@ -146,6 +148,7 @@ bool write_plain_value(zorimVar* var, const char* text, size_t n) {
   if (!var || var->parent || var->subscript || var->type != ZORIM_VAR_AUTO || var->is_constant || var->is_pointer ||
       !node_of(var)->listed)
     return false;
+  before_value_change(var);
   if (!store_text(&var->val, text, n)) return false;
   var->changed = 1;
   var->size = static_cast<int32_t>(n);

@@ -26,6 +26,12 @@ struct VarNode {
   // they stand for the value only while `rec.val` is still that text (see value_store.h).
   std::string stored_bytes;
   const char* stored_val = nullptr;
+  // The value text's length and block size, recorded by the value store; they hold only while
+  // `rec.val` is still `text_block` (code outside the store may replace the text).
+  const char* text_block = nullptr;
+  size_t text_length = 0;
+  size_t text_capacity = 0;
+  bool lends_result = false;  // the interpreter's result is this record's text (value_store.h)
 };
 
 struct FrameNode {

@@ -5,6 +5,7 @@
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/struct_blocks.h"
+#include "interp/value_store.h"
 #include "interp/var_payload.h"
 #include "interp/var_store.h"
 #include "support/kv_list.h"
@@ -29,6 +30,7 @@ zorimVar* member_of(const kv_node* node) {
 }
 
 void clear_record(zorimVar* var) {
+  before_value_change(var);
   release_var_payload(var);
   std::free(var->val);
   var->val = nullptr;

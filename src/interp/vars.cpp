@@ -2,6 +2,7 @@
 #include "interp/arrays.h"
 #include "interp/report.h"
 #include "interp/messages.h"
+#include "interp/value_store.h"
 #include "interp/var_payload.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
@@ -38,6 +39,7 @@ bool refresh_link(zorimVar* var) {
     value = nullptr;
     if (!table || !table->get(var->subscript, const_cast<char**>(&value))) return false;
   }
+  zorim::before_value_change(var);
   assign_text(&var->val, value && *value ? value : "{}");
   return true;
 }
@@ -54,6 +56,7 @@ bool write_chain(zorimVar* var, const char* value) {
   if (!assign_text(&text, value)) return false;
   const auto len = static_cast<int32_t>(std::strlen(text));
   for (zorimVar* p = var->parent; p; p = p->parent) {
+    zorim::before_value_change(p);
     if (!assign_text(&p->val, text)) {
       std::free(text);
       return false;
@@ -61,6 +64,7 @@ bool write_chain(zorimVar* var, const char* value) {
     p->changed = 1;
     p->size = len;
   }
+  zorim::before_value_change(var);
   std::free(var->val);
   var->val = text;
   var->changed = 1;
@@ -78,6 +82,7 @@ bool write_element_link(zorimVar* var, const char* value) {
       strfree(&var->subscript);
       var->type = ZORIM_VAR_AUTO;
     } else if (!target->table) {
+      zorim::before_value_change(target);
       if (!zorim::make_array(target) || !assign_text(&target->val, "<array>")) return false;
     }
   }
@@ -85,6 +90,7 @@ bool write_element_link(zorimVar* var, const char* value) {
   hash_table* table = var_target(var)->table;
   const auto len = static_cast<int32_t>(std::strlen(value));  // before `value` (maybe var->val) goes
   if (!table || !table->set(var->subscript, *value ? value : "{}", 1)) return false;
+  zorim::before_value_change(var);
   if (!assign_text(&var->val, value)) return false;
   var->changed = 1;
   var->size = len;
@@ -121,7 +127,7 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
   if (value) {
     const std::string text(value);  // `value` may be the element's old text, which the store replaces
     int code = zorimArraySet(interp, name, key.c_str(), text.c_str(), 0, 0, 0);
-    assign_text(&interp->result, code == 0 ? text.c_str() : "");
+    assign_text(zorim::result_field(interp), code == 0 ? text.c_str() : "");
     return code;
   }
   char* found = nullptr;
@@ -130,12 +136,12 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
     return 1;
   }
   if (!found) {
-    assign_text(&interp->result, "");
+    assign_text(zorim::result_field(interp), "");
     zorimReportError(interp, "set: Error in set '%s(%s)'\r\n", name, key.c_str());
     return 1;
   }
   std::string copy(found);  // the table's own text: copied before anything can change the table
-  assign_text(&interp->result, copy.c_str());
+  assign_text(zorim::result_field(interp), copy.c_str());
   return 0;
 }
 
@@ -201,6 +207,7 @@ int zorimCreateConst(zorimInterpreter* interp, const char* name, const char* val
   }
   bool fresh = !var;
   if (fresh && !(var = zorim::frame_push_new(frame, name))) return 1;
+  zorim::before_value_change(var);
   if (!assign_text(&var->val, value)) {
     if (fresh) zorim::frame_remove(var);
     return 1;
@@ -247,7 +254,10 @@ void zorimPropagateValue(zorimVar* var) {
     target->changed = 1;
   } else {
     for (zorimVar* p = var->parent; p; p = p->parent) {
-      if (p != var) assign_text(&p->val, var->val);
+      if (p != var) {
+        zorim::before_value_change(p);
+        assign_text(&p->val, var->val);
+      }
       p->changed = 1;
       p->size = len;
     }
@@ -280,15 +290,15 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
       else if (target->type == ZORIM_VAR_STRUCT) text = "<struct>";
       if (target->type == ZORIM_VAR_DICTIONARY) {
         char* dict = zorimDictToList(interp, var);
-        assign_text(&interp->result, dict ? dict : "");
+        assign_text(zorim::result_field(interp), dict ? dict : "");
         std::free(dict);
       } else {
-        assign_text(&interp->result, text);
+        assign_text(zorim::result_field(interp), text);
       }
       return 0;
     }
     ZORIM_COMPLAIN(zorim::msg::kVariableNotFound, "set", name);
-    assign_text(&interp->result, "");
+    assign_text(zorim::result_field(interp), "");
     return 1;
   }
   if (var) {
@@ -310,7 +320,7 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
       if (!write_chain(var, value)) return 1;
       // `value` may have been one of the texts the write replaced: the stored copy stands for it.
       var->size = static_cast<int32_t>(std::strlen(var->val));
-      assign_text(&interp->result, var->val);
+      assign_text(zorim::result_field(interp), var->val);
       return 0;
     }
     const zorimVar* shown = var->is_constant || var->type != ZORIM_VAR_AUTO ? var : target;
@@ -322,7 +332,7 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
     ZORIM_COMPLAIN("%s: Unexpected error\r\n", "set");
     return 1;
   }
-  assign_text(&interp->result, value);
+  assign_text(zorim::result_field(interp), value);
   return 0;
 #undef ZORIM_COMPLAIN
 }

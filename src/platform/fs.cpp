@@ -17,8 +17,6 @@
 #include <thread>
 #include <vector>
 
-
-
 namespace zplat {
 
 namespace {
@@ -65,6 +63,8 @@ std::string fs_native(std::string_view text) {
     if (c == '\\') c = '/';
   return native;
 }
+
+std::string fs_error_text() { return errno ? std::string(std::strerror(errno)) : std::string("0"); }
 
 std::string fs_getcwd() {
   char buf[ZORIM_MAX_PATH + 1];

@@ -25,11 +25,29 @@ struct FsEntry {
   int64_t size = 0;  // 0 for folders
   int64_t write_time = 0, access_time = 0, creation_time = 0;  // seconds since 1970-01-01 UTC
   uint32_t attributes = 0;
+  bool link = false;  // the name itself is a symbolic link (the rest describes its target)
   bool is_folder() const { return (attributes & FS_FOLDER) != 0; }
 };
 
 // The entry a path names, following links; a dangling link is itself.
 bool fs_stat(std::string_view path, FsEntry& out);
+
+// The whole status of what a path names (links followed): 64-bit sizes and times; ctime is the
+// birth time where the file system keeps one, else the last status change.
+struct FsStatus {
+  int64_t size = 0, atime = 0, mtime = 0, ctime = 0;
+  uint64_t dev = 0, ino = 0, rdev = 0;
+  uint32_t mode = 0, nlink = 0, uid = 0, gid = 0;
+};
+bool fs_status(std::string_view path, FsStatus& out);
+
+// Whether the caller may read, write or execute what the path names (bits may be combined).
+enum : int { FS_CAN_EXECUTE = 1, FS_CAN_WRITE = 2, FS_CAN_READ = 4 };
+bool fs_access(std::string_view path, int wanted);
+
+// Up to n bytes of a regular file from offset, never blocking on a FIFO or device: the count
+// read, or -1 when the path names no regular file or cannot be read.
+int64_t fs_read_regular(std::string_view path, int64_t offset, void* buffer, size_t n);
 
 // Find-first emulation: wildcards ('*', '?') in the last component only, each name tested with
 // `matches` (name, pattern); "*.*" matches every name; never "." or ".."; entries sorted by name.
@@ -59,6 +77,9 @@ bool fs_space(std::string_view path, int64_t& free_bytes, int64_t& total_bytes);
 // Kind of the path's file system as a drive type: 3 fixed, 4 remote, 5 optical, 6 RAM, 1 failure.
 int fs_drive_type(std::string_view path);
 
+// The system's text for the last failure of a routine here; "0" when there is none.
+std::string fs_error_text();
+
 std::string fs_getcwd();
 bool fs_chdir(std::string_view path);
 // Lexical absolute path: current folder + text, ".", ".." and doubled separators folded, a
@@ -73,8 +94,12 @@ enum class FsMove { moved, exists, failed };
 // Moves without ever replacing unless overwrite is set; with it an existing file target is
 // replaced atomically, a folder never. Across file systems a regular file is copied and removed.
 FsMove fs_move(std::string_view source, std::string_view target, bool overwrite);
-// Copies a regular file's bytes and mode; without overwrite the target must not exist.
-bool fs_copy_file(std::string_view source, std::string_view target, bool overwrite);
+enum class FsCopy { copied, exists, failed };
+// Copies a regular file's bytes and mode (a FIFO or device is refused, never opened blocking).
+// Without overwrite an existing target (a dangling link too) is kept: `exists`. With it the copy
+// goes to a sibling temporary renamed over the target, so a failure leaves the old target whole
+// and a link there is replaced, not written through. A file onto itself fails.
+FsCopy fs_copy_file(std::string_view source, std::string_view target, bool overwrite);
 
 enum class FsCreate { created, exists, failed };
 // Creates an empty file that did not exist (never through a link), readable by the owner only.

@@ -35,11 +35,12 @@ bool copy_bytes(int in, int out) {
   }
 }
 
-// Opens a regular file for copying; -1 for anything else.
+// Opens a regular file for copying; -1 for anything else. The open does not block (a FIFO
+// without a writer would hold it), and blocking reads come back once the type is known.
 int open_regular(const std::string& native, struct stat& st) {
-  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
     close(fd);
     return -1;
   }
@@ -127,27 +128,39 @@ FsMove fs_move(std::string_view source, std::string_view target, bool overwrite)
   return errno == EXDEV ? move_across(src, dst, overwrite) : FsMove::failed;
 }
 
-bool fs_copy_file(std::string_view source, std::string_view target, bool overwrite) {
+FsCopy fs_copy_file(std::string_view source, std::string_view target, bool overwrite) {
   std::string src = fs_native(source), dst = fs_native(target);
-  if (src.empty() || dst.empty()) return false;
+  if (src.empty() || dst.empty()) return FsCopy::failed;
   struct stat st;
   int in = open_regular(src, st);
-  if (in < 0) return false;
+  if (in < 0) return FsCopy::failed;
   struct stat existing;
   if (stat(dst.c_str(), &existing) == 0 && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
     close(in);  // copying a file onto itself would truncate it
-    return false;
+    return FsCopy::failed;
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
-  int out = open(dst.c_str(), flags, 0600);
+  std::string written = dst;
+  int out;
+  if (overwrite) {
+    if (is_folder_no_follow(dst)) {
+      close(in);
+      return FsCopy::failed;
+    }
+    written += ".XXXXXX";
+    out = mkostemp(written.data(), O_CLOEXEC);
+  } else {
+    out = open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  }
   if (out < 0) {
+    int err = errno;
     close(in);
-    return false;
+    return err == EEXIST && !overwrite ? FsCopy::exists : FsCopy::failed;
   }
   bool ok = fill_copy(in, st, out);
   close(in);
-  if (!ok && !overwrite) unlink(dst.c_str());
-  return ok;
+  if (ok && overwrite) ok = rename(written.c_str(), dst.c_str()) == 0;
+  if (!ok) unlink(written.c_str());
+  return ok ? FsCopy::copied : FsCopy::failed;
 }
 
 FsCreate fs_create_exclusive(std::string_view path) {

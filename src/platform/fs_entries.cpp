@@ -2,8 +2,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -21,12 +24,18 @@ namespace {
 bool has_wildcard_char(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
 // Entry for a native path, following links; a link whose target is missing is the link itself.
+// The name is looked at first without following, so a plain entry costs one status query.
 bool read_entry(const char* native, std::string_view name, FsEntry& out) {
   struct statx sx;
   const unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
-  if (statx(AT_FDCWD, native, 0, mask, &sx) != 0 && statx(AT_FDCWD, native, AT_SYMLINK_NOFOLLOW, mask, &sx) != 0)
-    return false;
+  if (statx(AT_FDCWD, native, AT_SYMLINK_NOFOLLOW, mask, &sx) != 0) return false;
+  const bool link = S_ISLNK(sx.stx_mode);
+  if (link) {
+    struct statx target;
+    if (statx(AT_FDCWD, native, 0, mask, &target) == 0) sx = target;
+  }
   out.name.assign(name);
+  out.link = link;
   bool folder = S_ISDIR(sx.stx_mode);
   out.size = folder ? 0 : static_cast<int64_t>(sx.stx_size);
   out.write_time = sx.stx_mtime.tv_sec;
@@ -116,5 +125,54 @@ bool fs_find_next(FsFind* find, FsEntry& out) {
 }
 
 void fs_find_close(FsFind* find) { delete find; }
+
+bool fs_status(std::string_view path, FsStatus& out) {
+  std::string native = fs_native(path);
+  struct statx sx;
+  const unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
+  if (native.empty() || statx(AT_FDCWD, native.c_str(), 0, mask, &sx) != 0) return false;
+  out.size = static_cast<int64_t>(sx.stx_size);
+  out.atime = sx.stx_atime.tv_sec;
+  out.mtime = sx.stx_mtime.tv_sec;
+  out.ctime = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_ctime.tv_sec;
+  out.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  out.rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+  out.ino = sx.stx_ino;
+  out.mode = sx.stx_mode;
+  out.nlink = sx.stx_nlink;
+  out.uid = sx.stx_uid;
+  out.gid = sx.stx_gid;
+  return true;
+}
+
+bool fs_access(std::string_view path, int wanted) {
+  std::string native = fs_native(path);
+  int mode = ((wanted & FS_CAN_READ) ? R_OK : 0) | ((wanted & FS_CAN_WRITE) ? W_OK : 0) |
+             ((wanted & FS_CAN_EXECUTE) ? X_OK : 0);
+  return !native.empty() && access(native.c_str(), mode == 0 ? F_OK : mode) == 0;
+}
+
+int64_t fs_read_regular(std::string_view path, int64_t offset, void* buffer, size_t n) {
+  std::string native = fs_native(path);
+  if (native.empty() || offset < 0) return -1;
+  // Non-blocking, so a FIFO without a writer cannot hold the caller; the type is checked next.
+  int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  int64_t got = -1;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    size_t done = 0;
+    char* out = static_cast<char*>(buffer);
+    while (done < n) {
+      ssize_t r = pread(fd, out + done, n - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      done += static_cast<size_t>(r);
+    }
+    got = static_cast<int64_t>(done);
+  }
+  close(fd);
+  return got;
+}
 
 }  // namespace zplat

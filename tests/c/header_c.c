@@ -1,5 +1,7 @@
 /* The public header used from C: records, return codes and a round trip through the interpreter. */
+#include "interp/command_line.h"
 #include "interp/preprocessor.h"
+#include "interp/startup.h"
 #include "interp/zorim.h"
 
 #include <stddef.h>
@@ -23,6 +25,10 @@ int main(void) {
   if (zorimPreprocess(&script, "", 1, 1) <= 0 || zorimRewriteNumericLiterals(&script) != 1 || strcmp(script, "set n 16") != 0)
     return 6;
   strfree(&script);
+  if (zorimSetPredefinedVars(&interp, 0, NULL) != 0 || !(v = zorimGetVar(&interp, "pi", -1)) || !v->is_constant)
+    return 7;
+  int (*command_loop)(zorimInterpreter*, const char*, const char*) = zorimCommandLoop;
+  if (!command_loop || strcmp(zorimPromptTemplate, "$u@$h$s$k$g") != 0) return 8;
   zorimFreeInterp(&interp);
   puts("ok");
   return 0;

@@ -3,8 +3,10 @@
 #include "interp/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -20,8 +22,9 @@
 #include "platform/fs.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_tty.h"
+#include "support/line_editor.h"
 #include "tempdir.h"
-#include "time_limit.h"
+#include "growth.h"
 #include "tmux_session.h"
 
 namespace {
@@ -74,6 +77,25 @@ TEST_F(CommandLine, PromptOfDeepFolder) {
   EXPECT_EQ(text.size(), 127 * deep.size());
 }
 
+// The editor over any key source: a 100 kB line, then 1,000 Ups over a short history.
+TEST_F(CommandLine, EditorLongLineAndManyUps) {
+  zplat::term_test_virtual(80, 25);
+  zorim_edit_line_forget();
+  std::string keys = std::string(100000, 'k') + "\x1b[D\x1b[Dmid\x7f\x1b[3~\n";
+  for (int i = 0; i < 1000; ++i) keys += "\x1b[A";
+  keys += "\x1b[B\x1b[B\n";
+  std::string path = dir_.write("keys.txt", keys);
+  FILE* f = std::fopen(path.c_str(), "rb");
+  zplat::key_test_source(fileno(f));
+  std::string line;
+  ASSERT_TRUE(zorim_edit_line(line));
+  EXPECT_EQ(line, std::string(99998, 'k') + "mi" + "k\n");
+  ASSERT_TRUE(zorim_edit_line(line));
+  EXPECT_EQ(line, "\n");  // past the newest recalled line: empty again
+  EXPECT_FALSE(zorim_edit_line(line));  // end of input
+  std::fclose(f);
+}
+
 TEST(LeadingInt32, Saturates) {
   struct {
     const char* text;
@@ -116,27 +138,32 @@ TEST(CommandLineHost, HostileInputThenEndOfInput) {
   EXPECT_EQ(out.substr(out.size() - 7), "Zorim> ");
 }
 
+// Processor seconds the host spent on the input: children's time, whatever the machine's load.
 double host_seconds(const std::string& input, const TempDir& dir) {
+  rusage before{}, after{};
+  getrusage(RUSAGE_CHILDREN, &before);
   int status = 0;
-  auto start = std::chrono::steady_clock::now();
   run_host("--cli", "option autoexec off\n", input, dir, &status);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  getrusage(RUSAGE_CHILDREN, &after);
+  auto seconds = [](const rusage& r) {
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+  };
+  return seconds(after) - seconds(before);
 }
 
 // Time per line does not grow with the lines read; a long line reads in linear time.
 TEST(CommandLineHost, LinearInLinesAndLineLength) {
   TempDir dir;
-  auto lines = [](int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += "set a " + std::to_string(i) + "\n";
-    return text;
-  };
-  double small = host_seconds(lines(1000), dir), large = host_seconds(lines(10000), dir);
-  EXPECT_LT(large, 10 * small * 3 + 0.5 * time_limit_slowdown);
-  auto line = [](size_t n) { return "set s " + std::string(n, 'x') + "\n"; };
-  small = host_seconds(line(4u << 20), dir);
-  large = host_seconds(line(32u << 20), dir);
-  EXPECT_LT(large, 8 * small * 3 + 0.5 * time_limit_slowdown);
+  EXPECT_TRUE(grows_at_most_linearly(
+      [&](size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) text += "set a " + std::to_string(i) + "\n";
+        return host_seconds(text, dir);
+      },
+      1250));
+  EXPECT_TRUE(grows_at_most_linearly(
+      [&](size_t n) { return host_seconds("set s " + std::string(n, 'x') + "\n", dir); }, 1u << 19));
 }
 
 // The editor in a real terminal: Left, Backspace, typing in the middle, recall with Up.
@@ -176,6 +203,20 @@ TEST(CommandLineTerminal, EditAndRecall) {
   for (int i = 0; i < 100 && s.file("rc.txt").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(s.file("rc.txt"), "rc=0\n");
   for (int i = 0; i < 100 && s.file("stty.after").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(s.file("stty.before"), s.file("stty.after"));
+}
+
+// Ctrl+C at the prompt interrupts the process as the terminal would (the key mode keeps it a key).
+TEST(CommandLineTerminal, CtrlCInterrupts) {
+  tmux_test::Session s("clic", 80, 25, [](const std::string& dir) {
+    return "cd " + dir + "\nstty -g > stty.before\nprintf 'option autoexec off\\n' > s.tcl\n" +
+           std::string(ZORIM_SCRIPT_HOST) + " --cli s.tcl; echo \"rc=$?\" > rc.txt\nstty -g > stty.after\nsleep 30";
+  });
+  for (int i = 0; i < 200 && s.capture().find("Zorim>") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  s.send_keys("abc C-c");
+  for (int i = 0; i < 100 && s.file("stty.after").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(s.file("rc.txt"), "rc=130\n");
   EXPECT_EQ(s.file("stty.before"), s.file("stty.after"));
 }
 

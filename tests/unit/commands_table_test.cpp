@@ -3,10 +3,10 @@
 #include "interp/commands_table.h"
 #include "interp/core_hooks.h"
 
+#include "growth.h"
 #include "interp_fixture.h"
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <random>
 #include <string>
@@ -264,20 +264,27 @@ TEST_F(CommandTableTest, RandomNamesAreAllFoundAndRemoved) {
   EXPECT_TRUE(table_is_sorted(interp));
 }
 
-// A batch costs one sort and one merge: a quarter of a million names register at once in well
-// under a second, where a sort per name would take hours.
+// A batch costs one sort and one merge, where a sort per name would grow with the square.
 TEST_F(CommandTableTest, LargeBatchRegistersInOnePass) {
   std::vector<std::string> names;
   for (int i = 0; i < 250000; ++i) names.push_back("cmd" + std::to_string((i * 7919) % 250000));
   std::vector<zorim::NewCommand> batch;
   for (const auto& n : names) batch.push_back({n.c_str(), handler_a, nullptr, 0});
   add("cmd5");
-  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(zorim::register_commands(&interp, batch.data(), batch.size(), nullptr), names.size() - 1);
-  auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::seconds(2));
   EXPECT_TRUE(table_is_sorted(interp));
   EXPECT_NE(zorimGetCommand(&interp, "cmd249999"), nullptr);
+  auto timed = [&](size_t n) {
+    zorimInterpreter fresh{};
+    zorimInitInterp(&fresh);
+    const double seconds = best_seconds([&] {
+      zorimFreeCommands(&fresh);
+      zorim::register_commands(&fresh, batch.data(), n, nullptr);
+    });
+    zorimFreeInterp(&fresh);
+    return seconds;
+  };
+  EXPECT_TRUE(grows_at_most_linearly(timed, batch.size() / 8));
 }
 
 }  // namespace

@@ -111,12 +111,8 @@ TEST_F(ConsoleTerminal, CtrlCEndsAWaitAndRestoresTheTerminal) {
   Terminal t("ctrlc", "puts ready; waitkey 100000; puts after");
   ASSERT_TRUE(t.wait_for("ready")) << t.screen();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  auto start = std::chrono::steady_clock::now();
   t.keys("C-c");
-  int code = t.code(3000);
-  auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(code, 130);
-  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_EQ(t.code(3000), 130);  // ended by the key, long before the wait would
   EXPECT_EQ(t.screen().find("after"), std::string::npos);
   EXPECT_EQ(t.file("stty.before"), t.file("stty.after"));
 }

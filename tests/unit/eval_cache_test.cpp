@@ -1,9 +1,8 @@
 // Parsed scripts are reused by text: a body run many times is tokenised once, a reused buffer
 // with new content is tokenised again, and nothing observable changes.
 #include "eval_fixture.h"
-#include "time_limit.h"
+#include "growth.h"
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -52,12 +51,16 @@ TEST_F(EvalTest, CacheEvictsUnderPressureWhileEntriesRun) {
   EXPECT_EQ(value("after"), "2999");
 }
 
+// Reading a global costs the same however many globals there are.
 TEST_F(EvalTest, ManyGlobalsStayFastToRead) {
-  for (int i = 0; i < 100000; ++i) set_var(&interp, ("g" + std::to_string(i)).c_str(), "v", -1);
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 100000; ++i) ASSERT_EQ(eval("set y $g0"), 0);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 1.0 * time_limit_slowdown);
+  size_t made = 0;
+  auto timed = [&](size_t globals) {
+    for (; made < globals; ++made) set_var(&interp, ("g" + std::to_string(made)).c_str(), "v", -1);
+    return best_seconds([&] {
+      for (int i = 0; i < 20000; ++i) eval("set y $g0");
+    });
+  };
+  EXPECT_TRUE(grows_at_most_linearly(timed, 25000));
   EXPECT_EQ(value("y"), "v");
 }
 
@@ -66,14 +69,19 @@ TEST_F(EvalTest, ManyGlobalsStayFastToRead) {
 // seconds. Past a few the tokeniser reads a table of matches, with the same subscripts.
 TEST_F(EvalTest, UnmatchedSubscriptsStayLinear) {
   ASSERT_EQ(eval("set a(k) v; set a(x) w; set a(j) u"), 0);
-  std::string script = "rec";
-  for (int i = 0; i < 100000; ++i) script += " $a(";
-  script += " $a(k) $a(x) )";
-  auto start = std::chrono::steady_clock::now();
+  auto unmatched = [](size_t n) {
+    std::string text = "rec";
+    for (size_t i = 0; i < n; ++i) text += " $a(";
+    return text + " $a(k) $a(x) )";
+  };
+  std::string script = unmatched(100000);
   std::string out;
   EXPECT_EQ(eval_quiet(script.c_str(), &out), 1);  // the first "$a(" names no element
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 1.0 * time_limit_slowdown);
+  auto timed = [&](size_t n) {
+    const std::string text = unmatched(n);
+    return best_seconds([&] { eval_quiet(text.c_str(), &out); });
+  };
+  EXPECT_TRUE(grows_at_most_linearly(timed, 25000));
   // Subscripts after the unmatched ones read as before.
   script = "set b B; rec";
   for (int i = 0; i < 20; ++i) script += " $b(";

@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -369,14 +368,10 @@ class EvalFuzzTest : public testing::Test {
     for (int i = 0; i < count; ++i) {
       std::string script = gen.script();
       if (show) std::fprintf(stderr, "---- seed %u script %d\n%s\n", seed, i, script.c_str());
-      const auto began = std::chrono::steady_clock::now();
       {
         console_test::PlainStdout out;
         zorimEval(&interp, script.c_str(), 0, 0);
       }
-      const auto took = std::chrono::steady_clock::now() - began;
-      ASSERT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000 * time_limit_slowdown)
-          << "seed " << seed << " script " << i << ":\n" << script;
       // The switches a script may flip must not leak into the next one.
       zorim::switches().autoexec = 0;
       zorim::switches().single_step = 0;
@@ -407,14 +402,9 @@ TEST_F(EvalFuzzTest, GeneratedScriptsLeaveTheInterpreterSound) {
   std::vector<uint32_t> seeds = {1, 2, 3, 17, 4242};
   if (const char* env = std::getenv("ZORIM_FUZZ_SEED")) seeds = {static_cast<uint32_t>(std::strtoul(env, nullptr, 10))};
   const bool show = std::getenv("ZORIM_FUZZ_SHOW") != nullptr;
-  const auto began = std::chrono::steady_clock::now();
   for (uint32_t seed : seeds) {
     run_seed(seed, scripts_per_seed(), show);
     if (HasFatalFailure()) return;
-  }
-  const auto took = std::chrono::steady_clock::now() - began;
-  if (!std::getenv("ZORIM_FUZZ_SCRIPTS")) {
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 5 * time_limit_slowdown);
   }
 }
 

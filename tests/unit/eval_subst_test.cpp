@@ -1,4 +1,5 @@
 // The subst command and its engine, the argument joiner and eval_resolve.
+#include "growth.h"
 #include "eval_fixture.h"
 
 #include "interp/arrays.h"
@@ -51,15 +52,20 @@ TEST_F(EvalTest, SubstCommand) {
 TEST_F(EvalTest, SubstOfUnmatchedOpenersStaysLinear) {
   zorimRegisterCommand(&interp, "subst", zorimCommandSubst, nullptr, 0);
   ASSERT_EQ(eval("set a 1"), 0);
-  std::string unmatched;
-  for (int i = 0; i < 100000; ++i) unmatched += i % 2 ? "[" : "${";
-  set_var(&interp, "t", (unmatched + "[set a]${a}${{a}}x").c_str(), -1);
-  auto start = std::chrono::steady_clock::now();
+  auto set_text = [&](size_t n) {
+    std::string unmatched;
+    for (size_t i = 0; i < n; ++i) unmatched += i % 2 ? "[" : "${";
+    set_var(&interp, "t", (unmatched + "[set a]${a}${{a}}x").c_str(), -1);
+  };
+  set_text(100000);
   std::string out;
   EXPECT_EQ(eval_quiet("subst $t", &out), 0) << out;
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 1.0 * time_limit_slowdown);
   EXPECT_EQ(result(), "111x");
+  auto timed = [&](size_t n) {
+    set_text(n);
+    return best_seconds([&] { eval_quiet("subst $t", &out); });
+  };
+  EXPECT_TRUE(grows_at_most_linearly(timed, 25000));
 }
 
 // A handler may hand the engine the result itself, which the bracketed scripts replace.

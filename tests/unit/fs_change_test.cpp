@@ -62,21 +62,45 @@ TEST(FsMove, AcrossFileSystemsCopiesThenRemoves) {
 }
 
 TEST(FsCopy, CopiesBytesAndModeOnlyWhereAllowed) {
+  using zplat::FsCopy;
   TempDir dir;
   std::string src = dir.write("s", std::string(200000, 'z'));
   chmod(src.c_str(), 0750);
-  EXPECT_TRUE(zplat::fs_copy_file(src, dir / "t", false));
+  EXPECT_EQ(zplat::fs_copy_file(src, dir / "t", false), FsCopy::copied);
   EXPECT_EQ(TempDir::read(dir / "t"), std::string(200000, 'z'));
   struct stat st;
   stat((dir / "t").c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0750u);
-  EXPECT_FALSE(zplat::fs_copy_file(src, dir / "t", false));
+  EXPECT_EQ(zplat::fs_copy_file(src, dir / "t", false), FsCopy::exists);
+  symlink("nowhere", (dir / "dangling").c_str());
+  EXPECT_EQ(zplat::fs_copy_file(src, dir / "dangling", false), FsCopy::exists);  // kept, not written through
   dir.write("u", "u");
-  EXPECT_TRUE(zplat::fs_copy_file(dir / "u", dir / "t", true));
+  EXPECT_EQ(zplat::fs_copy_file(dir / "u", dir / "t", true), FsCopy::copied);
   EXPECT_EQ(TempDir::read(dir / "t"), "u");
-  EXPECT_FALSE(zplat::fs_copy_file(src, src, true));  // onto itself: refused, not truncated
+  EXPECT_EQ(zplat::fs_copy_file(src, src, true), FsCopy::failed);  // onto itself: refused, not truncated
   EXPECT_EQ(TempDir::read(src).size(), 200000u);
-  EXPECT_FALSE(zplat::fs_copy_file(dir.path(), dir / "x", false));
+  EXPECT_EQ(zplat::fs_copy_file(dir.path(), dir / "x", false), FsCopy::failed);
+}
+
+TEST(FsCopy, ReplacingGoesThroughATemporaryAndNeverThroughALink) {
+  using zplat::FsCopy;
+  TempDir dir;
+  std::string victim = dir.write("victim", "keep");
+  symlink("victim", (dir / "t").c_str());
+  dir.write("s", "new");
+  EXPECT_EQ(zplat::fs_copy_file(dir / "s", dir / "t", true), FsCopy::copied);
+  struct stat st;
+  ASSERT_EQ(lstat((dir / "t").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(TempDir::read(dir / "t"), "new");
+  EXPECT_EQ(TempDir::read(victim), "keep");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);  // no temporary left
+  // A FIFO is refused without blocking on its open.
+  mkfifo((dir / "fifo").c_str(), 0600);
+  EXPECT_EQ(zplat::fs_copy_file(dir / "fifo", dir / "f2", false), FsCopy::failed);
+  char buf[4];
+  EXPECT_EQ(zplat::fs_read_regular(dir / "fifo", 0, buf, sizeof buf), -1);
+  EXPECT_EQ(zplat::fs_read_regular(dir / "s", 1, buf, sizeof buf), 2);
 }
 
 TEST(FsCreate, ExclusiveAndNeverThroughALink) {

@@ -79,7 +79,18 @@ TEST(FsStat, AttributesSizesAndLinks) {
   EXPECT_EQ(e.attributes, zplat::FS_ARCHIVE | zplat::FS_READONLY);
   ASSERT_TRUE(zplat::fs_stat(dir / "good", e));
   EXPECT_EQ(e.size, 5);  // the link's target
+  EXPECT_TRUE(e.link);
   EXPECT_TRUE(zplat::fs_stat(dir / "dangling", e));  // a dangling link still exists
+  EXPECT_TRUE(e.link);
+  ASSERT_TRUE(zplat::fs_stat(dir / "f", e));
+  EXPECT_FALSE(e.link);
+  zplat::FsStatus st;
+  ASSERT_TRUE(zplat::fs_status(dir / "good", st));
+  EXPECT_EQ(st.size, 5);
+  EXPECT_EQ(st.nlink, 1u);
+  EXPECT_FALSE(zplat::fs_status(dir / "dangling", st));
+  EXPECT_TRUE(zplat::fs_access(dir / "f", zplat::FS_CAN_READ));
+  EXPECT_FALSE(zplat::fs_access(dir / "f", zplat::FS_CAN_EXECUTE));
   EXPECT_FALSE(zplat::fs_stat(dir / "missing", e));
   EXPECT_FALSE(zplat::fs_stat("c:\\", e));
   ASSERT_TRUE(zplat::fs_stat("/", e));

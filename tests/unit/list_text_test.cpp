@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include "growth.h"
+
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -275,28 +276,35 @@ TEST(Splitters, MalformedInput) {
   }
 }
 
-TEST(Performance, MillionElementsSplitAndJoinQuickly) {
-  std::string text;
-  text.reserve(10'500'000);
-  for (int i = 0; i < 1000000; ++i) {
-    text += i % 2 ? "{elem nt}" : "element9";
-    text += ' ';
-  }
-  auto start = std::chrono::steady_clock::now();
-  char** items = nullptr;
-  int n = zorimListElements(text.c_str(), &items, nullptr, 0, 0);
-  ASSERT_EQ(n, 1000000);
-  char* joined = zorimJoinList(items, n, 0);
-  ASSERT_NE(joined, nullptr);
-  char** args = nullptr;
-  int m = zorimSplitArgs(joined, &args, 0, 0);
-  EXPECT_EQ(m, n);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(std::string(joined, 20), "element9 {elem nt} e");
-  std::free(joined);
-  string_vector_free(&items, n);
-  string_vector_free(&args, m);
-  EXPECT_LT(seconds, 5.0);  // generous for sanitizer builds; a quadratic step would take minutes
+TEST(Performance, MillionElementsSplitAndJoinLinearly) {
+  auto list_of = [](size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+      text += i % 2 ? "{elem nt}" : "element9";
+      text += ' ';
+    }
+    return text;
+  };
+  auto round_trip = [](const std::string& text, int expected) {
+    char** items = nullptr;
+    int n = zorimListElements(text.c_str(), &items, nullptr, 0, 0);
+    EXPECT_EQ(n, expected);
+    char* joined = zorimJoinList(items, n, 0);
+    char** args = nullptr;
+    int m = zorimSplitArgs(joined ? joined : "", &args, 0, 0);
+    EXPECT_EQ(m, n);
+    std::string head = joined ? std::string(joined, 20) : "";
+    std::free(joined);
+    string_vector_free(&items, n);
+    string_vector_free(&args, m);
+    return head;
+  };
+  EXPECT_EQ(round_trip(list_of(1000000), 1000000), "element9 {elem nt} e");
+  auto timed = [&](size_t n) {
+    const std::string text = list_of(n);
+    return best_seconds([&] { round_trip(text, static_cast<int>(n)); });
+  };
+  EXPECT_TRUE(grows_at_most_linearly(timed, 100000));
 }
 
 }  // namespace

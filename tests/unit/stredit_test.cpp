@@ -1,4 +1,5 @@
 // In-place editing and replacement in fixed buffers and heap strings.
+#include "growth.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -185,12 +186,22 @@ TEST(Replace, AllOnHeapStringReportsAResultTooLargeToHold) {
 }
 
 TEST(Replace, AllOnHeapStringIsLinear) {
-  std::string big;
-  for (int i = 0; i < 100000; ++i) big += "abcdefgh-X";  // 1 MB, 100,000 hits
+  auto text_of = [](size_t hits) {
+    std::string big;
+    for (size_t i = 0; i < hits; ++i) big += "abcdefgh-X";
+    return big;
+  };
+  const std::string big = text_of(100000);  // 1 MB, 100,000 hits
   HeapStr s(big.c_str());
-  auto start = std::chrono::steady_clock::now();
   replaces_all_dynamic(&s.p, "X", "YZ");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100) * time_limit_slowdown);
+  auto timed = [&](size_t n) {
+    const std::string text = text_of(n);
+    return best_seconds([&] {
+      HeapStr t(text.c_str());
+      replaces_all_dynamic(&t.p, "X", "YZ");
+    });
+  };
+  EXPECT_TRUE(grows_at_most_linearly(timed, 25000));
   EXPECT_EQ(std::strlen(s.p), big.size() + 100000);
   EXPECT_EQ(std::strncmp(s.p, "abcdefgh-YZabc", 14), 0);
 }

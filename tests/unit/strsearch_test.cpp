@@ -1,4 +1,5 @@
 // Search, char classes, counting, brackets, ASCII compares and wildcard matching.
+#include "growth.h"
 #include "support/strsearch.h"
 
 #include <gtest/gtest.h>
@@ -165,11 +166,14 @@ TEST(Wildcard, Matches) {
 
 TEST(Wildcard, PathologicalPatternIsLinear) {
   std::string text(10000, 'a');
-  auto start = Clock::now();
   EXPECT_EQ(wildcard_match(text.c_str(), "*a*a*a*a*a*b", 0), 0);
   text += 'b';
   EXPECT_EQ(wildcard_match(text.c_str(), "*a*a*a*a*a*b", 0), 1);
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+  auto timed = [](size_t n) {
+    const std::string as(n, 'a');
+    return best_seconds([&] { wildcard_match(as.c_str(), "*a*a*a*a*a*b", 0); });
+  };
+  EXPECT_TRUE(grows_at_most_linearly(timed, 50000));
 }
 
 }  // namespace

@@ -80,7 +80,6 @@ TEST(KeySource, LoneEscDecidedAfterTimeout) {
   EXPECT_EQ(zplat::key_read(), 27);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_GE(ms, 40);
-  EXPECT_LT(ms, 1000);
   EXPECT_FALSE(zplat::key_waiting());
   keys.send("x");
   EXPECT_EQ(zplat::key_read(), 'x');

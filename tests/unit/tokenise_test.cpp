@@ -1,4 +1,5 @@
 // Tokenisers into string vectors and the string-vector sort.
+#include "growth.h"
 #include "support/tokenise.h"
 
 #include <gtest/gtest.h>
@@ -125,12 +126,20 @@ TEST(Tokenise, HostileInputs) {
 TEST(Tokenise, ManyItemsAreLinear) {
   std::string text;
   for (int i = 0; i < 200000; ++i) text += "abcd ";  // 1 MB
-  auto start = std::chrono::steady_clock::now();
   Vec v;
   v.count = split_string(text.c_str(), &v.items, " ", 0);
   Vec w;
   w.count = split_at_chars(text.c_str(), &w.items, " ");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500) * time_limit_slowdown);
+  auto timed = [&](size_t n) {
+    std::string part;
+    for (size_t i = 0; i < n; ++i) part += "abcd ";
+    return best_seconds([&] {
+      Vec a, b;
+      a.count = split_string(part.c_str(), &a.items, " ", 0);
+      b.count = split_at_chars(part.c_str(), &b.items, " ");
+    });
+  };
+  EXPECT_TRUE(grows_at_most_linearly(timed, 25000));
   EXPECT_EQ(v.count, 200000);
   EXPECT_EQ(w.count, 200000);
 }

@@ -1,4 +1,5 @@
 // Tokeniser: exact token streams, the language's own quoting rules, and hostile input.
+#include "growth.h"
 #include "interp/tokeniser.h"
 
 #include <gtest/gtest.h>
@@ -181,14 +182,17 @@ TEST(Tokeniser, LinearOnPathologicalSubscripts) {
   std::string unclosed, balanced;
   for (int i = 0; i < 100000; ++i) unclosed += "$a(";
   balanced = unclosed + std::string(100000, ')');
-  auto start = std::chrono::steady_clock::now();
   Stream s = tokens(unclosed, 1000000);
   EXPECT_EQ(s.size(), 200002u);  // VAR and ESC per variable, then EOL and EOF
   Stream b = tokens(balanced, 10);
   ASSERT_FALSE(b.empty());
   EXPECT_EQ(b[0], "VAR:a(" + balanced.substr(3, balanced.size() - 4) + ")");
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 5.0);
+  auto timed = [&](size_t n) {
+    std::string part;
+    for (size_t i = 0; i < n; ++i) part += "$a(";
+    return best_seconds([&] { tokens(part, 1000000); });
+  };
+  EXPECT_TRUE(grows_at_most_linearly(timed, 50000));
 }
 
 }  // namespace

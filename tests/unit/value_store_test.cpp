@@ -72,6 +72,70 @@ TEST_F(ValueStoreTest, LinksWriteTheirFinalTarget) {
   EXPECT_EQ(value_bytes(zorimGetVar(&interp, "l", -1)), kBytes);
 }
 
+// A million one-byte appends move the block only a logarithmic number of times, and the spare
+// room stays within the text's own length.
+TEST_F(ValueStoreTest, AppendsGrowGeometrically) {
+  ASSERT_EQ(set_var(&interp, "s", "", -1), 0);
+  zorimVar* v = zorimGetVar(&interp, "s", -1);
+  constexpr int kAppends = 1000000;
+  int moves = 0;
+  for (int i = 0; i < kAppends; ++i) {
+    const char* before = v->val;
+    ASSERT_TRUE(zorim::append_to_value(v, "x"));
+    if (v->val != before) ++moves;
+  }
+  EXPECT_LT(moves, 64);
+  EXPECT_EQ(zorim::value_length(v), static_cast<size_t>(kAppends));
+  EXPECT_EQ(v->size, kAppends);
+  EXPECT_LE(zorim::node_of(v)->text_capacity, 2u * kAppends + 16);
+  EXPECT_EQ(std::string_view(v->val).size(), static_cast<size_t>(kAppends));
+}
+
+TEST_F(ValueStoreTest, AppendsRefuseWhatTheyDoNotHandle) {
+  ASSERT_EQ(zorimCreateConst(&interp, "k", "1", 0, 0), 0);
+  EXPECT_FALSE(zorim::append_to_value(zorimGetVar(&interp, "k", -1), "2"));
+  EXPECT_EQ(value("k"), "1");
+  ASSERT_EQ(set_var(&interp, "s", "ab", -1), 0);
+  zorimVar* v = zorimGetVar(&interp, "s", -1);
+  ASSERT_TRUE(zorim::append_to_value(v, std::string_view(v->val, 2)));  // its own text
+  EXPECT_EQ(value("s"), "abab");
+}
+
+// A lent result is the variable's own text until the variable changes; then it is the old text,
+// owned by the result.
+TEST_F(ValueStoreTest, ALentResultOutlivesTheVariablesChanges) {
+  ASSERT_EQ(set_var(&interp, "l", "a b", -1), 0);
+  zorimVar* v = zorimGetVar(&interp, "l", -1);
+  zorim::lend_result(&interp, v);
+  EXPECT_EQ(interp.result, v->val);
+  ASSERT_EQ(zorimSetVarRef(&interp, "l", "c", 0), 0);  // also the result: a copy of "c"
+  EXPECT_EQ(result(), "c");
+  zorim::lend_result(&interp, zorimGetVar(&interp, "l", -1));
+  ASSERT_EQ(set_var(&interp, "l", "d", -1), 0);
+  EXPECT_EQ(result(), "c");
+  EXPECT_NE(interp.result, zorimGetVar(&interp, "l", -1)->val);
+  zorim::lend_result(&interp, zorimGetVar(&interp, "l", -1));
+  ASSERT_TRUE(zorim::append_to_value(zorimGetVar(&interp, "l", -1), "e"));
+  EXPECT_EQ(result(), "d");
+  zorim::lend_result(&interp, zorimGetVar(&interp, "l", -1));
+  ASSERT_EQ(zorimUnsetVar(&interp, "l"), 1);
+  EXPECT_EQ(result(), "de");
+}
+
+// Code outside the core only ever sees an owned result: a public evaluation settles the loan.
+TEST_F(ValueStoreTest, ALoanEndsWhenTheResultIsReplaced) {
+  ASSERT_EQ(set_var(&interp, "l", "x", -1), 0);
+  zorimVar* v = zorimGetVar(&interp, "l", -1);
+  zorim::lend_result(&interp, v);
+  ASSERT_EQ(zorimSetResult(&interp, "r", 0), 0);
+  EXPECT_EQ(value("l"), "x");
+  EXPECT_EQ(result(), "r");
+  zorim::lend_result(&interp, v);
+  zorim::settle_result(&interp);
+  EXPECT_NE(interp.result, v->val);
+  EXPECT_EQ(result(), "x");
+}
+
 TEST_F(ValueStoreTest, NoValueReadsAsNoBytes) {
   EXPECT_EQ(value_bytes(nullptr), std::string_view());
 }

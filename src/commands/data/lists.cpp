@@ -10,6 +10,7 @@
 #include "interp/procedures.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "interp/var_store.h"
 #include "support/console.h"
 #include "support/hash_table.h"
@@ -62,7 +63,7 @@ bool starts_with_end(const char* word, Case match) {
 class KeepResult {
  public:
   explicit KeepResult(zorimInterpreter* interp)
-      : interp_(interp), saved_(interp->result), length_(interp->result_length) {
+      : interp_(interp), saved_((settle_result(interp), interp->result)), length_(interp->result_length) {
     interp->result = nullptr;
   }
   ~KeepResult() {
@@ -495,22 +496,18 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   }
   zorimVar* var = target.var;
   // A plain variable grows in place; links and elements are written as `set` writes them.
-  const bool in_place = var && target.found && !names_element(name) && !var->parent;
-  const size_t stored = std::strlen(target.value);
+  const bool in_place =
+      var && target.found && !names_element(name) && !var->parent && !var->subscript && !var->is_pointer;
+  const bool stored = in_place ? value_length(var) > 0 : *target.value != 0;
   std::string added;
   for (int32_t i = 2; i < argc; ++i) {
-    if (i > 2 || stored > 0) added += ' ';
+    if (i > 2 || stored) added += ' ';
     append_escaped(added, argv[i]);
   }
   if (!in_place) return write_target(interp, name, target.value + added);
-  char* grown = static_cast<char*>(std::realloc(var->val, stored + added.size() + 1));
-  if (!grown) throw std::bad_alloc();
-  std::memcpy(grown + stored, added.data(), added.size() + 1);
-  var->val = grown;
-  var->changed = 1;
-  const size_t length = stored + added.size();
-  var->size = static_cast<int32_t>(std::min<size_t>(length, INT32_MAX));
-  set_result_text(interp, var->val, length);
+  result_field(interp);  // replaced below in any case: a text lent now stays with its variable
+  if (!append_to_value(var, added)) throw std::bad_alloc();
+  lend_result(interp, var);
   return ZORIM_OK;
 }
 
@@ -810,6 +807,9 @@ const CommandEntry kListCommands[] = {
 
 }  // namespace
 
-void register_list_commands(CommandBatch& batch) { batch.add(kListCommands); }
+void register_list_commands(CommandBatch& batch) {
+  keep_loan_across(guarded<zorimCommandLAppend>);  // it lends its variable's text as its result
+  batch.add(kListCommands);
+}
 
 }  // namespace zorim

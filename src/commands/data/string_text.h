@@ -4,6 +4,7 @@
 
 #include "interp/command_kit.h"
 #include "interp/messages.h"
+#include "interp/value_store.h"
 #include "interp/zorim.h"
 #include "support/heapstr.h"
 #include "support/strsearch.h"
@@ -74,7 +75,7 @@ inline char* fill_text(int64_t n, char c) {
 
 // Makes a heap text the result without copying it again.
 inline void take_result(zorimInterpreter* interp, char* heap_text) {
-  std::free(interp->result);
+  std::free(*result_field(interp));
   interp->result = heap_text;
 }
 

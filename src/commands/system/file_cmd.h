@@ -1,0 +1,20 @@
+// The file command: subcommands about paths, file properties and streams.
+#pragma once
+
+#include "interp/zorim.h"
+
+#include <cstdint>
+
+extern "C" int32_t zorimCommandFile(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+
+namespace zorim {
+
+class CommandBatch;
+class Ensemble;
+
+// The subcommand table, for a family that lands later to attach its handler to a row.
+Ensemble& file_ensemble();
+
+void register_file_commands(CommandBatch& batch);
+
+}  // namespace zorim
