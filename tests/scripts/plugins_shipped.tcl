@@ -1,6 +1,7 @@
 option autoexec off
+puts [catch {file crc nine.txt} m]; puts $m
 puts [lib zorim_crc]; puts [lib zorim_bignum]; puts [lib zorim_asm]
-puts [file_crc nine.txt]; puts [catch {file_crc .} m]; puts $m; puts [catch {file_crc /dev/zero} m]; puts $m
+puts [file_crc nine.txt]; puts [file crc nine.txt]; puts [catch {file_crc .} m]; puts $m; puts [catch {file_crc /dev/zero} m]; puts $m
 puts [catch {file_crc nosuch} m]; puts $m
 puts [big + 99999999999999999999 1]; puts [big fib 100]; puts [big fib 0]; puts [big + -5 3]
 foreach {a b} {{1 2} 3 {} 1 +1 2 x 1} {puts [catch {big + $a $b} m]; puts $m}
