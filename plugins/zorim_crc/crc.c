@@ -12,15 +12,31 @@ ZORIM_PLUGIN_DEFINE_INTERFACE()
 static zorimCommonRoutines api;
 ZORIM_PLUGIN_DEFINE_EXPORT(api)
 
-static uint32_t crc_table[256];
+/* Eight tables: eight bytes per step ("slicing by 8") keep 100 MB well under a second. */
+static uint32_t crc_table[8][256];
 
 static void build_table(void) {
   uint32_t i, k, c;
   for (i = 0; i < 256; ++i) {
     c = i;
     for (k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    crc_table[i] = c;
+    crc_table[0][i] = c;
   }
+  for (i = 0; i < 256; ++i) {
+    for (k = 1; k < 8; ++k) crc_table[k][i] = (crc_table[k - 1][i] >> 8) ^ crc_table[0][crc_table[k - 1][i] & 0xFFu];
+  }
+}
+
+static uint32_t crc_update(uint32_t crc, const unsigned char* p, size_t n) {
+  while (n >= 8) {
+    const uint32_t lo = crc ^ ((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+    crc = crc_table[7][lo & 0xFFu] ^ crc_table[6][(lo >> 8) & 0xFFu] ^ crc_table[5][(lo >> 16) & 0xFFu] ^
+          crc_table[4][lo >> 24] ^ crc_table[3][p[4]] ^ crc_table[2][p[5]] ^ crc_table[1][p[6]] ^ crc_table[0][p[7]];
+    p += 8;
+    n -= 8;
+  }
+  while (n--) crc = crc_table[0][(crc ^ *p++) & 0xFFu] ^ (crc >> 8);
+  return crc;
 }
 
 static int32_t cannot_read(zorimInterpreter* interp, const char* path) {
@@ -61,10 +77,7 @@ ZORIM_EXPORT int32_t zorim_file_crc(zorimInterpreter* interp, int32_t argc, char
     close(fd);
     return cannot_read(interp, argv[1]);
   }
-  while ((got = read(fd, block, sizeof block)) > 0) {
-    ssize_t i;
-    for (i = 0; i < got; ++i) crc = crc_table[(crc ^ block[i]) & 0xFFu] ^ (crc >> 8);
-  }
+  while ((got = read(fd, block, sizeof block)) > 0) crc = crc_update(crc, block, (size_t)got);
   close(fd);
   if (got < 0) return cannot_read(interp, argv[1]);
   snprintf(text, sizeof text, "%08X", (unsigned)(crc ^ 0xFFFFFFFFu));

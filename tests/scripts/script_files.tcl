@@ -11,3 +11,5 @@ puts [interp {set x 1; exit}]; puts [catch {interp {error e}} m]; puts $m; set x
 puts [catch {result -x}]
 set pv 42; puts [interp {return $pv} -var pv]
 puts [catch {interp {} -var nosuch}]
+set deep [string repeat f 150]/[string repeat g 150].tcl; source $deep; load $deep -quiet v; puts $v
+puts [catch {load [string repeat x 300]}]

@@ -1,5 +1,8 @@
 // The interpreter record: results, frames, return-code and type names, release and re-use.
+#include "interp/interp_registry.h"
 #include "interp_fixture.h"
+
+#include <algorithm>
 
 #include <vector>
 
@@ -84,3 +87,16 @@ TEST_F(InterpTest, FreeZeroesRecordAndAllowsReuse) {
 }
 
 }  // namespace
+
+// A released record is never left as the global interpreter: the newest live one takes over, and
+// the live list (which the plug-in loader walks) forgets it.
+TEST_F(InterpTest, FreeingHandsTheGlobalPointerToTheNewestLiveRecord) {
+  zorimInterpreter child{};
+  ASSERT_EQ(zorimInitInterp(&child), 0);
+  EXPECT_EQ(_pglobal_interp, &child);
+  zorimFreeInterp(&child);
+  EXPECT_EQ(_pglobal_interp, &interp);
+  const auto& live = zorim::live_interpreters();
+  EXPECT_EQ(std::count(live.begin(), live.end(), &child), 0);
+  EXPECT_EQ(std::count(live.begin(), live.end(), &interp), 1);
+}
