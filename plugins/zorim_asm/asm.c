@@ -166,7 +166,7 @@ static int compare_labels(const void* x, const void* y) {
 
 static int resolve(Program* p) {
   long i;
-  qsort(p->labels, (size_t)p->label_count, sizeof(Label), compare_labels);
+  if (p->label_count > 1) qsort(p->labels, (size_t)p->label_count, sizeof(Label), compare_labels);
   for (i = 1; i < p->label_count; ++i) {
     if (strcmp(p->labels[i].name, p->labels[i - 1].name) == 0)
       return set_error(p, p->labels[i].line, "duplicate label", p->labels[i].name);
