@@ -18,9 +18,13 @@
 #include "commands/system/dialog_cmds.h"
 #include "commands/system/file_cmd.h"
 #include "commands/system/files_folders.h"
+#include "commands/system/help.h"
+#include "commands/system/http.h"
 #include "commands/system/listings.h"
+#include "commands/system/older_cmds.h"
 #include "commands/system/processes.h"
 #include "commands/system/streams.h"
+#include "commands/system/urlcode.h"
 #include "interp/choices.h"
 #include "interp/command_kit.h"
 #include "interp/command_names.h"
@@ -72,12 +76,16 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_clock_commands,
     zorim::register_console_commands,
     zorim::register_dialog_commands,
+    zorim::register_help_commands,
+    zorim::register_http_commands,
+    zorim::register_url_coding_commands,
     zorim::register_encoding_commands,
     zorim::register_string_ensemble_commands,
     zorim::register_substring_commands,
     zorim::register_string_edit_commands,
     zorim::register_string_layout_commands,
     zorim::register_string_search_commands,
+    zorim::register_older_commands,
 };
 
 }  // namespace

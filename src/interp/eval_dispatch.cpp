@@ -107,6 +107,7 @@ int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char*
   int code;
   {
     HandlerCall call;
+    const DispatchedHandler dispatched(handler);
     code = handler(interp, argc, argv, privdata);
   }
   if (trace) trace_after(interp, count, argv[0]);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <new>
 #include <string>
@@ -116,6 +117,10 @@ bool append_to_value(zorimVar* var, std::string_view bytes) {
   if (bytes.size() > static_cast<size_t>(INT32_MAX) - 1 - length) return false;
   const size_t need = length + bytes.size() + 1;
   before_value_change(var);
+  // `bytes` may lie inside the value itself: kept as an offset while the block moves.
+  const std::less_equal<const char*> at_or_before;
+  const bool inside = var->val && at_or_before(var->val, bytes.data()) && !at_or_before(var->val + length, bytes.data());
+  const size_t offset = inside ? static_cast<size_t>(bytes.data() - var->val) : 0;
   if (!var->val || need > node->text_capacity) {
     // At most twice the text plus a little: the spare room never exceeds the text's own length.
     const size_t capacity = std::max(need, std::min(2 * length + 16, static_cast<size_t>(INT32_MAX)));
@@ -125,8 +130,8 @@ bool append_to_value(zorimVar* var, std::string_view bytes) {
     var->val = grown;
     node->text_capacity = capacity;
   }
-  // `bytes` may lie inside the value itself: memmove, and the old text stays where it was.
-  if (!bytes.empty()) std::memmove(var->val + length, bytes.data(), bytes.size());
+  const char* from = inside ? var->val + offset : bytes.data();
+  if (!bytes.empty()) std::memmove(var->val + length, from, bytes.size());
   var->val[length + bytes.size()] = 0;
   node->text_block = var->val;
   node->text_length = length + bytes.size();
@@ -135,9 +140,13 @@ bool append_to_value(zorimVar* var, std::string_view bytes) {
   return true;
 }
 
-void lend_result(zorimInterpreter* interp, zorimVar* var) {
+void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self) {
   if (!interp || !var || !var->val) return;
   std::free(*result_field(interp));
+  if (!self || self != detail::g_dispatched) {
+    interp->result = heap_bytes({var->val, value_length(var)});
+    return;
+  }
   settle_result(detail::g_lending_interp);  // a loan of another interpreter's result
   interp->result = var->val;
   g_lender = node_of(var);

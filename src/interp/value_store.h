@@ -44,9 +44,10 @@ bool append_to_value(zorimVar* var, std::string_view bytes);
 // evaluation or a direct handler call returns, so code outside the core only ever sees an owned
 // result. At most one loan stands at a time.
 
-// Makes `var`'s own text (a plain record) the result without copying it. `result_length` is left
-// as it is, as every result setter leaves it.
-void lend_result(zorimInterpreter* interp, zorimVar* var);
+// Makes `var`'s own text (a plain record) the result without copying it, when `self` is the handler
+// the dispatcher is running; a handler called directly by another one (a plug-in's, perhaps) gets
+// an ordinary copy. `result_length` is left as it is, as every result setter leaves it.
+void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self);
 // Turns a lent result into an ordinary heap copy (nothing when the result is not lent).
 void settle_result(zorimInterpreter* interp);
 // The result field, ready to be freed or replaced: a lent text is no longer the result's (the
@@ -62,7 +63,20 @@ void settle_before_handler(zorimInterpreter* interp, zorimHandler handler);
 
 namespace detail {
 inline zorimInterpreter* g_lending_interp = nullptr;  // the interpreter whose result is lent
+inline zorimHandler g_dispatched = nullptr;            // the handler the dispatcher is running
 }
+
+// The handler the dispatcher runs, for the length of its call.
+class DispatchedHandler {
+ public:
+  explicit DispatchedHandler(zorimHandler handler) : saved_(detail::g_dispatched) { detail::g_dispatched = handler; }
+  ~DispatchedHandler() { detail::g_dispatched = saved_; }
+  DispatchedHandler(const DispatchedHandler&) = delete;
+  DispatchedHandler& operator=(const DispatchedHandler&) = delete;
+
+ private:
+  zorimHandler saved_;
+};
 inline bool result_is_lent(const zorimInterpreter* interp) { return interp && detail::g_lending_interp == interp; }
 
 }  // namespace zorim

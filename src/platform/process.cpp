@@ -1,6 +1,8 @@
 // Shell commands and quiet programs through posix_spawn, waitpid and kill.
 #include "platform/process.h"
 
+#include "platform/console_signals.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,7 +26,9 @@ long run_shell_command(const char* command) {
   char dash_c[] = "-c";
   char* argv[] = {sh, dash_c, const_cast<char*>(command), nullptr};
   pid_t pid = 0;
-  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0) return -1;
+  // A host that takes console signals on a thread still lets its children receive them.
+  ChildSignalMask mask;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, mask.attributes(), argv, environ) != 0) return -1;
   int status = 0;
   for (;;) {
     if (waitpid(pid, &status, 0) == pid) break;
@@ -69,7 +73,8 @@ long spawn_quiet(const std::vector<std::string>& argv) {
   if (posix_spawn_file_actions_init(&actions) != 0) return -1;
   for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   pid_t pid = -1;
-  int r = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, words.data(), environ);
+  ChildSignalMask mask;
+  int r = posix_spawn(&pid, argv[0].c_str(), &actions, mask.attributes(), words.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return r == 0 ? static_cast<long>(pid) : -1;
 }

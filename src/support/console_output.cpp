@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/terminal_screen.h"
+#include "platform/system_info.h"
 #include "platform/terminal_tty.h"
 #include "support/console.h"
 #include "support/heapstr.h"
@@ -123,9 +124,17 @@ void console_center(void) {}
 void* console_window_handle(void) { return nullptr; }
 void* console_window_by_title(void) { return nullptr; }
 
-void report_last_error(const char* text, int16_t /*as_box*/) {
-  int code = errno;
-  std::fprintf(stderr, "%s: %s\n", text ? text : "", std::strerror(code));
+void report_last_error(const char* text, int16_t as_box) {
+  // Platform calls that keep no record yet leave their failure in errno.
+  int code = zplat::last_error() ? zplat::last_error() : errno;
+  auto message = zplat::error_text(code);
+  const char* shown = message ? message->c_str() : "";
+  // A terminal has no message box: the box's text and caption go to stderr on one line.
+  if (as_box)
+    std::fprintf(stderr, "%s: (GetLastError: %lu) [%s]\n", text ? text : "",
+                 static_cast<unsigned long>(code), shown);
+  else
+    std::fprintf(stderr, "GetLastError(%li) [%s]\n", static_cast<long>(code), shown);
 }
 
 }  // extern "C"

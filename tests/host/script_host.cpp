@@ -1,16 +1,18 @@
 // Test-only script host: runs one script file the way `run` prepares a script, on a thread with
 // a large stack, and exits with the script's code. Autoexec stays off unless --autoexec is given;
-// `--set older` registers the older command set; --config FILE names the configuration file that
+// `--set older` registers the older command set (`--set demohost` demohost's); --config FILE names the configuration file that
 // `option ... reset` and `autoexec` read. --pp runs the file as the daygap host does: preprocessed
 // (a result of 0 or less exits with 1), literals rewritten, then evaluated, or with --echo printed.
 // The words after the script file reach it through argv ({"zorimtest", host path, words...});
 // --cli runs the interactive command line after the script and exits with its value.
+// --http-time-limit SECONDS and --http-cap BYTES lower the HTTP client's limits.
 #include "interp/command_line.h"
 #include "interp/eval.h"
 #include "interp/preprocessor.h"
 #include "interp/startup.h"
 #include "interp/switches.h"
 #include "interp/zorim.h"
+#include "platform/http_client.h"
 #include "platform/thread_stack.h"
 #include "support/console.h"
 
@@ -56,6 +58,12 @@ int main(int argc, char** argv) {
       config = argv[++i];
     else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "older") == 0 && ++i)
       command_set = ZORIM_COMMANDS_OLDER;
+    else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "demohost") == 0 && ++i)
+      command_set = ZORIM_COMMANDS_OLDER_DEMOHOST;
+    else if (std::strcmp(argv[i], "--http-time-limit") == 0 && i + 1 < argc)
+      zplat::http_set_time_limit(std::atol(argv[++i]));
+    else if (std::strcmp(argv[i], "--http-cap") == 0 && i + 1 < argc)
+      zplat::http_set_response_cap(std::strtoull(argv[++i], nullptr, 10));
     else if (std::strcmp(argv[i], "--pp") == 0)
       preprocess = true;
     else if (std::strcmp(argv[i], "--echo") == 0)
@@ -66,7 +74,7 @@ int main(int argc, char** argv) {
       path = argv[i];
   }
   if (!path) {
-    std::fprintf(stderr, "usage: %s [--autoexec] [--set older] [--config FILE] [--pp [--echo]] [--cli] script.tcl [word...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--autoexec] [--set older|demohost] [--config FILE] [--pp [--echo]] [--cli] script.tcl [word...]\n", argv[0]);
     return 2;
   }
   std::ifstream in(path, std::ios::binary);

@@ -4,13 +4,16 @@ compared byte for byte with NAME.out, its stderr with NAME.err (when present) an
 with NAME.code (0 when absent). Extra host flags come from NAME.flags, standard input from NAME.in
 (else /dev/null; NAME.flags is read with shell quoting, and its words after "--" follow the script
 file), the environment from NAME.env (KEY=VALUE lines over TZ=UTC0; $SCRIPTS names this
-folder), and the files of the folder NAME.d are copied into the working folder first."""
+folder), and the files of the folder NAME.d are copied into the working folder first. NAME.server
+names a server script of tests/http that runs in the working folder while the test runs: it writes
+the port it listens on to the file "port" there and is ended by its process id afterwards."""
 import os
 import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 
 def visible(data: bytes) -> str:
@@ -35,6 +38,19 @@ def compare(what: str, expected: bytes, actual: bytes) -> bool:
     return False
 
 
+def start_server(base: str, work: str):
+    words = (read_bytes(base + ".server") or b"").decode().split()
+    if not words:
+        return None
+    http = os.path.join(os.path.dirname(os.path.dirname(base)), "http")
+    server = subprocess.Popen([sys.executable, os.path.join(http, words[0]), *words[1:]], cwd=work)
+    for _ in range(500):
+        if os.path.exists(os.path.join(work, "port")) or server.poll() is not None:
+            break
+        time.sleep(0.01)
+    return server
+
+
 def main() -> int:
     host, script = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     base = script[: -len(".tcl")]
@@ -55,9 +71,16 @@ def main() -> int:
     with tempfile.TemporaryDirectory(prefix="zorim_script_") as work:
         if os.path.isdir(base + ".d"):
             shutil.copytree(base + ".d", work, dirs_exist_ok=True)
-        with open(stdin_path, "rb") as stdin:
-            proc = subprocess.run([host, *flags, script, *words], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  stdin=stdin, cwd=work, env=env, timeout=600)
+        env["XDG_RUNTIME_DIR"] = work  # the clipboard store and other per-user files stay here
+        server = start_server(base, work)
+        try:
+            with open(stdin_path, "rb") as stdin:
+                proc = subprocess.run([host, *flags, script, *words], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                      stdin=stdin, cwd=work, env=env, timeout=600)
+        finally:
+            if server:
+                server.kill()
+                server.wait()
     ok = compare("stdout", expected, proc.stdout)
     if expected_err is not None:
         ok = compare("stderr", expected_err, proc.stderr) and ok

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console_test_support.h"
+#include "platform/system_info.h"
 
 namespace {
 
@@ -158,15 +159,19 @@ TEST_F(ConsoleOutput, LastErrorGoesToStandardErrorWithItsText) {
   ASSERT_NE(file, nullptr);
   FILE* saved = stderr;
   stderr = file;
-  errno = ENOENT;
+  zplat::set_last_error(ENOENT);
   report_last_error("Failed to open the console", 1);
+  report_last_error("Failed to open the console", 0);
+  zplat::set_last_error(0);
   std::fflush(file);
   stderr = saved;
   std::rewind(file);
-  char text[128] = {};
+  char text[256] = {};
   size_t n = std::fread(text, 1, sizeof text - 1, file);
   std::fclose(file);
-  EXPECT_EQ(std::string(text, n), "Failed to open the console: " + std::string(std::strerror(ENOENT)) + "\n");
+  std::string reason = std::strerror(ENOENT);
+  EXPECT_EQ(std::string(text, n), "Failed to open the console: (GetLastError: 2) [" + reason +
+                                      "]\nGetLastError(2) [" + reason + "]\n");
 }
 
 }  // namespace

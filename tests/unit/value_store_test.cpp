@@ -16,7 +16,15 @@ using zorim::StoreResult;
 using zorim::store_bytes;
 using zorim::value_bytes;
 
-using ValueStoreTest = InterpTest;
+class ValueStoreTest : public InterpTest {
+ protected:
+  static int32_t lender(zorimInterpreter*, int32_t, char**, void*) { return 0; }
+  // A loan as a command run by the dispatcher makes it.
+  void lend(zorimVar* var) {
+    const zorim::DispatchedHandler dispatched(lender);
+    zorim::lend_result(&interp, var, lender);
+  }
+};
 
 const std::string kBytes("A\0B\0", 4);
 
@@ -106,18 +114,18 @@ TEST_F(ValueStoreTest, AppendsRefuseWhatTheyDoNotHandle) {
 TEST_F(ValueStoreTest, ALentResultOutlivesTheVariablesChanges) {
   ASSERT_EQ(set_var(&interp, "l", "a b", -1), 0);
   zorimVar* v = zorimGetVar(&interp, "l", -1);
-  zorim::lend_result(&interp, v);
+  lend(v);
   EXPECT_EQ(interp.result, v->val);
   ASSERT_EQ(zorimSetVarRef(&interp, "l", "c", 0), 0);  // also the result: a copy of "c"
   EXPECT_EQ(result(), "c");
-  zorim::lend_result(&interp, zorimGetVar(&interp, "l", -1));
+  lend(zorimGetVar(&interp, "l", -1));
   ASSERT_EQ(set_var(&interp, "l", "d", -1), 0);
   EXPECT_EQ(result(), "c");
   EXPECT_NE(interp.result, zorimGetVar(&interp, "l", -1)->val);
-  zorim::lend_result(&interp, zorimGetVar(&interp, "l", -1));
+  lend(zorimGetVar(&interp, "l", -1));
   ASSERT_TRUE(zorim::append_to_value(zorimGetVar(&interp, "l", -1), "e"));
   EXPECT_EQ(result(), "d");
-  zorim::lend_result(&interp, zorimGetVar(&interp, "l", -1));
+  lend(zorimGetVar(&interp, "l", -1));
   ASSERT_EQ(zorimUnsetVar(&interp, "l"), 1);
   EXPECT_EQ(result(), "de");
 }
@@ -126,12 +134,21 @@ TEST_F(ValueStoreTest, ALentResultOutlivesTheVariablesChanges) {
 TEST_F(ValueStoreTest, ALoanEndsWhenTheResultIsReplaced) {
   ASSERT_EQ(set_var(&interp, "l", "x", -1), 0);
   zorimVar* v = zorimGetVar(&interp, "l", -1);
-  zorim::lend_result(&interp, v);
+  lend(v);
   ASSERT_EQ(zorimSetResult(&interp, "r", 0), 0);
   EXPECT_EQ(value("l"), "x");
   EXPECT_EQ(result(), "r");
-  zorim::lend_result(&interp, v);
+  lend(v);
   zorim::settle_result(&interp);
+  EXPECT_NE(interp.result, v->val);
+  EXPECT_EQ(result(), "x");
+}
+
+// A handler called directly, not by the dispatcher, hands out a copy.
+TEST_F(ValueStoreTest, ADirectCallGetsACopy) {
+  ASSERT_EQ(set_var(&interp, "l", "x", -1), 0);
+  zorimVar* v = zorimGetVar(&interp, "l", -1);
+  zorim::lend_result(&interp, v, lender);
   EXPECT_NE(interp.result, v->val);
   EXPECT_EQ(result(), "x");
 }

@@ -472,6 +472,9 @@ int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, vo
 
 // ---- lappend, lassign ----
 
+template <zorimHandler handler>
+int32_t guarded(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+
 // A value as lappend writes it: escaped, "{}" when empty, in braces when it holds white space.
 void append_escaped(std::string& out, const char* value) {
   HeapText escaped(zorimEscapeForList(value));
@@ -507,7 +510,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   if (!in_place) return write_target(interp, name, target.value + added);
   result_field(interp);  // replaced below in any case: a text lent now stays with its variable
   if (!append_to_value(var, added)) throw std::bad_alloc();
-  lend_result(interp, var);
+  lend_result(interp, var, guarded<zorimCommandLAppend>);
   return ZORIM_OK;
 }
 

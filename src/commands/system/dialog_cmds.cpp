@@ -1,5 +1,5 @@
-// Dialog and sound commands: `msgbox`, `inputbox`, `get_folder`, `get_fileopen`, `get_filesave`,
-// `play_wav`, `stop_wav` and `beep`. The dialogs are the terminal's own (support/dialogs.h);
+// Dialog, clipboard and sound commands: `msgbox`, `inputbox`, `get_folder`, `get_fileopen`,
+// `get_filesave`, `clipboard`, `play_wav`, `stop_wav` and `beep`. The dialogs are the terminal's own (support/dialogs.h);
 // sound goes through a player program when one is installed.
 #include "commands/system/dialog_cmds.h"
 
@@ -12,6 +12,9 @@
 #include "support/numtext.h"
 #include "support/sound.h"
 #include "support/strsearch.h"
+#include "support/system_info.h"
+#include "support/console.h"
+#include "platform/clock.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -130,6 +133,40 @@ int32_t zorimCommandPlayWav(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// The clipboard is this user's Zorim store (sets also reach the terminal): text other programs
+// copied cannot be read back, so an empty store is reported rather than passed over in silence.
+int32_t zorimCommandClipboard(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  switch (w.which(1, {"get", "clear", "isempty", "printscreen", "gettext"}, Case::Any)) {
+    case 0: {
+      OwnedText text(clipboard_get_text());
+      if (!text) return w.fail("%s get: No text on the Zorim clipboard\r\n", w.name());
+      set_result_copy(interp, text.get());
+      return ZORIM_OK;
+    }
+    case 1:
+      if (!clipboard_is_empty()) clipboard_clear();
+      return ZORIM_OK;
+    case 2:
+      set_result_int(interp, clipboard_is_empty() ? 1 : 0);
+      return ZORIM_OK;
+    case 3:
+      return w.fail("%s printscreen: Not available in a terminal\r\n", w.name());
+    case 4: {
+      OwnedText screen(console_read_screen());
+      set_result_copy(interp, screen ? screen.get() : "");
+      if (!screen || !*screen) return ZORIM_OK;
+      return clipboard_set_text(screen.get(), w.is(2, "-append", Case::Any) ? 1 : 0) ? ZORIM_OK : ZORIM_ERROR;
+    }
+    default:
+      if (!w.has(2)) return w.wrong_count();
+      set_result_int(interp, clipboard_set_text(w[2], w.is(3, "-append", Case::Any) ? 1 : 0) ? 1 : 0);
+      zplat::sleep_millis(10);
+      return ZORIM_OK;
+  }
+}
+
 int32_t zorimCommandStopWav(zorimInterpreter* interp, int32_t, char**, void*) {
   sound::stop();
   set_result_int(interp, 1);
@@ -151,6 +188,7 @@ constexpr zorim::CommandEntry kDialogCommands[] = {
     {"get_folder", zorimCommandGetFolder},
     {"get_fileopen", zorimCommandGetFile},
     {"get_filesave", zorimCommandGetFile},
+    {"clipboard", zorimCommandClipboard},
     {"play_wav", zorimCommandPlayWav},
     {"stop_wav", zorimCommandStopWav},
     {"beep", zorimCommandBeep},

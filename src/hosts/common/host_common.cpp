@@ -11,6 +11,7 @@
 #include "interp/startup.h"
 #include "platform/thread_stack.h"
 #include "support/console.h"
+#include "support/dates.h"
 #include "support/heapstr.h"
 #include "support/random.h"
 
@@ -37,6 +38,13 @@ void finish_output() {
 }
 
 }  // namespace
+
+std::string version_line(const char* name, const char* version) {
+  char* date = convert_build_date(__DATE__);
+  std::string line = std::string(" ") + name + " v" + version + " (" + (date ? date : "") + ")";
+  std::free(date);
+  return line;
+}
 
 void seed_random() {
   seed_rand(0);

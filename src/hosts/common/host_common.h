@@ -10,6 +10,9 @@
 
 namespace zorim_host {
 
+// The help box's first line: " NAME vVERSION (build date)".
+std::string version_line(const char* name, const char* version);
+
 // Seeds the runtime generator as the hosts do: from the clock, then from a Twister draw.
 void seed_random();
 

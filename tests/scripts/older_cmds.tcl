@@ -1,0 +1,23 @@
+# The older set's own commands: tokenise, read, leakmem, calc
+tokenise {a {b c} d}
+puts [catch {tokenise}]
+puts [catch {read 0}]
+set h [open hello.txt w]
+puts -nonewline $h hello
+close $h
+set h [open hello.txt r]
+puts [read $h 3]
+puts [read $h 9223372036854775807]
+puts [catch {read $h 5}]
+puts [catch {read $h -1}]
+puts [catch {read $h 0}]
+close $h
+set h [open hello.txt r]
+puts [read $h]
+close $h
+leakmem -5
+leakmem
+leakmem 9223372036854775807
+puts [calc 1 + 2 * 3]
+puts [calc]
+tokenise [string repeat {[} 10000]x

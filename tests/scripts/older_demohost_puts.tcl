@@ -1,0 +1,11 @@
+# demohost's puts: standard output through the console writer, files as the current puts has them
+set f [open o.txt w]
+puts $f x
+close $f
+set f [open o.txt r]
+puts [string length [read $f]]
+close $f
+puts hi
+puts -nonewline stdout there
+newline
+newline 2
