@@ -8,9 +8,11 @@
 #include "interp/var_unset.h"
 #include "support/console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 zorimInterpreter* _pglobal_interp = nullptr;
@@ -30,21 +32,22 @@ constexpr const char* kErrorKindTexts[] = {"No error",
 constexpr const char* kTypeNames[] = {"auto",    "const",      "array", "struct",  "field", "pointer",
                                       "variant", "dictionary", "stack", "unknown", "list"};
 
-std::vector<zorimInterpreter*>& registry() {
-  static std::vector<zorimInterpreter*> live;
-  return live;
+// Interpreters initialised and not yet freed, oldest first: when the newest goes, the one before
+// it becomes the global interpreter again. Never destroyed, so a free during exit still finds it.
+std::vector<zorimInterpreter*>& live_interps() {
+  static auto* live = new std::vector<zorimInterpreter*>();
+  return *live;
 }
 
-void forget(zorimInterpreter* interp) {
-  auto& live = registry();
-  std::erase(live, interp);
-  // The global pointer never names a released record: the newest live one takes over.
+void forget_interp(zorimInterpreter* interp) {
+  auto& live = live_interps();
+  live.erase(std::remove(live.begin(), live.end(), interp), live.end());
   if (_pglobal_interp == interp) _pglobal_interp = live.empty() ? nullptr : live.back();
 }
 
 }  // namespace
 
-const std::vector<zorimInterpreter*>& zorim::live_interpreters() { return registry(); }
+const std::vector<zorimInterpreter*>& zorim::live_interpreters() { return live_interps(); }
 
 extern "C" {
 
@@ -62,8 +65,11 @@ int zorimInitInterp(zorimInterpreter* interp) {
   interp->trace_count = 0;
   interp->trace_on = 0;
   interp->result = static_cast<char*>(std::calloc(1, 1));
-  forget(interp);  // a record started twice is listed once
-  registry().push_back(interp);
+  forget_interp(interp);  // an interpreter set up again without a free in between
+  try {
+    live_interps().push_back(interp);
+  } catch (const std::bad_alloc&) {
+  }
   _pglobal_interp = interp;
   return 0;
 }
@@ -99,7 +105,7 @@ int zorimFreeInterp(zorimInterpreter* interp) {
   string_vector_free(&interp->trace_names, interp->trace_count);
   string_vector_free(&interp->watch_names, interp->watch_count);
   std::memset(interp, 0, sizeof *interp);
-  forget(interp);
+  forget_interp(interp);  // a freed interpreter is never the global one
   return 0;
 }
 

@@ -118,5 +118,8 @@ int main(int argc, char** argv) {
   console_flush();
   std::fflush(stdout);
   zorimFreeInterp(&interp);
-  return run.code;
+  // A process exit status holds 8 bits: a script's code outside 1..255 would read as another code,
+  // 512 as success, so any such failure exits as 1. The command line's value is the exit value.
+  if (cli || (run.code >= 0 && run.code <= 255)) return run.code;
+  return 1;
 }

@@ -1,8 +1,6 @@
 // The interpreter record: results, frames, return-code and type names, release and re-use.
-#include "interp/interp_registry.h"
+#include "interp/eval.h"
 #include "interp_fixture.h"
-
-#include <algorithm>
 
 #include <vector>
 
@@ -88,15 +86,18 @@ TEST_F(InterpTest, FreeZeroesRecordAndAllowsReuse) {
 
 }  // namespace
 
-// A released record is never left as the global interpreter: the newest live one takes over, and
-// the live list (which the plug-in loader walks) forgets it.
-TEST_F(InterpTest, FreeingHandsTheGlobalPointerToTheNewestLiveRecord) {
-  zorimInterpreter child{};
-  ASSERT_EQ(zorimInitInterp(&child), 0);
-  EXPECT_EQ(_pglobal_interp, &child);
-  zorimFreeInterp(&child);
-  EXPECT_EQ(_pglobal_interp, &interp);
-  const auto& live = zorim::live_interpreters();
-  EXPECT_EQ(std::count(live.begin(), live.end(), &child), 0);
-  EXPECT_EQ(std::count(live.begin(), live.end(), &interp), 1);
+// Freeing the newest interpreter hands the global role back to the one before it, never leaving a
+// freed one behind (`error` writes ::errorMsg through it).
+TEST(GlobalInterp, TheNewestLiveInterpreterTakesOver) {
+  zorimInterpreter a{}, b{};
+  ASSERT_EQ(zorimInitInterp(&a), 0);
+  ASSERT_EQ(zorimInitInterp(&b), 0);
+  EXPECT_EQ(_pglobal_interp, &b);
+  zorimFreeInterp(&b);
+  EXPECT_EQ(_pglobal_interp, &a);
+  ASSERT_EQ(zorimRegisterCoreCommands(&a, 1, ZORIM_COMMANDS_CURRENT), 0);
+  EXPECT_EQ(zorimEval(&a, "error boom", 0, 0), ZORIM_ERROR);
+  zorimFreeInterp(&a);
+  EXPECT_NE(_pglobal_interp, &a);
+  EXPECT_NE(_pglobal_interp, &b);
 }

@@ -1,0 +1,2 @@
+puts before
+error x {} 512
