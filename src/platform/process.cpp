@@ -15,32 +15,236 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
 namespace zplat {
+namespace {
+
+// The signal mask and the ignored signals this process started with (a `nohup` start still
+// holds for its children), taken before main runs.
+struct StartSignals {
+  sigset_t mask;
+  sigset_t defaults;  // every signal that was not ignored at start
+  StartSignals() {
+    sigprocmask(SIG_SETMASK, nullptr, &mask);
+    sigemptyset(&defaults);
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (sig == SIGKILL || sig == SIGSTOP) continue;
+      struct sigaction sa {};
+      if (sigaction(sig, nullptr, &sa) == 0 && sa.sa_handler != SIG_IGN) sigaddset(&defaults, sig);
+    }
+  }
+};
+const StartSignals g_start_signals;
+
+// The attributes every child starts with.
+class ChildAttributes {
+ public:
+  explicit ChildAttributes(bool own_group) {
+    ok_ = posix_spawnattr_init(&attr_) == 0;
+    if (!ok_) return;
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (own_group) flags |= POSIX_SPAWN_SETPGROUP;
+    // Under console control the four console signals are blocked here; the mask from before holds.
+    const sigset_t* console_mask = console_signals_child_mask();
+    posix_spawnattr_setsigmask(&attr_, console_mask ? console_mask : &g_start_signals.mask);
+    posix_spawnattr_setsigdefault(&attr_, &g_start_signals.defaults);
+    if (own_group) posix_spawnattr_setpgroup(&attr_, 0);
+    posix_spawnattr_setflags(&attr_, flags);
+  }
+  ~ChildAttributes() {
+    if (ok_) posix_spawnattr_destroy(&attr_);
+  }
+  ChildAttributes(const ChildAttributes&) = delete;
+  ChildAttributes& operator=(const ChildAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return ok_ ? &attr_ : nullptr; }
+  bool ok() const { return ok_; }
+
+ private:
+  posix_spawnattr_t attr_;
+  bool ok_ = false;
+};
+
+// The descriptor plan: what the child's 0-2 become; everything above 2 is closed.
+class ChildFiles {
+ public:
+  ChildFiles() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+  ~ChildFiles() {
+    if (ok_) posix_spawn_file_actions_destroy(&actions_);
+  }
+  ChildFiles(const ChildFiles&) = delete;
+  ChildFiles& operator=(const ChildFiles&) = delete;
+  void null_stream(int fd) {
+    if (ok_) ok_ = posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0) == 0;
+  }
+  void dup_to(int from, int fd) {
+    if (ok_) ok_ = posix_spawn_file_actions_adddup2(&actions_, from, fd) == 0;
+  }
+  const posix_spawn_file_actions_t* finish() {
+    if (ok_) ok_ = posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
+    return ok_ ? &actions_ : nullptr;
+  }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  bool ok_ = false;
+};
+
+long start_child(const char* path, char* const* argv, ChildFiles& files, bool own_group) {
+  ChildAttributes attr(own_group);
+  const posix_spawn_file_actions_t* actions = files.finish();
+  if (!attr.ok() || !actions) return -1;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, path, actions, attr.get(), argv, environ) != 0) return -1;
+  return pid;
+}
+
+long decode_status(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// Ignores SIGINT and SIGQUIT from before a shell line starts until it has ended, as system(3)
+// does: an interrupt typed at the terminal ends the child, not the interpreter. Under console
+// control the handler's thread takes them instead.
+class InterruptsIgnored {
+ public:
+  InterruptsIgnored() {
+    active_ = !console_signals_child_mask();
+    if (!active_) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old_int_);
+    sigaction(SIGQUIT, &ignore, &old_quit_);
+  }
+  ~InterruptsIgnored() {
+    if (!active_) return;
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGQUIT, &old_quit_, nullptr);
+  }
+  InterruptsIgnored(const InterruptsIgnored&) = delete;
+  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+ private:
+  struct sigaction old_int_ {}, old_quit_ {};
+  bool active_ = false;
+};
+
+long wait_for(long pid) {
+  if (pid < 0) return -1;
+  int status = 0;
+  for (;;) {
+    if (waitpid(static_cast<pid_t>(pid), &status, 0) == pid) return decode_status(status);
+    if (errno != EINTR) return -1;
+  }
+}
+
+// Starts a shell line's child and waits for it with interrupts ignored.
+long run_and_wait(const char* path, char* const* argv) {
+  InterruptsIgnored ignored;
+  ChildFiles files;
+  return wait_for(start_child(path, argv, files, false));
+}
+
+std::vector<char*> word_pointers(const std::vector<std::string>& argv) {
+  std::vector<char*> words;
+  words.reserve(argv.size() + 1);
+  for (const std::string& w : argv) words.push_back(const_cast<char*>(w.c_str()));
+  words.push_back(nullptr);
+  return words;
+}
+
+// The path of a program word: itself when it holds a "/", else its PATH entry ("" for none).
+std::string program_path(const std::string& word) {
+  if (word.find('/') != std::string::npos) return word;
+  return find_program(word.c_str());
+}
+
+std::vector<long> g_unreaped;
+
+}  // namespace
 
 long run_shell_command(const char* command) {
   if (!command) return -1;
   char sh[] = "sh";
   char dash_c[] = "-c";
   char* argv[] = {sh, dash_c, const_cast<char*>(command), nullptr};
-  pid_t pid = 0;
-  // A host that takes console signals on a thread still lets its children receive them.
-  ChildSignalMask mask;
-  if (posix_spawn(&pid, "/bin/sh", nullptr, mask.attributes(), argv, environ) != 0) return -1;
-  int status = 0;
+  return run_and_wait("/bin/sh", argv);
+}
+
+long run_interactive_shell(const char* text) {
+  const char* shell = std::getenv("SHELL");
+  std::string program = shell && *shell ? shell : "/bin/sh";
+  if (!text) {
+    char dash_i[] = "-i";
+    char* argv[] = {program.data(), dash_i, nullptr};
+    return run_and_wait(program.c_str(), argv);
+  }
+  // The text goes whole as a positional word: the shell runs it, then becomes the interactive one.
+  char sh[] = "sh";
+  char dash_c[] = "-c";
+  char script[] = "eval \"$1\"; exec \"$2\" -i";
+  char* argv[] = {sh, dash_c, script, sh, const_cast<char*>(text), program.data(), nullptr};
+  return run_and_wait("/bin/sh", argv);
+}
+
+long spawn_captured(const std::vector<std::string>& argv, int* read_fd) {
+  if (argv.empty() || !read_fd) return -1;
+  std::string path = program_path(argv[0]);
+  if (path.empty()) return -1;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  ChildFiles files;
+  files.dup_to(ends[1], 1);
+  files.dup_to(ends[1], 2);
+  std::vector<char*> words = word_pointers(argv);
+  long pid = start_child(path.c_str(), words.data(), files, false);
+  close(ends[1]);
+  if (pid < 0) {
+    close(ends[0]);
+    return -1;
+  }
+  *read_fd = ends[0];
+  return pid;
+}
+
+long spawn_detached(const std::vector<std::string>& argv) {
+  if (argv.empty()) return -1;
+  std::string path = program_path(argv[0]);
+  if (path.empty()) return -1;
+  ChildFiles files;
+  for (int fd : {0, 1, 2}) files.null_stream(fd);
+  std::vector<char*> words = word_pointers(argv);
+  return start_child(path.c_str(), words.data(), files, true);
+}
+
+long read_pipe(int fd, char* buffer, unsigned long n) {
   for (;;) {
-    if (waitpid(pid, &status, 0) == pid) break;
+    ssize_t got = read(fd, buffer, n);
+    if (got >= 0) return static_cast<long>(got);
     if (errno != EINTR) return -1;
   }
-  if (WIFEXITED(status)) {
-    // The shell reports 127 when it could not find or run the program.
-    return WEXITSTATUS(status);
-  }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
 }
+
+void close_pipe(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+void reap_later(long pid) {
+  if (pid > 0 && process_poll(pid, nullptr) == 1) g_unreaped.push_back(pid);
+}
+
+void reap_finished() {
+  std::erase_if(g_unreaped, [](long pid) { return process_poll(pid, nullptr) != 1; });
+}
+
+long process_id() { return static_cast<long>(getpid()); }
+long thread_id() { return static_cast<long>(gettid()); }
 
 }  // namespace zplat
 
@@ -66,17 +270,10 @@ std::string find_program(const char* name) {
 
 long spawn_quiet(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty() || argv[0][0] != '/') return -1;
-  std::vector<char*> words;
-  for (const std::string& w : argv) words.push_back(const_cast<char*>(w.c_str()));
-  words.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-  pid_t pid = -1;
-  ChildSignalMask mask;
-  int r = posix_spawn(&pid, argv[0].c_str(), &actions, mask.attributes(), words.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return r == 0 ? static_cast<long>(pid) : -1;
+  std::vector<char*> words = word_pointers(argv);
+  ChildFiles files;
+  for (int fd : {0, 1, 2}) files.null_stream(fd);
+  return start_child(argv[0].c_str(), words.data(), files, false);
 }
 
 int process_poll(long pid, int* status) {

@@ -1,9 +1,14 @@
-// The exec core: words joined and run through the shell with inherited streams; the exit status
+// Processes: shell lines joined and run through the shell with inherited streams; the exit status
 // as the result.
 #include "eval_fixture.h"
 
 #include "commands/system/processes.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -22,7 +27,7 @@ TEST_F(EvalTest, ExecRunsTheShell) {
   const Case cases[] = {
       {"exec true", 0, "0"},
       {"exec sh -c 'exit 7'", 0, "7"},
-      {"@ false", 0, "127"},  // under `@` the name is the command's first word
+      {"@ false", 0, "1"},  // `@` drops its own word, as `exec` does
       {"EXEC sh -c 'kill -TERM \\$\\$'", 0, "143"},
       {"exec no-such-program-here", 0, "127"},
   };
@@ -58,6 +63,44 @@ TEST_F(EvalTest, ExecWithoutWordsIsWrongCount) {
   zorimRegisterCommand(&interp, "exec", zorimCommandExec, nullptr, 0);
   std::string out;
   EXPECT_EQ(eval_quiet("exec", &out), ZORIM_STOP);
+}
+
+}  // namespace
+
+namespace {
+
+size_t open_descriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// Children of this process that have ended but were not reaped.
+size_t zombie_children() {
+  size_t n = 0;
+  std::string self = std::to_string(getpid());
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state, ppid;
+    rest >> state >> ppid;
+    if (state == "Z" && ppid == self) ++n;
+  }
+  return n;
+}
+
+TEST_F(EvalTest, SpawnedChildrenLeaveNoDescriptorOrZombie) {
+  ASSERT_EQ(zorimRegisterCoreCommands(&interp, 1, ZORIM_COMMANDS_CURRENT), 0);
+  size_t before = open_descriptors();
+  ASSERT_EQ(eval("loop i 0 1000 {spawn - true}; loop i 0 1000 {spawn v -nowait true}"), ZORIM_OK);
+  // Each child ends at once; one more process command reaps whichever had not ended before.
+  ASSERT_EQ(eval("sleep 200; pid"), ZORIM_OK);
+  EXPECT_EQ(open_descriptors(), before);
+  EXPECT_EQ(zombie_children(), 0u);
 }
 
 }  // namespace
