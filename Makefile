@@ -34,8 +34,10 @@ bench: setup
 	@./bench/install_references.sh
 	python3 bench/run_bench.py --host $(BENCH_BUILD)/tests/scripts/zorim_script_host
 
+# demohost exits with 1 after its page by design (no at_exit): the page's last line decides.
 demo: build
-	@if [ -x $(BUILD)/demohost ]; then ./$(BUILD)/demohost; else echo "demohost is not built yet"; exit 1; fi
+	@cd $(BUILD) && ./demohost > demo.html; cat demo.html; \
+	  tail -c 15 demo.html | grep -qx '</body></html>' || { echo "demo: the page is incomplete" >&2; exit 1; }
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)

@@ -1,6 +1,8 @@
 // zorimRegisterCoreCommands: chooses the command set (and with it the messages' line end) and
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
+#include "commands/data/array_commands.h"
+#include "commands/data/dict_commands.h"
 #include "commands/data/encoding.h"
 #include "commands/data/format.h"
 #include "commands/data/lists.h"
@@ -85,6 +87,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_string_edit_commands,
     zorim::register_string_layout_commands,
     zorim::register_string_search_commands,
+    zorim::register_array_commands,
+    zorim::register_dict_commands,
     zorim::register_older_commands,
 };
 

@@ -49,6 +49,15 @@ int run_at_exit(zorimInterpreter* interp) {
   return 1;
 }
 
+static int source_word(zorimInterpreter* interp, const char* word) {
+  zorimCmd* source = zorimGetCommand(interp, "source");
+  if (!source || !source->handler) {
+    zorimReportError(interp, "source: Command not available\r\n");
+    return ZORIM_ERROR;
+  }
+  return zorim::call_handler(interp, source->handler, zorim::WordVector{"source", word}, source->privdata);
+}
+
 // Console events: Ctrl+C is kept from the process; Ctrl+Break, close and shut-down end it.
 bool ctrl_handler(zplat::ConsoleEvent event) {
   switch (event) {
@@ -122,9 +131,10 @@ int main(int argc, char** argv) {
   }
   int code = 0;
   if (argc > 1) {
-    // Each word is handed to `source` as one word, never pasted into script text.
+    // Each word goes to the `source` handler as one word: never pasted into script text, never
+    // handed to the shell (autoexec) when no `source` exists.
     for (int i = 1; i < argc; ++i) {
-      code = zorim::call_command(&interp, zorim::WordVector{"source", argv[i]});
+      code = source_word(&interp, argv[i]);
       if (code != ZORIM_OK) code = run_at_exit(&interp);
     }
   } else {

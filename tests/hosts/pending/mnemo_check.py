@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""mnemo end to end: argv[1] the mnemo program, argv[2] the built zorim_asm plug-in, argv[3] the
+zorim_bare plug-in. Each case runs in a fresh folder. Moves into the host tests once every command
+of mnemo's script is registered."""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def run(mnemo, folder, words, env=None):
+    return subprocess.run([mnemo, *words], cwd=folder, capture_output=True, timeout=30, env=env)
+
+
+def main():
+    mnemo, asm, bare = (os.path.abspath(p) for p in sys.argv[1:4])
+    with tempfile.TemporaryDirectory() as d:
+        shutil.copy(asm, os.path.join(d, "zorim_asm.so"))
+        with open(os.path.join(d, "prog.asm"), "w") as f:
+            f.write("mov ax, 5\nadd ax, 3\n")
+        r = run(mnemo, d, ["prog"])
+        out = r.stdout.decode()
+        assert r.returncode == 0
+        assert re.search(r" Execution took \d+ ms", out), out
+        assert " OrbAsm result in reg:ax is r:'8'" in out, out
+        assert "* Done *" in out
+        with open(os.path.join(d, "loop.asm"), "w") as f:
+            f.write("mov cx, 10\ntop: add ax, cx\nloop top\n")
+        assert "r:'55'" in run(mnemo, d, ["loop"]).stdout.decode()
+        with open(os.path.join(d, "prog"), "w") as f:
+            f.write("mov ax, 1\n")
+        assert "r:'1'" in run(mnemo, d, ["prog"]).stdout.decode()
+        assert "Debug mode" in run(mnemo, d, ["prog", "-debug"]).stdout.decode()
+    with tempfile.TemporaryDirectory() as d:
+        # A plug-in of the right name without `asm`, and an `asm` program on PATH: the not-found
+        # report, never the program.
+        shutil.copy(bare, os.path.join(d, "zorim_asm.so"))
+        marker = os.path.join(d, "marker")
+        bin_dir = os.path.join(d, "bin")
+        os.mkdir(bin_dir)
+        with open(os.path.join(bin_dir, "asm"), "w") as f:
+            f.write("#!/bin/sh\ntouch %s\n" % marker)
+        os.chmod(os.path.join(bin_dir, "asm"), 0o755)
+        with open(os.path.join(d, "prog.asm"), "w") as f:
+            f.write("mov ax, 5\n")
+        env = dict(os.environ, PATH=bin_dir + ":" + os.environ["PATH"])
+        r = run(mnemo, d, ["prog"], env)
+        assert r.returncode == 0
+        assert "'asm' was not found" in r.stdout.decode(), r.stdout
+        assert not os.path.exists(marker)
+    with tempfile.TemporaryDirectory() as d:
+        r = run(mnemo, d, ["prog"])
+        assert r.returncode == 0 and r.stdout, r  # the loader's message
+    print("mnemo ok")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,172 @@
+// The built demohost and mnemo programs as a user runs them: help boxes, word checks, the echoed
+// script, sourced files and their exit codes, and console control by signals.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tempdir.h"
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out;
+};
+
+// Runs a program in dir with the words (shell-quoted by the caller), stdin from /dev/null.
+Outcome run(const std::string& program, const TempDir& dir, const std::string& words) {
+  std::string out = dir / "out.txt";
+  std::string command = "cd '" + dir.path() + "' && " + program + " " + words + " </dev/null >" + out + " 2>&1";
+  int status = std::system(command.c_str());
+  return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, TempDir::read(out)};
+}
+
+std::vector<std::string> crlf_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) lines.push_back(text.substr(at, end - at));
+  return lines;
+}
+
+// Sourced files need `source`; until it is registered, the checks that run files are skipped.
+bool source_available(const TempDir& dir) {
+  dir.write("probe.tcl", "puts ok\n");
+  return run(ZORIM_DEMOHOST, dir, "probe.tcl").out == "ok\r\n";
+}
+
+TEST(Hosts, HelpBoxesAndWordChecks) {
+  TempDir dir;
+  struct {
+    const char* program;
+    const char* name;
+    const char* third;
+  } cases[] = {{ZORIM_DEMOHOST, "demohost", " Example embedded Zorim Tcl script"},
+               {ZORIM_MNEMO, "mnemo", " Embedded Zorim Tcl interpreter + OrbASM script interpreter"}};
+  for (const auto& c : cases) {
+    Outcome help = run(c.program, dir, "/?");
+    EXPECT_EQ(help.code, 0) << c.name;
+    std::vector<std::string> lines = crlf_lines(help.out);
+    ASSERT_EQ(lines.size(), 16u) << c.name << "\n" << help.out;
+    EXPECT_EQ(lines[0].rfind(std::string(" ") + c.name + " v1.0", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[2].substr(0, std::string(c.third).size()), c.third);
+    EXPECT_EQ(help.out.find(".exe"), std::string::npos);
+    Outcome many = run(c.program, dir, "1 2 3 4 5 6 7 8 9 10 11");
+    EXPECT_EQ(many.code, 1);
+    EXPECT_EQ(many.out, std::string("Too many parameters: use ") + c.name + " /? for help\n");
+    Outcome quote = run(c.program, dir, "'a\"b'");
+    EXPECT_EQ(quote.code, 4);
+  }
+}
+
+TEST(Hosts, DemohostEchoesItsScriptUnprocessed) {
+  TempDir dir;
+  std::string script = TempDir::read(std::string(ZORIM_SOURCE_DIR) + "/src/hosts/demohost/demohost.tcl") +
+                       TempDir::read(std::string(ZORIM_SOURCE_DIR) + "/src/hosts/demohost/demohost_page.tcl");
+  ASSERT_FALSE(script.empty());
+  for (const char* words : {"/ECHO", "/echo x"}) {
+    Outcome r = run(ZORIM_DEMOHOST, dir, words);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, script + "\r\n") << words;
+  }
+}
+
+TEST(Hosts, WordsAreNeverScriptTextNorShellText) {
+  TempDir dir;
+  // Without `source` no word may reach the shell through autoexec either.
+  Outcome r = run(ZORIM_DEMOHOST, dir, "'x[puts HACK]' 'y;touch marker'");
+  EXPECT_EQ(r.out.find("HACK"), std::string::npos) << r.out;
+  EXPECT_NE(access((dir / "marker").c_str(), F_OK), 0);
+  EXPECT_EQ(r.code, 1);
+}
+
+TEST(Hosts, SourcedFilesAndAtExitChooseTheExitCode) {
+  TempDir dir;
+  if (!source_available(dir)) GTEST_SKIP() << "source is not registered yet";
+  dir.write("a.tcl", "puts hi\n");
+  dir.write("b.tcl", "error boom\n");
+  dir.write("c.tcl", "proc at_exit {} {error x {} 7}; error boom\n");
+  dir.write("d.tcl", "proc at_exit {} {puts bye}; exit 3\n");
+  dir.write("e.tcl", "proc at_exit {} {return}; error x\n");
+  dir.write("s.tcl", "puts \"$argc $argv(0)\"\n");
+  dir.write("my file.tcl", "puts ran\n");
+  struct {
+    const char* words;
+    int code;
+    const char* has;
+  } cases[] = {{"a.tcl", 0, "hi\r\n"},  {"b.tcl", 1, ""},        {"c.tcl", 7, ""},
+               {"d.tcl", 0, "bye"},     {"e.tcl", 0, ""},        {"s.tcl a.tcl", 0, "1 s.tcl"},
+               {"'my file.tcl'", 0, "ran"}, {"'x[puts HACK]'", 1, "source: File 'x[puts HACK]' not found"}};
+  for (const auto& c : cases) {
+    Outcome r = run(ZORIM_DEMOHOST, dir, c.words);
+    EXPECT_EQ(r.code, c.code) << c.words << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.has), std::string::npos) << c.words << "\n" << r.out;
+    EXPECT_EQ(r.out.find("HACK\r\n"), std::string::npos) << c.words;
+  }
+}
+
+// Starts demohost on a file that waits for a line; answers its pid and the write end of its stdin.
+pid_t start_waiting(const TempDir& dir, int* stdin_writer, const std::string& out) {
+  dir.write("w.tcl", "puts waiting\nflush stdout\nset line [gets stdin]\nputs \"got $line\"\n");
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[0], 0);
+    close(fds[1]);
+    if (!freopen(out.c_str(), "w", stdout)) _exit(99);
+    if (chdir(dir.path().c_str()) != 0) _exit(98);
+    execl(ZORIM_DEMOHOST, ZORIM_DEMOHOST, "w.tcl", static_cast<char*>(nullptr));
+    _exit(97);
+  }
+  close(fds[0]);
+  *stdin_writer = fds[1];
+  for (int i = 0; i < 200 && TempDir::read(out).find("waiting") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return pid;
+}
+
+TEST(Hosts, ConsoleControlBySignals) {
+  TempDir dir;
+  if (!source_available(dir)) GTEST_SKIP() << "source is not registered yet";
+  std::string out = dir / "signals.txt";
+  int writer = -1;
+  int status = 0;
+
+  // Ctrl+C is swallowed: given its line the file finishes.
+  pid_t pid = start_waiting(dir, &writer, out);
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(write(writer, "x\n", 2), 2);
+  close(writer);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(TempDir::read(out).find("got x"), std::string::npos);
+
+  // Ctrl+Break prints its line and ends the process by its signal, without a core.
+  pid = start_waiting(dir, &writer, out);
+  kill(pid, SIGQUIT);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(writer);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT && !WCOREDUMP(status)) << status;
+  EXPECT_NE(TempDir::read(out).find("Ctrl+Break\n"), std::string::npos);
+
+  // Shut-down waits two seconds, then ends.
+  pid = start_waiting(dir, &writer, out);
+  kill(pid, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  close(writer);
+}
+
+}  // namespace
