@@ -38,6 +38,7 @@
 #include "interp/jumps.h"
 #include "interp/loops.h"
 #include "interp/operators.h"
+#include "interp/plugin_loader.h"
 #include "interp/procedures.h"
 #include "interp/script_commands.h"
 #include "interp/switches.h"
@@ -60,6 +61,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_choice_commands,
     zorim::register_loop_commands,
     zorim::register_script_commands,
+    zorim::register_plugin_commands,
     zorim::register_debugging_commands,
     zorim::register_list_commands,
     zorim::register_list_search_commands,

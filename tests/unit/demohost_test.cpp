@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -79,9 +80,10 @@ TEST(Hosts, DemohostEchoesItsScriptUnprocessed) {
 
 TEST(Hosts, WordsAreNeverScriptTextNorShellText) {
   TempDir dir;
-  // Without `source` no word may reach the shell through autoexec either.
+  // No word runs as script text (its name may be quoted in a report, never printed by puts), nor
+  // reaches the shell through autoexec.
   Outcome r = run(ZORIM_DEMOHOST, dir, "'x[puts HACK]' 'y;touch marker'");
-  EXPECT_EQ(r.out.find("HACK"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("HACK\r\n"), std::string::npos) << r.out;
   EXPECT_NE(access((dir / "marker").c_str(), F_OK), 0);
   EXPECT_EQ(r.code, 1);
 }
@@ -113,7 +115,8 @@ TEST(Hosts, SourcedFilesAndAtExitChooseTheExitCode) {
 
 // Starts demohost on a file that waits for a line; answers its pid and the write end of its stdin.
 pid_t start_waiting(const TempDir& dir, int* stdin_writer, const std::string& out) {
-  dir.write("w.tcl", "puts waiting\nflush stdout\nset line [gets stdin]\nputs \"got $line\"\n");
+  dir.write("w.tcl", "puts waiting\nflush stdout\ngets line\nputs \"got $line\"\n");
+  std::remove(out.c_str());  // the last run's "waiting" must not answer for this one
   int fds[2];
   if (pipe(fds) != 0) return -1;
   pid_t pid = fork();
