@@ -4,6 +4,7 @@
 #include "commands/data/array_commands.h"
 #include "commands/data/dict_commands.h"
 #include "commands/data/encoding.h"
+#include "commands/data/stack_store.h"
 #include "commands/data/format.h"
 #include "commands/data/lists.h"
 #include "commands/data/maths.h"
@@ -91,6 +92,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_string_search_commands,
     zorim::register_array_commands,
     zorim::register_dict_commands,
+    zorim::register_stack_store_commands,
     zorim::register_older_commands,
 };
 
