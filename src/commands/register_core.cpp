@@ -38,6 +38,7 @@
 #include "interp/eval_internal.h"
 #include "interp/expressions.h"
 #include "interp/jumps.h"
+#include "interp/listings.h"
 #include "interp/loops.h"
 #include "interp/operators.h"
 #include "interp/plugin_loader.h"
@@ -75,6 +76,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_process_commands,
     zorim::register_sysinfo_commands,
     zorim::register_introspect_commands,
+    zorim::register_state_listing_commands,
     zorim::register_format_commands,
     zorim::register_number_base_commands,
     zorim::register_maths_commands,

@@ -22,18 +22,6 @@ namespace zorim {
 
 namespace {
 
-// The optimisation switch off for the length of a call, then back as it was.
-class NoFolding {
- public:
-  NoFolding() : saved_(switches().optimise) { switches().optimise = 0; }
-  ~NoFolding() { switches().optimise = saved_; }
-  NoFolding(const NoFolding&) = delete;
-  NoFolding& operator=(const NoFolding&) = delete;
-
- private:
-  int16_t saved_;
-};
-
 // The pre-pass in place on a std::string: its code.
 int16_t prepass(std::string& text) {
   char* heap = heap_copy(text);

@@ -36,6 +36,18 @@ struct Switches {
 Switches& switches();
 void reset_switches();
 
+// The optimisation switch off for the length of a call, then back as it was.
+class NoFolding {
+ public:
+  NoFolding() : saved_(switches().optimise) { switches().optimise = 0; }
+  ~NoFolding() { switches().optimise = saved_; }
+  NoFolding(const NoFolding&) = delete;
+  NoFolding& operator=(const NoFolding&) = delete;
+
+ private:
+  int16_t saved_;
+};
+
 // "\r\n" for the current command set, "\n" for the older ones.
 const char* line_end();
 
