@@ -32,7 +32,7 @@ bench: setup
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zorim_script_host
 	@./bench/install_references.sh
-	python3 bench/run_bench.py --host $(BENCH_BUILD)/tests/scripts/zorim_script_host
+	python3 bench/run_bench.py --host $(BENCH_BUILD)/zorim_script_host
 
 # demohost exits with 1 after its page by design (no at_exit): the page's last line decides.
 demo: build

@@ -1,7 +1,10 @@
 // zorimRegisterCoreCommands: chooses the command set (and with it the messages' line end) and
 // registers every family's commands of that set with one sort. The families' list is here, above
 // them all; nothing below names a family.
+#include "commands/data/array_commands.h"
+#include "commands/data/dict_commands.h"
 #include "commands/data/encoding.h"
+#include "commands/data/stack_store.h"
 #include "commands/data/format.h"
 #include "commands/data/lists.h"
 #include "commands/data/maths.h"
@@ -23,6 +26,8 @@
 #include "commands/system/listings.h"
 #include "commands/system/older_cmds.h"
 #include "commands/system/processes.h"
+#include "commands/system/sysinfo_cmds.h"
+#include "commands/system/introspect_cmds.h"
 #include "commands/system/streams.h"
 #include "commands/system/urlcode.h"
 #include "interp/choices.h"
@@ -35,6 +40,7 @@
 #include "interp/jumps.h"
 #include "interp/loops.h"
 #include "interp/operators.h"
+#include "interp/plugin_loader.h"
 #include "interp/procedures.h"
 #include "interp/script_commands.h"
 #include "interp/switches.h"
@@ -57,6 +63,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_choice_commands,
     zorim::register_loop_commands,
     zorim::register_script_commands,
+    zorim::register_plugin_commands,
     zorim::register_debugging_commands,
     zorim::register_list_commands,
     zorim::register_list_search_commands,
@@ -66,6 +73,8 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_file_commands,
     zorim::register_listing_commands,
     zorim::register_process_commands,
+    zorim::register_sysinfo_commands,
+    zorim::register_introspect_commands,
     zorim::register_format_commands,
     zorim::register_number_base_commands,
     zorim::register_maths_commands,
@@ -83,6 +92,9 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_string_edit_commands,
     zorim::register_string_layout_commands,
     zorim::register_string_search_commands,
+    zorim::register_array_commands,
+    zorim::register_dict_commands,
+    zorim::register_stack_store_commands,
     zorim::register_older_commands,
 };
 

@@ -153,12 +153,14 @@ int zorimArraySet(zorimInterpreter* interp, const char* name, const char* key, c
     if (target->type == ZORIM_VAR_ARRAY && !target->table) target->type = ZORIM_VAR_AUTO;
     var->type = target->type;
   }
-  if (target->type != ZORIM_VAR_AUTO) {
-    if (target->is_constant || var->is_constant) {
-      zorimReportError(interp, "Can't assign to const array '%s'\r\n", name);
-      return 1;
-    }
-    if (!target->table) return 1;
+  if (target->is_constant || var->is_constant) {
+    zorimReportError(interp, "Can't assign to const array '%s'\r\n", name);
+    return 1;
+  }
+  // Only arrays and plain scalars take elements: a dictionary's, struct's or stack's payload is no
+  // element table.
+  if (target->type != ZORIM_VAR_AUTO || target->is_pointer) {
+    if (target->type != ZORIM_VAR_ARRAY || !target->table) return 1;
     if (!store_element(target, key, value)) {
       if (*value) zorimReportError(interp, "array set: Failed to update element\r\n");
       return 1;

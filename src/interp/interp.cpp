@@ -1,6 +1,7 @@
 // The interpreter record: start-up and release, the result, call frames, code and type names.
 #include "interp/zorim.h"
 
+#include "interp/interp_registry.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"
 #include "interp/var_store.h"
@@ -45,6 +46,8 @@ void forget_interp(zorimInterpreter* interp) {
 }
 
 }  // namespace
+
+const std::vector<zorimInterpreter*>& zorim::live_interpreters() { return live_interps(); }
 
 extern "C" {
 

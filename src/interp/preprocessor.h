@@ -32,8 +32,9 @@ typedef struct zorimPreprocessReport {
   int16_t* error_recorded;  /* an error stopped the pass, on whatever line (error_line may be 0) */
 } zorimPreprocessReport;
 
-/* The running script file that source and load keep; "" when none. */
-#define ZORIM_SCRIPT_PATH_SIZE 260
+/* The running script file that source and load keep; "" when none. Holds a whole path
+   (ZORIM_MAX_PATH and the terminator): a longer one is not kept rather than cut. */
+#define ZORIM_SCRIPT_PATH_SIZE 4097
 extern char zorimScriptPath[ZORIM_SCRIPT_PATH_SIZE];
 
 /* Replaces *script (a heap string) by its preprocessed text. Result: the new length when above

@@ -1,5 +1,6 @@
-// Commands that turn text in hand into evaluation: eval. `goto_block` and `assert` run their
-// bodies through its handler.
+// Commands that turn text into evaluation: eval and @>, source, load and run on script files,
+// interp, cli, prompt and result. `goto_block` and `assert` run their bodies through eval's
+// handler; `dump` lists the program `load` keeps.
 #pragma once
 
 #include "interp/zorim.h"
@@ -7,6 +8,12 @@
 extern "C" {
 
 int32_t zorimCommandEval(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandSource(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+int32_t zorimCommandLoad(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+
+// The program `load` read (a heap text, null when none) and whether it stands loaded.
+extern char* zorimLoadedProgram;
+extern int16_t zorimProgramLoaded;
 
 }  // extern "C"
 

@@ -1,11 +1,12 @@
-// The registry of struct blocks: numbers count up from 1 and are never used twice in a process.
+// The registry of struct and heap blocks: numbers grow with the sizes handed out and are never used
+// twice in a process.
 #include "interp/struct_blocks.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <unordered_map>
+#include <map>
 
 namespace zorim {
 
@@ -14,11 +15,16 @@ namespace {
 struct Block {
   std::unique_ptr<unsigned char[]> bytes;
   size_t size = 0;
+  BlockKind kind = BlockKind::Struct;
 };
 
+// Numbers start above the small ones a script writes by chance; 16 unused numbers follow each block.
+constexpr uint64_t kFirstNumber = 4096;
+constexpr uint64_t kGap = 16;
+
 struct Registry {
-  std::unordered_map<uint64_t, Block> blocks;
-  uint64_t last = 0;
+  std::map<uint64_t, Block> blocks;
+  uint64_t next = kFirstNumber;
 };
 
 // Never destroyed: a block freed while the process exits still finds its registry.
@@ -29,19 +35,23 @@ Registry& registry() {
 
 }  // namespace
 
-uint64_t struct_block_create(size_t size) {
+uint64_t struct_block_create(size_t size, BlockKind kind) {
   if (size == 0) size = 1;
+  Registry& r = registry();
+  if (size > UINT64_MAX / 4 - r.next) return 0;  // the number space never wraps
   Block block;
   block.bytes.reset(new (std::nothrow) unsigned char[size]());
   if (!block.bytes) return 0;
   block.size = size;
-  Registry& r = registry();
+  block.kind = kind;
+  const uint64_t number = r.next;
   try {
-    r.blocks.emplace(++r.last, std::move(block));
+    r.blocks.emplace(number, std::move(block));
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  return r.last;
+  r.next = number + size + kGap;
+  return number;
 }
 
 std::span<unsigned char> struct_block_find(uint64_t number) {
@@ -52,6 +62,25 @@ std::span<unsigned char> struct_block_find(uint64_t number) {
 }
 
 bool struct_block_free(uint64_t number) { return registry().blocks.erase(number) > 0; }
+
+bool struct_block_free(uint64_t number, BlockKind kind) {
+  auto& blocks = registry().blocks;
+  auto it = blocks.find(number);
+  if (it == blocks.end() || it->second.kind != kind) return false;
+  blocks.erase(it);
+  return true;
+}
+
+std::span<unsigned char> block_bytes(uint64_t address, uint64_t length) {
+  auto& blocks = registry().blocks;
+  auto it = blocks.upper_bound(address);
+  if (it == blocks.begin()) return {};
+  --it;
+  const uint64_t offset = address - it->first;
+  const Block& block = it->second;
+  if (offset >= block.size || length > block.size - offset) return {};
+  return {block.bytes.get() + offset, static_cast<size_t>(length)};
+}
 
 uint64_t struct_block_number(const char* text) {
   if (!text || *text < '1' || *text > '9') return 0;

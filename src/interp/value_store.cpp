@@ -179,6 +179,8 @@ void before_value_change(zorimVar* var) {
   VarNode* node = node_of(var);
   if (node->lends_result) settle_result(detail::g_lending_interp);
   node->text_block = nullptr;  // the recorded length no longer stands for the text
+  node->copied_from = nullptr;
+  ++node->version;
 }
 
 void keep_loan_across(zorimHandler handler) {

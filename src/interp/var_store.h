@@ -32,6 +32,11 @@ struct VarNode {
   size_t text_length = 0;
   size_t text_capacity = 0;
   bool lends_result = false;  // the interpreter's result is this record's text (value_store.h)
+  uint64_t version = 0;       // counts the core's writes of the value text
+  // For a link: the target text its own copy was last taken from (see vars.cpp, refresh_link).
+  const VarNode* copied_from = nullptr;
+  uint64_t copied_version = 0;
+  const char* copied_val = nullptr;
 };
 
 struct FrameNode {

@@ -33,14 +33,27 @@ zorimCallFrame* scope_of(zorimInterpreter* interp, const char*& name, int32_t le
 bool refresh_link(zorimVar* var) {
   if (!var->parent) return true;
   if (zorim::var_target_gone(var)) return false;
-  const char* value = var_target(var)->val;
+  zorimVar* target = var_target(var);
+  const char* value = target->val;
   if (var->subscript) {
-    hash_table* table = var_target(var)->table;
+    hash_table* table = target->table;
     value = nullptr;
     if (!table || !table->get(var->subscript, const_cast<char**>(&value))) return false;
   }
+  // The link's copy stands while the target's text is the one it was taken from: a large value
+  // read through a link over and over is copied once.
+  zorim::VarNode* link = zorim::node_of(var);
+  const zorim::VarNode* source = zorim::node_of(target);
+  if (!var->subscript && var->val && link->copied_from == source && link->copied_version == source->version &&
+      link->copied_val == target->val)
+    return true;
   zorim::before_value_change(var);
   assign_text(&var->val, value && *value ? value : "{}");
+  if (!var->subscript && var->val) {
+    link->copied_from = source;
+    link->copied_version = source->version;
+    link->copied_val = target->val;
+  }
   return true;
 }
 
@@ -264,6 +277,9 @@ void zorimPropagateValue(zorimVar* var) {
   }
   var->size = len;
   var->changed = 1;
+  zorim::node_of(var)->copied_from = nullptr;
+  zorim::node_of(var)->text_block = nullptr;  // written from outside the store
+  ++zorim::node_of(var)->version;
 }
 
 int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value, int complain) {

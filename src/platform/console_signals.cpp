@@ -69,18 +69,6 @@ bool console_signals_start(ConsoleEventHandler handler) {
 
 const sigset_t* console_signals_child_mask() { return g_started ? &g_child_mask : nullptr; }
 
-ChildSignalMask::ChildSignalMask() {
-  const sigset_t* mask = console_signals_child_mask();
-  if (!mask || posix_spawnattr_init(&attr_) != 0) return;
-  ready_ = posix_spawnattr_setsigmask(&attr_, mask) == 0 &&
-           posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK) == 0;
-  if (!ready_) posix_spawnattr_destroy(&attr_);
-}
-
-ChildSignalMask::~ChildSignalMask() {
-  if (ready_) posix_spawnattr_destroy(&attr_);
-}
-
 void console_signal_end(int signal_number) {
   term_restore_signal_safe();
   rlimit none{0, 0};

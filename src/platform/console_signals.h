@@ -5,7 +5,6 @@
 #define ZORIM_PLATFORM_CONSOLE_SIGNALS_H
 
 #include <signal.h>
-#include <spawn.h>
 
 namespace zplat {
 
@@ -19,19 +18,6 @@ using ConsoleEventHandler = bool (*)(ConsoleEvent event);
 bool console_signals_start(ConsoleEventHandler handler);
 // The mask the process had before the block: children start with it, so Ctrl+C reaches them.
 const sigset_t* console_signals_child_mask();
-// Spawn attributes giving a child that mask; null (no attributes needed) while no block is in place.
-class ChildSignalMask {
- public:
-  ChildSignalMask();
-  ~ChildSignalMask();
-  ChildSignalMask(const ChildSignalMask&) = delete;
-  ChildSignalMask& operator=(const ChildSignalMask&) = delete;
-  const posix_spawnattr_t* attributes() const { return ready_ ? &attr_ : nullptr; }
-
- private:
-  posix_spawnattr_t attr_;
-  bool ready_ = false;
-};
 // Ends the process as the signal would: terminal restored, no core, the parent sees the signal.
 [[noreturn]] void console_signal_end(int signal_number);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,12 @@ bool group_is_admin(gid_t gid) {
 }
 
 }  // namespace
+
+bool set_environment(const char* name, const char* value) {
+  if (!name || !*name || std::strchr(name, '=')) return false;
+  if (!value || !*value) return unsetenv(name) == 0;
+  return setenv(name, value, 1) == 0;
+}
 
 char** environment_entries() { return environ; }
 

@@ -7,6 +7,8 @@ namespace zplat {
 // The NAME=value entries of the process environment, null-terminated; borrowed until it changes.
 char** environment_entries();
 
+// setenv(3); an empty or null value unsets. False for a name that is empty or holds "=".
+bool set_environment(const char* name, const char* value);
 // A 64-bit program, or a 32-bit one on a 64-bit kernel.
 bool system_is_64bit();
 

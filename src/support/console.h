@@ -75,6 +75,10 @@ char* wide_to_ansi(const wchar_t* text, int limit);
 void print_banner(int attribute, int second_attribute);
 int console_draw_box(int x, int y, int w, int h, int attribute, int solid, int nofill);
 void console_flush(void);            /* before a sleep, a child start or exit */
+/* Held by every console write and colour change, so a second thread (console control) never
+   interleaves with the interpreter's output; recursive. */
+void console_lock(void);
+void console_unlock(void);
 void console_invalidate(void);       /* after a child process used the terminal */
 void console_restore_terminal(void); /* async-signal-safe: termios, colours, cursor */
 
@@ -116,6 +120,15 @@ void report_last_error(const char* text, int16_t as_box);
 
 /* Test hook: forget the layer's own state (syntax printer flags, saved cursor size). */
 void console_test_reset();
+
+/* console_lock for a scope. */
+class ConsoleGuard {
+ public:
+  ConsoleGuard() { console_lock(); }
+  ~ConsoleGuard() { console_unlock(); }
+  ConsoleGuard(const ConsoleGuard&) = delete;
+  ConsoleGuard& operator=(const ConsoleGuard&) = delete;
+};
 #endif
 
 #endif

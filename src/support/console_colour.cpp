@@ -35,6 +35,7 @@ unsigned char colour_from_name(const char* text) {
 int background_from_name(const char* text) { return (colour_from_name(text) & 0xFF) << 4; }
 
 int console_set_attr(int attribute) {
+  ConsoleGuard guard;
   if (!zplat::term_terminal()) return 0;
   attribute &= 0xFF;
   const zplat::ScreenModel& screen = zplat::term_screen();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/terminal_screen.h"
@@ -20,6 +21,11 @@ constexpr int kPrintfLimit = 10204;
 
 char g_console_handle;  // console_open's non-null answer; its address is all that matters
 
+std::recursive_mutex& console_mutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
 }  // namespace
 
 extern "C" {
@@ -31,13 +37,20 @@ int console_close(void) {
   return 1;
 }
 
-void console_flush(void) { zplat::term_flush(); }
+void console_flush(void) {
+  ConsoleGuard guard;
+  zplat::term_flush();
+}
+
+void console_lock(void) { console_mutex().lock(); }
+void console_unlock(void) { console_mutex().unlock(); }
 
 void console_invalidate(void) { zplat::term_invalidate(); }
 
 void console_restore_terminal(void) { zplat::term_restore_signal_safe(); }
 
 bool SafeWriteFile(const char* text) {
+  ConsoleGuard guard;
   if (!console_open(0)) {
     report_last_error("Failed to open the console", 1);
     return false;

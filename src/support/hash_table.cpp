@@ -81,18 +81,21 @@ void hash_table::destroy() {
   ignore_case_ = 1;
 }
 
+void hash_table::free_node(hash_node* n) {
+  std::free(n->key);
+  if (!is_binary_) std::free(n->value);
+  std::free(n);
+}
+
 void hash_table::release_nodes() {
-  if (!table_) return;
-  for (int i = 0; i < size_; ++i) {
-    for (hash_node* n = table_[i]; n;) {
-      hash_node* next = n->next;
-      std::free(n->key);
-      if (!is_binary_) std::free(n->value);
-      std::free(n);
-      n = next;
-    }
-    table_[i] = nullptr;
-  }
+  // Every live node is in the index; nodes erased but not yet unlinked wait in the log.
+  for (auto& [key, node] : index_) free_node(node);
+  for (const PendingOp& op : pending_)
+    if (op.kind == Pending::erase) free_node(op.node);
+  index_.clear();
+  pending_.clear();
+  if (table_)
+    for (int i = 0; i < size_; ++i) table_[i] = nullptr;
   used_buckets_ = total_nodes_ = bucket_count_ = max_depth_ = 0;
 }
 
@@ -149,19 +152,48 @@ bool hash_table::resize(int new_size) {
   return true;
 }
 
-hash_node* hash_table::find(const char* key, uint32_t fold) const {
-  for (hash_node* n = table_[fold % static_cast<unsigned>(size_)]; n; n = n->next)
-    if (n->fold == fold && std::strcmp(n->key, key) == 0) return n;
-  return nullptr;
+void hash_table::settle() {
+  if (pending_.empty()) return;
+  for (const PendingOp& op : pending_) {
+    switch (op.kind) {
+      case Pending::insert_resizing:
+        maybe_resize();
+        [[fallthrough]];
+      case Pending::insert:
+        if (op.node->chain_count < 0) op.node->fold = key_fold(op.node->key);
+        link(table_, op.node->fold % static_cast<unsigned>(size_), op.node);
+        ++total_nodes_;
+        break;
+      case Pending::decide:
+        // A decision that changes nothing leaves the state as it was: the rest would repeat it.
+        for (int i = 0; i < op.repeat; ++i) {
+          const int before = size_;
+          maybe_resize();
+          if (size_ == before) break;
+        }
+        break;
+      case Pending::erase:
+        unlink(op.node);
+        free_node(op.node);
+        break;
+    }
+  }
+  pending_.clear();
 }
 
 short hash_table::set(const char* key, const char* value, short auto_resize) {
   if (!table_ || !key) return 0;
-  if (auto_resize) maybe_resize();
-  const uint32_t fold = key_fold(key);
-  if (hash_node* n = find(key, fold)) {
+  auto found = index_.find(std::string_view(key));
+  if (found != index_.end()) {
+    hash_node* n = found->second;
     char* replacement = const_cast<char*>(value);
     if (!is_binary_ && !(replacement = strdup(value ? value : ""))) return 0;
+    if (auto_resize) {
+      if (!pending_.empty() && pending_.back().kind == Pending::decide && pending_.back().repeat < 1000000)
+        ++pending_.back().repeat;
+      else
+        pending_.push_back(PendingOp{nullptr, Pending::decide, 1});
+    }
     if (!is_binary_) std::free(n->value);
     n->value = replacement;
     return 1;
@@ -170,37 +202,59 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   char* key_copy = strdup(key);
   char* value_copy = const_cast<char*>(value);
   if (!is_binary_ && value) value_copy = strdup(value);
-  if (!n || !key_copy || (value && !value_copy)) {
+  bool ok = n && key_copy && (!value || value_copy);
+  if (ok) {
+    try {
+      pending_.reserve(pending_.size() + 1);
+      index_.emplace(std::string_view(key_copy), n);
+    } catch (...) {
+      ok = false;
+    }
+  }
+  if (!ok) {
     std::free(n);
     std::free(key_copy);
     if (!is_binary_) std::free(value_copy);
     return 0;
   }
+  n->next = nullptr;
   n->key = key_copy;
   n->value = value_copy;
-  n->fold = fold;
-  link(table_, fold % static_cast<unsigned>(size_), n);
-  ++total_nodes_;
+  n->fold = 0;
+  n->chain_count = -1;  // fold not computed yet
+  pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
   return 1;
 }
 
 short hash_table::get(const char* key, char** out) {
   if (out) *out = nullptr;
   if (!table_ || !key) return 0;
-  hash_node* n = find(key, key_fold(key));
-  if (!n) return 0;
-  if (out) *out = n->value;
+  auto found = index_.find(std::string_view(key));
+  if (found == index_.end()) return 0;
+  if (out) *out = found->second->value;
   return 1;
 }
 
 short hash_table::erase(const char* key) {
   if (!table_ || !key) return 0;
-  const uint32_t fold = key_fold(key);
-  hash_node** bucket = &table_[fold % static_cast<unsigned>(size_)];
+  auto found = index_.find(std::string_view(key));
+  if (found == index_.end()) return 0;
+  hash_node* n = found->second;
+  try {
+    pending_.push_back(PendingOp{n, Pending::erase, 0});
+  } catch (...) {
+    return 0;
+  }
+  index_.erase(found);
+  return 1;
+}
+
+void hash_table::unlink(hash_node* node) {
+  hash_node** bucket = &table_[node->fold % static_cast<unsigned>(size_)];
   hash_node* head = *bucket;
   hash_node* prev = nullptr;
   for (hash_node* n = head; n; prev = n, n = n->next) {
-    if (n->fold != fold || std::strcmp(n->key, key) != 0) continue;
+    if (n != node) continue;
     if (n == head) {
       *bucket = n->next;
       if (n->next)
@@ -211,18 +265,15 @@ short hash_table::erase(const char* key) {
       prev->next = n->next;
       --head->chain_count;
     }
-    std::free(n->key);
-    if (!is_binary_) std::free(n->value);
-    std::free(n);
     --bucket_count_;
     --total_nodes_;
-    return 1;
+    return;
   }
-  return 0;
 }
 
 template <typename Emit>
 void hash_table::each_listed(Emit emit) const {
+  settled();
   if (!table_) return;
   for (int i = 0; i < size_; ++i)
     for (hash_node* n = table_[i]; n; n = n->next)
@@ -266,6 +317,7 @@ int hash_table::keys_values(char*** keys, char*** values) {
 }
 
 short hash_table::lookup(const char* key, char** out, short nocase) {
+  settle();
   if (out) *out = nullptr;
   if (!key || !*key || is_binary_ || !table_) return 0;
   for (int i = 0; i < size_; ++i)
@@ -278,6 +330,7 @@ short hash_table::lookup(const char* key, char** out, short nocase) {
 }
 
 char* hash_table::key_of(const char* value, short nocase, int n, int nth) {
+  settle();
   if (!value || !*value || is_binary_ || !table_) return nullptr;
   int seen = 0;
   for (int i = 0; i < size_; ++i)

@@ -4,6 +4,9 @@
 #define ZORIM_SUPPORT_HASH_TABLE_H
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 class report_output;
 
@@ -35,7 +38,7 @@ class hash_table {
   // Exact key; *out receives the table's own value (null when absent).
   short get(const char* key, char** out);
   short erase(const char* key);
-  int count() const { return bucket_count_; }
+  int count() const { return static_cast<int>(index_.size()); }
   // New string vectors (caller frees with string_vector_free), in bucket and chain order,
   // skipping entries without a value.
   char** values(int* count);
@@ -48,7 +51,10 @@ class hash_table {
   char* key_of(const char* value, short nocase, int n, int nth);
   // mode 0 both ends, 1 the start, 2 the end; chars defaults to tab and space.
   int trim_values(const char* chars, int mode);
-  hash_node** buckets() { return table_; }
+  hash_node** buckets() {
+    settle();
+    return table_;
+  }
   short clear();
 
   // Printouts through the given output, or the process-wide one.
@@ -56,9 +62,9 @@ class hash_table {
   void dump(int limit, short html, short plain, report_output* out = nullptr);
   void info(int n, report_output* out = nullptr);
 
-  int size() const { return size_; }
-  int used_buckets() const { return used_buckets_; }
-  int max_depth() const { return max_depth_; }
+  int size() const { return settled().size_; }
+  int used_buckets() const { return settled().used_buckets_; }
+  int max_depth() const { return settled().max_depth_; }
   short is_binary() const { return is_binary_; }
 
  private:
@@ -66,10 +72,27 @@ class hash_table {
   void maybe_resize();
   bool resize(int new_size);
   void link(hash_node** table, unsigned index, hash_node* node);
-  hash_node* find(const char* key, uint32_t fold) const;
+  // Writes reach the chains later: set, get and erase go through the index by exact key, and the
+  // chain layout (the order listings show, growth included) is derived from the logged writes
+  // when something reads it.
+  enum class Pending : uint8_t { insert, insert_resizing, decide, erase };
+  struct PendingOp {
+    hash_node* node;
+    Pending kind;
+    int repeat;  // consecutive resize decisions of replaced values
+  };
+  void settle();
+  const hash_table& settled() const {
+    const_cast<hash_table*>(this)->settle();
+    return *this;
+  }
+  void unlink(hash_node* node);
+  void free_node(hash_node* node);
   template <typename Emit>
   void each_listed(Emit emit) const;
 
+  std::unordered_map<std::string_view, hash_node*> index_;
+  std::vector<PendingOp> pending_;
   hash_node** table_ = nullptr;
   int used_buckets_ = 0;
   int total_nodes_ = 0;

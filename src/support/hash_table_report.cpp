@@ -17,6 +17,7 @@ uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 }  // namespace
 
 void hash_table::statistics(report_output* target) {
+  settle();
   report_output& out = target ? *target : report_output_current();
   out.open();
   int used = 0, chained = 0;
@@ -42,6 +43,7 @@ void hash_table::statistics(report_output* target) {
 }
 
 void hash_table::dump(int limit, short html, short plain, report_output* target) {
+  settle();
   report_output& out = target ? *target : report_output_current();
   out.open();
   if (html) out.text("<pre>\n");
@@ -94,6 +96,7 @@ void hash_table::dump(int limit, short html, short plain, report_output* target)
 }
 
 void hash_table::info(int n, report_output* target) {
+  settle();
   report_output& out = target ? *target : report_output_current();
   out.open();
   if (!table_) {

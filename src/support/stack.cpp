@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kDefaultCapacity = 100;
+constexpr int kFirstSlots = 16;
 
 }  // namespace
 
@@ -20,8 +21,23 @@ Stack::Stack(int capacity, short string_mode) {
     default_size_ = 1;
   }
   string_mode_ = string_mode;
-  items_ = static_cast<intptr_t*>(std::calloc(static_cast<size_t>(capacity), sizeof(intptr_t)));
+  // Slots are allocated as the stack fills: a large capacity costs nothing until it is used.
+  slots_ = capacity < kFirstSlots ? capacity : kFirstSlots;
+  items_ = static_cast<intptr_t*>(std::calloc(static_cast<size_t>(slots_), sizeof(intptr_t)));
   capacity_ = items_ ? capacity : 0;
+  if (!items_) slots_ = 0;
+}
+
+bool Stack::reserve_next() {
+  if (count_ < slots_) return true;
+  if (count_ >= capacity_) return false;
+  const int64_t doubled = static_cast<int64_t>(slots_) * 2;
+  const int want = static_cast<int>(doubled < capacity_ ? doubled : capacity_);
+  auto* grown = static_cast<intptr_t*>(std::realloc(items_, static_cast<size_t>(want) * sizeof(intptr_t)));
+  if (!grown) return false;
+  items_ = grown;
+  slots_ = want;
+  return true;
 }
 
 Stack::~Stack() { destroy(); }
@@ -33,6 +49,7 @@ void Stack::destroy() {
   items_ = nullptr;
   default_size_ = 0;
   capacity_ = 0;
+  slots_ = 0;
   count_ = 0;
   string_mode_ = 0;
   report_overflow_ = 0;
@@ -52,6 +69,7 @@ void Stack::clear() {
 int Stack::push(intptr_t value) {
   if (count_ >= capacity_) return -1;
   if (string_mode_) return -2;
+  if (!reserve_next()) return -1;
   items_[count_] = value;
   return count_++;
 }
@@ -64,6 +82,7 @@ int Stack::pushstr(const char* text) {
                   static_cast<int32_t>(__LINE__), static_cast<int32_t>(capacity_));
     return -1;
   }
+  if (!reserve_next()) return -1;
   char* copy = strdup(text);
   if (!copy) return -1;
   items_[count_] = reinterpret_cast<intptr_t>(copy);

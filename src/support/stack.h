@@ -38,7 +38,11 @@ class Stack {
   void set_report_overflow(short on) { report_overflow_ = on; }
 
  private:
+  // Room for the next push, growing the slots towards the capacity; false when full or short of memory.
+  bool reserve_next();
+
   intptr_t* items_ = nullptr;
+  int slots_ = 0;  // allocated slots, at most capacity_
   int default_size_ = 0;
   int capacity_ = 0;
   int count_ = 0;

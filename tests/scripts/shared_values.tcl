@@ -18,3 +18,5 @@ set a [set x]; set x y; puts $a
 set l {}; set r [lappend l z]; unset l; puts $r
 proc gone {} {set x {}; lappend x 1; unset x}
 puts [gone]
+proc through {} {upvar big b; set n [string length $b]; set n [+ $n [string length $b]]; set ::big xy; puts "$n $b"; set ::big {}; puts "<$b>"; set b z; puts $::big}
+set big abcdefghij; through

@@ -5,13 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tempdir.h"
+#include "tmux_session.h"
 
 namespace {
 
@@ -79,9 +82,10 @@ TEST(Hosts, DemohostEchoesItsScriptUnprocessed) {
 
 TEST(Hosts, WordsAreNeverScriptTextNorShellText) {
   TempDir dir;
-  // Without `source` no word may reach the shell through autoexec either.
+  // No word runs as script text (its name may be quoted in a report, never printed by puts), nor
+  // reaches the shell through autoexec.
   Outcome r = run(ZORIM_DEMOHOST, dir, "'x[puts HACK]' 'y;touch marker'");
-  EXPECT_EQ(r.out.find("HACK"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("HACK\r\n"), std::string::npos) << r.out;
   EXPECT_NE(access((dir / "marker").c_str(), F_OK), 0);
   EXPECT_EQ(r.code, 1);
 }
@@ -113,7 +117,8 @@ TEST(Hosts, SourcedFilesAndAtExitChooseTheExitCode) {
 
 // Starts demohost on a file that waits for a line; answers its pid and the write end of its stdin.
 pid_t start_waiting(const TempDir& dir, int* stdin_writer, const std::string& out) {
-  dir.write("w.tcl", "puts waiting\nflush stdout\nset line [gets stdin]\nputs \"got $line\"\n");
+  dir.write("w.tcl", "puts waiting\nflush stdout\ngets line\nputs \"got $line\"\n");
+  std::remove(out.c_str());  // the last run's "waiting" must not answer for this one
   int fds[2];
   if (pipe(fds) != 0) return -1;
   pid_t pid = fork();
@@ -167,6 +172,46 @@ TEST(Hosts, ConsoleControlBySignals) {
   EXPECT_EQ(waitpid(pid, &status, WNOHANG), pid);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   close(writer);
+}
+
+// Real keys in a real terminal: Ctrl+C leaves demohost running, Ctrl+\ ends it with the terminal
+// as it was; a clipboard set reaches tmux's buffer by OSC 52.
+TEST(Hosts, KeysAndClipboardInATerminal) {
+  {
+    TempDir probe;
+    if (!source_available(probe)) GTEST_SKIP() << "source is not registered yet";
+  }
+  tmux_test::Session s("demohost", 80, 25, [](const std::string& dir) {
+    // The clipboard store stays in the session's folder.
+    return "cd '" + dir + "'\nexport XDG_RUNTIME_DIR='" + dir + "'\nprintf 'puts waiting\\nclipboard set hello\\ngets stdin\\nputs done\\n' > w.tcl\n" +
+           "sleep 0.5\nstty -g > stty.before\n" + std::string(ZORIM_DEMOHOST) +
+           " w.tcl\necho $? > code\nstty -g > stty.after\nsleep 30";
+  });
+  system((s.tmux() + " set-option -s set-clipboard on").c_str());
+  auto wait_for = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 250; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    return false;
+  };
+  ASSERT_TRUE(wait_for([&] { return s.capture().find("waiting") != std::string::npos; })) << s.capture();
+  s.send_keys("C-c");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(s.file("code").empty()) << "Ctrl+C ended demohost";
+  FILE* buffer = popen((s.tmux() + " show-buffer 2>/dev/null").c_str(), "r");
+  std::string clip;
+  if (buffer) {
+    char text[64] = {};
+    clip = std::fgets(text, sizeof text, buffer) ? text : "";
+    pclose(buffer);
+  }
+  EXPECT_EQ(clip, "hello");
+  s.send_keys("'C-\\'");
+  ASSERT_TRUE(wait_for([&] { return !s.file("stty.after").empty(); })) << s.capture();
+  EXPECT_EQ(s.file("code"), std::to_string(128 + SIGQUIT) + "\n");
+  EXPECT_NE(s.capture().find("Ctrl+Break"), std::string::npos) << s.capture();
+  EXPECT_EQ(s.file("stty.before"), s.file("stty.after"));
 }
 
 }  // namespace

@@ -314,3 +314,122 @@ TEST(HashTable, ProfileTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The straightforward table: chains rebuilt on every write, growth at the set where it falls.
+// The real table derives the same layout from its logged writes when a listing reads it.
+class reference_table {
+ public:
+  explicit reference_table(int size) : buckets_(static_cast<size_t>(size)) {}
+  void set(const std::string& key, const std::string& value) {
+    maybe_resize();
+    auto& chain = buckets_[hash_key(key.c_str(), size())];
+    for (auto& entry : chain)
+      if (entry.first == key) {
+        entry.second = value;
+        return;
+      }
+    link(buckets_, {key, value});
+    ++total_;
+  }
+  void erase(const std::string& key) {
+    auto& chain = buckets_[hash_key(key.c_str(), size())];
+    for (size_t i = 0; i < chain.size(); ++i)
+      if (chain[i].first == key) {
+        chain.erase(chain.begin() + static_cast<long>(i));
+        if (chain.empty()) --used_;
+        --total_;
+        return;
+      }
+  }
+  void clear() {
+    for (auto& chain : buckets_) chain.clear();
+    used_ = total_ = depth_ = 0;
+  }
+  std::vector<std::string> listing() const {
+    std::vector<std::string> out;
+    for (const auto& chain : buckets_)
+      for (const auto& [k, v] : chain) out.push_back(k + "=" + v);
+    return out;
+  }
+  unsigned size() const { return static_cast<unsigned>(buckets_.size()); }
+  int used() const { return used_; }
+  int depth() const { return depth_; }
+
+ private:
+  using chains = std::vector<std::vector<std::pair<std::string, std::string>>>;
+  void link(chains& into, std::pair<std::string, std::string> entry) {
+    auto& chain = into[hash_key(entry.first.c_str(), static_cast<unsigned>(into.size()))];
+    if (chain.empty()) ++used_;
+    chain.insert(chain.empty() ? chain.end() : chain.begin() + 1, std::move(entry));
+    depth_ = std::max(depth_, static_cast<int>(chain.size()));
+  }
+  void maybe_resize() {
+    const int n = static_cast<int>(size());
+    if (n < 200 || used_ <= 0 || n >= 2 * used_) return;
+    const double x = static_cast<double>(total_) / used_;
+    if (x > 2.5) resize(n + 100);
+    else if (x < 1) resize(n / 2 > 100 ? n / 2 : 100);
+  }
+  void resize(int n) {
+    chains fresh(static_cast<size_t>(n));
+    used_ = depth_ = 0;
+    for (auto& chain : buckets_)
+      for (auto& entry : chain) link(fresh, std::move(entry));
+    buckets_ = std::move(fresh);
+  }
+  chains buckets_;
+  int used_ = 0, total_ = 0, depth_ = 0;
+};
+
+std::vector<std::string> listing_of(hash_table& t) {
+  char** keys = nullptr;
+  char** values = nullptr;
+  const int n = t.keys_values(&keys, &values);
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back(std::string(keys[i]) + "=" + values[i]);
+  string_vector_free(&keys, n);
+  string_vector_free(&values, n);
+  return out;
+}
+
+}  // namespace
+
+TEST(HashTable, DerivedLayoutMatchesTheStraightforwardTable) {
+  for (int size : {1, 100, 200, 250}) {
+    for (unsigned seed : {1u, 7u, 42u}) {
+      SCOPED_TRACE("size " + std::to_string(size) + " seed " + std::to_string(seed));
+      hash_table t(size);
+      reference_table ref(size);
+      unsigned state = seed;
+      auto next = [&state](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+      };
+      for (int step = 0; step < 6000; ++step) {
+        const unsigned op = next(100);
+        const std::string key = "k" + std::to_string(next(2500));
+        if (op < 70) {
+          const std::string value = "v" + std::to_string(step);
+          ASSERT_EQ(t.set(key.c_str(), value.c_str(), 1), 1);
+          ref.set(key, value);
+        } else if (op < 90) {
+          t.erase(key.c_str());
+          ref.erase(key);
+        } else if (op < 99) {
+          ASSERT_EQ(listing_of(t), ref.listing());
+          ASSERT_EQ(t.size(), static_cast<int>(ref.size()));
+          ASSERT_EQ(t.used_buckets(), ref.used());
+          ASSERT_EQ(t.max_depth(), ref.depth());
+        } else if (next(20) == 0) {
+          t.clear();
+          ref.clear();
+        }
+      }
+      EXPECT_EQ(listing_of(t), ref.listing());
+      EXPECT_EQ(t.count(), static_cast<int>(ref.listing().size()));
+      EXPECT_GT(t.size(), size >= 200 ? 250 : 0);
+    }
+  }
+}

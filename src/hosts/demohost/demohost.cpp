@@ -61,14 +61,18 @@ static int source_word(zorimInterpreter* interp, const char* word) {
 // Console events: Ctrl+C is kept from the process; Ctrl+Break, close and shut-down end it.
 bool ctrl_handler(zplat::ConsoleEvent event) {
   switch (event) {
-    case zplat::ConsoleEvent::ctrl_c:
+    case zplat::ConsoleEvent::ctrl_c: {
+      ConsoleGuard guard;  // the interpreter's thread may be writing
       if (g_ctrl_message[0]) console_printf("%s", g_ctrl_message);
       return true;
-    case zplat::ConsoleEvent::ctrl_break:
+    }
+    case zplat::ConsoleEvent::ctrl_break: {
+      ConsoleGuard guard;  // the colour reset and the message go in one piece
       console_reset_colour();
       console_printf("%s", g_ctrl_message[0] ? g_ctrl_message : "Ctrl+Break\n");
       console_flush();
       return false;
+    }
     case zplat::ConsoleEvent::close:
     case zplat::ConsoleEvent::shutdown:
       zplat::sleep_millis(2000);

@@ -9,16 +9,21 @@ lib zorim_asm -verbose -nocomplain
 textcolor
 
 set filename ""
-if {all [> $argc 1] [ne $argv(1) "/na" -nocase]} {
-  set filename $argv(1)
-  if {eq [file type $filename] ""} {
-    append filename ".asm"
+# argv(1) and argv(2) exist only when the words were given: each test waits for its count.
+if {> $argc 1} {
+  if {ne $argv(1) "/na" -nocase} {
+    set filename $argv(1)
+    if {eq [file type $filename] ""} {
+      append filename ".asm"
+    }
+    set s [escape [unescape [readfile $filename]]]
+    textcolor
   }
-  set s [escape [unescape [readfile $filename]]]
-  textcolor
 }
-if {all [> $argc 2] [eq $argv(2) "-debug" -nocase]} {
-  set debug $true
+if {> $argc 2} {
+  if {eq $argv(2) "-debug" -nocase} {
+    set debug $true
+  }
 }
 if {$debug} {
   puts "Debug mode"

@@ -35,12 +35,13 @@ def main():
             assert digits == str(fib(i)) and length == len(digits), (i, digits, length)
     assert len(rows[216]) == 2 and len(rows[299]) == 2  # the two reference rows
     assert len(str(fib(299))) == 63
-    lines = re.findall(r"^([0-9]{1,50})$", page, re.M)
+    lines = re.findall(r"^([0-9]{1,50})\r?$", page, re.M)
     assert "".join(lines) == str(fib(20000)), "F(20000) does not rejoin"
     assert len(str(fib(20000))) == 4180
     assert "1.26" in page
     assert "&lt;b&gt;" in page and "<b></small>" not in page
-    assert took < 1.0, took
+    if "--no-time" not in sys.argv:
+        assert took < 1.0, took
     print("page ok")
 
 

@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """mnemo end to end: argv[1] the mnemo program, argv[2] the built zorim_asm plug-in, argv[3] the
-zorim_bare plug-in. Each case runs in a fresh folder. Moves into the host tests once every command
-of mnemo's script is registered."""
+zorim_bare plug-in. Each case runs in a fresh folder."""
 import os
 import re
 import shutil
@@ -36,7 +35,9 @@ def main():
     with tempfile.TemporaryDirectory() as d:
         # A plug-in of the right name without `asm`, and an `asm` program on PATH: the not-found
         # report, never the program.
+        # The loader looks beside the program first: the program is copied beside the stand-in.
         shutil.copy(bare, os.path.join(d, "zorim_asm.so"))
+        shutil.copy(mnemo, os.path.join(d, "mnemo"))
         marker = os.path.join(d, "marker")
         bin_dir = os.path.join(d, "bin")
         os.mkdir(bin_dir)
@@ -46,13 +47,14 @@ def main():
         with open(os.path.join(d, "prog.asm"), "w") as f:
             f.write("mov ax, 5\n")
         env = dict(os.environ, PATH=bin_dir + ":" + os.environ["PATH"])
-        r = run(mnemo, d, ["prog"], env)
+        r = run(os.path.join(d, "mnemo"), d, ["prog"], env)
         assert r.returncode == 0
         assert "'asm' was not found" in r.stdout.decode(), r.stdout
         assert not os.path.exists(marker)
     with tempfile.TemporaryDirectory() as d:
-        r = run(mnemo, d, ["prog"])
-        assert r.returncode == 0 and r.stdout, r  # the loader's message
+        shutil.copy(mnemo, os.path.join(d, "mnemo"))
+        r = run(os.path.join(d, "mnemo"), d, ["prog"])
+        assert r.returncode == 0 and b"zorim_asm" in r.stdout, r  # the loader's message
     print("mnemo ok")
 
 

@@ -1,0 +1,642 @@
+// Dictionaries: the `dict` ensemble over dictionary texts (key value ... list texts) and
+// dictionary variables (type 7, a 100-bucket table). Results that are dictionary texts carry the
+// result kind 7, which `set` stores as a dictionary variable through `dict set`.
+#include "commands/data/dict_commands.h"
+
+#include "commands/data/container_text.h"
+#include "interp/arrays.h"
+#include "interp/command_kit.h"
+#include "interp/list_text.h"
+#include "interp/messages.h"
+#include "interp/report.h"
+#include "interp/var_management.h"
+#include "interp/var_payload.h"
+#include "interp/var_store.h"
+#include "support/console.h"
+#include "support/hash_table.h"
+#include "support/strsearch.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using zorim::Case;
+using zorim::SplitItems;
+using zorim::Words;
+using zorim::append_dict_word;
+using zorim::set_result_copy;
+using zorim::set_result_int;
+
+constexpr int32_t kDictionaryKind = 7;
+constexpr int kDictionaryBuckets = 100;
+constexpr int kScratchBuckets = 50;
+constexpr int kNestingLimit = 1000;
+
+void set_dict_result(zorimInterpreter* interp, const std::string& text) {
+  set_result_copy(interp, text);
+  interp->result_kind = kDictionaryKind;
+}
+
+// A dictionary text's items (null items read as "").
+struct Items {
+  explicit Items(const char* text) { items.adopt(zorimSplitArgs(text ? text : "", items.holder(), 0, 0)); }
+  int size() const { return items.size(); }
+  const char* operator[](int i) const { return items[i]; }
+  SplitItems items;
+};
+
+// The dictionary variable a name designates (a link's target), or null.
+zorimVar* dict_var(zorimInterpreter* interp, const char* name) {
+  zorimVar* var = zorimGetVar(interp, name, -1);
+  if (!var || zorim::var_target_gone(var)) return nullptr;
+  zorimVar* target = zorim::var_target(var);
+  return target->type == ZORIM_VAR_DICTIONARY ? target : nullptr;
+}
+
+// The dictionary variable for set, lappend and append: made when missing; null after a report.
+zorimVar* dict_var_for_write(Words& w, const char* name) {
+  zorimInterpreter* interp = w.interp();
+  zorimVar* var = zorimGetVar(interp, name, -1);
+  if (var && !zorim::var_target_gone(var)) {
+    zorimVar* target = zorim::var_target(var);
+    if (target->type == ZORIM_VAR_DICTIONARY) return target;
+    w.fail(zorim::msg::kNotADictionary, w.name(), w[1], name);
+    return nullptr;
+  }
+  if (set_var(interp, name, "<dict>", -1) != 0 || !(var = zorimGetVar(interp, name, -1))) {
+    w.fail("%s %s: Can't create dictionary var '%s'\r\n", w.name(), w[1], name);
+    return nullptr;
+  }
+  var = zorim::var_target(var);
+  auto* table = new (std::nothrow) hash_table(kDictionaryBuckets, 0);
+  if (!table) {
+    zorim::frame_remove(var);
+    w.fail("%s %s: Can't create dictionary var '%s'\r\n", w.name(), w[1], name);
+    return nullptr;
+  }
+  zorim::release_var_payload(var);
+  var->table = table;
+  var->type = ZORIM_VAR_DICTIONARY;
+  var->changed = 1;
+  return var;
+}
+
+std::string table_text(hash_table& table) {
+  zorim::TableListing all(table);
+  std::string out;
+  for (int i = 0; i < all.size(); ++i) {
+    append_dict_word(out, all.key(i));
+    append_dict_word(out, all.value(i));
+  }
+  return out;
+}
+
+// The nested text for keys[from..] and the value: "k2 {k3 v}" for k2 k3 v.
+std::string nested_text(const std::vector<const char*>& keys, size_t from, const char* value) {
+  std::string out;
+  append_dict_word(out, keys[from]);
+  append_dict_word(out, from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
+  return out;
+}
+
+// `level` with the value at keys[from..] replaced (first match per level, missing levels made).
+std::string replace_at_path(const char* level, const std::vector<const char*>& keys, size_t from,
+                            const char* value, int depth) {
+  Items items(level);
+  std::vector<std::string> words;
+  words.reserve(static_cast<size_t>(items.size()) + 2);
+  for (int i = 0; i < items.size(); ++i) words.emplace_back(items[i]);
+  if (words.size() % 2 != 0) words.emplace_back();
+  bool done = false;
+  for (size_t i = 0; i + 1 < words.size(); i += 2) {
+    if (words[i] != keys[from]) continue;
+    if (from + 1 == keys.size() || depth >= kNestingLimit) words[i + 1] = value;
+    else words[i + 1] = replace_at_path(words[i + 1].c_str(), keys, from + 1, value, depth + 1);
+    done = true;
+    break;
+  }
+  std::string out;
+  for (const std::string& word : words) append_dict_word(out, word.c_str());
+  if (!done) {
+    append_dict_word(out, keys[from]);
+    append_dict_word(out, from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
+  }
+  return out;
+}
+
+// The nested lookup of get and filter.
+int32_t nested_lookup(Words& w) {
+  zorimInterpreter* interp = w.interp();
+  std::string level = w[2];
+  const char* stopped = "";
+  bool found = false;
+  for (int32_t k = 3; k < w.count(); ++k) {
+    Items items(level.c_str());
+    stopped = w[k];
+    if (items.size() == 1) break;
+    if (items.size() % 2 != 0) return w.fail("%s %s: Missing value to go with key\r\n", w.name(), w[1]);
+    int at = -1;
+    for (int i = 0; i + 1 < items.size(); i += 2)
+      if (std::strcmp(items[i], w[k]) == 0) {
+        at = i;
+        break;
+      }
+    if (at < 0) break;
+    level = items[at + 1];
+    if (k + 1 == w.count()) {
+      found = true;
+      stopped = "";
+    }
+  }
+  if (found) {
+    set_result_copy(interp, level);
+    return ZORIM_OK;
+  }
+  set_result_copy(interp, "");
+  if (zorimGetVar(interp, w[2], -1))
+    return w.fail("%s %s: Received varname '%s', expected dict list rvalue\r\n", w.name(), w[1], w[2]);
+  return w.fail("%s %s: Key '%s' not known in dictionary\r\n", w.name(), w[1], stopped);
+}
+
+int32_t dict_create(Words& w) {
+  if (w.exactly(3)) return w.wrong_count();
+  if ((w.count() - 2) % 2 != 0) return w.fail("%s %s: Mismatched key/value pair\r\n", w.name(), w[1]);
+  if (w.count() == 2) {
+    set_result_copy(w.interp(), "");
+    return ZORIM_OK;
+  }
+  std::string out;
+  for (int32_t i = 2; i < w.count(); ++i) append_dict_word(out, w[i]);
+  set_dict_result(w.interp(), out);
+  return ZORIM_OK;
+}
+
+int32_t dict_set(Words& w) {
+  if (!w.at_least(5)) return w.wrong_count();
+  zorimVar* var = dict_var_for_write(w, w[2]);
+  if (!var) return ZORIM_ERROR;
+  if (!var->table) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
+  const char* value = w[w.count() - 1];
+  const char* first = w[3];
+  std::string stored = value;
+  if (w.count() > 5) {
+    std::vector<const char*> keys;
+    for (int32_t i = 4; i < w.count() - 1; ++i) keys.push_back(w[i]);
+    char* old = nullptr;
+    if (var->table->get(first, &old) && old && *old) stored = replace_at_path(old, keys, 0, value, 0);
+    else stored = nested_text(keys, 0, value);
+  }
+  if (!var->table->set(first, stored.c_str(), 1)) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
+  var->changed = 1;
+  std::string out;
+  append_dict_word(out, first);
+  append_dict_word(out, stored.c_str());
+  set_result_copy(w.interp(), out);
+  return ZORIM_OK;
+}
+
+int32_t dict_get(Words& w) {
+  if (!w.at_least(3)) return w.wrong_count();
+  if (w.exactly(3)) {
+    set_result_copy(w.interp(), w[2]);
+    return ZORIM_OK;
+  }
+  return nested_lookup(w);
+}
+
+int32_t dict_item(Words& w) {
+  if (!w.at_least(4)) return w.wrong_count();
+  const bool nocase = w.find("-nocase", Case::Exact, 4) != 0;
+  const bool glob = w.find("-glob", Case::Exact, 4) != 0;
+  const char* fallback = "";
+  for (int32_t i = 4; i < w.count(); ++i)
+    if (!w.is(i, "-nocase") && !w.is(i, "-glob")) fallback = w[i];
+  Items items(w[2]);
+  for (int i = 0; i < items.size(); i += 2) {
+    const char* key = items[i];
+    const bool match = glob ? wildcard_match(key, w[3], nocase ? 1 : 0) != 0
+                            : (nocase ? stricmp_ascii(key, w[3]) == 0 : std::strcmp(key, w[3]) == 0);
+    if (match) {
+      set_result_copy(w.interp(), items[i + 1]);
+      return ZORIM_OK;
+    }
+  }
+  set_result_copy(w.interp(), fallback);
+  return ZORIM_OK;
+}
+
+int32_t dict_walk(Words& w) {
+  if (!w.at_least(3)) return w.wrong_count();
+  zorimVar* var = dict_var(w.interp(), w[2]);
+  if (!var || !var->table) return w.fail(zorim::msg::kDictionaryNotFound, w.name(), w[1], w[2]);
+  int32_t limit = 0;
+  if (w.has(3) && w[3][0] != '-') limit = std::max(w.int32_or(3, 0), 0);
+  var->table->dump(limit, 0, w.find("-bare", Case::Exact, 3) ? 1 : 0);
+  return ZORIM_OK;
+}
+
+// Display only: records and tables are shown by their host addresses, never taken back.
+uintptr_t shown(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+int32_t dict_debug(Words& w) {
+  if (!w.at_least(3)) return w.wrong_count();
+  zorimVar* var = zorimGetVar(w.interp(), w[2], -1);
+  const std::string rule(70, '-');
+  console_set_fore(13);
+  console_printf("%s\r\nDict object\t0x%" PRIxPTR " (%.40s)\r\n%s\r\n", rule.c_str(), shown(var), w[2], rule.c_str());
+  console_reset_colour();
+  if (var) {
+    console_printf("this->next\t0x%" PRIxPTR "\r\n", shown(var->next));
+    console_printf("this->parent\t0x%" PRIxPTR "\r\n", shown(var->parent));
+    console_printf("this->val\t%.50s\r\n", var->val ? var->val : "");
+    zorimVar* target = zorim::var_target(var);
+    console_printf("this->table\t0x%" PRIxPTR "\r\n", shown(target->table));
+    if (target->table) target->table->info(w.has(3) ? std::max(w.int32_or(3, 0), 0) : 0);
+  }
+  console_set_fore(13);
+  console_printf("%s\r\n", rule.c_str());
+  console_reset_colour();
+  return ZORIM_OK;
+}
+
+int32_t dict_info(Words& w) {
+  if (!w.at_least(3)) return w.wrong_count();
+  zorimVar* var = dict_var(w.interp(), w[2]);
+  if (!var || !var->table) return ZORIM_ERROR;
+  console_printf("Dictionary '%s' at address 0x%" PRIxPTR " %i item(s)\r\n", w[2], shown(var), var->table->count());
+  var->table->statistics();
+  return ZORIM_OK;
+}
+
+int32_t dict_exists(Words& w) {
+  if (!w.at_least(3)) return w.wrong_count();
+  zorimVar* var = dict_var(w.interp(), w[2]);
+  bool yes = var && var->table;
+  if (yes && w.has(3)) {
+    yes = false;
+    for (int32_t i = 3; i < w.count() && !yes; ++i) yes = var->table->get(w[i], nullptr) != 0;
+  }
+  set_result_copy(w.interp(), yes ? "1" : "0");
+  return ZORIM_OK;
+}
+
+int32_t dict_size(Words& w) {
+  if (!w.exactly(3)) return w.wrong_count();
+  if (zorimVar* var = zorimGetVar(w.interp(), w[2], -1)) {
+    zorimVar* target = zorim::var_target(var);
+    if (target->type != ZORIM_VAR_DICTIONARY) return w.fail("%s %s: Not a dictionary\r\n", w.name(), w[1]);
+    if (target->table) set_result_int(w.interp(), target->table->count());
+    return ZORIM_OK;
+  }
+  Items items(w[2]);
+  if (items.size() % 2 != 0) return w.fail("%s %s: Mismatched key/value pair in '%s'\r\n", w.name(), w[1], w[2]);
+  set_result_int(w.interp(), items.size() / 2);
+  return ZORIM_OK;
+}
+
+int32_t dict_unset(Words& w) {
+  if (!w.at_least(3)) return w.wrong_count();
+  zorimVar* var = dict_var(w.interp(), w[2]);
+  if (!var) return w.fail(zorim::msg::kNotADictionary, w.name(), w[1], w[2]);
+  if (!var->table) return ZORIM_OK;
+  for (int32_t i = 3; i < w.count(); ++i) var->table->erase(w[i]);
+  var->changed = 1;
+  set_dict_result(w.interp(), table_text(*var->table));
+  return ZORIM_OK;
+}
+
+// Pairs of a text into a scratch table; false (reported by the caller) for an odd count.
+bool fill_scratch(hash_table& table, const char* text, bool need_even) {
+  Items items(text);
+  if (need_even && items.size() % 2 != 0) return false;
+  for (int i = 0; i < items.size(); i += 2) table.set(items[i], i + 1 < items.size() ? items[i + 1] : "", 1);
+  return true;
+}
+
+int32_t dict_merge(Words& w) {
+  if (!w.at_least(3)) return w.wrong_count();
+  if (w.exactly(3)) {
+    set_dict_result(w.interp(), w[2]);
+    return ZORIM_OK;
+  }
+  hash_table table(kScratchBuckets, 0);
+  for (int32_t i = 2; i < w.count(); ++i)
+    if (!fill_scratch(table, w[i], true))
+      return w.fail("%s %s: Missing value to go with key in '%s'\r\n", w.name(), w[1], w[i]);
+  set_dict_result(w.interp(), table_text(table));
+  return ZORIM_OK;
+}
+
+// The two iterator names of for and map; false when the word holds another count.
+bool iterator_names(const char* word, std::string& key, std::string& value, int& count) {
+  Items items(word);
+  count = items.size();
+  if (count != 2) return false;
+  key = items[0];
+  value = items[1];
+  return true;
+}
+
+int32_t dict_for(Words& w) {
+  if (!w.exactly(5)) return w.wrong_count();
+  zorimInterpreter* interp = w.interp();
+  std::string key_name, value_name;
+  int n = 0;
+  if (!iterator_names(w[2], key_name, value_name, n))
+    return w.fail("%s %s: Incorrect number of iterator variables (%li)\r\n", w.name(), w[1], static_cast<long>(n));
+  for (int which = 0; which < 2; ++which) {
+    zorimVar* var = zorimGetVar(interp, which ? value_name.c_str() : key_name.c_str(), -1);
+    if (var && zorim::var_target(var)->type != ZORIM_VAR_AUTO)
+      return w.fail(which ? "%s %s: valueVariable exists and is not an auto type\r\n"
+                          : "%s %s: keyVariable exists and is not an auto type\r\n",
+                    w.name(), w[1]);
+  }
+  Items items(w[3]);
+  zorim::LoopBody body(w[4]);
+  int32_t code = ZORIM_ERROR;
+  for (int i = 0; i + 1 < items.size(); i += 2) {
+    if (zorim::write_result_var(w, key_name.c_str(), items[i], false) != ZORIM_OK)
+      return w.fail("%s %s: Failed to set keyVariable '%s'\r\n", w.name(), w[1], key_name.c_str());
+    if (zorim::write_result_var(w, value_name.c_str(), items[i + 1], false) != ZORIM_OK)
+      return w.fail("%s %s: Failed to set valueVariable '%s'\r\n", w.name(), w[1], value_name.c_str());
+    code = body.run(interp);
+    if (!zorim::walk_goes_on(code)) {
+      code = zorim::walk_end_code(code);
+      break;
+    }
+    code = ZORIM_OK;
+  }
+  if (code == ZORIM_OK || items.size() < 2) set_result_copy(interp, "");
+  return code;
+}
+
+// keys and values: the keys (or values) of the pairs whose key matches the pattern.
+int32_t keys_or_values(Words& w, bool values) {
+  if (!w.at_least(3)) return w.wrong_count();
+  Items items(w[2]);
+  if (items.size() % 2 != 0)
+    return w.fail(zorim::msg::kMismatchedPairs, w.name(), w[1], static_cast<long>(items.size()));
+  std::string out;
+  for (int i = 0; i < items.size(); i += 2) {
+    if (w.has(3) && !wildcard_match(items[i], w[3], 1)) continue;
+    append_dict_word(out, items[values ? i + 1 : i]);
+  }
+  set_result_copy(w.interp(), out);
+  return ZORIM_OK;
+}
+
+int32_t dict_remove(Words& w) {
+  if (!w.at_least(3)) return w.wrong_count();
+  if (w.exactly(3)) {
+    set_result_copy(w.interp(), w[2]);
+    return ZORIM_OK;
+  }
+  hash_table table(kScratchBuckets, 0);
+  if (!fill_scratch(table, w[2], true))
+    return w.fail(zorim::msg::kMismatchedPairs, w.name(), w[1], static_cast<long>(Items(w[2]).size()));
+  for (int32_t i = 3; i < w.count(); ++i)
+    if (!table.erase(w[i])) return w.fail("%s %s: Failed to remove key '%s'\r\n", w.name(), w[1], w[i]);
+  set_dict_result(w.interp(), table_text(table));
+  return ZORIM_OK;
+}
+
+int32_t dict_replace(Words& w) {
+  if (!w.at_least(3)) return w.wrong_count();
+  if (w.exactly(3)) {
+    set_result_copy(w.interp(), w[2]);
+    return ZORIM_OK;
+  }
+  if ((w.count() - 3) % 2 != 0)
+    return w.fail(zorim::msg::kMismatchedPairs, w.name(), w[1], static_cast<long>(w.count() - 3));
+  hash_table table(kScratchBuckets, 0);
+  fill_scratch(table, w[2], false);
+  for (int32_t i = 3; i + 1 < w.count(); i += 2) table.set(w[i], w[i + 1], 1);
+  set_dict_result(w.interp(), table_text(table));
+  return ZORIM_OK;
+}
+
+int32_t dict_lappend(Words& w) {
+  if (!w.at_least(4)) return w.wrong_count();
+  zorimVar* var = dict_var_for_write(w, w[2]);
+  if (!var) return ZORIM_ERROR;
+  if (!var->table) return ZORIM_ERROR;
+  char* old = nullptr;
+  var->table->get(w[3], &old);
+  std::string value = old ? old : "";
+  for (int32_t i = 4; i < w.count(); ++i) append_dict_word(value, w[i]);
+  if (!var->table->set(w[3], value.c_str(), 1)) return ZORIM_ERROR;
+  var->changed = 1;
+  set_dict_result(w.interp(), table_text(*var->table));
+  return ZORIM_OK;
+}
+
+int32_t dict_append(Words& w) {
+  if (!w.at_least(4)) return w.wrong_count();
+  zorimVar* var = dict_var_for_write(w, w[2]);
+  if (!var || !var->table) {
+    set_result_copy(w.interp(), "");
+    return ZORIM_ERROR;
+  }
+  char* old = nullptr;
+  var->table->get(w[3], &old);
+  std::string value = old ? old : "";
+  for (int32_t i = 4; i < w.count(); ++i) value += w[i];
+  if (!var->table->set(w[3], value.c_str(), 1)) {
+    set_result_copy(w.interp(), "");
+    return w.fail("%s %s: Failed to set key '%s' in dictionary '%s'\r\n", w.name(), w[1], w[3], w[2]);
+  }
+  var->changed = 1;
+  std::string out;
+  append_dict_word(out, w[3]);
+  append_dict_word(out, value.c_str());
+  set_dict_result(w.interp(), out);
+  return ZORIM_OK;
+}
+
+int32_t dict_filter(Words& w) {
+  if (!w.at_least(3)) return w.wrong_count();
+  return dict_get(w);
+}
+
+int32_t dict_map(Words& w) {
+  if (!w.at_least(5)) return w.wrong_count();
+  zorimInterpreter* interp = w.interp();
+  std::string key_name, value_name;
+  int n = 0;
+  if (!iterator_names(w[2], key_name, value_name, n))
+    return w.fail("%s %s: Expected list pair for keyVariable + valueVariable (found %li)\r\n", w.name(), w[1],
+                  static_cast<long>(n));
+  hash_table table(kScratchBuckets, 0);
+  Items items(w[3]);
+  for (int i = 0; i < items.size(); i += 2) {
+    const char* key = *items[i] ? items[i] : "{}";
+    const char* value = i + 1 < items.size() && *items[i + 1] ? items[i + 1] : "{}";
+    table.set(key, value, 1);
+  }
+  // The walk follows a snapshot: the body's writes to the table never disturb it.
+  zorim::TableListing pairs(table);
+  zorim::LoopBody body(w[4]);
+  for (int i = 0; i < pairs.size(); ++i) {
+    if (zorim::write_result_var(w, key_name.c_str(), pairs.key(i), false) != ZORIM_OK)
+      return w.fail("%s %s: Failed to set keyVariable '%s'\r\n", w.name(), w[1], key_name.c_str());
+    if (zorim::write_result_var(w, value_name.c_str(), pairs.value(i), false) != ZORIM_OK)
+      return w.fail("%s %s: Failed to set valueVariable '%s'\r\n", w.name(), w[1], value_name.c_str());
+    const int32_t code = body.run(interp);
+    if (code == ZORIM_CONTINUE) continue;
+    if (code != ZORIM_OK) return code;
+    const char* key = zorimResolveName(interp, key_name.c_str());
+    if (!zorimGetVar(interp, key_name.c_str(), -1) || !key)
+      return w.fail("%s %s: Failed to access keyVariable '%s'\r\n", w.name(), w[1], key_name.c_str());
+    const std::string new_key = key;
+    const char* value = zorimResolveName(interp, value_name.c_str());
+    if (!zorimGetVar(interp, value_name.c_str(), -1) || !value)
+      return w.fail("%s %s: Failed to access valueVariable '%s'\r\n", w.name(), w[1], value_name.c_str());
+    table.set(new_key.c_str(), value, 1);
+  }
+  set_dict_result(interp, table_text(table));
+  return ZORIM_OK;
+}
+
+int32_t dict_with(Words& w) {
+  if (!w.at_least(4)) return w.wrong_count();
+  zorimInterpreter* interp = w.interp();
+  bool unset_after = false;
+  const char* body_text = w[w.count() - 1];
+  for (int32_t i = 3; i < w.count(); ++i) {
+    if (w.is(i, "-unset")) unset_after = true;
+    else body_text = w[i];
+  }
+  zorimVar* var = zorimGetVar(interp, w[2], -1);
+  if (!var || zorim::var_target_gone(var)) return w.fail(zorim::msg::kSubVariableNotFound, w.name(), w[1], w[2]);
+  zorimVar* target = zorim::var_target(var);
+  // A dictionary variable's pairs are its table's; any other value is read as a dictionary text.
+  std::string text;
+  if (target->type == ZORIM_VAR_DICTIONARY && target->table) text = table_text(*target->table);
+  else if (target->val) text = target->val;
+  else {
+    set_result_copy(interp, "");
+    return w.fail(zorim::msg::kSubUnexpectedError, w.name(), w[1]);
+  }
+  Items items(text.c_str());
+  if (items.size() % 2 != 0)
+    return w.fail(zorim::msg::kMismatchedPairs, w.name(), w[1], static_cast<long>(w.count() - 3));
+  std::vector<std::string> keys;
+  for (int i = 0; i + 1 < items.size(); i += 2) {
+    keys.emplace_back(items[i]);
+    if (zorim::write_result_var(w, items[i], items[i + 1], false) != ZORIM_OK)
+      return w.fail("%s %s: Failed to set '%s'\r\n", w.name(), w[1], items[i]);
+  }
+  const int32_t code = zorim::LoopBody(body_text).run(interp);
+  if (unset_after) {
+    for (const std::string& key : keys)
+      if (zorim::call_handler(interp, zorimCommandUnset, {"unset", key, "-nocomplain"}) != ZORIM_OK)
+        return w.fail("%s %s: Failed to unset '%s'\r\n", w.name(), w[1], key.c_str());
+  }
+  return code;
+}
+
+int32_t dict_clear(Words& w) {
+  if (!w.at_least(3)) return w.wrong_count();
+  const bool nocomplain = w.find("-nocomplain", Case::Exact, 2) != 0;
+  int64_t done = 0;
+  for (int32_t i = 2; i < w.count(); ++i) {
+    if (!zorimDictClear(w.interp(), w[i]) && !nocomplain) {
+      set_result_int(w.interp(), done);
+      return w.fail("%s %s: Failed to clear dictionary '%s'\r\n", w.name(), w[1], w[i]);
+    }
+    ++done;
+  }
+  set_result_int(w.interp(), done);
+  return ZORIM_OK;
+}
+
+#define ZORIM_DICT_ROW(name, fn)                                                    \
+  int32_t zorimDict_##name(zorimInterpreter* interp, int32_t argc, char** argv, void*) { \
+    Words w(interp, argc, argv);                                                    \
+    return fn(w);                                                                   \
+  }
+ZORIM_DICT_ROW(create, dict_create)
+ZORIM_DICT_ROW(get, dict_get)
+ZORIM_DICT_ROW(item, dict_item)
+ZORIM_DICT_ROW(walk, dict_walk)
+ZORIM_DICT_ROW(debug, dict_debug)
+ZORIM_DICT_ROW(info, dict_info)
+ZORIM_DICT_ROW(exists, dict_exists)
+ZORIM_DICT_ROW(size, dict_size)
+ZORIM_DICT_ROW(unset, dict_unset)
+ZORIM_DICT_ROW(merge, dict_merge)
+ZORIM_DICT_ROW(for, dict_for)
+ZORIM_DICT_ROW(remove, dict_remove)
+ZORIM_DICT_ROW(replace, dict_replace)
+ZORIM_DICT_ROW(lappend, dict_lappend)
+ZORIM_DICT_ROW(append, dict_append)
+ZORIM_DICT_ROW(filter, dict_filter)
+ZORIM_DICT_ROW(map, dict_map)
+ZORIM_DICT_ROW(with, dict_with)
+ZORIM_DICT_ROW(clear, dict_clear)
+#undef ZORIM_DICT_ROW
+
+int32_t zorimDict_keys(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  return keys_or_values(w, false);
+}
+
+int32_t zorimDict_values(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  return keys_or_values(w, true);
+}
+
+const zorim::Ensemble& dict_ensemble() {
+  static const zorim::Ensemble ensemble(
+      {
+          {"create", zorimDict_create},   {"set", zorimCommandDictSet},   {"get", zorimDict_get},
+          {"item", zorimDict_item},       {"walk", zorimDict_walk},       {"debug", zorimDict_debug},
+          {"info", zorimDict_info},       {"exists", zorimDict_exists},   {"size", zorimDict_size},
+          {"unset", zorimDict_unset},     {"merge", zorimDict_merge},     {"for", zorimDict_for},
+          {"keys", zorimDict_keys},       {"values", zorimDict_values},   {"remove", zorimDict_remove},
+          {"replace", zorimDict_replace}, {"lappend", zorimDict_lappend}, {"append", zorimDict_append},
+          {"filter", zorimDict_filter},   {"map", zorimDict_map},         {"with", zorimDict_with},
+          {"clear", zorimDict_clear},
+      },
+      Case::Any, zorim::msg::kUnknownOption);
+  return ensemble;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t zorimCommandDictSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  return dict_set(w);
+}
+
+int32_t zorimCommandDict(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  interp->result_kind = 0;
+  return dict_ensemble().run(interp, argc, argv, 2);
+}
+
+}  // extern "C"
+
+namespace zorim {
+
+namespace {
+
+const CommandEntry kDictCommands[] = {
+    {"dict", zorimCommandDict},
+};
+
+}  // namespace
+
+void register_dict_commands(CommandBatch& batch) {
+  batch.add(kDictCommands);
+  core_hooks().dict_set = zorimCommandDictSet;
+}
+
+}  // namespace zorim

@@ -1,0 +1,22 @@
+option autoexec off
+puts [lib zorim_testplug]; puts [lib -loaded ZORIM_TESTPLUG]; puts [lib -loaded zorim_testplug.so]; puts [catch {lib zorim_testplug}]; puts [tp_split {a {b c} d}]; proc pp {} {tp_state}; puts [pp]
+puts [lib zorim_testplug -nocomplain]
+puts [lib zorim_testplug -description]
+puts [lib zorim_testplug -commands]
+puts [lib -modules]
+puts [tp_echo a b c]; tp_var v1 hello; puts $v1; puts [tp_var v1]; tp_arr ar k val; puts $ar(k); puts [tp_unset v1]; puts [catch {set v1}]
+puts [catch {tp_var nosuch} m]; puts $m
+rename tp_echo tp2; alias tp3 tp_var; puts [lib zorim_testplug -unload]; puts [catch tp3]; puts [lib zorim_testplug -unload]; puts [lib zorim_testplug -list]; puts [tp_state]
+puts [catch {lib zorim_testplug -info -nosuch} m]
+lib zorim_testplug -unload
+puts [catch {lib zorim_testplug -commands}]
+proc bp_cmd {} {return mine}; puts [catch {lib zorim_badplug}]; puts [bp_cmd]; puts [catch bp_new]; puts [lib -loaded zorim_badplug]
+puts [lib zorim_clashplug]; puts <[empty]>; puts [lib zorim_clashplug -replace]; puts [empty]
+lib zorim_bare; puts [catch {lib zorim_bare -commands}]
+puts [catch {lib zorim_unresolved -nocomplain}]
+puts [catch {lib zorim_oldplug -nocomplain}]; puts [catch {lib zorim_noword}]; puts [lib -modules]
+puts [catch {lib {}}]; puts [catch {lib [string repeat x 5000]}]; puts [catch {lib .}]
+lib zorim_testplug; catch {interp {lib zorim_testplug -unload; exit}}; puts [catch tp_echo]
+lib zorim_testplug; catch {tp_echo [lib zorim_testplug -unload]}; puts [catch tp_echo]
+puts [catch lib]
+puts [catch {lib ./x.so}]

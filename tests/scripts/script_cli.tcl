@@ -1,0 +1,2 @@
+option autoexec off
+prompt {$g}; puts [catch cli]

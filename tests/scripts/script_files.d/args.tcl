@@ -1,0 +1,1 @@
+puts "$argc $argv(1)"; return 7

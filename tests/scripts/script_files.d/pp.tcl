@@ -1,0 +1,3 @@
+#define G hello
+puts G
+puts 0x10
