@@ -27,6 +27,7 @@
 #include "commands/system/older_cmds.h"
 #include "commands/system/processes.h"
 #include "commands/system/sysinfo_cmds.h"
+#include "commands/system/introspect_cmds.h"
 #include "commands/system/streams.h"
 #include "commands/system/urlcode.h"
 #include "interp/choices.h"
@@ -73,6 +74,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_listing_commands,
     zorim::register_process_commands,
     zorim::register_sysinfo_commands,
+    zorim::register_introspect_commands,
     zorim::register_format_commands,
     zorim::register_number_base_commands,
     zorim::register_maths_commands,
