@@ -307,6 +307,9 @@ int32_t zorimCommandRun(zorimInterpreter* interp, int32_t argc, char** argv, voi
     console_printf("No script loaded\r\n");
     return ZORIM_ERROR;
   }
+  // The store outlives every frame but not a program run; it lives in a family above the core.
+  if (zorimCmd* store = zorimGetCommand(interp, "store"))
+    call_handler(interp, store->handler, WordVector{"store", "clear"}, store->privdata);
   remove_argv(interp);
   set_const_var(interp, "argv0", "");
   set_const_var(interp, "argc", "0");

@@ -44,20 +44,29 @@ std::string folder_of(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-}  // namespace
+// The store's path, and whether its folder is our private one in the temporary folder (made and
+// checked here; the runtime folder and a test's folder belong to others).
+struct StorePlace {
+  std::string path;
+  bool private_folder = false;
+};
 
-std::string clipboard_store_path() {
-  if (store_override()) return *store_override();
+StorePlace store_place() {
+  if (store_override()) return {*store_override(), false};
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && *runtime == '/') {
     std::string folder(runtime);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder + "/zorim-clipboard";
+    return {folder + "/zorim-clipboard", false};
   }
   std::string temp = fs_temp_dir();
   if (temp.empty()) temp = "/tmp/";
-  return temp + "zorim-" + std::to_string(::geteuid()) + "/clipboard";
+  return {temp + "zorim-" + std::to_string(::geteuid()) + "/clipboard", true};
 }
+
+}  // namespace
+
+std::string clipboard_store_path() { return store_place().path; }
 
 std::optional<std::string> clipboard_read() {
   std::string path = clipboard_store_path();
@@ -84,11 +93,9 @@ std::optional<std::string> clipboard_read() {
 }
 
 bool clipboard_write(std::string_view text) {
-  std::string path = clipboard_store_path();
-  std::string folder = folder_of(path);
-  // The runtime folder is the system's own; only our private temp folder is created and checked.
-  if (!store_override() && path.rfind("/zorim-clipboard") != path.size() - 16 && !folder_ready(folder))
-    return false;
+  StorePlace place = store_place();
+  const std::string& path = place.path;
+  if (place.private_folder && !folder_ready(folder_of(path))) return false;
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
     set_last_error(EACCES);

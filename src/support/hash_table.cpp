@@ -88,14 +88,17 @@ void hash_table::free_node(hash_node* n) {
 }
 
 void hash_table::release_nodes() {
-  // Every live node is in the index; nodes erased but not yet unlinked wait in the log.
-  for (auto& [key, node] : index_) free_node(node);
+  // Every live node is in the index; nodes erased but not yet unlinked wait in the log. Only the
+  // buckets that hold nodes are touched: a table declared huge costs what its entries cost.
+  auto release = [this](hash_node* node) {
+    if (table_ && size_ > 0 && node->chain_count >= 0) table_[node->fold % static_cast<unsigned>(size_)] = nullptr;
+    free_node(node);
+  };
+  for (auto& [key, node] : index_) release(node);
   for (const PendingOp& op : pending_)
-    if (op.kind == Pending::erase) free_node(op.node);
+    if (op.kind == Pending::erase) release(op.node);
   index_.clear();
   pending_.clear();
-  if (table_)
-    for (int i = 0; i < size_; ++i) table_[i] = nullptr;
   used_buckets_ = total_nodes_ = bucket_count_ = max_depth_ = 0;
 }
 

@@ -21,3 +21,5 @@ leakmem 9223372036854775807
 puts [calc 1 + 2 * 3]
 puts [calc]
 tokenise [string repeat {[} 10000]x
+puts [catch {calc 1 +} e]
+puts [calc 2,*,3]

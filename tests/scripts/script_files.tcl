@@ -5,7 +5,7 @@ proc t2 {} {set argc 1; set argv(0) me; source args.tcl x y; return "$argc $argv
 option preprocessor off; source pp.tcl
 puts [catch {source missing.tcl} m]
 puts [catch {source self.tcl} m]
-puts [catch run]; load prog -quiet v; puts $v; load; load prog; load; run
+puts [catch run]; load prog -quiet v; puts $v; load; load prog; load; store add kept x; run; puts [store exists kept]
 puts [catch {load nothing}]; load
 puts [interp {set x 1; exit}]; puts [catch {interp {error e}} m]; puts $m; set x [break]; puts [result]; set x [break]; puts [result -code]
 puts [catch {result -x}]
