@@ -208,8 +208,13 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   bool ok = n && key_copy && (!value || value_copy);
   if (ok) {
     try {
-      pending_.reserve(pending_.size() + 1);
-      index_.emplace(std::string_view(key_copy), n);
+      pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
+      try {
+        index_.emplace(std::string_view(key_copy), n);
+      } catch (...) {
+        pending_.pop_back();
+        throw;
+      }
     } catch (...) {
       ok = false;
     }
@@ -225,7 +230,6 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   n->value = value_copy;
   n->fold = 0;
   n->chain_count = -1;  // fold not computed yet
-  pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
   return 1;
 }
 
