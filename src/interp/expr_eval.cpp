@@ -57,7 +57,6 @@ struct Step {
   int32_t args[2] = {-1, -1};   // PushCall: argument walks (-1: an empty argument)
   uint8_t arg_count = 0;
   std::string text;             // written operand, operator, function name, failure kind
-  mutable const zorimCmd* entry = nullptr;  // SetOperator: the command found last time
 };
 
 struct Walk {
@@ -580,17 +579,9 @@ class Runner {
     return true;
   }
 
-  // The operator's command: the entry found last time while it still stands in the table under
-  // that name, else a lookup.
-  const zorimCmd* operator_command(const Step& step) {
-    const zorimCmd* entry = step.entry;
-    std::less<const zorimCmd*> before;
-    if (entry && !before(entry, interp_->commands) && before(entry, interp_->commands + interp_->command_count) &&
-        std::strcmp(entry->name, step.text.c_str()) == 0)
-      return entry;
-    step.entry = zorimGetCommand(interp_, step.text.c_str());
-    return step.entry;
-  }
+  // The operator's command. Parsed texts are shared between interpreters and outlive tables, so
+  // no entry pointer is kept with them; the table's own lookup remembers names until it changes.
+  const zorimCmd* operator_command(const Step& step) { return zorimGetCommand(interp_, step.text.c_str()); }
 
   // Runs the operator command with the operands on top of the stack.
   bool apply(const Step& step, size_t base, int& error, bool unary = false) {

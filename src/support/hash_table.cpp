@@ -88,14 +88,17 @@ void hash_table::free_node(hash_node* n) {
 }
 
 void hash_table::release_nodes() {
-  // Every live node is in the index; nodes erased but not yet unlinked wait in the log.
-  for (auto& [key, node] : index_) free_node(node);
+  // Every live node is in the index; nodes erased but not yet unlinked wait in the log. Only the
+  // buckets that hold nodes are touched: a table declared huge costs what its entries cost.
+  auto release = [this](hash_node* node) {
+    if (table_ && size_ > 0 && node->chain_count >= 0) table_[node->fold % static_cast<unsigned>(size_)] = nullptr;
+    free_node(node);
+  };
+  for (auto& [key, node] : index_) release(node);
   for (const PendingOp& op : pending_)
-    if (op.kind == Pending::erase) free_node(op.node);
+    if (op.kind == Pending::erase) release(op.node);
   index_.clear();
   pending_.clear();
-  if (table_)
-    for (int i = 0; i < size_; ++i) table_[i] = nullptr;
   used_buckets_ = total_nodes_ = bucket_count_ = max_depth_ = 0;
 }
 
@@ -205,8 +208,13 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   bool ok = n && key_copy && (!value || value_copy);
   if (ok) {
     try {
-      pending_.reserve(pending_.size() + 1);
-      index_.emplace(std::string_view(key_copy), n);
+      pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
+      try {
+        index_.emplace(std::string_view(key_copy), n);
+      } catch (...) {
+        pending_.pop_back();
+        throw;
+      }
     } catch (...) {
       ok = false;
     }
@@ -222,7 +230,6 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   n->value = value_copy;
   n->fold = 0;
   n->chain_count = -1;  // fold not computed yet
-  pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
   return 1;
 }
 

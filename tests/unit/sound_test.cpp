@@ -151,9 +151,11 @@ TEST(Sound, BeepWithoutPlayerLastsItsTime) {
   setenv("PATH", "/nonexistent", 1);
   auto start = std::chrono::steady_clock::now();
   sound::beep(700, 100);
-  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
   setenv("PATH", old.c_str(), 1);
-  EXPECT_GE(took, 100);
+  // A lower bound only (a busy machine lengthens waits, never shortens them), with room for the
+  // millisecond clock the wait counts on.
+  EXPECT_GE(took, 95000);
 }
 
 }  // namespace

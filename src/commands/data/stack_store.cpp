@@ -470,20 +470,15 @@ int32_t zorimCommandAppend(zorimInterpreter* interp, int32_t argc, char** argv, 
     }
   }
   bool appended = !var->parent && !var->subscript;
-  for (int32_t i = 2; i < last && appended; ++i) {
-    // A word may be the value's own text: it is copied before the value grows.
-    const std::string text(w[i]);
-    appended = zorim::append_to_value(var, text);
-  }
+  for (int32_t i = 2; i < last && appended; ++i) appended = zorim::append_to_value(var, w[i]);
   if (!appended) {
     // Links, element links, constants and typed variables go through the setter's rules.
     const char* now = zorimResolveName(interp, name);
     std::string value = now ? now : "";
     for (int32_t i = 2; i < last; ++i) value += w[i];
+    // The setter passes the text on through links.
     if (zorim::write_result_var(w, name, value.c_str()) != ZORIM_OK) return ZORIM_ERROR;
-    var = zorimGetVar(interp, name, -1);
   }
-  if (var) zorimPropagateValue(var);
   const char* now = give ? zorimResolveName(interp, name) : nullptr;
   set_result_copy(interp, now ? now : "");
   return ZORIM_OK;
