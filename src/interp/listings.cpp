@@ -16,6 +16,7 @@
 #include "support/console.h"
 #include "support/heapstr.h"
 #include "support/kv_list.h"
+#include "support/stack.h"
 #include "support/strsearch.h"
 
 #include <cerrno>
@@ -415,10 +416,154 @@ extern "C" int32_t zorimCommandDumpmem(zorimInterpreter* interp, int32_t argc, c
   return ZORIM_OK;
 }
 
+// ---- dump ----
+
+// Records and texts are shown by whether they are there, never by their address.
+unsigned shown(const void* p) { return p ? 1u : 0u; }
+
+const char* dump_kind(const zorimVar* var) {
+  if (var->type == ZORIM_VAR_ARRAY) return "array";
+  if (var->type == ZORIM_VAR_STRUCT) return "struct";
+  if (var->type == ZORIM_VAR_STACK) return "stack";
+  return var->is_pointer ? "pvar" : "var";
+}
+
+// Whole rows of 16; bytes past the data are blanks, never read.
+void print_hex_table(std::span<const unsigned char> data, uint64_t base) {
+  console_printf("\r\n Address    0  1  2  3  4  5  6  7    8  9  A  B  C  D  E  F  ASCII\r\n");
+  console_printf(" --------  -----------------------   -----------------------  ----------------\r\n");
+  for (size_t row = 0; row < data.size(); row += 16) {
+    if (row > 0 && console_key_typed()) break;
+    console_printf(" %8.8" PRIx64 "  ", base + row);
+    for (size_t i = row; i < row + 16; ++i) {
+      if (i < data.size()) {
+        console_printf("%2.2X ", data[i]);
+      } else {
+        console_printf("   ");
+      }
+      if (i == row + 7) console_printf("- ");
+    }
+    console_printf(" ");
+    for (size_t i = row; i < row + 16; ++i) {
+      if (i >= data.size()) {
+        console_printf(" ");
+        continue;
+      }
+      const unsigned char c = data[i];
+      if (c == '\r') {
+        console_printf("%s", console_glyph(0x11));
+      } else if (c == '\n') {
+        console_printf("%s", console_glyph(0xD9));
+      } else if (c == 0) {
+        console_set_fore(kRed);
+        console_printf(".");
+        console_set_fore(kGrey);
+      } else if (c >= 0x20 && c <= 0x7F) {
+        console_printf("%c", c);
+      } else {
+        console_printf(".");
+      }
+    }
+    console_printf("\r\n");
+  }
+}
+
+void print_parents(const zorimVar* var) {
+  if (!var->parent) {
+    console_printf("\r\n * Var %i::'%s' has no parents\n", var->level, var->name ? var->name : "");
+    return;
+  }
+  console_printf("\r\n %s Parents of %i::'%s' (0x%x / %u):\r\n", console_glyph(0xDA), var->level,
+                 var->name ? var->name : "", shown(var), shown(var));
+  console_printf(" %s Value: '%-.65s'\r\n", console_glyph(0xC3), var->val ? var->val : "");
+  console_printf(" %s\r\n", console_glyph(0xB3));
+  console_printf(" %s Lvl::Variable Name           This       -> Parent      Type    Const\r\n", console_glyph(0xB3));
+  console_printf(" %s %s\r\n", console_glyph(0xB3), std::string(68, '-').c_str());
+  // A link chain is finite and acyclic (links are made to existing records only); the bound
+  // keeps a damaged chain from looping.
+  int guard = 0;
+  for (const zorimVar* at = var; at && guard < 10000; at = at->parent, ++guard) {
+    console_printf(" %s %3i::%-20.20s\t0x%8.8x -> 0x%8.8x  %-.10s   %s\r\n", console_glyph(0xC3), at->level,
+                   at->name ? at->name : "", shown(at), shown(at->parent), zorimTypeName(at->type),
+                   is_constant(at) ? "True" : "False");
+    console_printf(" %s  Value: '%-.65s'\r\n", console_glyph(at->parent ? 0xC3 : 0xC0), at->val ? at->val : "");
+  }
+  console_printf("\r\n");
+}
+
+int32_t dump_program(Words& w, bool echo, bool crlf) {
+  if (!zorimProgramLoaded || !zorimLoadedProgram) return w.fail("No script loaded\r\n");
+  if (echo) {
+    set_result_copy(w.interp(), zorimLoadedProgram);
+    return ZORIM_OK;
+  }
+  std::vector<std::string> lines;
+  std::string_view text = zorimLoadedProgram;
+  for (;;) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  std::vector<char*> pointers;
+  for (std::string& line : lines) pointers.push_back(line.data());
+  zorimListProgram(w.interp(), pointers.data(), static_cast<int>(pointers.size()), crlf ? 1 : 0, 0);
+  return ZORIM_OK;
+}
+
+extern "C" int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  bool echo = false, crlf = false;
+  const char* name = nullptr;
+  for (int32_t i = 1; i < argc; ++i) {
+    if (w[i][0] == '-') {
+      echo = echo || w.is(i, "-echo", Case::Any);
+      crlf = crlf || w.is(i, "-crlf", Case::Any);
+    } else if (!name) {
+      name = w[i];
+    }
+  }
+  if (!name) return dump_program(w, echo, crlf);
+  const zorimVar* var = zorimGetVar(interp, name, -1);
+  if (!var) return w.fail("%s: Variable '%-.60s' not found\r\n", w.name(), name);
+  const bool is_struct = var->type == ZORIM_VAR_STRUCT;
+  std::span<const unsigned char> data;
+  uint64_t base = 0;
+  if (is_struct) {
+    base = var->val ? struct_block_number(var->val) : 0;
+    const std::span<unsigned char> block = base ? struct_block_find(base) : std::span<unsigned char>{};
+    if (!block.empty()) data = block.first(std::min<size_t>(block.size(), var->size > 0 ? var->size : 0));
+    if (block.empty()) return w.fail("%s: Struct '%-.60s' has NULL %saddress\r\n", w.name(), name, "block-");
+  } else {
+    if (!var->val) return w.fail("%s: Struct '%-.60s' has NULL %saddress\r\n", w.name(), name, "");
+    data = std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(var->val), std::strlen(var->val));
+  }
+  console_printf("\r\n %s '%s' level %i (0x%x) data @%" PRIu64 " (0x%" PRIx64 ")\n ", dump_kind(var), name,
+                 var->level, shown(var), base, base);
+  console_printf("%s\t%li byte(s)", console_glyph(0xB3), static_cast<long>(data.size()));
+  if (is_struct) {
+    console_printf(", %li member(s)\r\n", static_cast<long>(var->list ? var->list->count : -1));
+  } else if (var->type == ZORIM_VAR_DICTIONARY) {
+    console_printf(" (Dictionary data not shown. Use: dict walk dictname)\r\n");
+  } else if (var->type == ZORIM_VAR_ARRAY) {
+    console_printf(" (Array data not shown. Use: array walk arrayname)\r\n");
+  } else if (var->type == ZORIM_VAR_STACK && var->stack) {
+    console_printf("%li size, %li item(s)\r\n\r\n", static_cast<long>(var->stack->size()),
+                   static_cast<long>(var->stack->count()));
+  } else {
+    console_printf("\r\n");
+  }
+  print_hex_table(data, base);
+  print_parents(var);
+  return ZORIM_OK;
+}
+
 const CommandEntry kStateListingCommands[] = {
     {"assert", zorimCommandAssert},   {"checkheap", zorimCommandCheckheap}, {"explain", zorimCommandExplain},
     {"expand", zorimCommandExpand},   {"vars", zorimCommandVars},           {"walk", zorimCommandWalk},
-    {"dumpmem", zorimCommandDumpmem},
+    {"dumpmem", zorimCommandDumpmem}, {"dump", zorimCommandDump},
 };
 
 }  // namespace
