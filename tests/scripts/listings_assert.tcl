@@ -24,3 +24,8 @@ vars vc -const
 set _ 1
 puts [catch {assert x}]
 puts [catch {assert x -var vc}]
+set s { }
+loop i 0 17 {set s $s$s}
+set r {== $_ 1}
+puts [assert 1 $r$s]
+puts [catch {explain (1 + 2}]
