@@ -26,6 +26,7 @@ puts [catch {assert x}]
 puts [catch {assert x -var vc}]
 set s { }
 loop i 0 17 {set s $s$s}
+unset _
 set r {== $_ 1}
 puts [assert 1 $r$s]
 puts [catch {explain (1 + 2}]
