@@ -1,0 +1,4 @@
+option autoexec off
+#define NDEBUG
+puts <[assert 0]>
+puts <[assert]>
