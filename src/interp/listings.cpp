@@ -393,8 +393,9 @@ extern "C" int32_t zorimCommandDumpmem(zorimInterpreter* interp, int32_t argc, c
   if (count < 0) count = -count;
   const std::span<unsigned char> bytes =
       address_ok ? block_bytes(address, static_cast<uint64_t>(count)) : std::span<unsigned char>{};
-  if (bytes.empty() && count > 0) return w.fail("\n%s: Invalid memory access at %s\r\n", w.name(), text);
-  if (!address_ok) return w.fail("\n%s: Invalid memory access at %s\r\n", w.name(), text);
+  // The address itself must name a live byte, also when no byte is to be shown.
+  if (bytes.empty() && (count > 0 || !address_ok || block_bytes(address, 1).empty()))
+    return w.fail("\n%s: Invalid memory access at %s\r\n", w.name(), text);
   const char* dashes = "--------------------------------\r\n";
   console_printf("%s-- Memory Dump at @0x%" PRIx64 " --\r\n%sAddress  0  1  2  3  4  5  6  7\r\n", dashes, address,
                  dashes);
