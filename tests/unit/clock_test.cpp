@@ -83,8 +83,13 @@ TEST(Clock, MillisecondClocksAndSleep) {
   zplat::sleep_millis(30);
   EXPECT_GE(zplat::monotonic_millis() - mono, 30);
   EXPECT_GE(zplat::since_boot_millis() - boot, 30);
-  int64_t wall = zplat::now_millis();
-  EXPECT_LE(std::llabs(wall / 1000 - zplat::now_seconds()), 1);
+  // The millisecond wall clock lies between two reads of the seconds clock, however long a busy
+  // machine keeps this thread waiting between them.
+  const int64_t before = zplat::now_seconds();
+  const int64_t wall = zplat::now_millis();
+  const int64_t after = zplat::now_seconds();
+  EXPECT_GE(wall / 1000, before);
+  EXPECT_LE(wall / 1000, after);
 }
 
 }  // namespace

@@ -102,4 +102,17 @@ int run_embedded(zorimInterpreter* interp, const char* script, bool echo) {
   return 0;
 }
 
+int run_host(const HostWords& words, int command_set, const char* list_name, const char* script, int argc,
+             char** argv) {
+  const bool echo = check_words(argc, argv, words);
+  zorimInterpreter interp{};
+  zorimInitInterp(&interp);
+  zorimRegisterCoreCommands(&interp, 0, command_set);
+  std::vector<char*> list = argument_list(list_name, argc, argv);
+  zorimSetPredefinedVars(&interp, static_cast<int>(list.size()), list.data());
+  const int code = run_embedded(&interp, script, echo);
+  zorimFreeInterp(&interp);
+  return code;
+}
+
 }  // namespace zorim_host

@@ -36,6 +36,12 @@ std::vector<char*> argument_list(const char* name, int argc, char** argv);
 // stack. Answers 1 when preprocessing gave no text, else 0 whatever the script's code.
 int run_embedded(zorimInterpreter* interp, const char* script, bool echo);
 
+// A host's run after its help box is built: checks the words, makes an interpreter with the
+// command set, publishes the argument list under `list_name`, runs the embedded script and
+// releases the interpreter (so that a leak checker sees only real leaks). Answers run_embedded's.
+int run_host(const HostWords& words, int command_set, const char* list_name, const char* script, int argc,
+             char** argv);
+
 }  // namespace zorim_host
 
 #endif

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "hosts/common/host_common.h"
-#include "interp/startup.h"
 #include "interp/zorim.h"
 #include "support/console.h"
 
@@ -35,15 +34,6 @@ int main(int argc, char** argv) {
       "",
   };
   zorim_host::HostWords words{"mnemo", const_cast<char**>(help), static_cast<int>(std::size(help)), 10};
-  bool echo = zorim_host::check_words(argc, argv, words);
-
-  zorimInterpreter interp{};
-  zorimInitInterp(&interp);
-  zorimRegisterCoreCommands(&interp, 0, ZORIM_COMMANDS_OLDER);
   // The published list names the assembler front end first, so argv(1) is the first word.
-  std::vector<char*> list = zorim_host::argument_list("quarry.exe", argc, argv);
-  zorimSetPredefinedVars(&interp, static_cast<int>(list.size()), list.data());
-  int code = zorim_host::run_embedded(&interp, zorim_script_mnemo, echo);
-  zorimFreeInterp(&interp);
-  return code;
+  return zorim_host::run_host(words, ZORIM_COMMANDS_OLDER, "quarry.exe", zorim_script_mnemo, argc, argv);
 }
