@@ -190,8 +190,13 @@ int32_t zorimCommandLSort(zorimInterpreter* interp, int32_t argc, char** argv, v
   }
   const zorimVar* var = zorimGetVar(interp, argv[1], -1);
   const char* list = var && var->val ? var->val : argv[1];
-  HeapText sorted(zorimSortList(list, descending ? 2 : 1, nocase, integer, real));
-  set_result_copy(interp, sorted ? sorted.get() : "");
+  std::string sorted;
+  try {
+    sort_list_text(list, descending, nocase, integer, real, sorted);
+  } catch (const std::exception&) {
+    sorted.clear();  // as the sort worker answers: no text
+  }
+  set_result_copy(interp, std::string_view(sorted));
   return ZORIM_OK;
 }
 
@@ -219,22 +224,37 @@ extern "C" int32_t zorimCommandLSearch(zorimInterpreter* interp, int32_t argc, c
   }
 }
 
+namespace zorim {
+
+bool sort_list_text(const char* text, bool descending, bool nocase, bool integer, bool real, std::string& out) {
+  out.clear();
+  if (!text || !*text) return false;
+  ElementTexts elements;
+  elements.split(text, false);
+  std::vector<const char*> texts;
+  texts.reserve(elements.size());
+  size_t total = 0;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (!*elements[i]) continue;  // empty elements drop out
+    texts.push_back(elements[i]);
+    total += elements.length(i) + 3;  // a blank and perhaps two braces
+  }
+  if (texts.empty()) return false;
+  sort_texts(texts, sort_kind(nocase, integer, real), descending);
+  out.reserve(total);
+  for (const char* t : texts) {
+    if (!out.empty()) out += ' ';
+    append_element(out, t, kFormSorted);
+  }
+  return true;
+}
+
+}  // namespace zorim
+
 extern "C" char* zorimSortList(const char* text, short order, short nocase, short integer, short real) {
-  if (!text || !*text) return nullptr;
   try {
-    zorim::ElementVector v;
-    v.adopt(zorimListElements(text, v.holder(), nullptr, 0, 0));
-    std::vector<const char*> texts;
-    texts.reserve(static_cast<size_t>(v.size()));
-    for (int i = 0; i < v.size(); ++i)
-      if (v.data()[i] && *v.data()[i]) texts.push_back(v.data()[i]);  // null and empty elements drop out
-    if (texts.empty()) return nullptr;
-    zorim::sort_texts(texts, zorim::sort_kind(nocase, integer, real), order == 2);
     std::string out;
-    for (const char* t : texts) {
-      if (!out.empty()) out += ' ';
-      zorim::append_element(out, t, zorim::kFormSorted);
-    }
+    if (!zorim::sort_list_text(text, order == 2, nocase, integer, real, out)) return nullptr;
     return zorim::heap_copy(out);
   } catch (const std::exception&) {
     return nullptr;
