@@ -140,19 +140,10 @@ int32_t zorimCommandPutsDemohost(zorimInterpreter* interp, int32_t argc, char** 
   zorim::PutsWords p;
   int32_t code = ZORIM_OK;
   if (!zorim::parse_puts_words(interp, argc, argv, p, code)) return code;
-  const bool standard = !p.stream || (p.stream[0] == 's' && std::strcmp(p.stream, "stdin") != 0 &&
-                                      std::strcmp(p.stream, "stderr") != 0);
-  if (!standard) return zorimCommandPuts(interp, argc, argv, privdata);
+  if (!p.to_standard_output()) return zorimCommandPuts(interp, argc, argv, privdata);
   zorim::set_result_copy(interp, "");
   if (p.nothing) return ZORIM_OK;
-  char* text = p.text;
-  size_t n = std::strlen(text);
-  if (n >= 2 && text[0] == '{' && text[n - 1] == '}') {
-    text[n - 1] = 0;
-    ++text;
-  }
-  if (zorim::switches().escape) zorimUnescape(text);
-  Writes(text);
+  Writes(p.output_text());
   if (p.newline) Writes("\r\n");
   return ZORIM_OK;
 }
