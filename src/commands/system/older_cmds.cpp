@@ -1,9 +1,10 @@
-// The older command set's own commands: `leakmem`, `tokenise`, the older `read` and `calc`, and
-// demohost's `puts` and `newline`, which write through its console writer.
+// The older command set's own commands: `leakmem`, `tokenise`, the older `read`, `calc` and
+// `checkheap`, and demohost's `puts` and `newline`, which write through its console writer.
 #include "commands/system/older_cmds.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "interp/eval.h"
 #include "interp/expressions.h"
 #include "interp/list_text.h"
+#include "interp/listings.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "platform/fs.h"
@@ -148,6 +150,14 @@ int32_t zorimCommandPutsDemohost(zorimInterpreter* interp, int32_t argc, char** 
   return ZORIM_OK;
 }
 
+// As the current `checkheap`, then the heap check with the command's line number.
+int32_t zorimCommandCheckheapOlder(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
+  const int32_t code = zorimCommandCheckheap(interp, argc, argv, privdata);
+  Words w(interp, argc, argv);
+  checkheap(static_cast<int>(std::clamp<int64_t>(w.int64_or(1, 0), 0, INT32_MAX)));
+  return code;
+}
+
 int32_t zorimCommandNewlineDemohost(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int64_t n = w.has(1) ? dec_to_int64(w[1], nullptr) : 1;
@@ -162,6 +172,7 @@ constexpr zorim::CommandEntry kOlderCommands[] = {
     {"tokenise", zorimCommandTokenise, zorim::kOlderSets},
     {"read", zorimCommandReadOlder, zorim::kOlderSets},
     {"calc", zorimCommandCalcOlder, zorim::kOlderSets},
+    {"checkheap", zorimCommandCheckheapOlder, zorim::kOlderSets},
     {"puts", zorimCommandPutsDemohost, zorim::kDemohostSet},
     {"newline", zorimCommandNewlineDemohost, zorim::kDemohostSet},
 };
