@@ -124,7 +124,7 @@ int32_t search(Words& w) {
   if (o.start && o.start[0] == '-') return w.fail("%s: %s argument -start '%s'\r\n", w.name(), "Invalid", o.start);
   const char* list = w[list_at];
   const char* pattern = w[list_at + 1];
-  ElementVector v;
+  SplitItems v;
   if (*list) v.adopt(zorimListElements(list, v.holder(), nullptr, 0, 1));
   if (v.size() == 0) {
     set_result_copy(interp, "-1");
