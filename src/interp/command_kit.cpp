@@ -251,6 +251,7 @@ unsigned char initial_of(const char* word, Case match) {
 void Ensemble::index_rows() {
   first_row_.fill(-1);
   next_row_.assign(rows_.size(), -1);
+  name_length_.clear();
   checkpoints_.clear();
   std::array<int16_t, 256> last{};
   last.fill(-1);
@@ -260,14 +261,24 @@ void Ensemble::index_rows() {
     if (last[initial] < 0) first_row_[initial] = row;
     else next_row_[static_cast<size_t>(last[initial])] = row;
     last[initial] = row;
+    name_length_.push_back(std::strlen(rows_[i].name));
     if (rows_[i].min_words > 0) checkpoints_.push_back(row);
   }
 }
 
 size_t Ensemble::match_row(const char* word, uint8_t set) const {
+  const size_t length = std::strlen(word);
   for (int16_t i = first_row_[initial_of(word, match_)]; i >= 0; i = next_row_[static_cast<size_t>(i)]) {
-    const SubcommandRow& row = rows_[static_cast<size_t>(i)];
-    if ((row.sets & set) && equal_words(word, row.name, match_)) return static_cast<size_t>(i);
+    const auto at = static_cast<size_t>(i);
+    const SubcommandRow& row = rows_[at];
+    if (!(row.sets & set) || name_length_[at] != length) continue;
+    // The same test as equal_words, on texts of one length.
+    bool same = true;
+    for (size_t k = 1; k < length && same; ++k) {
+      const auto a = static_cast<unsigned char>(word[k]), b = static_cast<unsigned char>(row.name[k]);
+      same = match_ == Case::Exact ? a == b : text::fold_lower(a) == text::fold_lower(b);
+    }
+    if (same) return at;
   }
   return rows_.size();
 }

@@ -189,6 +189,7 @@ class Ensemble {
   // carry a word-count checkpoint, in table order.
   std::array<int16_t, 256> first_row_{};
   std::vector<int16_t> next_row_;
+  std::vector<size_t> name_length_;
   std::vector<int16_t> checkpoints_;
 };
 

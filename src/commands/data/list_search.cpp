@@ -5,12 +5,14 @@
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
 #include "interp/report.h"
+#include "interp/value_store.h"
 #include "support/numtext.h"
 #include "support/strsearch.h"
 #include "support/tokenise.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -190,13 +192,18 @@ int32_t zorimCommandLSort(zorimInterpreter* interp, int32_t argc, char** argv, v
   }
   const zorimVar* var = zorimGetVar(interp, argv[1], -1);
   const char* list = var && var->val ? var->val : argv[1];
-  std::string sorted;
+  char* sorted = nullptr;
   try {
-    sort_list_text(list, descending, nocase, integer, real, sorted);
+    sorted = sort_list_text(list, descending, nocase, integer, real);
   } catch (const std::exception&) {
-    sorted.clear();  // as the sort worker answers: no text
+    sorted = nullptr;  // as the sort worker answers: no text
   }
-  set_result_copy(interp, std::string_view(sorted));
+  if (!sorted) {
+    set_result_copy(interp, "");
+    return ZORIM_OK;
+  }
+  std::free(*result_field(interp));
+  interp->result = sorted;
   return ZORIM_OK;
 }
 
@@ -226,36 +233,41 @@ extern "C" int32_t zorimCommandLSearch(zorimInterpreter* interp, int32_t argc, c
 
 namespace zorim {
 
-bool sort_list_text(const char* text, bool descending, bool nocase, bool integer, bool real, std::string& out) {
-  out.clear();
-  if (!text || !*text) return false;
+char* sort_list_text(const char* text, bool descending, bool nocase, bool integer, bool real) {
+  if (!text || !*text) return nullptr;
   ElementTexts elements;
   elements.split(text, false);
   std::vector<const char*> texts;
   texts.reserve(elements.size());
-  size_t total = 0;
-  for (size_t i = 0; i < elements.size(); ++i) {
-    if (!*elements[i]) continue;  // empty elements drop out
-    texts.push_back(elements[i]);
-    total += elements.length(i) + 3;  // a blank and perhaps two braces
-  }
-  if (texts.empty()) return false;
+  for (size_t i = 0; i < elements.size(); ++i)
+    if (*elements[i]) texts.push_back(elements[i]);  // empty elements drop out
+  if (texts.empty()) return nullptr;
   sort_texts(texts, sort_kind(nocase, integer, real), descending);
-  out.reserve(total);
+  // Written as append_element writes kFormSorted, into one block of the exact size.
+  auto braced = [](const char* t) { return std::strpbrk(t, kFormSorted.brace_when) != nullptr; };
+  size_t total = texts.size();  // the blanks and the terminator
+  for (const char* t : texts) total += std::strlen(t) + (braced(t) ? 2 : 0);
+  char* out = static_cast<char*>(std::malloc(total));
+  if (!out) return nullptr;
+  char* w = out;
   for (const char* t : texts) {
-    if (!out.empty()) out += ' ';
-    append_element(out, t, kFormSorted);
+    if (w != out) *w++ = ' ';
+    const bool b = braced(t);
+    if (b) *w++ = '{';
+    const size_t n = std::strlen(t);
+    std::memcpy(w, t, n);
+    w += n;
+    if (b) *w++ = '}';
   }
-  return true;
+  *w = 0;
+  return out;
 }
 
 }  // namespace zorim
 
 extern "C" char* zorimSortList(const char* text, short order, short nocase, short integer, short real) {
   try {
-    std::string out;
-    if (!zorim::sort_list_text(text, order == 2, nocase, integer, real, out)) return nullptr;
-    return zorim::heap_copy(out);
+    return zorim::sort_list_text(text, order == 2, nocase, integer, real);
   } catch (const std::exception&) {
     return nullptr;
   }
