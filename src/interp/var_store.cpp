@@ -60,6 +60,13 @@ NodePool<FrameNode>& frame_pool() {
 
 constexpr size_t kPooledBuckets = 64;  // frames with larger indexes give their memory back
 
+// Listed records whose names start as a number text can.
+size_t g_numeric_names = 0;
+
+bool numeric_name(const char* name) {
+  return name && ((*name >= '0' && *name <= '9') || *name == '+' || *name == '-' || *name == '.');
+}
+
 void unlist(VarNode* node) {
   FrameNode* frame = node->owner;
   if (!node->listed || !frame) return;
@@ -85,6 +92,7 @@ void unlist(VarNode* node) {
   }
   node->shadowed = nullptr;
   node->listed = false;
+  if (numeric_name(node->rec.name)) --g_numeric_names;
   node->unset_slot = frame->unset.size();
   frame->unset.push_back(node);
 }
@@ -173,6 +181,7 @@ void frame_release(zorimCallFrame* rec) {
   while (v) {
     zorimVar* next = v->next;
     VarNode* node = node_of(v);
+    if (node->listed && numeric_name(node->rec.name)) --g_numeric_names;
     node->listed = false;
     node->shadowed = nullptr;
     node->rec.next = nullptr;
@@ -238,6 +247,7 @@ bool frame_relist(zorimVar* var) {
   node->prev = nullptr;
   frame->rec.vars = var;
   node->listed = true;
+  if (numeric_name(var->name)) ++g_numeric_names;
   ++node->refs;  // the frame's own hold
   return true;
 }
@@ -249,6 +259,8 @@ void frame_remove(zorimVar* var) {
   unlist(node);
   release_ref(node);
 }
+
+bool numeric_names_listed() { return g_numeric_names != 0; }
 
 bool frame_swap_names(zorimVar* a, zorimVar* b) {
   VarNode* na = node_of(a);

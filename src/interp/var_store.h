@@ -81,6 +81,10 @@ void frame_remove(zorimVar* var);
 // Puts a record that was unset while a link held it back at the head of its frame.
 bool frame_relist(zorimVar* var);
 
+// Whether a listed variable of any frame has a name a number text could be ("0"-"9", "+", "-" or
+// "." first): while none has, looking up a number's text finds nothing.
+bool numeric_names_listed();
+
 // Two records listed in one frame exchange their names (the index follows). False, with nothing
 // changed, when either is not listed or they belong to different frames.
 bool frame_swap_names(zorimVar* a, zorimVar* b);
