@@ -62,6 +62,13 @@ struct FoundOperator {
   QuickOp quick = QuickOp::None;
 };
 
+// The record a `$name` operand named in a frame, as last found (null: none).
+struct FoundVariable {
+  const zorimCallFrame* frame = nullptr;
+  uint64_t epoch = 0;
+  zorimVar* var = nullptr;
+};
+
 // What a written operand needs when an operator takes it, decided once.
 enum class Operand : uint8_t { General, Variable, Integer };
 
@@ -76,6 +83,7 @@ struct Step {
   int64_t number = 0;                  // Operand::Integer: the value
   std::string name{};                  // Operand::Variable: the name after "$"
   mutable FoundOperator found{};       // SetOperator
+  mutable FoundVariable variable{};    // Operand::Variable
 };
 
 bool is_ascii_alnum(char c) { return is_alpha(c) || (c >= '0' && c <= '9'); }
@@ -523,13 +531,23 @@ struct Value {
   Kind kind = Kind::Computed;
   const Step* written = nullptr;  // the text is this step's, not copied (see text_of)
   bool has_int = false;           // the text is a short plain decimal of value `number`
+  bool int_only = false;          // the text is `number` as write_int gives it, not written yet
   int64_t number = 0;
 };
 
-const std::string& text_of(const Value& v) { return v.written ? v.written->text : v.text; }
+// The value's text: the step's, or the number written out when it was not yet.
+const std::string& text_of(Value& v) {
+  if (v.int_only) {
+    char text[kIntTextSize];
+    v.text.assign(text, write_int(text, v.number));
+    v.int_only = false;
+  }
+  return v.written ? v.written->text : v.text;
+}
 
 // The value's own text, copied from its step when it had none.
 std::string& materialize(Value& v) {
+  text_of(v);
   if (v.written) {
     v.text = v.written->text;
     v.written = nullptr;
@@ -538,12 +556,19 @@ std::string& materialize(Value& v) {
 }
 
 // The value of a short plain decimal operand.
-bool int_of(const Value& v, int64_t& n) {
+bool int_of(Value& v, int64_t& n) {
   if (v.has_int) {
     n = v.number;
     return true;
   }
   return small_decimal(text_of(v).c_str(), n);
+}
+
+// Whether a short plain decimal reads back as write_int writes its value (no leading zero, no
+// "-0"), so the number alone stands for it.
+bool canonical_decimal(const char* text) {
+  const char* digits = text + (text[0] == '-');
+  return digits[0] != '0' || (digits[1] == 0 && digits == text);
 }
 
 // The start of a text a number could be written as.
@@ -616,7 +641,9 @@ class Runner {
       error = 1;
       return std::nullopt;
     }
-    return run_walk(0, error);
+    std::optional<Value> v = run_walk(0, error);
+    settle();
+    return v;
   }
 
  private:
@@ -633,16 +660,18 @@ class Runner {
       }
       if (step->operand == Operand::Variable) {
         // The word substitution's own reading of a plain variable, without the name copied.
-        zorimVar* var = zorimGetVar(interp_, step->name.c_str(), -1);
+        zorimVar* var = find_variable(*step);
         if (var && var->type == ZORIM_VAR_AUTO && !var->parent) {
           const char* value = var->val ? var->val : "";
           v.written = nullptr;
-          v.text.assign(value);
           v.has_int = small_decimal(value, v.number);
+          v.int_only = v.has_int && canonical_decimal(value);
+          if (!v.int_only) v.text.assign(value);
           return true;
         }
       }
     }
+    settle();  // the substitution may run commands
     std::string& t = materialize(v);
     if (t.size() == 2 && t[0] == '{' && t[1] == '}') {
       t.clear();
@@ -657,6 +686,27 @@ class Runner {
     }
     t = std::move(out);
     return true;
+  }
+
+  // zorimGetVar of the operand's name, searched again only after the frame or what frames list
+  // changed. Only a plain variable is read from the record: a link is refreshed by its lookup.
+  zorimVar* find_variable(const Step& step) {
+    FoundVariable& found = step.variable;
+    const zorimCallFrame* frame = interp_->callframe;
+    const uint64_t epoch = frame_listing_epoch();
+    if (frame && found.frame == frame && found.epoch == epoch) return found.var;
+    zorimVar* var = zorimGetVar(interp_, step.name.c_str(), -1);
+    if (frame == interp_->callframe) found = FoundVariable{frame, epoch, var};
+    return var;
+  }
+
+  // The short cut's value becomes the result when anything might look at it (a command, a report,
+  // the caller): between operators it is kept as a number.
+  void settle() {
+    if (!result_pending_) return;
+    result_pending_ = false;
+    char text[kIntTextSize];
+    set_result_text(interp_, text, write_int(text, pending_result_));
   }
 
   // The operator's command, found again only after any table changed.
@@ -684,6 +734,7 @@ class Runner {
     const FoundOperator& found = operator_command(step);
     const zorimCmd* entry = found.entry;
     if (!entry) {
+      settle();
       zorimReportError(interp_, "expr: Unhandled operator '%s' arity '%i'\r\n", op.c_str(), zorimOperatorArity(op.c_str()));
       error = 3;
       return false;
@@ -697,21 +748,21 @@ class Runner {
         int_of(stack_[first + 1], y) && quick_apply(found.quick, x, y, r)) {
       const Switches& sw = switches();
       if (!sw.stacktrace && !sw.single_step) {
-        char quick[kIntTextSize];
-        const size_t quick_length = write_int(quick, r);
         ++interp_->commands_run;
         interp_->result_kind = 0;
-        set_result_text(interp_, quick, quick_length);
+        result_pending_ = true;
+        pending_result_ = r;
         stack_.resize(first + 1);
         Value& v = stack_[first];
-        v.text.assign(quick, quick_length);
         v.written = nullptr;
         v.kind = Kind::Computed;
         v.has_int = true;
+        v.int_only = true;
         v.number = r;
         return true;
       }
     }
+    settle();
     char zero[] = "0";
     char* argv[4] = {word, nullptr, nullptr, nullptr};
     int argc = 1;
@@ -735,6 +786,7 @@ class Runner {
       int arg_error = 0;
       if (step.args[k] >= 0) v = run_walk(static_cast<uint32_t>(step.args[k]), arg_error);
       if (v && !resolve(*v, arg_error)) v.reset();
+      settle();
       if (!v) {
         zorimReportError(interp_, "Error: Improper argument for function %s(%s,%s)\r\n", step.text.c_str(),
                          k == 0 ? "" : args[0].c_str(), "");
@@ -753,6 +805,7 @@ class Runner {
   std::optional<Value> choose(const Step& step, size_t base, int& error) {
     Value cond = std::move(stack_.back());
     stack_.pop_back();
+    settle();
     if (!resolve(cond, error)) return std::nullopt;
     const bool yes = dec_to_int32(text_of(cond).c_str(), nullptr) != 0;
     const Branch& b = parsed_.branches[step.index + (yes ? 0 : 1)];
@@ -769,6 +822,7 @@ class Runner {
   }
 
   bool missing_operand(const std::string& op, int arity, int& error) {
+    settle();
     if (older_command_set()) {
       zorimReportError(interp_, arity == 1 ? "expr: Missing operand at '%s' (arity %li)\r\n"
                                            : "expr: Missing operand(s) at '%s' (arity %li)\r\n",
@@ -821,6 +875,7 @@ class Runner {
         case Step::Clear:
           return std::nullopt;
         case Step::Fail:
+          settle();
           if (step.text == "empty") {
             zorimReportError(interp_, "expr: Empty expression\r\n");
             error = 1;
@@ -851,8 +906,9 @@ class Runner {
     // A lone name gives its variable's value; a bracket's result is never looked up, nor is a
     // number's text while no variable has such a name.
     Value& top = stack_.back();
-    const std::string& name = text_of(top);
-    if (top.kind != Kind::Bracket && !name.empty() && (!number_start(name[0]) || numeric_names_listed())) {
+    const bool unnamed = top.kind == Kind::Bracket || (top.has_int && !numeric_names_listed());
+    const std::string& name = unnamed ? top.text : text_of(top);
+    if (!unnamed && !name.empty() && (!number_start(name[0]) || numeric_names_listed())) {
       zorimVar* var = zorimGetVar(interp_, name.c_str(), -1);
       if (var && var->val && *var->val) top = Value{var->val, Kind::Computed};
     }
@@ -868,11 +924,13 @@ class Runner {
   zorimInterpreter* interp_;
   const Parsed& parsed_;
   std::vector<std::string> results_;
+  bool result_pending_ = false;
+  int64_t pending_result_ = 0;
   std::unique_ptr<StackPool::Stack> owned_stack_;
   StackPool::Stack& stack_;
 };
 
-char* heap_value(const std::optional<Value>& v) { return v ? heap_copy(text_of(*v)) : nullptr; }
+char* heap_value(std::optional<Value> v) { return v ? heap_copy(text_of(*v)) : nullptr; }
 
 }  // namespace
 

@@ -62,6 +62,7 @@ constexpr size_t kPooledBuckets = 64;  // frames with larger indexes give their 
 
 // Listed records whose names start as a number text can.
 size_t g_numeric_names = 0;
+uint64_t g_listing_epoch = 0;
 
 bool numeric_name(const char* name) {
   return name && ((*name >= '0' && *name <= '9') || *name == '+' || *name == '-' || *name == '.');
@@ -92,6 +93,7 @@ void unlist(VarNode* node) {
   }
   node->shadowed = nullptr;
   node->listed = false;
+  ++g_listing_epoch;
   if (numeric_name(node->rec.name)) --g_numeric_names;
   node->unset_slot = frame->unset.size();
   frame->unset.push_back(node);
@@ -178,6 +180,7 @@ void frame_release(zorimCallFrame* rec) {
   zorimVar* v = rec->vars;
   rec->vars = nullptr;
   frame->index.clear();
+  ++g_listing_epoch;
   while (v) {
     zorimVar* next = v->next;
     VarNode* node = node_of(v);
@@ -247,6 +250,7 @@ bool frame_relist(zorimVar* var) {
   node->prev = nullptr;
   frame->rec.vars = var;
   node->listed = true;
+  ++g_listing_epoch;
   if (numeric_name(var->name)) ++g_numeric_names;
   ++node->refs;  // the frame's own hold
   return true;
@@ -261,6 +265,7 @@ void frame_remove(zorimVar* var) {
 }
 
 bool numeric_names_listed() { return g_numeric_names != 0; }
+uint64_t frame_listing_epoch() { return g_listing_epoch; }
 
 bool frame_swap_names(zorimVar* a, zorimVar* b) {
   VarNode* na = node_of(a);
