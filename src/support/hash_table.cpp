@@ -1,9 +1,11 @@
 // Hash tables: buckets, chains, growth and the listing routines.
 #include "support/hash_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/heap_block.h"
 #include "support/exit_released.h"
 #include "support/heapstr.h"
 #include "support/md5.h"
@@ -82,8 +84,7 @@ void hash_table::destroy() {
 }
 
 void hash_table::free_node(hash_node* n) {
-  std::free(n->key);
-  if (!is_binary_) std::free(n->value);
+  if (!is_binary_ && !n->value_inline) std::free(n->value);
   std::free(n);
 }
 
@@ -94,10 +95,11 @@ void hash_table::release_nodes() {
     if (table_ && size_ > 0 && node->chain_count >= 0) table_[node->fold % static_cast<unsigned>(size_)] = nullptr;
     free_node(node);
   };
-  for (auto& [key, node] : index_) release(node);
+  index_.each([&](hash_node* node) { release(node); });
   for (const PendingOp& op : pending_)
     if (op.kind == Pending::erase) release(op.node);
-  index_.clear();
+  index_.reset();
+  folded_.reset();
   pending_.clear();
   used_buckets_ = total_nodes_ = bucket_count_ = max_depth_ = 0;
 }
@@ -184,76 +186,161 @@ void hash_table::settle() {
   pending_.clear();
 }
 
+bool hash_table::replace_value(hash_node* n, const char* value) {
+  if (is_binary_) {
+    n->value = const_cast<char*>(value);
+    return true;
+  }
+  if (!value) value = "";
+  const size_t length = std::strlen(value);
+  // The old room takes the new text when it fits (value may lie inside it).
+  size_t room = 0;
+  if (n->value_inline) room = zplat::heap_block_size(n) - static_cast<size_t>(n->value - reinterpret_cast<char*>(n));
+  else if (n->value) room = zplat::heap_block_size(n->value);
+  if (room > length) {
+    std::memmove(n->value, value, length + 1);
+    return true;
+  }
+  char* replacement = static_cast<char*>(std::malloc(length + 1));
+  if (!replacement) return false;
+  std::memcpy(replacement, value, length + 1);
+  if (!n->value_inline) std::free(n->value);
+  n->value = replacement;
+  n->value_inline = false;
+  return true;
+}
+
 short hash_table::set(const char* key, const char* value, short auto_resize) {
   if (!table_ || !key) return 0;
-  auto found = index_.find(std::string_view(key));
-  if (found != index_.end()) {
-    hash_node* n = found->second;
-    char* replacement = const_cast<char*>(value);
-    if (!is_binary_ && !(replacement = strdup(value ? value : ""))) return 0;
+  const std::string_view key_text(key);
+  if (hash_node** found = index_.find(key_text)) {
+    if (!replace_value(*found, value)) return 0;
     if (auto_resize) {
       if (!pending_.empty() && pending_.back().kind == Pending::decide && pending_.back().repeat < 1000000)
         ++pending_.back().repeat;
       else
         pending_.push_back(PendingOp{nullptr, Pending::decide, 1});
     }
-    if (!is_binary_) std::free(n->value);
-    n->value = replacement;
     return 1;
   }
-  auto* n = static_cast<hash_node*>(std::malloc(sizeof(hash_node)));
-  char* key_copy = strdup(key);
-  char* value_copy = const_cast<char*>(value);
-  if (!is_binary_ && value) value_copy = strdup(value);
-  bool ok = n && key_copy && (!value || value_copy);
-  if (ok) {
-    try {
-      pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
-      try {
-        index_.emplace(std::string_view(key_copy), n);
-      } catch (...) {
-        pending_.pop_back();
-        throw;
-      }
-    } catch (...) {
-      ok = false;
-    }
+  // Key and value live in the node's own block: one allocation per entry, and reading an entry
+  // touches one place.
+  const bool value_inline = value && !is_binary_;
+  const size_t value_length = value_inline ? std::strlen(value) + 1 : 0;
+  auto* n = static_cast<hash_node*>(std::malloc(sizeof(hash_node) + key_text.size() + 1 + value_length));
+  if (!n) return 0;
+  n->next = nullptr;
+  n->chain_count = -1;  // fold not computed yet
+  n->value_inline = value_inline;
+  n->key = reinterpret_cast<char*>(n + 1);
+  std::memcpy(n->key, key, key_text.size() + 1);
+  n->value = const_cast<char*>(value);
+  if (value_inline) {
+    n->value = n->key + key_text.size() + 1;
+    std::memcpy(n->value, value, value_length);
   }
-  if (!ok) {
+  n->fold = 0;
+  n->same_fold = nullptr;
+  try {
+    pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
+    try {
+      index_.insert_new(key_text, n);
+    } catch (...) {
+      pending_.pop_back();
+      throw;
+    }
+  } catch (...) {
     std::free(n);
-    std::free(key_copy);
-    if (!is_binary_) std::free(value_copy);
     return 0;
   }
-  n->next = nullptr;
-  n->key = key_copy;
-  n->value = value_copy;
-  n->fold = 0;
-  n->chain_count = -1;  // fold not computed yet
+  if (folded_) fold_in(n);
   return 1;
 }
 
 short hash_table::get(const char* key, char** out) {
   if (out) *out = nullptr;
   if (!table_ || !key) return 0;
-  auto found = index_.find(std::string_view(key));
-  if (found == index_.end()) return 0;
-  if (out) *out = found->second->value;
+  hash_node** found = index_.find(std::string_view(key));
+  if (!found) return 0;
+  if (out) *out = (*found)->value;
   return 1;
 }
 
 short hash_table::erase(const char* key) {
   if (!table_ || !key) return 0;
-  auto found = index_.find(std::string_view(key));
-  if (found == index_.end()) return 0;
-  hash_node* n = found->second;
+  hash_node** found = index_.find(std::string_view(key));
+  if (!found) return 0;
+  hash_node* n = *found;
   try {
     pending_.push_back(PendingOp{n, Pending::erase, 0});
   } catch (...) {
     return 0;
   }
-  index_.erase(found);
+  if (folded_) fold_out(n);
+  index_.erase(std::string_view(n->key));
   return 1;
+}
+
+void hash_table::fold_in(hash_node* node) {
+  try {
+    FoldGroup* group = folded_->try_emplace(std::string_view(node->key), FoldGroup{node, 0}).first;
+    if (group->count++ > 0) {
+      node->same_fold = group->first->same_fold;
+      group->first->same_fold = node;
+    }
+  } catch (...) {
+    folded_.reset();
+  }
+}
+
+void hash_table::fold_out(hash_node* node) {
+  const std::string_view key(node->key);
+  FoldGroup* group = folded_->find(key);
+  if (!group) return;
+  if (group->count <= 1) {
+    folded_->erase(key);  // the group's key is still this node's
+  } else {
+    hash_node** link = &group->first;
+    while (*link && *link != node) link = &(*link)->same_fold;
+    if (*link) *link = node->same_fold;
+    --group->count;
+  }
+  node->same_fold = nullptr;
+}
+
+bool hash_table::build_folded() {
+  if (folded_) return true;
+  try {
+    folded_ = std::make_unique<folded_index>();
+  } catch (...) {
+    return false;
+  }
+  index_.each([this](hash_node* node) {
+    if (folded_) fold_in(node);
+  });
+  return folded_ != nullptr;
+}
+
+hash_node* hash_table::find_nocase(const char* key) {
+  if (!build_folded()) {
+    // Short of memory for the folded index: the scan in listing order gives the same answer.
+    settle();
+    for (int i = 0; i < size_; ++i)
+      for (hash_node* n = table_[i]; n; n = n->next)
+        if (texts_match(n->key, key, 0, 1)) return n;
+    return nullptr;
+  }
+  FoldGroup* group = folded_->find(std::string_view(key));
+  if (!group) return nullptr;
+  if (group->count == 1) return group->first;
+  // Several keys match: the first in listing order is the one in the lowest bucket, and within
+  // that bucket the first in its chain.
+  settle();
+  unsigned lowest = static_cast<unsigned>(size_);
+  for (hash_node* n = group->first; n; n = n->same_fold) lowest = std::min(lowest, n->fold % static_cast<unsigned>(size_));
+  for (hash_node* n = table_[lowest]; n; n = n->next)
+    if (texts_match(n->key, key, 0, 1)) return n;
+  return nullptr;
 }
 
 void hash_table::unlink(hash_node* node) {
@@ -324,16 +411,17 @@ int hash_table::keys_values(char*** keys, char*** values) {
 }
 
 short hash_table::lookup(const char* key, char** out, short nocase) {
-  settle();
   if (out) *out = nullptr;
   if (!key || !*key || is_binary_ || !table_) return 0;
-  for (int i = 0; i < size_; ++i)
-    for (hash_node* n = table_[i]; n; n = n->next)
-      if (texts_match(n->key, key, 0, nocase)) {
-        if (out) *out = n->value;
-        return 1;
-      }
-  return 0;
+  hash_node* found = nullptr;
+  if (nocase) {
+    found = find_nocase(key);
+  } else if (hash_node** exact = index_.find(std::string_view(key))) {
+    found = *exact;
+  }
+  if (!found) return 0;
+  if (out) *out = found->value;
+  return 1;
 }
 
 char* hash_table::key_of(const char* value, short nocase, int n, int nth) {
