@@ -19,6 +19,7 @@ struct hash_node {
   char* key;        // in the node's own block
   char* value;      // null: an entry without a value (counted, not listed)
   uint32_t fold;    // the key's 32-bit MD5 fold, so lookups and rehashes skip strcmp and MD5
+  uint32_t replay_id;    // the node's place in the compact image while logged writes are replayed
   hash_node* same_fold;  // next entry whose key differs only in ASCII case (case-folded index)
 };
 
@@ -86,6 +87,10 @@ class hash_table {
     int repeat;  // consecutive resize decisions of replaced values
   };
   void settle();
+  bool settle_compact();
+  void settle_in_place();
+  // The growth step the current counts call for, or 0 for none.
+  int resize_target() const;
   const hash_table& settled() const {
     const_cast<hash_table*>(this)->settle();
     return *this;
