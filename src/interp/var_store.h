@@ -2,11 +2,11 @@
 // allocates lives inside a node that carries a name index and reference counts beside the record.
 #pragma once
 
+#include "interp/frame_index.h"
 #include "interp/zorim.h"
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zorim {
@@ -42,7 +42,7 @@ struct VarNode {
 struct FrameNode {
   zorimCallFrame rec{};
   FrameNode* global = nullptr;  // the level-0 frame of the same interpreter
-  std::unordered_map<std::string_view, VarNode*> index;  // name -> newest record of that name
+  frame_name_index index;       // name -> newest record of that name
   std::vector<VarNode*> unset;  // records of this frame unset while a link still holds them
 };
 

@@ -5,16 +5,57 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
 
-// Seeded once per process, so a script cannot choose keys that all collide.
-uint64_t text_hash(std::string_view text);
+namespace text_hashing {
+uint64_t make_seed();
+inline uint64_t seed() {
+  static const uint64_t value = make_seed();
+  return value;
+}
+inline uint64_t step(uint64_t h, uint64_t word) {
+  h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+inline uint64_t finish(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  return h ^ (h >> 33);
+}
+}  // namespace text_hashing
+
+// Seeded once per process, so a script cannot choose keys that all collide. Eight bytes a step.
+inline uint64_t text_hash(std::string_view text) {
+  using namespace text_hashing;
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t h = seed() ^ (static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15ull);
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = step(h, w);
+  }
+  if (n > 0) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = step(h, w);
+  }
+  return finish(h);
+}
 // The same hash over the text with ASCII letters folded to lower case.
 uint64_t text_hash_nocase(std::string_view text);
-// Whether the NUL-terminated `stored` is `key` (exactly, or ignoring ASCII case).
-bool stored_text_is(const char* stored, std::string_view key);
+// Whether the NUL-terminated `stored` is `key` (exactly, or ignoring ASCII case). A key holding
+// a NUL matches nothing, and a shorter stored text is never read past its end.
+inline bool stored_text_is(const char* stored, std::string_view key) {
+  for (size_t i = 0; i < key.size(); ++i)
+    if (stored[i] != key[i] || !stored[i]) return false;
+  return stored[key.size()] == 0;
+}
 bool stored_text_is_nocase(const char* stored, std::string_view key);
 
 // Key policies: the hash and comparison of texts; a value type's own policy adds
@@ -56,22 +97,15 @@ class text_index {
   T* insert_new(std::string_view key, T value) { return insert_hashed(tag_of(Key::hash(key)), std::move(value)); }
 
   bool erase(std::string_view key) {
-    const uint32_t tag = tag_of(Key::hash(key));
     size_t i = 0;
-    if (!locate(key, tag, i)) return false;
-    // Later entries of the same probe run move back, so no slot is left marked as removed.
-    for (size_t j = i;;) {
-      j = (j + 1) & mask_;
-      if (!slots_[j].tag) break;
-      const size_t home = slots_[j].tag & mask_;
-      const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
-      if (stays) continue;
-      slots_[i] = std::move(slots_[j]);
-      i = j;
-    }
-    slots_[i] = Slot{};
-    --count_;
+    if (!locate(key, tag_of(Key::hash(key)), i)) return false;
+    erase_slot(i);
     return true;
+  }
+  // Removes the entry whose value `at` points to (as find or try_emplace gave it).
+  void erase_at(T* at) {
+    static_assert(offsetof(Slot, value) == 0);
+    erase_slot(static_cast<size_t>(reinterpret_cast<Slot*>(at) - slots_.get()));
   }
 
   // Empties the index and keeps its slots for the next fill.
@@ -99,6 +133,21 @@ class text_index {
     T value{};
     uint32_t tag = 0;  // 0: empty; else 32 bits of the key's hash, never 0
   };
+
+  void erase_slot(size_t i) {
+    // Later entries of the same probe run move back, so no slot is left marked as removed.
+    for (size_t j = i;;) {
+      j = (j + 1) & mask_;
+      if (!slots_[j].tag) break;
+      const size_t home = slots_[j].tag & mask_;
+      const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (stays) continue;
+      slots_[i] = std::move(slots_[j]);
+      i = j;
+    }
+    slots_[i] = Slot{};
+    --count_;
+  }
 
   T* insert_hashed(uint32_t tag, T value) {
     if ((count_ + 1) * 4 > capacity() * 3) grow();
