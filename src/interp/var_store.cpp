@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -76,13 +77,16 @@ struct Spare {
 
 // A block holding the `n` bytes of `text` and a terminator: the spare when it holds them (it is
 // then taken), else a new one. Null when out of memory.
-char* block_for(Spare spare, const char* text, size_t n) {
+char* block_for(Spare spare, const char* text, size_t n, size_t* size = nullptr) {
   char* block = spare.block;
   if (block && spare.size > n) {
     spare.block = nullptr;
+    if (size) *size = spare.size;
   } else {
-    block = static_cast<char*>(std::malloc(n < kSmallBlock ? kSmallBlock : n + 1));
+    const size_t want = n < kSmallBlock ? kSmallBlock : n + 1;
+    block = static_cast<char*>(std::malloc(want));
     if (!block) return nullptr;
+    if (size) *size = want;
   }
   if (n) std::memcpy(block, text, n);
   block[n] = 0;
@@ -90,9 +94,10 @@ char* block_for(Spare spare, const char* text, size_t n) {
 }
 
 // A block that is done with: kept as the spare when small and the place is free, freed otherwise.
-void keep_spare(Spare spare, char* block) {
+// `known` is its usable size when known (0: asked of the heap).
+void keep_spare(Spare spare, char* block, size_t known = 0) {
   if (!block) return;
-  const size_t size = spare.block ? 0 : zplat::heap_block_size(block);
+  const size_t size = spare.block ? 0 : known ? known : zplat::heap_block_size(block);
   if (size && size <= kSpareBlock) {
     spare.block = block;
     spare.size = size;
@@ -103,6 +108,18 @@ void keep_spare(Spare spare, char* block) {
 
 bool same_name(const VarNode* node, std::string_view name) {
   return node->name_length == name.size() && std::memcmp(node->rec.name, name.data(), name.size()) == 0;
+}
+
+// The same for a terminated name: equal bytes up to its end, and a record name of that length (a
+// record name may hold a zero byte).
+bool same_name(const VarNode* node, const char* name) {
+  const char* own = node->rec.name;
+  size_t i = 0;
+  while (own[i] == name[i]) {
+    if (!name[i]) return i == node->name_length;
+    ++i;
+  }
+  return false;
 }
 
 // Adds a listed record to its frame's index as the newest record of its name.
@@ -164,6 +181,34 @@ void forget_unset(VarNode* node) {
   unset.pop_back();
 }
 
+// Back to the start state field by field: assigning a whole new node clears its few hundred bytes
+// the slow way on every release.
+void reset_node(VarNode* node) {
+  static_assert(sizeof(VarNode) == 312, "a field added to VarNode is reset here too");
+  node->rec = zorimVar{};
+  node->refs = 0;
+  node->owner = nullptr;
+  node->name_length = 0;
+  node->shadowed = nullptr;
+  node->listed = false;
+  node->prev = nullptr;
+  node->unset_slot = 0;
+  if (node->stored_bytes.capacity() > kSpareBlock) std::string().swap(node->stored_bytes);
+  else node->stored_bytes.clear();
+  node->stored_val = nullptr;
+  node->text_block = nullptr;
+  node->text_length = 0;
+  node->text_capacity = 0;
+  node->lends_result = false;
+  node->version = 0;
+  node->copied_from = nullptr;
+  node->copied_version = 0;
+  node->copied_val = nullptr;
+  node->spare_name = node->spare_val = nullptr;
+  node->spare_name_size = node->spare_val_size = 0;
+  node->name_size = 0;
+}
+
 void destroy(VarNode* node) {
   before_value_change(&node->rec);
   if (!node->listed) forget_unset(node);
@@ -177,10 +222,10 @@ void destroy(VarNode* node) {
   char* spare_val = node->spare_val;
   size_t spare_name_size = node->spare_name_size;
   size_t spare_val_size = node->spare_val_size;
-  keep_spare({spare_name, spare_name_size}, node->rec.name);
+  keep_spare({spare_name, spare_name_size}, node->rec.name, node->name_size);
   keep_spare({spare_val, spare_val_size}, node->rec.val);
   std::free(node->rec.subscript);
-  *node = VarNode{};
+  reset_node(node);
   node->spare_name = spare_name;
   node->spare_val = spare_val;
   node->spare_name_size = spare_name_size;
@@ -286,11 +331,20 @@ zorimVar* frame_find(zorimCallFrame* rec, std::string_view name) {
   return it == frame->index.end() ? nullptr : &it->second->rec;
 }
 
+zorimVar* frame_find(zorimCallFrame* rec, const char* name) {
+  if (!rec || !node_of(rec)->indexed) {
+    for (zorimVar* v = rec ? rec->vars : nullptr; v; v = v->next)
+      if (same_name(node_of(v), name)) return v;
+    return nullptr;
+  }
+  return frame_find(rec, std::string_view(name));
+}
+
 zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) {
   if (!rec) return nullptr;
   VarNode* node = var_pool().take();
   if (!node) return nullptr;
-  node->rec.name = block_for({node->spare_name, node->spare_name_size}, name.data(), name.size());
+  node->rec.name = block_for({node->spare_name, node->spare_name_size}, name.data(), name.size(), &node->name_size);
   if (!node->rec.name) {
     var_pool().give(node);
     return nullptr;
@@ -301,7 +355,7 @@ zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) {
   if (!frame_relist(&node->rec)) {
     node->owner = nullptr;
     node->name_length = 0;
-    keep_spare({node->spare_name, node->spare_name_size}, node->rec.name);
+    keep_spare({node->spare_name, node->spare_name_size}, node->rec.name, node->name_size);
     node->rec.name = nullptr;
     var_pool().give(node);
     return nullptr;
@@ -312,7 +366,8 @@ zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) {
 zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const char* text, size_t n) {
   zorimVar* var = frame_push_new(frame, name);
   if (!var) return nullptr;
-  if (!(var->val = block_for({node_of(var)->spare_val, node_of(var)->spare_val_size}, text, n))) {
+  VarNode* node = node_of(var);
+  if (!(var->val = block_for({node->spare_val, node->spare_val_size}, text, n))) {
     frame_remove(var);
     return nullptr;
   }
@@ -356,6 +411,7 @@ bool frame_swap_names(zorimVar* a, zorimVar* b) {
   unlist(nb);
   std::swap(a->name, b->name);
   std::swap(na->name_length, nb->name_length);
+  std::swap(na->name_size, nb->name_size);
   frame_relist(a);
   frame_relist(b);
   --na->refs;  // relisting took the frame's hold a second time

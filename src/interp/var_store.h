@@ -44,6 +44,7 @@ struct VarNode {
   char* spare_val = nullptr;
   size_t spare_name_size = 0;  // the usable bytes of each
   size_t spare_val_size = 0;
+  size_t name_size = 0;  // the usable bytes of `rec.name`'s block (names change only here)
 };
 
 struct FrameNode {
@@ -88,6 +89,8 @@ class FrameSwitch {
 
 // Exact lookup in one frame, records unset behind a link excluded (they are not listed).
 zorimVar* frame_find(zorimCallFrame* frame, std::string_view name);
+// The same for a terminated name, which a small frame compares without measuring it first.
+zorimVar* frame_find(zorimCallFrame* frame, const char* name);
 // A new zero-filled record named `name`, pushed at the head of the frame's list.
 zorimVar* frame_push_new(zorimCallFrame* frame, std::string_view name);
 // A new record named `name` whose value is the `n` bytes of `text` (changed set, as a write
