@@ -185,7 +185,15 @@ void forget_unset(VarNode* node) {
 // the slow way on every release.
 void reset_node(VarNode* node) {
   static_assert(sizeof(VarNode) == 312, "a field added to VarNode is reset here too");
-  node->rec = zorimVar{};
+  zorimVar& r = node->rec;  // the public layout never changes: its fields one by one
+  r.val = r.name = r.subscript = nullptr;
+  r.type = r.size = r.level = 0;
+  r.is_pointer = r.is_constant = r.is_protected = r.ignore_case = r.changed = 0;
+  r.list = nullptr;
+  std::memset(r.variant, 0, sizeof r.variant);
+  r.parent = r.next = nullptr;
+  r.stack = nullptr;
+  r.table = nullptr;
   node->refs = 0;
   node->owner = nullptr;
   node->name_length = 0;
