@@ -2,6 +2,7 @@
 // escapers. All of them run in one pass over their text and never read past its end.
 #include "interp/list_text.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -113,6 +114,16 @@ const char* add_brace_group(Add& add, const char* p, const char* e) {
 
 namespace {
 
+// What the plain loop of the walk sees in a character: part of a word, a blank or line end that
+// ends one, or anything else (TAB, quote, brace), which the full walk reads.
+constexpr unsigned char kWordChar = 0, kBreakChar = 1, kOtherChar = 2;
+constexpr std::array<unsigned char, 256> kPlainClass = [] {
+  std::array<unsigned char, 256> classes{};
+  classes[' '] = classes['\r'] = classes['\n'] = kBreakChar;
+  classes['\t'] = classes['"'] = classes['{'] = kOtherChar;
+  return classes;
+}();
+
 // The element being read when its text is not wanted: only whether it has any.
 class NoText {
  public:
@@ -159,6 +170,25 @@ void walk_list_elements(const char* text, int* quoted_eol, bool keep_empty, Piec
   bool quoted = false;
   bool written_pair = false;  // the element held an empty brace pair or an empty pair of quotes
   char prev = 0;              // 0: no previous character
+  // Plain words and the blanks and line ends between them, as the full walk below reads them,
+  // in a tight loop; the full walk takes over, in the same state, at the first TAB, quote or
+  // brace.
+  const char* from = b;
+  for (;;) {
+    const char* s = from;
+    while (from < e && kPlainClass[static_cast<unsigned char>(*from)] == kWordChar) ++from;
+    if (from > s) {
+      current.append(s, static_cast<size_t>(from - s));
+      prev = from[-1];
+    }
+    if (from == e || kPlainClass[static_cast<unsigned char>(*from)] != kBreakChar) break;
+    const char c = *from++;
+    if (prev && !is_space(prev)) {
+      if ((c == ' ' || !current.empty() || keep_empty) && !add(current)) return;
+      current.clear();
+    }
+    prev = c;
+  }
   // Runs of characters that change no state are copied whole; `prev` is then their last one.
   auto copy_run = [&](const char*& p, auto ends_run) {
     const char* q = p;
@@ -167,7 +197,7 @@ void walk_list_elements(const char* text, int* quoted_eol, bool keep_empty, Piec
     prev = q[-1];
     p = q - 1;
   };
-  for (const char* p = b; p < e; ++p) {
+  for (const char* p = from; p < e; ++p) {
     char c = *p;
     if (depth > 0) {
       // Inside braces everything is copied; only the braces that open and close depth 1 are not.
@@ -271,6 +301,7 @@ void ElementTexts::split(const char* text, bool keep_empty) {
   store_.clear();
   starts_.clear();
   if (!text) return;
+  store_.reserve(std::strlen(text) + 1);  // elements and their terminators rarely take more
   std::string current;
   walk_list_elements(text, nullptr, keep_empty, current, [this](const std::string& s) {
     starts_.push_back(store_.size());
