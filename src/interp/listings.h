@@ -2,11 +2,16 @@
 // vars, walk and dumpmem.
 #pragma once
 
+#include "interp/zorim.h"
+
 namespace zorim {
 
 class CommandBatch;
 
 // Adds the family's commands and gives the single-step prompt its variable listing.
 void register_state_listing_commands(CommandBatch& batch);
+
+// `dump`: a variable's data as a hex table (a struct's block with its member rows), or the program.
+extern "C" int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char** argv, void*);
 
 }  // namespace zorim

@@ -1,6 +1,7 @@
 // Variable and frame records: allocation, the per-frame name index and link reference counts.
 #include "interp/var_store.h"
 
+#include "interp/addresses.h"
 #include "interp/value_store.h"
 #include "interp/var_payload.h"
 #include "platform/heap_block.h"
@@ -102,6 +103,7 @@ void forget_unset(VarNode* node) {
 
 void destroy(VarNode* node) {
   before_value_change(&node->rec);
+  forget_addresses(&node->rec);
   if (!node->listed) forget_unset(node);
   if (node->rec.parent) {
     VarNode* target = node_of(node->rec.parent);
