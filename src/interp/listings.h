@@ -4,6 +4,12 @@
 
 #include "interp/zorim.h"
 
+<<<<<<< HEAD
+=======
+// The current set's `checkheap`, which the older sets' runs before their heap check.
+extern "C" int32_t zorimCommandCheckheap(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+
+>>>>>>> main
 namespace zorim {
 
 class CommandBatch;

@@ -18,6 +18,7 @@ struct VarNode {
   zorimVar rec{};
   int refs = 0;                   // 1 while listed in a frame, +1 for every link standing for it
   FrameNode* owner = nullptr;     // the frame it was created in; null once that frame is gone
+  size_t name_length = 0;         // strlen(rec.name): frames without an index compare names by it
   VarNode* shadowed = nullptr;    // an older record of the same name in the same frame
   bool listed = false;            // in its frame's list (false: unset while a link holds it)
   zorimVar* prev = nullptr;       // the record before it in its frame's list: removal is O(1)
@@ -41,19 +42,33 @@ struct VarNode {
   uint64_t value_number = 0;
   uint64_t record_number = 0;
   uint64_t block_number = 0;
+  // Small blocks a released record kept for the name and value of the record it becomes next, so a
+  // procedure's locals cost no allocation once the pool is warm.
+  char* spare_name = nullptr;
+  char* spare_val = nullptr;
+  size_t spare_name_size = 0;  // the usable bytes of each
+  size_t spare_val_size = 0;
+  size_t name_size = 0;  // the usable bytes of `rec.name`'s block (names change only here)
 };
 
 struct FrameNode {
   zorimCallFrame rec{};
   FrameNode* global = nullptr;  // the level-0 frame of the same interpreter
+  // A frame of a few records (a procedure's, most often) finds names by walking its list, newest
+  // first; past that many it builds `index` once and keeps it.
+  size_t listed = 0;
+  bool indexed = false;
   std::unordered_map<std::string_view, VarNode*> index;  // name -> newest record of that name
   std::vector<VarNode*> unset;  // records of this frame unset while a link still holds them
+  char* spare_name = nullptr;   // the block of a released frame's procedure name, for the next
+  size_t spare_name_size = 0;   // its usable bytes
 };
 
 inline VarNode* node_of(zorimVar* v) { return reinterpret_cast<VarNode*>(v); }
 inline FrameNode* node_of(zorimCallFrame* f) { return reinterpret_cast<FrameNode*>(f); }
 
-zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent);
+// A frame whose procedure name is `proc_name` (null: none). Null when out of memory.
+zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent, const char* proc_name = nullptr);
 inline zorimCallFrame* frame_global(zorimCallFrame* frame) {
   return frame ? &node_of(frame)->global->rec : nullptr;
 }
@@ -78,8 +93,13 @@ class FrameSwitch {
 
 // Exact lookup in one frame, records unset behind a link excluded (they are not listed).
 zorimVar* frame_find(zorimCallFrame* frame, std::string_view name);
+// The same for a terminated name, which a small frame compares without measuring it first.
+zorimVar* frame_find(zorimCallFrame* frame, const char* name);
 // A new zero-filled record named `name`, pushed at the head of the frame's list.
 zorimVar* frame_push_new(zorimCallFrame* frame, std::string_view name);
+// A new record named `name` whose value is the `n` bytes of `text` (changed set, as a write
+// sets it), pushed at the head of the frame's list. Null, with nothing listed, when out of memory.
+zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const char* text, size_t n);
 // Takes the record out of its frame's list and releases it, unless a link still holds it.
 void frame_remove(zorimVar* var);
 // Puts a record that was unset while a link held it back at the head of its frame.
@@ -105,7 +125,8 @@ bool var_target_gone(zorimVar* var);
 // Replaces a heap text field with a copy of `text` (null stays null). False when out of memory.
 bool assign_text(char** field, const char* text);
 // Replaces a heap text field with `n` bytes of `text`, in the field's own block when it holds them
-// (short texts written over and over cost no allocation). `text` must not point into the field.
+// (short texts written over and over cost no allocation). `text` may lie in the field's own
+// terminated text: the block then holds the copy, which moves within it.
 bool store_text(char** field, const char* text, size_t n);
 // Writes a plain variable (no link, no type, not constant, not a pointer) as the full setter
 // would; false, with nothing written, for any other record.

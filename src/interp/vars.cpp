@@ -186,15 +186,7 @@ int set_var(zorimInterpreter* interp, const char* name, const char* value, int32
   zorimCallFrame* frame = scope_of(interp, name, -1);
   if (!*name) return 1;
   zorimVar* var = zorim::frame_find(frame, name);
-  if (!var) {
-    var = zorim::frame_push_new(frame, name);
-    if (!var || !assign_text(&var->val, value)) {
-      if (var) zorim::frame_remove(var);
-      return 1;
-    }
-    var->changed = 1;
-    return 0;
-  }
+  if (!var) return zorim::frame_push_value(frame, name, value, std::strlen(value)) ? 0 : 1;
   if (!var->subscript) revive_target(var);
   const int32_t type = var_target(var)->type;
   if (var->subscript && var->parent) return write_element_link(var, value) ? 0 : 1;
