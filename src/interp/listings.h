@@ -4,20 +4,16 @@
 
 #include "interp/zorim.h"
 
-<<<<<<< HEAD
-=======
 // The current set's `checkheap`, which the older sets' runs before their heap check.
 extern "C" int32_t zorimCommandCheckheap(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+// `dump`: a variable's data as a hex table (a struct's block with its member rows), or the program.
+extern "C" int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 
->>>>>>> main
 namespace zorim {
 
 class CommandBatch;
 
 // Adds the family's commands and gives the single-step prompt its variable listing.
 void register_state_listing_commands(CommandBatch& batch);
-
-// `dump`: a variable's data as a hex table (a struct's block with its member rows), or the program.
-extern "C" int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char** argv, void*);
 
 }  // namespace zorim

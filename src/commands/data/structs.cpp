@@ -825,7 +825,7 @@ int32_t zorimCommandStruct(zorimInterpreter* interp, int32_t argc, char** argv, 
     case kSize: return struct_size(w);
     case kElements: return struct_elements(w);
     case kOfaddressb: return forward(w, zorimCommandOfAddressb);
-    case kDump: return forward(w, zorim::zorimCommandDump);
+    case kDump: return forward(w, zorimCommandDump);
     case kSet: return forward(w, w.exactly(3) ? zorimCommandStructItem : zorimCommandStructPut);
     case kSetb:
       if (w.exactly(3)) return w.wrong_count();
