@@ -2,11 +2,11 @@
 // allocates lives inside a node that carries a name index and reference counts beside the record.
 #pragma once
 
+#include "interp/frame_index.h"
 #include "interp/zorim.h"
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zorim {
@@ -58,7 +58,7 @@ struct FrameNode {
   // first; past that many it builds `index` once and keeps it.
   size_t listed = 0;
   bool indexed = false;
-  std::unordered_map<std::string_view, VarNode*> index;  // name -> newest record of that name
+  frame_name_index index;       // name -> newest record of that name
   std::vector<VarNode*> unset;  // records of this frame unset while a link still holds them
   char* spare_name = nullptr;   // the block of a released frame's procedure name, for the next
   size_t spare_name_size = 0;   // its usable bytes
