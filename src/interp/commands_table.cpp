@@ -111,6 +111,8 @@ bool reserve_records(RemovedRecords& records, int32_t count) {
 
 }  // namespace
 
+uint64_t command_table_generation() { return g_generation; }
+
 CoreHooks& core_hooks() {
   static CoreHooks hooks;
   return hooks;

@@ -5,6 +5,7 @@
 #include "interp/zorim.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace zorim {
 
@@ -28,5 +29,8 @@ size_t register_commands(zorimInterpreter* interp, const NewCommand* batch, size
 // its sorted place. False, and the table unchanged, when old_name is missing, new_name exists or
 // memory runs out.
 bool rename_command(zorimInterpreter* interp, const char* old_name, const char* new_name);
+
+// Counts changes of any interpreter's table (an entry found stays where it is until this moves).
+uint64_t command_table_generation();
 
 }  // namespace zorim

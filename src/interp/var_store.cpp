@@ -140,6 +140,14 @@ void build_index(FrameNode* frame) {
   frame->indexed = true;
 }
 
+// Listed records whose names start as a number text can.
+size_t g_numeric_names = 0;
+uint64_t g_listing_epoch = 0;
+
+bool numeric_name(const char* name) {
+  return name && ((*name >= '0' && *name <= '9') || *name == '+' || *name == '-' || *name == '.');
+}
+
 void unlist(VarNode* node) {
   FrameNode* frame = node->owner;
   if (!node->listed || !frame) return;
@@ -166,6 +174,8 @@ void unlist(VarNode* node) {
   }
   node->shadowed = nullptr;
   node->listed = false;
+  ++g_listing_epoch;
+  if (numeric_name(node->rec.name)) --g_numeric_names;
   node->unset_slot = frame->unset.size();
   frame->unset.push_back(node);
 }
@@ -302,9 +312,11 @@ void frame_release(zorimCallFrame* rec) {
   if (frame->indexed) frame->index.clear();
   frame->indexed = false;
   frame->listed = 0;
+  ++g_listing_epoch;
   while (v) {
     zorimVar* next = v->next;
     VarNode* node = node_of(v);
+    if (node->listed && numeric_name(node->rec.name)) --g_numeric_names;
     node->listed = false;
     node->shadowed = nullptr;
     node->rec.next = nullptr;
@@ -395,6 +407,8 @@ bool frame_relist(zorimVar* var) {
   node->prev = nullptr;
   frame->rec.vars = var;
   node->listed = true;
+  ++g_listing_epoch;
+  if (numeric_name(var->name)) ++g_numeric_names;
   ++node->refs;  // the frame's own hold
   if (++frame->listed > kLinearVars && !frame->indexed) build_index(frame);
   return true;
@@ -407,6 +421,9 @@ void frame_remove(zorimVar* var) {
   unlist(node);
   release_ref(node);
 }
+
+bool numeric_names_listed() { return g_numeric_names != 0; }
+uint64_t frame_listing_epoch() { return g_listing_epoch; }
 
 bool frame_swap_names(zorimVar* a, zorimVar* b) {
   VarNode* na = node_of(a);

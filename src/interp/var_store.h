@@ -101,6 +101,14 @@ void frame_remove(zorimVar* var);
 // Puts a record that was unset while a link held it back at the head of its frame.
 bool frame_relist(zorimVar* var);
 
+// Counts changes to what any frame lists under any name: a record found by name in a frame is
+// the one a new search would find while this is unchanged.
+uint64_t frame_listing_epoch();
+
+// Whether a listed variable of any frame has a name a number text could be ("0"-"9", "+", "-" or
+// "." first): while none has, looking up a number's text finds nothing.
+bool numeric_names_listed();
+
 // Two records listed in one frame exchange their names (the index follows). False, with nothing
 // changed, when either is not listed or they belong to different frames.
 bool frame_swap_names(zorimVar* a, zorimVar* b);
