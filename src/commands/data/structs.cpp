@@ -479,6 +479,7 @@ int32_t zorimCommandNew(zorimInterpreter* interp, int32_t argc, char** argv, voi
   std::vector<const char*> texts;
   for (const std::string& entry : entries) texts.push_back(entry.c_str());
   const uint64_t block = zorimStructBlock(interp, w[2], size, static_cast<int>(texts.size()), texts.data());
+  set_result_copy(interp, "");
   return block ? ZORIM_OK : ZORIM_ERROR;
 }
 
