@@ -118,6 +118,7 @@ struct Parsed {
   bool too_complex = false;
   std::vector<Walk> walks;      // walks[0] is the whole text
   std::vector<Branch> branches;
+  bool integer_shape = false;   // only literals, `$name` operands, groups and binary operators
   std::string_view key() const { return source; }
   size_t bytes() const { return source.size() * 2 + copy.size() + walks.size() * 64; }
 };
@@ -518,6 +519,16 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
     parser.plain(text);
   }
   parser.parse();
+  parsed->integer_shape = !parsed->too_complex && std::all_of(parsed->walks.begin(), parsed->walks.end(), [](const Walk& w) {
+    return std::all_of(w.steps.begin(), w.steps.end(), [](const Step& step) {
+      switch (step.op) {
+        case Step::PushWritten: return step.operand != Operand::General;
+        case Step::PushGroup: return true;
+        case Step::SetOperator: return step.arity == 2 && step.text != ",";
+        default: return false;
+      }
+    });
+  });
   // A pre-pass refused for nesting reports as it runs: such a text is not kept, so every
   // evaluation reports again.
   if (key.size() <= kLargestCached && parsed->aop_code != 2) parsed_cache().insert(parsed);
@@ -641,6 +652,22 @@ class Runner {
       error = 1;
       return std::nullopt;
     }
+    const Switches& sw = switches();
+    if (parsed_.integer_shape && !interp_->trace_on && !sw.stacktrace && !sw.single_step) {
+      IntegerRun quick;
+      int64_t value;
+      if (integer_walk(0, value, quick)) {
+        interp_->commands_run += quick.operations;
+        interp_->result_kind = 0;
+        result_pending_ = true;
+        pending_result_ = quick.last;
+        settle();
+        Value v;
+        v.has_int = v.int_only = true;
+        v.number = value;
+        return v;
+      }
+    }
     std::optional<Value> v = run_walk(0, error);
     settle();
     return v;
@@ -685,6 +712,65 @@ class Runner {
       return false;
     }
     t = std::move(out);
+    return true;
+  }
+
+  // The general walk over short plain decimals, where every operator has its short cut: the
+  // same values, the same count of commands run and the same last result, without the operand
+  // stack of texts. False, with nothing changed but lookups, when the values or the shape ask for
+  // the general walk.
+  struct IntegerRun {
+    uint32_t operations = 0;
+    int64_t last = 0;  // the last operator's value
+  };
+
+  bool integer_walk(uint32_t index, int64_t& out, IntegerRun& run) {
+    constexpr size_t kDepth = 4;
+    int64_t stack[kDepth];
+    bool computed[kDepth];  // an operator's value, not a written operand
+    size_t size = 0;
+    const Step* pending = nullptr;
+    auto apply = [&]() {
+      const FoundOperator& found = operator_command(*pending);
+      int64_t r;
+      if (found.quick == QuickOp::None || !quick_apply(found.quick, stack[size - 2], stack[size - 1], r)) return false;
+      --size;
+      stack[size - 1] = r;
+      computed[size - 1] = true;
+      ++run.operations;
+      run.last = r;
+      pending = nullptr;
+      return true;
+    };
+    for (const Step& step : parsed_.walks[index].steps) {
+      if (size == kDepth) return false;
+      switch (step.op) {
+        case Step::PushWritten:
+          if (step.operand == Operand::Integer) {
+            stack[size] = step.number;
+          } else {
+            zorimVar* var = find_variable(step);
+            if (!var || var->type != ZORIM_VAR_AUTO || var->parent || !small_decimal(var->val ? var->val : "", stack[size]))
+              return false;
+          }
+          computed[size++] = false;
+          break;
+        case Step::PushGroup:
+          if (!integer_walk(step.index, stack[size], run)) return false;
+          computed[size++] = true;
+          break;
+        case Step::SetOperator:
+          pending = &step;
+          continue;
+        default:
+          return false;
+      }
+      if (pending && size >= 2 && !apply()) return false;
+    }
+    if (pending && (size < 2 || !apply())) return false;
+    // One value, an operator's, that names no variable.
+    if (size != 1 || !computed[0] || numeric_names_listed()) return false;
+    out = stack[0];
     return true;
   }
 
