@@ -2,7 +2,7 @@
 // struct, constant arrays need -const, links revive their targets plain.
 #include "core_commands_fixture.h"
 #include "interp/arrays.h"
-#include "interp/struct_blocks.h"
+#include "interp/addresses.h"
 #include "interp/var_management.h"
 #include "interp/var_unset.h"
 #include "support/kv_list.h"
@@ -25,10 +25,11 @@ class VarUnsetTest : public CoreCommandsTest {
 
   // A struct as the struct commands lay it out: a registered block, a member list of field records.
   void make_struct(const std::string& name, const std::vector<std::string>& members) {
-    const uint64_t block = zorim::struct_block_create(16);
+    ASSERT_EQ(set_var(&interp, name.c_str(), "", -1), 0);
+    zorimVar* s = zorimGetVar(&interp, name.c_str(), -1);
+    const uint64_t block = zorim::struct_block_create(s, 16);
     ASSERT_NE(block, 0u);
     ASSERT_EQ(set_var(&interp, name.c_str(), std::to_string(block).c_str(), -1), 0);
-    zorimVar* s = zorimGetVar(&interp, name.c_str(), -1);
     s->type = ZORIM_VAR_STRUCT;
     s->size = 16;
     s->list = new kv_list();
@@ -55,7 +56,7 @@ TEST_F(VarUnsetTest, ConstantArrayNeedsTheConstOption) {
 }
 
 TEST_F(VarUnsetTest, EveryRoadFreesAStructWhole) {
-  const size_t blocks = zorim::struct_block_count();
+  const size_t blocks = zorim::live_objects(zorim::ObjectKind::Struct);
   struct Road {
     const char* name;
     std::function<void()> remove;
@@ -68,17 +69,17 @@ TEST_F(VarUnsetTest, EveryRoadFreesAStructWhole) {
   };
   for (const auto& road : roads) {
     make_struct("s", {"x", "y"});
-    ASSERT_EQ(zorim::struct_block_count(), blocks + 1) << road.name;
+    ASSERT_EQ(zorim::live_objects(zorim::ObjectKind::Struct), blocks + 1) << road.name;
     road.remove();
-    EXPECT_EQ(zorim::struct_block_count(), blocks) << road.name;
+    EXPECT_EQ(zorim::live_objects(zorim::ObjectKind::Struct), blocks) << road.name;
     for (const char* name : {"s", "s.x", "s.y"}) EXPECT_EQ(zorimGetVar(&interp, name, -1), nullptr) << road.name;
   }
   // A frame drop releases the structs of the frame.
   ASSERT_NE(zorimPushCallFrame(&interp, "p"), nullptr);
   make_struct("s", {"x"});
-  ASSERT_EQ(zorim::struct_block_count(), blocks + 1);
+  ASSERT_EQ(zorim::live_objects(zorim::ObjectKind::Struct), blocks + 1);
   zorimDropCallFrame(&interp);
-  EXPECT_EQ(zorim::struct_block_count(), blocks);
+  EXPECT_EQ(zorim::live_objects(zorim::ObjectKind::Struct), blocks);
 }
 
 TEST_F(VarUnsetTest, ListedMembersStayWithTheirStruct) {
