@@ -230,7 +230,7 @@ void reset_node(VarNode* node) {
 }
 
 void destroy(VarNode* node) {
-  before_value_change(&node->rec);
+  if (node->lends_result) before_value_change(&node->rec);  // the rest of its work is reset below
   forget_addresses(&node->rec);
   if (!node->listed) forget_unset(node);
   if (node->rec.parent) {
@@ -238,14 +238,14 @@ void destroy(VarNode* node) {
     node->rec.parent = nullptr;
     release_ref(target);
   }
-  release_var_payload(&node->rec);
+  if (node->rec.table || node->rec.stack || node->rec.list) release_var_payload(&node->rec);
   char* spare_name = node->spare_name;
   char* spare_val = node->spare_val;
   size_t spare_name_size = node->spare_name_size;
   size_t spare_val_size = node->spare_val_size;
   keep_spare({spare_name, spare_name_size}, node->rec.name, node->name_size);
   keep_spare({spare_val, spare_val_size}, node->rec.val);
-  std::free(node->rec.subscript);
+  if (node->rec.subscript) std::free(node->rec.subscript);
   reset_node(node);
   node->spare_name = spare_name;
   node->spare_val = spare_val;

@@ -96,6 +96,13 @@ msg {strptr nosuch}
 msg {ofaddress pt}
 msg {ofaddressb pt}
 msg {ofaddressb k}
+# A link's record gives what it stands for, wherever it is read, and goes with its frame.
+set g global
+array create ga; set ga(k) elem
+proc readIn {h} {set l other; return [ofaddress $h]}
+proc links {} {upvar g l; upvar ga(k) e; set ::hl [addressof l]; return "[readIn $::hl] [ofaddress [addressof e]]"}
+puts [links]
+msg {ofaddress $hl}
 set y keep
 set v [addressof y]
 msg {struct clear v}

@@ -1,5 +1,6 @@
 // Removal routines: structs built by hand go whole by every road, listed members stay with their
 // struct, constant arrays need -const, links revive their targets plain.
+#include "commands/data/structs.h"
 #include "core_commands_fixture.h"
 #include "interp/arrays.h"
 #include "interp/addresses.h"
@@ -19,6 +20,7 @@ class VarUnsetTest : public CoreCommandsTest {
     CoreCommandsTest::SetUp();
     zorim::CommandBatch batch(ZORIM_COMMANDS_CURRENT, false);
     zorim::register_variable_management_commands(batch);
+    zorim::register_struct_commands(batch);
     const auto& entries = batch.entries();
     zorim::register_commands(&interp, entries.data(), entries.size(), nullptr);
   }
@@ -95,6 +97,18 @@ TEST_F(VarUnsetTest, ListedMembersStayWithTheirStruct) {
   zorimSetVarType(&interp, "loose", ZORIM_VAR_FIELD);
   EXPECT_EQ(zorimUnsetVar(&interp, "loose"), 1);
   // Left for the interpreter's release: the block and members go with the global frame.
+}
+
+// `struct unset` leaves a constant struct whole unless told "-const".
+TEST_F(VarUnsetTest, AConstantStructNeedsTheConstOption) {
+  ASSERT_EQ(eval("struct create cs {a 4 b 4}"), 0) << printed();
+  ASSERT_EQ(zorimVarConstOn(&interp, "cs"), 0);
+  EXPECT_EQ(eval("struct unset cs"), 1);
+  EXPECT_EQ(value("::errorMsg").find("struct unset: Error unsetting 'cs'"), 0u);
+  EXPECT_NE(zorimGetVar(&interp, "cs.a", -1), nullptr);
+  EXPECT_EQ(eval("struct unset cs -const"), 0);
+  for (const char* name : {"cs", "cs.a", "cs.b"}) EXPECT_EQ(zorimGetVar(&interp, name, -1), nullptr) << name;
+  printed();
 }
 
 TEST_F(VarUnsetTest, ReleaseStructOfOtherNames) {

@@ -14,6 +14,7 @@
 #include "interp/var_store.h"
 #include "interp/var_unset.h"
 #include "support/console.h"
+#include "support/hash_table.h"
 #include "support/kv_list.h"
 #include "support/numtext.h"
 
@@ -543,10 +544,13 @@ int32_t zorimCommandAddressOfb(zorimInterpreter* interp, int32_t argc, char** ar
 // An address text as the address commands read it: a signed 64-bit decimal number.
 int64_t address_value(const char* text) { return text ? dec_to_int64(text, nullptr) : 0; }
 
-// The value a record shows: its own for a plain record, its target's (or element's) for a link.
-std::string record_value(zorimInterpreter* interp, zorimVar* record) {
-  if (record->parent && record->name) {
-    if (const char* text = zorimResolveName(interp, record->name)) return text;
+// The value a record shows: its own for a plain record, its target's (or the element's) for a link.
+std::string record_value(zorimVar* record) {
+  if (record->parent && !zorim::var_target_gone(record)) {
+    const zorimVar* target = zorim::var_target(record);
+    if (!record->subscript) return target->val ? target->val : "";
+    char* element = nullptr;
+    return target->table && target->table->get(record->subscript, &element) && element ? element : "";
   }
   return record->val ? record->val : "";
 }
@@ -577,7 +581,7 @@ int32_t zorimCommandOfAddress(zorimInterpreter* interp, int32_t argc, char** arg
     }
     zorimVar* record = zorim::record_at(static_cast<uint64_t>(address));
     if (!record) return w.fail(kInvalidAddress, w.name(), "Invalid", long32(address));
-    set_result_copy(interp, record_value(interp, record));
+    set_result_copy(interp, record_value(record));
     return ZORIM_OK;
   });
 }
@@ -656,7 +660,7 @@ int32_t zorimCommandSetb(zorimInterpreter* interp, int32_t argc, char** argv, vo
       return w.fail("%s: Can't set value to const '%s'\r\n", w.name(), ptr_name);
     // A value word naming a variable gives that variable's text; either way it is written as a value.
     const zorimVar* named = zorimGetVar(interp, w[2], -1);
-    std::string source = named ? record_value(interp, const_cast<zorimVar*>(named)) : w[2];
+    std::string source = named ? record_value(const_cast<zorimVar*>(named)) : w[2];
     if (!target->is_pointer) return w.fail("%s: Lvalue argument '%s' is not a pointer or member\r\n", w.name(), ptr_name);
     int64_t value = 0;
     int width = 0;
