@@ -180,7 +180,7 @@ void before_value_change(zorimVar* var) {
   if (node->lends_result) settle_result(detail::g_lending_interp);
   node->text_block = nullptr;  // the recorded length no longer stands for the text
   node->copied_from = nullptr;
-  ++node->version;
+  node->version = new_version();
 }
 
 void keep_loan_across(zorimHandler handler) {

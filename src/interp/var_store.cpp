@@ -5,6 +5,7 @@
 #include "interp/var_payload.h"
 #include "platform/heap_block.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -60,6 +61,29 @@ NodePool<FrameNode>& frame_pool() {
 
 constexpr size_t kPooledBuckets = 64;  // frames with larger indexes give their memory back
 
+// Lookups remember what they found until the next change of any frame's index: loops read the
+// same few names over and over, and a remembered short name costs no hashing of the index.
+using detail::g_index_epoch;
+
+struct FindSlot {
+  const FrameNode* frame = nullptr;
+  uint64_t epoch = 0;
+  VarNode* node = nullptr;  // null: the name is not in the frame
+  uint32_t length = 0;
+  char name[20] = {};
+};
+constexpr size_t kFindSlots = 256;
+FindSlot g_find_slots[kFindSlots];
+
+inline void index_changed() { ++g_index_epoch; }
+
+inline FindSlot& find_slot(const FrameNode* frame, std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  h ^= static_cast<uint32_t>(reinterpret_cast<uintptr_t>(frame) >> 4);
+  return g_find_slots[(h ^ (h >> 11)) & (kFindSlots - 1)];
+}
+
 void unlist(VarNode* node) {
   FrameNode* frame = node->owner;
   if (!node->listed || !frame) return;
@@ -69,6 +93,7 @@ void unlist(VarNode* node) {
   if (next) node_of(next)->prev = node->prev;
   node->rec.next = nullptr;
   node->prev = nullptr;
+  index_changed();
   auto it = frame->index.find(node->rec.name ? node->rec.name : "");
   if (it != frame->index.end()) {
     if (it->second == node) {
@@ -169,6 +194,7 @@ void frame_release(zorimCallFrame* rec) {
   FrameNode* frame = node_of(rec);
   zorimVar* v = rec->vars;
   rec->vars = nullptr;
+  index_changed();
   frame->index.clear();
   while (v) {
     zorimVar* next = v->next;
@@ -198,8 +224,23 @@ void frame_release(zorimCallFrame* rec) {
 zorimVar* frame_find(zorimCallFrame* rec, std::string_view name) {
   if (!rec) return nullptr;
   FrameNode* frame = node_of(rec);
+  FindSlot* slot = nullptr;
+  if (name.size() < sizeof slot->name) {
+    slot = &find_slot(frame, name);
+    if (slot->frame == frame && slot->epoch == g_index_epoch && slot->length == name.size() &&
+        std::memcmp(slot->name, name.data(), name.size()) == 0)
+      return slot->node ? &slot->node->rec : nullptr;
+  }
   auto it = frame->index.find(name);
-  return it == frame->index.end() ? nullptr : &it->second->rec;
+  VarNode* node = it == frame->index.end() ? nullptr : it->second;
+  if (slot) {
+    slot->frame = frame;
+    slot->epoch = g_index_epoch;
+    slot->node = node;
+    slot->length = static_cast<uint32_t>(name.size());
+    std::memcpy(slot->name, name.data(), name.size());
+  }
+  return node ? &node->rec : nullptr;
 }
 
 zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) {
@@ -228,6 +269,7 @@ bool frame_relist(zorimVar* var) {
   if (!frame) return false;
   if (node->listed) return true;
   if (node->refs > 0) forget_unset(node);  // held while unset (a new record has no holds yet)
+  index_changed();
   auto [it, fresh] = frame->index.try_emplace(std::string_view(var->name), node);
   if (!fresh) {
     node->shadowed = it->second;

@@ -4,6 +4,7 @@
 
 #include "interp/zorim.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,7 +33,7 @@ struct VarNode {
   size_t text_length = 0;
   size_t text_capacity = 0;
   bool lends_result = false;  // the interpreter's result is this record's text (value_store.h)
-  uint64_t version = 0;       // counts the core's writes of the value text
+  uint64_t version = 0;       // changes with every core write of the value text (see new_version)
   // For a link: the target text its own copy was last taken from (see vars.cpp, refresh_link).
   const VarNode* copied_from = nullptr;
   uint64_t copied_version = 0;
@@ -74,6 +75,27 @@ class FrameSwitch {
 
 // Exact lookup in one frame, records unset behind a link excluded (they are not listed).
 zorimVar* frame_find(zorimCallFrame* frame, std::string_view name);
+
+namespace detail {
+inline uint64_t g_index_epoch = 1;  // counts the changes of every frame's name index
+inline uint64_t g_last_version = 0;
+}
+// A value version never given before to any record: a record taken again from the pool never
+// repeats a version its predecessor had, so (record, version) names one text for good.
+inline uint64_t new_version() { return ++detail::g_last_version; }
+// What a name found in a frame stands for holds while this stays the same.
+inline uint64_t index_epoch() { return detail::g_index_epoch; }
+
+// The record a fixed name (a script's `$name`) was last found as, for the frame it was looked up
+// from; it holds while no index changed.
+struct VarHint {
+  const zorimCallFrame* frame = nullptr;
+  uint64_t epoch = 0;
+  zorimVar* var = nullptr;  // null: the name was not there
+};
+// zorimGetVar(interp, name, -1) through the hint, which is brought up to date when it no longer
+// holds.
+zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint);
 // A new zero-filled record named `name`, pushed at the head of the frame's list.
 zorimVar* frame_push_new(zorimCallFrame* frame, std::string_view name);
 // Takes the record out of its frame's list and releases it, unless a link still holds it.
