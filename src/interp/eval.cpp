@@ -126,11 +126,27 @@ class Evaluation {
   std::string scratch_;  // storage of a piece built here
 };
 
+// Offers the hints of a planned command's literal words to its handler (see WordHints) for the
+// length of the dispatch: a later command may have the same word vector.
+class LiteralWords {
+ public:
+  LiteralWords(char** argv, const std::vector<Token>& tokens, const uint32_t* word, uint32_t count, TokenHint* hints) {
+    WordHints& literal = detail::g_word_hints;
+    literal.argv = argv;
+    for (uint32_t k = 1; k < WordHints::kWords; ++k) {
+      const bool plain = k < count && tokens[word[k]].type <= PT_STR;
+      literal.hints[k] = plain ? &hints[word[k]].var : nullptr;
+    }
+  }
+  ~LiteralWords() { detail::g_word_hints.argv = nullptr; }
+  LiteralWords(const LiteralWords&) = delete;
+  LiteralWords& operator=(const LiteralWords&) = delete;
+};
+
 static_assert(PT_ESC < PT_CMD && PT_STR < PT_CMD && PT_VAR > PT_CMD, "literal pieces sort before the others");
 
 // Plans the commands of a program that runs again (see PlannedCommand).
-void make_plan(const Program& program) {
-  const auto& tokens = program.tokens;
+void make_plan(const std::vector<Token>& tokens, Program::Reuse& reuse) {
   size_t first = 0;
   bool quick = true;
   size_t words = 0;
@@ -151,11 +167,11 @@ void make_plan(const Program& program) {
     c.first = static_cast<uint32_t>(first);
     c.end = static_cast<uint32_t>(i + 1);
     if (quick && words > 0) {
-      c.words = static_cast<uint32_t>(program.plan_words.size());
+      c.words = static_cast<uint32_t>(reuse.plan_words.size());
       c.count = static_cast<uint32_t>(words);
-      program.plan_words.insert(program.plan_words.end(), command_words.begin(), command_words.end());
+      reuse.plan_words.insert(reuse.plan_words.end(), command_words.begin(), command_words.end());
     }
-    if (words > 0) program.plan.push_back(c);
+    if (words > 0) reuse.plan.push_back(c);
     first = i + 1;
     quick = true;
     words = 0;
@@ -166,23 +182,26 @@ void make_plan(const Program& program) {
   PlannedCommand tail;
   tail.first = static_cast<uint32_t>(first);
   tail.end = static_cast<uint32_t>(tokens.size());
-  program.plan.push_back(tail);
+  reuse.plan.push_back(tail);
 }
 
 int Evaluation::run() {
   const auto& tokens = program_.tokens;
   if (program_.runs < 2 && ++program_.runs == 2) {
-    program_.hints.resize(tokens.size());
-    make_plan(program_);
+    auto reuse = std::make_unique<Program::Reuse>();
+    reuse->hints.resize(tokens.size());
+    make_plan(tokens, *reuse);
+    program_.reuse = std::move(reuse);
   }
-  if (program_.hints.empty() || subst_only_ || keep_vars_) {
+  if (!program_.reuse || subst_only_ || keep_vars_) {
     int code = ZORIM_OK;
     run_tokens(0, tokens.size(), code);
     return code;
   }
-  hints_ = program_.hints.data();
-  const uint32_t* plan_words = program_.plan_words.data();
-  for (const PlannedCommand& c : program_.plan) {
+  const Program::Reuse& reuse = *program_.reuse;
+  hints_ = program_.reuse->hints.data();  // the hints change as commands are found again
+  const uint32_t* plan_words = reuse.plan_words.data();
+  for (const PlannedCommand& c : reuse.plan) {
     if (c.count == 0) {
       int code = ZORIM_OK;
       if (!run_tokens(c.first, c.end, code)) return code;
@@ -199,7 +218,12 @@ int Evaluation::run() {
     }
     const Token& head = tokens[word[0]];
     CommandHint* hint = head.type == PT_STR || head.type == PT_ESC ? &hints_[word[0]].command : nullptr;
-    const Outcome outcome = dispatch_command(interp_, words_.count(), words_.argv(), hint);
+    char** argv = words_.argv();
+    Outcome outcome;
+    {
+      const LiteralWords literal(argv, tokens, word, c.count, hints_);
+      outcome = dispatch_command(interp_, words_.count(), argv, hint);
+    }
     words_.clear();
     if (!outcome.go_on) return outcome.code;
     code_ = outcome.code;

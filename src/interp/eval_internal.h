@@ -62,12 +62,15 @@ struct Program {
   mutable std::vector<std::shared_ptr<const Program>> brackets;
   mutable uint32_t running = 0;  // evaluations of this program in progress
   mutable uint32_t runs = 0;     // evaluations started, counted up to 2
-  // One per token from the second run on (a script run once pays nothing); only ever grown from
-  // empty, so a pointer taken while it is filled stays valid.
-  mutable std::vector<TokenHint> hints;
-  // Built with the hints: the commands in order, and the token of each word of the quick ones.
-  mutable std::vector<PlannedCommand> plan;
-  mutable std::vector<uint32_t> plan_words;
+  // What the program keeps from its second run on (a script run once pays nothing); made once
+  // and never changed in size, so pointers into it stay valid while the program lives.
+  struct Reuse {
+    std::vector<TokenHint> hints;  // one per token
+    // The commands in order, and the token of each word of the quick ones.
+    std::vector<PlannedCommand> plan;
+    std::vector<uint32_t> plan_words;
+  };
+  mutable std::unique_ptr<Reuse> reuse;
 
   std::string_view view() const { return {text, length}; }
   // As an entry of the parse cache: keyed by its text, weighed by text and tokens.

@@ -29,22 +29,12 @@ class WordList {
   }
 
   void start(std::string_view piece) {
-    if (!s_) s_ = acquire();
-    Storage& s = *s_;
-    const size_t i = s.count;
-    if (i == s.words.size()) {
-      s.argv.reserve(s.words.size() + 2);  // the push below cannot fail after the first one
-      s.words.push_back(Word{});
-      s.argv.push_back(nullptr);
+    // The usual case: a buffer of this place that already has room for the piece.
+    if (Storage* s = s_; s && s->count < s->words.size() && piece.size() < s->words[s->count].cap) {
+      put(*s, piece);
+      return;
     }
-    Word& w = s.words[i];
-    if (piece.size() >= w.cap) ensure(s, w, piece.size() + 1, false);
-    copy_bytes(w.buf, piece);
-    w.buf[piece.size()] = 0;
-    w.len = piece.size();
-    s.argv[i] = w.buf;
-    s.argv[i + 1] = nullptr;
-    s.count = i + 1;
+    start_new(piece);
   }
 
   void append(std::string_view piece) {
@@ -94,6 +84,32 @@ class WordList {
       for (Word& w : words) std::free(w.buf);
     }
   };
+
+  // The piece as the next word, into a buffer with room for it.
+  static void put(Storage& s, std::string_view piece) {
+    const size_t i = s.count;
+    Word& w = s.words[i];
+    copy_bytes(w.buf, piece);
+    w.buf[piece.size()] = 0;
+    w.len = piece.size();
+    s.argv[i] = w.buf;
+    s.argv[i + 1] = nullptr;
+    s.count = i + 1;
+  }
+
+  // A new place, or a larger buffer, for the next word.
+  __attribute__((noinline)) void start_new(std::string_view piece) {
+    if (!s_) s_ = acquire();
+    Storage& s = *s_;
+    if (s.count == s.words.size()) {
+      s.argv.reserve(s.words.size() + 2);  // the push below cannot fail after the first one
+      s.words.push_back(Word{});
+      s.argv.push_back(nullptr);
+    }
+    Word& w = s.words[s.count];
+    if (piece.size() >= w.cap) ensure(s, w, piece.size() + 1, false);
+    put(s, piece);
+  }
 
   // Room for `need` bytes in the word's buffer; `keep` copies what it holds into a grown one.
   static void ensure(Storage& s, Word& w, size_t need, bool keep) {

@@ -543,7 +543,7 @@ int32_t zorimCommandIncr(zorimInterpreter* interp, int32_t argc, char** argv, vo
   const char* op = operation_word(argv[0]);
   const bool subtract = op[0] == 'd' || op[0] == '-';
   // The counting loop's own forms, `incr name` and `incr name delta`: one lookup, one store in place.
-  zorimVar* var = zorimGetVar(interp, argv[1], -1);
+  zorimVar* var = word_var(interp, argv, 1);
   int64_t current, delta = 1;
   if ((argc == 2 || (argc == 3 && small_decimal(argv[2], delta))) && var && current_count(var, current)) {
     const uint64_t step = subtract ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);

@@ -95,7 +95,35 @@ struct VarHint {
 };
 // zorimGetVar(interp, name, -1) through the hint, which is brought up to date when it no longer
 // holds.
-zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint);
+zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint);
+// A plain record that still holds needs no refresh: only links read through to a target.
+inline bool hint_holds(const zorimInterpreter* interp, const VarHint& hint) {
+  return interp && hint.frame && hint.frame == interp->callframe && hint.epoch == index_epoch() && hint.var &&
+         !hint.var->parent;
+}
+inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+  return hint_holds(interp, hint) ? hint.var : find_var_again(interp, name, hint);
+}
+
+// The literal words of the command the evaluator is dispatching, each with the hint of the script
+// token it was written as: a handler finds the variable such a word names without the name lookup.
+struct WordHints {
+  static constexpr int kWords = 4;
+  char** argv = nullptr;       // the words these belong to; null while no dispatch set them
+  VarHint* hints[kWords] = {};  // null for a word that is no literal
+};
+namespace detail {
+inline WordHints g_word_hints;
+}
+// zorimGetVar(interp, argv[index], -1), through the word's hint when it has one.
+inline zorimVar* word_var(zorimInterpreter* interp, char** argv, int index) {
+  const WordHints& w = detail::g_word_hints;
+  if (w.argv == argv && argv && index >= 0 && index < WordHints::kWords && w.hints[index]) {
+    VarHint& hint = *w.hints[index];
+    return hint_holds(interp, hint) ? hint.var : find_var_again(interp, argv[index], hint);
+  }
+  return zorimGetVar(interp, argv[index], -1);
+}
 // A new zero-filled record named `name`, pushed at the head of the frame's list.
 zorimVar* frame_push_new(zorimCallFrame* frame, std::string_view name);
 // Takes the record out of its frame's list and releases it, unless a link still holds it.

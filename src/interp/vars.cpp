@@ -160,7 +160,7 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
 
 }  // namespace
 
-zorimVar* zorim::find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
   if (!interp || !interp->callframe || hint.frame != interp->callframe || hint.epoch != index_epoch()) {
     char small[64];
     std::string large;

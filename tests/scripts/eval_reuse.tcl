@@ -48,3 +48,7 @@ puts [linked]
 # a script text replaced by the script that runs it
 set body {append out 1; set body {append out 2}}
 set out {}; loop k 0 3 {eval $body}; puts $out
+# counting through a link and through a "::" name, and a count whose variable comes later
+proc bump {} {upvar 1 c c; incr c; incr ::g2 2}
+set c 0; set g2 0; loop k 0 3 {bump}; puts $c/$g2
+set out {}; loop k 0 3 {append out [catch {incr later_n} m]$m/; set later_n [* $k 5]}; puts $out
