@@ -79,7 +79,11 @@ int zorimSplitCaseList(const char* text, std::vector<std::string>& out, bool kee
 namespace {
 
 // A word's value read as a real number is not 0.
-bool holds(const char* text) { return text && text_to_real(text, nullptr) != 0.0; }
+// A comparison's "0" or "1" is read without the number reader.
+bool holds(const char* text) {
+  if (text && text[0] >= '0' && text[0] <= '9' && text[1] == 0) return text[0] != '0';
+  return text && text_to_real(text, nullptr) != 0.0;
+}
 
 // The first condition of `if` for the expression engine: no outer white space, no line ends.
 std::string expression_source(const char* text) {

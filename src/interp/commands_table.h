@@ -38,9 +38,11 @@ struct CommandHint {
   int32_t index = 0;  // index + 1, 0 for a name that is not there
 };
 namespace detail {
-inline uint64_t g_command_generation = 1;  // counts the changes of every command table
+inline uint64_t g_command_generation = 1;
 zorimCmd* find_command_again(zorimInterpreter* interp, const char* name, CommandHint& hint);
 }
+// Counts changes of any interpreter's table (an entry found stays where it is until this moves).
+inline uint64_t command_table_generation() { return detail::g_command_generation; }
 // zorimGetCommand through the hint, which is brought up to date when it no longer holds.
 inline zorimCmd* find_command(zorimInterpreter* interp, const char* name, CommandHint& hint) {
   if (hint.interp == interp && hint.generation == detail::g_command_generation && interp && interp->sorted)

@@ -558,11 +558,11 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
     Evaluation evaluation(interp, *program, subst_only, keep_vars);
     return evaluation.run();
   } catch (const std::exception& e) {
-    zorimReportException("zorimEval", e.what());
+    report_eval_exception(e.what());
     if (outermost) return ZORIM_ERROR;
     throw;
   } catch (...) {
-    zorimReportException("zorimEval", nullptr);
+    report_eval_exception(nullptr);
     if (outermost) return ZORIM_ERROR;
     throw;
   }
@@ -576,7 +576,7 @@ extern "C" int zorimEval(zorimInterpreter* interp, const char* script, int16_t s
   try {
     program = zorim::program_for_text(script, std::strlen(script));
   } catch (const std::exception& e) {
-    zorimReportException("zorimEval", e.what());
+    zorim::report_eval_exception(e.what());
     if (zorim::eval_state().depth == 0) return ZORIM_ERROR;
     throw;
   }

@@ -5,11 +5,13 @@
 
 #include "interp/bounded_cache.h"
 #include "interp/command_kit.h"
+#include "interp/commands_table.h"
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
 #include "interp/operators.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/var_store.h"
 #include "support/console.h"
 #include "support/heapstr.h"
 #include "support/numtext.h"
@@ -50,6 +52,26 @@ struct Branch {
   std::string text;    // Script: the written script; Dollar: the operand
 };
 
+// An operator's command as last found, with its short cut: it stands while the interpreter and
+// the command tables are unchanged (parsed texts are shared between interpreters and outlive
+// tables).
+struct FoundOperator {
+  const zorimInterpreter* interp = nullptr;
+  uint64_t generation = 0;
+  const zorimCmd* entry = nullptr;
+  QuickOp quick = QuickOp::None;
+};
+
+// The record a `$name` operand named in a frame, as last found (null: none).
+struct FoundVariable {
+  const zorimCallFrame* frame = nullptr;
+  uint64_t epoch = 0;
+  zorimVar* var = nullptr;
+};
+
+// What a written operand needs when an operator takes it, decided once.
+enum class Operand : uint8_t { General, Variable, Integer };
+
 struct Step {
   enum Op : uint8_t { PushWritten, PushBracket, PushGroup, PushCall, SetOperator, Choice, Clear, Fail } op;
   int16_t arity = 0;
@@ -57,7 +79,29 @@ struct Step {
   int32_t args[2] = {-1, -1};   // PushCall: argument walks (-1: an empty argument)
   uint8_t arg_count = 0;
   std::string text;             // written operand, operator, function name, failure kind
+  Operand operand = Operand::General;  // PushWritten
+  int64_t number = 0;                  // Operand::Integer: the value
+  std::string name{};                  // Operand::Variable: the name after "$"
+  mutable FoundOperator found{};       // SetOperator
+  mutable FoundVariable variable{};    // Operand::Variable
 };
+
+bool is_ascii_alnum(char c) { return is_alpha(c) || (c >= '0' && c <= '9'); }
+
+// A written operand's kind: `$name` of letters, digits and "_" (the form the word substitution
+// reads straight from the variable), or a short plain decimal.
+Step written_step(std::string text) {
+  Step step{Step::PushWritten, 0, 0, {-1, -1}, 0, std::move(text)};
+  const std::string& t = step.text;
+  if (t.size() > 1 && t[0] == '$' && t.size() < 128 &&
+      std::all_of(t.begin() + 1, t.end(), [](char c) { return is_ascii_alnum(c) || c == '_'; })) {
+    step.operand = Operand::Variable;
+    step.name = t.substr(1);
+  } else if (small_decimal(t.c_str(), step.number)) {
+    step.operand = Operand::Integer;
+  }
+  return step;
+}
 
 struct Walk {
   std::vector<Step> steps;
@@ -268,7 +312,7 @@ class Parser {
     std::string token;
     size_t i = begin;
     auto push_token = [&](std::string text) {
-      emit(w, Step{Step::PushWritten, 0, 0, {-1, -1}, 0, std::move(text)});
+      emit(w, written_step(std::move(text)));
       pushed();
     };
     while (i < end && !out_.too_complex) {
@@ -485,7 +529,50 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
 struct Value {
   std::string text;
   Kind kind = Kind::Computed;
+  const Step* written = nullptr;  // the text is this step's, not copied (see text_of)
+  bool has_int = false;           // the text is a short plain decimal of value `number`
+  bool int_only = false;          // the text is `number` as write_int gives it, not written yet
+  int64_t number = 0;
 };
+
+// The value's text: the step's, or the number written out when it was not yet.
+const std::string& text_of(Value& v) {
+  if (v.int_only) {
+    char text[kIntTextSize];
+    v.text.assign(text, write_int(text, v.number));
+    v.int_only = false;
+  }
+  return v.written ? v.written->text : v.text;
+}
+
+// The value's own text, copied from its step when it had none.
+std::string& materialize(Value& v) {
+  text_of(v);
+  if (v.written) {
+    v.text = v.written->text;
+    v.written = nullptr;
+  }
+  return v.text;
+}
+
+// The value of a short plain decimal operand.
+bool int_of(Value& v, int64_t& n) {
+  if (v.has_int) {
+    n = v.number;
+    return true;
+  }
+  return small_decimal(text_of(v).c_str(), n);
+}
+
+// Whether a short plain decimal reads back as write_int writes its value (no leading zero, no
+// "-0"), so the number alone stands for it.
+bool canonical_decimal(const char* text) {
+  const char* digits = text + (text[0] == '-');
+  return digits[0] != '0' || (digits[1] == 0 && digits == text);
+}
+
+// The start of a text a number could be written as.
+bool number_start(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
 
 // Operand stacks kept between evaluations, one per evaluation in progress, so that a warm
 // evaluation allocates none.
@@ -554,7 +641,9 @@ class Runner {
       error = 1;
       return std::nullopt;
     }
-    return run_walk(0, error);
+    std::optional<Value> v = run_walk(0, error);
+    settle();
+    return v;
   }
 
  private:
@@ -563,7 +652,27 @@ class Runner {
   bool resolve(Value& v, int& error) {
     if (v.kind != Kind::Written) return true;
     v.kind = Kind::Computed;
-    std::string& t = v.text;
+    if (const Step* step = v.written) {
+      if (step->operand == Operand::Integer) {  // the text stands as it is written
+        v.has_int = true;
+        v.number = step->number;
+        return true;
+      }
+      if (step->operand == Operand::Variable) {
+        // The word substitution's own reading of a plain variable, without the name copied.
+        zorimVar* var = find_variable(*step);
+        if (var && var->type == ZORIM_VAR_AUTO && !var->parent) {
+          const char* value = var->val ? var->val : "";
+          v.written = nullptr;
+          v.has_int = small_decimal(value, v.number);
+          v.int_only = v.has_int && canonical_decimal(value);
+          if (!v.int_only) v.text.assign(value);
+          return true;
+        }
+      }
+    }
+    settle();  // the substitution may run commands
+    std::string& t = materialize(v);
     if (t.size() == 2 && t[0] == '{' && t[1] == '}') {
       t.clear();
       return true;
@@ -579,9 +688,39 @@ class Runner {
     return true;
   }
 
-  // The operator's command. Parsed texts are shared between interpreters and outlive tables, so
-  // no entry pointer is kept with them; the table's own lookup remembers names until it changes.
-  const zorimCmd* operator_command(const Step& step) { return zorimGetCommand(interp_, step.text.c_str()); }
+  // zorimGetVar of the operand's name, searched again only after the frame or what frames list
+  // changed. Only a plain variable is read from the record: a link is refreshed by its lookup.
+  zorimVar* find_variable(const Step& step) {
+    FoundVariable& found = step.variable;
+    const zorimCallFrame* frame = interp_->callframe;
+    const uint64_t epoch = frame_listing_epoch();
+    if (frame && found.frame == frame && found.epoch == epoch) return found.var;
+    zorimVar* var = zorimGetVar(interp_, step.name.c_str(), -1);
+    if (frame == interp_->callframe) found = FoundVariable{frame, epoch, var};
+    return var;
+  }
+
+  // The short cut's value becomes the result when anything might look at it (a command, a report,
+  // the caller): between operators it is kept as a number.
+  void settle() {
+    if (!result_pending_) return;
+    result_pending_ = false;
+    char text[kIntTextSize];
+    set_result_text(interp_, text, write_int(text, pending_result_));
+  }
+
+  // The operator's command, found again only after any table changed.
+  const FoundOperator& operator_command(const Step& step) {
+    FoundOperator& found = step.found;
+    const uint64_t generation = command_table_generation();
+    if (found.interp != interp_ || found.generation != generation) {
+      found.entry = zorimGetCommand(interp_, step.text.c_str());
+      found.quick = found.entry ? quick_op_for(found.entry->handler, step.text.c_str()) : QuickOp::None;
+      found.interp = interp_;
+      found.generation = generation;
+    }
+    return found;
+  }
 
   // Runs the operator command with the operands on top of the stack.
   bool apply(const Step& step, size_t base, int& error, bool unary = false) {
@@ -592,8 +731,10 @@ class Runner {
     const size_t first = stack_.size() - take;
     for (size_t k = first; k < stack_.size(); ++k)
       if (!resolve(stack_[k], error)) return false;
-    const zorimCmd* entry = operator_command(step);
+    const FoundOperator& found = operator_command(step);
+    const zorimCmd* entry = found.entry;
     if (!entry) {
+      settle();
       zorimReportError(interp_, "expr: Unhandled operator '%s' arity '%i'\r\n", op.c_str(), zorimOperatorArity(op.c_str()));
       error = 3;
       return false;
@@ -602,25 +743,31 @@ class Runner {
     std::memcpy(word, op.data(), op.size() < 3 ? op.size() : 3);
     // Two short decimals under the built-in arithmetic: the command's own answer without the
     // call, when no debugging switch watches calls.
-    char quick[kIntTextSize];
-    size_t quick_length = 0;
-    const Switches& sw = switches();
-    if (!unary && take == 2 && !interp_->trace_on && !sw.stacktrace && !sw.single_step &&
-        quick_operation(entry->handler, word, stack_[first].text.c_str(), stack_[first + 1].text.c_str(), quick,
-                        quick_length)) {
-      ++interp_->commands_run;
-      interp_->result_kind = 0;
-      set_result_text(interp_, quick, quick_length);
-      stack_.resize(first + 1);
-      stack_[first].text.assign(quick, quick_length);
-      stack_[first].kind = Kind::Computed;
-      return true;
+    int64_t x, y, r;
+    if (found.quick != QuickOp::None && !unary && take == 2 && !interp_->trace_on && int_of(stack_[first], x) &&
+        int_of(stack_[first + 1], y) && quick_apply(found.quick, x, y, r)) {
+      const Switches& sw = switches();
+      if (!sw.stacktrace && !sw.single_step) {
+        ++interp_->commands_run;
+        interp_->result_kind = 0;
+        result_pending_ = true;
+        pending_result_ = r;
+        stack_.resize(first + 1);
+        Value& v = stack_[first];
+        v.written = nullptr;
+        v.kind = Kind::Computed;
+        v.has_int = true;
+        v.int_only = true;
+        v.number = r;
+        return true;
+      }
     }
+    settle();
     char zero[] = "0";
     char* argv[4] = {word, nullptr, nullptr, nullptr};
     int argc = 1;
     if (unary) argv[argc++] = zero;
-    for (size_t k = first; k < stack_.size(); ++k) argv[argc++] = stack_[k].text.data();
+    for (size_t k = first; k < stack_.size(); ++k) argv[argc++] = materialize(stack_[k]).data();
     const int code = run_handler(interp_, *entry, argc, argv);
     if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) {
       error = code;
@@ -639,12 +786,13 @@ class Runner {
       int arg_error = 0;
       if (step.args[k] >= 0) v = run_walk(static_cast<uint32_t>(step.args[k]), arg_error);
       if (v && !resolve(*v, arg_error)) v.reset();
+      settle();
       if (!v) {
         zorimReportError(interp_, "Error: Improper argument for function %s(%s,%s)\r\n", step.text.c_str(),
                          k == 0 ? "" : args[0].c_str(), "");
         return Value{"0.000000000000000", Kind::Computed};
       }
-      args[k] = std::move(v->text);
+      args[k] = std::move(materialize(*v));
     }
     auto result = apply_function(interp_, step.text, std::span<const std::string>(args, step.arg_count));
     if (!result) {
@@ -657,8 +805,9 @@ class Runner {
   std::optional<Value> choose(const Step& step, size_t base, int& error) {
     Value cond = std::move(stack_.back());
     stack_.pop_back();
+    settle();
     if (!resolve(cond, error)) return std::nullopt;
-    const bool yes = dec_to_int32(cond.text.c_str(), nullptr) != 0;
+    const bool yes = dec_to_int32(text_of(cond).c_str(), nullptr) != 0;
     const Branch& b = parsed_.branches[step.index + (yes ? 0 : 1)];
     stack_.resize(base);
     if (b.form == Branch::Bracket) return Value{results_[b.index], Kind::Computed};
@@ -673,6 +822,7 @@ class Runner {
   }
 
   bool missing_operand(const std::string& op, int arity, int& error) {
+    settle();
     if (older_command_set()) {
       zorimReportError(interp_, arity == 1 ? "expr: Missing operand at '%s' (arity %li)\r\n"
                                            : "expr: Missing operand(s) at '%s' (arity %li)\r\n",
@@ -697,7 +847,7 @@ class Runner {
     for (const Step& step : walk.steps) {
       switch (step.op) {
         case Step::PushWritten:
-          stack_.push_back(Value{step.text, Kind::Written});
+          stack_.push_back(Value{{}, Kind::Written, &step});
           break;
         case Step::PushBracket:
           stack_.push_back(Value{results_[step.index], Kind::Bracket});
@@ -725,6 +875,7 @@ class Runner {
         case Step::Clear:
           return std::nullopt;
         case Step::Fail:
+          settle();
           if (step.text == "empty") {
             zorimReportError(interp_, "expr: Empty expression\r\n");
             error = 1;
@@ -752,17 +903,20 @@ class Runner {
       }
     }
     if (stack_.size() == base) return std::nullopt;
-    // A lone name gives its variable's value; a bracket's result is never looked up.
+    // A lone name gives its variable's value; a bracket's result is never looked up, nor is a
+    // number's text while no variable has such a name.
     Value& top = stack_.back();
-    if (top.kind != Kind::Bracket && !top.text.empty()) {
-      zorimVar* var = zorimGetVar(interp_, top.text.c_str(), -1);
+    const bool unnamed = top.kind == Kind::Bracket || (top.has_int && !numeric_names_listed());
+    const std::string& name = unnamed ? top.text : text_of(top);
+    if (!unnamed && !name.empty() && (!number_start(name[0]) || numeric_names_listed())) {
+      zorimVar* var = zorimGetVar(interp_, name.c_str(), -1);
       if (var && var->val && *var->val) top = Value{var->val, Kind::Computed};
     }
     if (stack_.size() - base == 1) return std::move(stack_.back());
     Value joined;
     for (size_t k = base; k < stack_.size(); ++k) {
       if (k > base) joined.text += ' ';
-      joined.text += stack_[k].text;
+      joined.text += text_of(stack_[k]);
     }
     return joined;
   }
@@ -770,11 +924,13 @@ class Runner {
   zorimInterpreter* interp_;
   const Parsed& parsed_;
   std::vector<std::string> results_;
+  bool result_pending_ = false;
+  int64_t pending_result_ = 0;
   std::unique_ptr<StackPool::Stack> owned_stack_;
   StackPool::Stack& stack_;
 };
 
-char* heap_value(const std::optional<Value>& v) { return v ? heap_copy(v->text) : nullptr; }
+char* heap_value(std::optional<Value> v) { return v ? heap_copy(text_of(*v)) : nullptr; }
 
 }  // namespace
 
@@ -803,7 +959,7 @@ int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue&
     int error = 0;
     std::optional<Value> v = runner.run(error);
     if (v) {
-      value.text.swap(v->text);
+      value.text.swap(materialize(*v));
       value.has = true;
     }
     if (error) interp->last_subst_code = ZORIM_ERROR;

@@ -76,12 +76,8 @@ int zorimInitInterp(zorimInterpreter* interp) {
 
 zorimCallFrame* zorimPushCallFrame(zorimInterpreter* interp, const char* proc_name) {
   if (!interp || !interp->callframe) return nullptr;
-  zorimCallFrame* frame = zorim::frame_new(interp->callframe->level + 1, interp->callframe);
+  zorimCallFrame* frame = zorim::frame_new(interp->callframe->level + 1, interp->callframe, proc_name);
   if (!frame) return nullptr;
-  if (proc_name && !zorim::assign_text(&frame->proc_name, proc_name)) {
-    zorim::frame_release(frame);
-    return nullptr;
-  }
   interp->callframe = frame;
   return frame;
 }

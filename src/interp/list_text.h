@@ -53,6 +53,8 @@ class SplitItems {
   void adopt(int count) { count_ = items_ && count > 0 ? count : 0; }
   int size() const { return count_; }
   const char* operator[](int i) const { return i >= 0 && i < count_ && items_[i] ? items_[i] : ""; }
+  // The elements in place, for the joiners and for editing one slot (null elements stay null).
+  char** data() { return items_; }
 
  private:
   char** items_ = nullptr;

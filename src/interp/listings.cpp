@@ -104,8 +104,8 @@ extern "C" int32_t zorimCommandAssert(zorimInterpreter* interp, int32_t argc, ch
     o.rvalue = unescaped(o.rvalue);
   }
   if (o.trace) {
-    console_printf("assert trace: lvalue '%.40s'...\r\n", lvalue.c_str());
-    console_printf("assert trace: setting var '%.40s'... to lvalue\r\n", o.var.c_str());
+    host_printf("assert trace: lvalue '%.40s'...\r\n", lvalue.c_str());
+    host_printf("assert trace: setting var '%.40s'... to lvalue\r\n", o.var.c_str());
   }
   if (const zorimVar* old = zorimGetVar(interp, o.var.c_str(), -1)) {
     return is_constant(old) ? w.fail("%s: Local constant '%s' already exists\r\n", w.name(), o.var.c_str())
@@ -113,10 +113,10 @@ extern "C" int32_t zorimCommandAssert(zorimInterpreter* interp, int32_t argc, ch
   }
   if (set_var(interp, o.var.c_str(), lvalue.c_str(), -1) != 0)
     return w.fail("%s: Failed to set local variable '%s'\r\n", w.name(), o.var.c_str());
-  if (o.trace) console_printf("assert trace: rvalue '%.40s'...\r\n", o.rvalue.c_str());
+  if (o.trace) host_printf("assert trace: rvalue '%.40s'...\r\n", o.rvalue.c_str());
   const int32_t code = call_handler(interp, zorimCommandEval, WordVector{"eval", o.rvalue});
   const std::string result = interp->result ? interp->result : "";
-  if (o.crlf) console_printf("\r\n");
+  if (o.crlf) host_printf("\r\n");
   if (call_command(interp, WordVector{"unset", o.var, "-nocomplain"}) != ZORIM_OK) {
     return code != ZORIM_OK ? w.fail("assert: Failed to unset temporary variable '%s'\r\n", o.var.c_str())
                             : w.fail("assert: Failed to unset temporary var '%s'\r\n", o.var.c_str());
@@ -128,9 +128,9 @@ extern "C" int32_t zorimCommandAssert(zorimInterpreter* interp, int32_t argc, ch
   if (result == "1") {
     if (o.verbose) {
       console_set_fore(kGreen);
-      console_printf("assert: ");
-      if (o.has_line) console_printf("Line %li: ", o.line);
-      console_printf("PASS '%s'\r\n", o.rvalue.c_str());
+      host_printf("assert: ");
+      if (o.has_line) host_printf("Line %li: ", o.line);
+      host_printf("PASS '%s'\r\n", o.rvalue.c_str());
       console_set_fore(kGrey);
     }
     set_result_text(interp, "1", 1);
@@ -138,10 +138,10 @@ extern "C" int32_t zorimCommandAssert(zorimInterpreter* interp, int32_t argc, ch
   }
   console_set_fore(kRed);
   if (o.has_line) {
-    console_printf("%s: Line %li: Assertion failed: '%s' != '%s'\r\n", w.name(), o.line, lvalue.c_str(),
+    host_printf("%s: Line %li: Assertion failed: '%s' != '%s'\r\n", w.name(), o.line, lvalue.c_str(),
                    o.rvalue.c_str());
   } else {
-    console_printf("%s: Assertion failed: '%s' != '%s'\r\n", w.name(), lvalue.c_str(), o.rvalue.c_str());
+    host_printf("%s: Assertion failed: '%s' != '%s'\r\n", w.name(), lvalue.c_str(), o.rvalue.c_str());
   }
   console_set_fore(kGrey);
   return ZORIM_ERROR;
@@ -149,7 +149,7 @@ extern "C" int32_t zorimCommandAssert(zorimInterpreter* interp, int32_t argc, ch
 
 // ---- checkheap, explain, expand ----
 
-// No heap check exists to run: the command only says where it was asked for.
+// The current set makes no heap check: the command only says where it was asked for.
 extern "C" int32_t zorimCommandCheckheap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   for (int32_t i = 1; i < argc; ++i) {
@@ -562,7 +562,9 @@ extern "C" int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char
 }
 
 const CommandEntry kStateListingCommands[] = {
-    {"assert", zorimCommandAssert},   {"checkheap", zorimCommandCheckheap}, {"explain", zorimCommandExplain},
+    {"assert", zorimCommandAssert},
+    {"checkheap", zorimCommandCheckheap, kCurrentSet},  // the older sets' runs the heap check too
+    {"explain", zorimCommandExplain},
     {"expand", zorimCommandExpand},   {"vars", zorimCommandVars},           {"walk", zorimCommandWalk},
     {"dumpmem", zorimCommandDumpmem}, {"dump", zorimCommandDump},
 };

@@ -2,6 +2,11 @@
 // vars, walk and dumpmem.
 #pragma once
 
+#include "interp/zorim.h"
+
+// The current set's `checkheap`, which the older sets' runs before their heap check.
+extern "C" int32_t zorimCommandCheckheap(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+
 namespace zorim {
 
 class CommandBatch;

@@ -70,21 +70,6 @@ namespace {
 
 // ---- Helpers ----
 
-// A short plain decimal ("-"? and 1 to 18 digits): what loops and counters pass. Reading it by
-// the general rules gives the same value; it is no real text and its number kind is integer.
-inline bool small_decimal(const char* text, int64_t& value) {
-  const char* p = text + (text[0] == '-');
-  int64_t v = 0;
-  const char* start = p;
-  while (*p >= '0' && *p <= '9') {
-    if (p - start == 18) return false;
-    v = v * 10 + (*p++ - '0');
-  }
-  if (*p || p == start) return false;
-  value = text[0] == '-' ? -v : v;
-  return true;
-}
-
 inline int32_t int_result(zorimInterpreter* interp, int64_t value) {
   char text[kIntTextSize];
   set_result_text(interp, text, write_int(text, value));
@@ -614,36 +599,23 @@ int32_t zorimCommandChoice(zorimInterpreter* interp, int32_t argc, char** argv, 
 
 }  // namespace
 
-bool quick_operation(zorimHandler handler, const char* word, const char* a, const char* b, char* out, size_t& n) {
-  int64_t x, y;
-  if (!small_decimal(a, x) || !small_decimal(b, y)) return false;
+QuickOp quick_op_for(zorimHandler handler, const char* word) {
   const char* op = operation_word(word);
   if (handler == zorimCommandRelational) {
-    if (!is_relation(op)) return false;
-    out[0] = relation_holds(op, x, y) ? '1' : '0';
-    out[1] = 0;
-    n = 1;
-    return true;
+    if (!is_relation(op)) return QuickOp::None;
+    if (op[0] == '<') return op[1] ? QuickOp::LessEq : QuickOp::Less;
+    if (op[0] == '>') return op[1] ? QuickOp::GreaterEq : QuickOp::Greater;
+    return op[0] == '=' ? QuickOp::Equal : QuickOp::NotEqual;
   }
-  if (handler != zorimCommandArithmetic || !op[0] || op[1]) return false;
-  // Short decimals cannot overflow a sum, a difference or a remainder; products can wrap.
-  int64_t r;
+  if (handler != zorimCommandArithmetic || !op[0] || op[1]) return QuickOp::None;
   switch (op[0]) {
-    case '+': r = x + y; break;
-    case '-': r = x - y; break;
-    case '*': r = static_cast<int64_t>(static_cast<uint64_t>(x) * static_cast<uint64_t>(y)); break;
-    case '/':
-      if (y == 0) return false;
-      r = x / y;
-      break;
-    case '%':
-      if (y == 0) return false;
-      r = x % y;
-      break;
-    default: return false;
+    case '+': return QuickOp::Add;
+    case '-': return QuickOp::Subtract;
+    case '*': return QuickOp::Multiply;
+    case '/': return QuickOp::Divide;
+    case '%': return QuickOp::Remainder;
+    default: return QuickOp::None;
   }
-  n = write_int(out, r);
-  return true;
 }
 
 namespace {

@@ -25,10 +25,50 @@ size_t write_uint(char* out, uint64_t value);
 // "%.15f", or "inf", "-inf", "nan" unpadded.
 size_t write_real(char* out, double value);
 
-// What the arithmetic or relational command `word` (run by `handler`) gives for two short plain
-// decimals, written into `out` (kIntTextSize bytes): false when that takes the command itself
-// (another mode, a report, a wrapped product is fine).
-bool quick_operation(zorimHandler handler, const char* word, const char* a, const char* b, char* out, size_t& n);
+// A short plain decimal ("-"? and 1 to 18 digits): what loops and counters pass. Reading it by
+// the general rules gives the same value; it is no real text and its number kind is integer.
+inline bool small_decimal(const char* text, int64_t& value) {
+  const char* p = text + (text[0] == '-');
+  int64_t v = 0;
+  const char* start = p;
+  while (*p >= '0' && *p <= '9') {
+    if (p - start == 18) return false;
+    v = v * 10 + (*p++ - '0');
+  }
+  if (*p || p == start) return false;
+  value = text[0] == '-' ? -v : v;
+  return true;
+}
+
+// What an arithmetic or relational command gives for two short plain decimals, when its answer
+// can be had without the call: the operation its word names under the built-in handler.
+enum class QuickOp : uint8_t { None, Add, Subtract, Multiply, Divide, Remainder, Less, LessEq, Greater, GreaterEq, Equal, NotEqual };
+QuickOp quick_op_for(zorimHandler handler, const char* word);
+// The value (relations give 1 or 0); false when the command itself must answer (a zero divisor).
+// Short decimals cannot overflow a sum, a difference or a remainder; products can wrap.
+inline bool quick_apply(QuickOp op, int64_t x, int64_t y, int64_t& r) {
+  switch (op) {
+    case QuickOp::Add: r = x + y; return true;
+    case QuickOp::Subtract: r = x - y; return true;
+    case QuickOp::Multiply: r = static_cast<int64_t>(static_cast<uint64_t>(x) * static_cast<uint64_t>(y)); return true;
+    case QuickOp::Divide:
+      if (y == 0) return false;
+      r = x / y;
+      return true;
+    case QuickOp::Remainder:
+      if (y == 0) return false;
+      r = x % y;
+      return true;
+    case QuickOp::Less: r = x < y; return true;
+    case QuickOp::LessEq: r = x <= y; return true;
+    case QuickOp::Greater: r = x > y; return true;
+    case QuickOp::GreaterEq: r = x >= y; return true;
+    case QuickOp::Equal: r = x == y; return true;
+    case QuickOp::NotEqual: r = x != y; return true;
+    case QuickOp::None: break;
+  }
+  return false;
+}
 
 // The command word without a leading "::": what chooses a multi-name handler's operation.
 inline const char* operation_word(const char* word) {

@@ -8,6 +8,7 @@
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
+#include "interp/var_store.h"
 #include "support/guid.h"
 #include "support/heapstr.h"
 #include "support/numtext.h"
@@ -163,6 +164,17 @@ std::string gather_args(int32_t argc, char** argv, int32_t first) {
   return joined;
 }
 
+// Sets a parameter in the new frame as set_var does; a name the frame does not hold yet (the usual
+// case) becomes a record at once.
+int bind_param(zorimInterpreter* interp, const char* name, const char* value) {
+  if (name[0] != ':' || name[1] != ':') {
+    const std::string_view key(name);
+    if (!frame_find(interp->callframe, key))
+      return frame_push_value(interp->callframe, key, value, std::strlen(value)) ? 0 : 1;
+  }
+  return set_var(interp, name, value, -1);
+}
+
 // One call in progress: the record stays alive, and the caller's frame comes back on every way
 // out, whatever the body did to the current frame.
 class ProcCall {
@@ -224,7 +236,7 @@ int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc
         value = joined.c_str();
       }
     }
-    if (set_var(interp, param.name, value, -1) != 0) {
+    if (bind_param(interp, param.name, value) != 0) {
       zorimReportError(interp, "proc '%s' Failed to set variable '%s'\r\n", argv[0], param.name);
       zorimReportError(interp, "proc: Exception calling '%s'\r\n", argv[0]);
       if (interp->result) zorimSetResult(interp, "", 0);
@@ -363,7 +375,7 @@ int32_t zorimCommandReturn(zorimInterpreter* interp, int32_t argc, char** argv, 
     if (at + 1 < argc) code = zorim::code_of_word(argv[at + 1]);
     if (at == 1) value = w[3];
   }
-  zorim::set_result_copy(interp, value);
+  zorim::set_result_text(interp, value, std::strlen(value));  // in the result's own block
   return code;
 }
 

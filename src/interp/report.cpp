@@ -5,6 +5,7 @@
 #include "interp/core_hooks.h"
 #include "interp/switches.h"
 #include "support/console.h"
+#include "support/console_writer.h"
 #include "support/source_marker.h"
 #include "support/stack.h"
 
@@ -19,6 +20,7 @@ namespace zorim {
 namespace {
 
 constexpr size_t kReportLimit = 1024;  // characters kept of a message
+constexpr size_t kPrintLimit = 10204;  // characters console_printf prints of one call
 constexpr size_t kWordShown = 50;      // characters of a word in the wrong-count table
 constexpr size_t kWordLong = 30;       // from this length a word is followed by "..."
 
@@ -27,6 +29,35 @@ constexpr int kErrorLabelColour = 0x4F;
 constexpr int kTraceTopColour = 0x0E;
 constexpr int kTraceColour = 0x06;
 constexpr int kExceptionColour = 0x0C;
+
+bool demohost_writer() { return switches().command_set == ZORIM_COMMANDS_OLDER_DEMOHOST; }
+
+// Formats on the stack (a report may be about memory running out) and cuts where console_printf
+// cuts.
+void vprint(bool writer, const char* format, va_list ap) {
+  char text[kPrintLimit + 1];
+  if (std::vsnprintf(text, sizeof text, format, ap) <= 0) return;
+  if (writer) Writes(text);
+  else console_printf("%s", text);
+}
+
+void print(bool writer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void print(bool writer, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  vprint(writer, format, ap);
+  va_end(ap);
+}
+
+void report_exception(const char* name, const char* detail, bool writer) {
+  const auto& sw = switches();
+  if (!sw.verbose && !sw.debug) return;
+  console_set_attr(kExceptionColour);
+  if (name) print(writer, "\r\nException in '%s' at line %li", name, static_cast<long>(source_line_marker));
+  if (detail && *detail) print(writer, " (%s)", detail);
+  console_reset_colour();
+  print(writer, "\r\n");
+}
 
 // Set while the reporters write the error variables: a report raised by those writes (say,
 // ::errorMsg made an array) is printed but not stored again, so it cannot recurse.
@@ -133,6 +164,15 @@ bool asks_for_help(const char* word) {
 
 }  // namespace
 
+void host_printf(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  vprint(demohost_writer(), format, ap);
+  va_end(ap);
+}
+
+void report_eval_exception(const char* detail) { report_exception("zorimEval", detail, demohost_writer()); }
+
 }  // namespace zorim
 
 extern "C" {
@@ -158,15 +198,7 @@ int zorimReportError(zorimInterpreter* interp, const char* format, ...) {
   return 0;
 }
 
-void zorimReportException(const char* name, const char* detail) {
-  const auto& sw = zorim::switches();
-  if (!sw.verbose && !sw.debug) return;
-  console_set_attr(zorim::kExceptionColour);
-  if (name) console_printf("\r\nException in '%s' at line %li", name, static_cast<long>(source_line_marker));
-  if (detail && *detail) console_printf(" (%s)", detail);
-  console_reset_colour();
-  SafeWriteFile("\r\n");
-}
+void zorimReportException(const char* name, const char* detail) { zorim::report_exception(name, detail, false); }
 
 int32_t zorimWrongArgCount(zorimInterpreter* interp, int32_t argc, char** argv) {
   console_reset_colour();

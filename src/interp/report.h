@@ -1,5 +1,6 @@
 // Reporting failures: the error reporter (::errorMsg and the debugging switches), the exception
-// reporter of the catch blocks, and the wrong-word-count table that leads to a command's help.
+// reporter of the catch blocks, the wrong-word-count table that leads to a command's help, and the
+// console text that demohost writes through its own writer.
 #pragma once
 
 #include "interp/zorim.h"
@@ -15,4 +16,14 @@ int32_t zorimWrongArgCount(zorimInterpreter* interp, int32_t argc, char** argv);
 
 #ifdef __cplusplus
 }
+#endif
+
+#ifdef __cplusplus
+namespace zorim {
+// Console text that demohost's command set writes through its own console writer (`Writes`) and
+// the other sets with console_printf: the lines of `assert` and the evaluator's fault report.
+void host_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The evaluator's fault report: zorimReportException's text for "zorimEval", through host_printf.
+void report_eval_exception(const char* detail);
+}  // namespace zorim
 #endif

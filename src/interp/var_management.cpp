@@ -16,6 +16,7 @@
 #include "interp/var_store.h"
 #include "interp/var_unset.h"
 #include "support/console.h"
+#include "support/console_writer.h"
 #include "support/hash_table.h"
 #include "support/numtext.h"
 #include "support/strsearch.h"
@@ -703,6 +704,7 @@ extern "C" {
 
 int32_t zorimCommandUnset(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   using namespace zorim;
+  if (older_command_set()) checkheap(__LINE__);  // the older sets look at the heap around releases
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   UnsetOptions opt;
@@ -734,6 +736,7 @@ int32_t zorimCommandUnset(zorimInterpreter* interp, int32_t argc, char** argv, v
 
 int32_t zorimCommandClear(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   using namespace zorim;
+  if (older_command_set()) checkheap(__LINE__);
   Words w(interp, argc, argv);
   if (interp->callframe->level != 0) return w.fail("%s: Valid only at global level\r\n", w.name());
   const bool list_mode = w.find("-list", Case::Any) != 0;

@@ -5,10 +5,10 @@
 #include "interp/var_payload.h"
 #include "platform/heap_block.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,14 +34,19 @@ class NodePool {
   // `n` must be back in its start state.
   void give(Node* n) {
     if (free_.size() >= kKept) {
-      delete n;
+      drop(n);
       return;
     }
     try {
       free_.push_back(n);
     } catch (const std::bad_alloc&) {
-      delete n;
+      drop(n);
     }
+  }
+  static void drop(Node* n) {
+    std::free(n->spare_name);
+    if constexpr (requires { n->spare_val; }) std::free(n->spare_val);
+    delete n;
   }
 
  private:
@@ -60,28 +65,87 @@ NodePool<FrameNode>& frame_pool() {
 }
 
 constexpr size_t kPooledBuckets = 64;  // frames with larger indexes give their memory back
+constexpr size_t kLinearVars = 8;      // frames with more records build a name index
+constexpr size_t kSpareBlock = 64;     // name and value blocks up to this size wait in pooled nodes
+constexpr size_t kSmallBlock = 32;     // short texts get a block of this size, fit for reuse
 
-// Lookups remember what they found until the next change of any frame's index: loops read the
-// same few names over and over, and a remembered short name costs no hashing of the index.
-using detail::g_index_epoch;
-
-struct FindSlot {
-  const FrameNode* frame = nullptr;
-  uint64_t epoch = 0;
-  VarNode* node = nullptr;  // null: the name is not in the frame
-  uint32_t length = 0;
-  char name[20] = {};
+// A block kept for reuse and its usable size.
+struct Spare {
+  char*& block;
+  size_t& size;
 };
-constexpr size_t kFindSlots = 256;
-FindSlot g_find_slots[kFindSlots];
 
-inline void index_changed() { ++g_index_epoch; }
+// A block holding the `n` bytes of `text` and a terminator: the spare when it holds them (it is
+// then taken), else a new one. Null when out of memory.
+char* block_for(Spare spare, const char* text, size_t n, size_t* size = nullptr) {
+  char* block = spare.block;
+  if (block && spare.size > n) {
+    spare.block = nullptr;
+    if (size) *size = spare.size;
+  } else {
+    const size_t want = n < kSmallBlock ? kSmallBlock : n + 1;
+    block = static_cast<char*>(std::malloc(want));
+    if (!block) return nullptr;
+    if (size) *size = want;
+  }
+  if (n) std::memcpy(block, text, n);
+  block[n] = 0;
+  return block;
+}
 
-inline FindSlot& find_slot(const FrameNode* frame, std::string_view name) {
-  uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  h ^= static_cast<uint32_t>(reinterpret_cast<uintptr_t>(frame) >> 4);
-  return g_find_slots[(h ^ (h >> 11)) & (kFindSlots - 1)];
+// A block that is done with: kept as the spare when small and the place is free, freed otherwise.
+// `known` is its usable size when known (0: asked of the heap).
+void keep_spare(Spare spare, char* block, size_t known = 0) {
+  if (!block) return;
+  const size_t size = spare.block ? 0 : known ? known : zplat::heap_block_size(block);
+  if (size && size <= kSpareBlock) {
+    spare.block = block;
+    spare.size = size;
+  } else {
+    std::free(block);
+  }
+}
+
+bool same_name(const VarNode* node, std::string_view name) {
+  return node->name_length == name.size() && std::memcmp(node->rec.name, name.data(), name.size()) == 0;
+}
+
+// The same for a terminated name: equal bytes up to its end, and a record name of that length (a
+// record name may hold a zero byte).
+bool same_name(const VarNode* node, const char* name) {
+  const char* own = node->rec.name;
+  size_t i = 0;
+  while (own[i] == name[i]) {
+    if (!name[i]) return i == node->name_length;
+    ++i;
+  }
+  return false;
+}
+
+// Adds a listed record to its frame's index as the newest record of its name.
+void index_add(FrameNode* frame, VarNode* node) {
+  auto [it, fresh] = frame->index.try_emplace(std::string_view(node->rec.name, node->name_length), node);
+  if (!fresh) {
+    node->shadowed = it->second;
+    it->second = node;
+  }
+}
+
+// The frame outgrew walking its list: the index is built from the list, oldest record first, so the
+// newest of each name ends up in front.
+void build_index(FrameNode* frame) {
+  zorimVar* last = frame->rec.vars;
+  while (last && last->next) last = last->next;
+  for (zorimVar* v = last; v; v = node_of(v)->prev) index_add(frame, node_of(v));
+  frame->indexed = true;
+}
+
+// Listed records whose names start as a number text can.
+size_t g_numeric_names = 0;
+using detail::g_listing_epoch;
+
+bool numeric_name(const char* name) {
+  return name && ((*name >= '0' && *name <= '9') || *name == '+' || *name == '-' || *name == '.');
 }
 
 void unlist(VarNode* node) {
@@ -93,8 +157,8 @@ void unlist(VarNode* node) {
   if (next) node_of(next)->prev = node->prev;
   node->rec.next = nullptr;
   node->prev = nullptr;
-  index_changed();
-  auto it = frame->index.find(node->rec.name ? node->rec.name : "");
+  --frame->listed;
+  auto it = frame->indexed ? frame->index.find(std::string_view(node->rec.name, node->name_length)) : frame->index.end();
   if (it != frame->index.end()) {
     if (it->second == node) {
       if (node->shadowed) it->second = node->shadowed;
@@ -110,6 +174,8 @@ void unlist(VarNode* node) {
   }
   node->shadowed = nullptr;
   node->listed = false;
+  ++g_listing_epoch;
+  if (numeric_name(node->rec.name)) --g_numeric_names;
   node->unset_slot = frame->unset.size();
   frame->unset.push_back(node);
 }
@@ -125,6 +191,42 @@ void forget_unset(VarNode* node) {
   unset.pop_back();
 }
 
+// Back to the start state field by field: assigning a whole new node clears its few hundred bytes
+// the slow way on every release.
+void reset_node(VarNode* node) {
+  static_assert(sizeof(VarNode) == 312, "a field added to VarNode is reset here too");
+  zorimVar& r = node->rec;  // the public layout never changes: its fields one by one
+  r.val = r.name = r.subscript = nullptr;
+  r.type = r.size = r.level = 0;
+  r.is_pointer = r.is_constant = r.is_protected = r.ignore_case = r.changed = 0;
+  r.list = nullptr;
+  std::memset(r.variant, 0, sizeof r.variant);
+  r.parent = r.next = nullptr;
+  r.stack = nullptr;
+  r.table = nullptr;
+  node->refs = 0;
+  node->owner = nullptr;
+  node->name_length = 0;
+  node->shadowed = nullptr;
+  node->listed = false;
+  node->prev = nullptr;
+  node->unset_slot = 0;
+  if (node->stored_bytes.capacity() > kSpareBlock) std::string().swap(node->stored_bytes);
+  else node->stored_bytes.clear();
+  node->stored_val = nullptr;
+  node->text_block = nullptr;
+  node->text_length = 0;
+  node->text_capacity = 0;
+  node->lends_result = false;
+  node->version = 0;
+  node->copied_from = nullptr;
+  node->copied_version = 0;
+  node->copied_val = nullptr;
+  node->spare_name = node->spare_val = nullptr;
+  node->spare_name_size = node->spare_val_size = 0;
+  node->name_size = 0;
+}
+
 void destroy(VarNode* node) {
   before_value_change(&node->rec);
   if (!node->listed) forget_unset(node);
@@ -134,10 +236,18 @@ void destroy(VarNode* node) {
     release_ref(target);
   }
   release_var_payload(&node->rec);
-  std::free(node->rec.val);
-  std::free(node->rec.name);
+  char* spare_name = node->spare_name;
+  char* spare_val = node->spare_val;
+  size_t spare_name_size = node->spare_name_size;
+  size_t spare_val_size = node->spare_val_size;
+  keep_spare({spare_name, spare_name_size}, node->rec.name, node->name_size);
+  keep_spare({spare_val, spare_val_size}, node->rec.val);
   std::free(node->rec.subscript);
-  *node = VarNode{};
+  reset_node(node);
+  node->spare_name = spare_name;
+  node->spare_val = spare_val;
+  node->spare_name_size = spare_name_size;
+  node->spare_val_size = spare_val_size;
   var_pool().give(node);
 }
 
@@ -157,7 +267,7 @@ bool assign_text(char** field, const char* text) {
 
 bool store_text(char** field, const char* text, size_t n) {
   if (zplat::heap_block_size(*field) > n) {
-    std::memcpy(*field, text, n);
+    std::memmove(*field, text, n);
     (*field)[n] = 0;
     return true;
   }
@@ -180,9 +290,14 @@ bool write_plain_value(zorimVar* var, const char* text, size_t n) {
   return true;
 }
 
-zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent) {
+zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent, const char* proc_name) {
   FrameNode* frame = frame_pool().take();
   if (!frame) return nullptr;
+  if (proc_name && !(frame->rec.proc_name =
+                         block_for({frame->spare_name, frame->spare_name_size}, proc_name, std::strlen(proc_name)))) {
+    frame_pool().give(frame);
+    return nullptr;
+  }
   frame->rec.level = level;
   frame->rec.parent = parent;
   frame->global = parent ? node_of(parent)->global : frame;
@@ -194,11 +309,14 @@ void frame_release(zorimCallFrame* rec) {
   FrameNode* frame = node_of(rec);
   zorimVar* v = rec->vars;
   rec->vars = nullptr;
-  index_changed();
-  frame->index.clear();
+  if (frame->indexed) frame->index.clear();
+  frame->indexed = false;
+  frame->listed = 0;
+  ++g_listing_epoch;
   while (v) {
     zorimVar* next = v->next;
     VarNode* node = node_of(v);
+    if (node->listed && numeric_name(node->rec.name)) --g_numeric_names;
     node->listed = false;
     node->shadowed = nullptr;
     node->rec.next = nullptr;
@@ -210,9 +328,9 @@ void frame_release(zorimCallFrame* rec) {
   // Records unset here but still held by links outlive the frame: they can no longer come back
   // into it.
   for (VarNode* node : frame->unset) node->owner = nullptr;
-  std::free(rec->proc_name);
+  keep_spare({frame->spare_name, frame->spare_name_size}, rec->proc_name);
   if (frame->index.bucket_count() > kPooledBuckets) {
-    delete frame;
+    NodePool<FrameNode>::drop(frame);
     return;
   }
   frame->rec = zorimCallFrame{};
@@ -224,43 +342,57 @@ void frame_release(zorimCallFrame* rec) {
 zorimVar* frame_find(zorimCallFrame* rec, std::string_view name) {
   if (!rec) return nullptr;
   FrameNode* frame = node_of(rec);
-  FindSlot* slot = nullptr;
-  if (name.size() < sizeof slot->name) {
-    slot = &find_slot(frame, name);
-    if (slot->frame == frame && slot->epoch == g_index_epoch && slot->length == name.size() &&
-        std::memcmp(slot->name, name.data(), name.size()) == 0)
-      return slot->node ? &slot->node->rec : nullptr;
+  if (!frame->indexed) {
+    for (zorimVar* v = rec->vars; v; v = v->next)
+      if (same_name(node_of(v), name)) return v;
+    return nullptr;
   }
   auto it = frame->index.find(name);
-  VarNode* node = it == frame->index.end() ? nullptr : it->second;
-  if (slot) {
-    slot->frame = frame;
-    slot->epoch = g_index_epoch;
-    slot->node = node;
-    slot->length = static_cast<uint32_t>(name.size());
-    std::memcpy(slot->name, name.data(), name.size());
+  return it == frame->index.end() ? nullptr : &it->second->rec;
+}
+
+zorimVar* frame_find(zorimCallFrame* rec, const char* name) {
+  if (!rec || !node_of(rec)->indexed) {
+    for (zorimVar* v = rec ? rec->vars : nullptr; v; v = v->next)
+      if (same_name(node_of(v), name)) return v;
+    return nullptr;
   }
-  return node ? &node->rec : nullptr;
+  return frame_find(rec, std::string_view(name));
 }
 
 zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) {
   if (!rec) return nullptr;
   VarNode* node = var_pool().take();
   if (!node) return nullptr;
-  node->rec.name = heap_copy(name);
+  node->rec.name = block_for({node->spare_name, node->spare_name_size}, name.data(), name.size(), &node->name_size);
   if (!node->rec.name) {
     var_pool().give(node);
     return nullptr;
   }
+  node->name_length = name.size();
   node->rec.level = rec->level;
   node->owner = node_of(rec);
   if (!frame_relist(&node->rec)) {
-    std::free(node->rec.name);
-    *node = VarNode{};
+    node->owner = nullptr;
+    node->name_length = 0;
+    keep_spare({node->spare_name, node->spare_name_size}, node->rec.name, node->name_size);
+    node->rec.name = nullptr;
     var_pool().give(node);
     return nullptr;
   }
   return &node->rec;
+}
+
+zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const char* text, size_t n) {
+  zorimVar* var = frame_push_new(frame, name);
+  if (!var) return nullptr;
+  VarNode* node = node_of(var);
+  if (!(var->val = block_for({node->spare_val, node->spare_val_size}, text, n))) {
+    frame_remove(var);
+    return nullptr;
+  }
+  var->changed = 1;
+  return var;
 }
 
 bool frame_relist(zorimVar* var) {
@@ -269,18 +401,16 @@ bool frame_relist(zorimVar* var) {
   if (!frame) return false;
   if (node->listed) return true;
   if (node->refs > 0) forget_unset(node);  // held while unset (a new record has no holds yet)
-  index_changed();
-  auto [it, fresh] = frame->index.try_emplace(std::string_view(var->name), node);
-  if (!fresh) {
-    node->shadowed = it->second;
-    it->second = node;
-  }
+  if (frame->indexed) index_add(frame, node);
   var->next = frame->rec.vars;
   if (var->next) node_of(var->next)->prev = var;
   node->prev = nullptr;
   frame->rec.vars = var;
   node->listed = true;
+  ++g_listing_epoch;
+  if (numeric_name(var->name)) ++g_numeric_names;
   ++node->refs;  // the frame's own hold
+  if (++frame->listed > kLinearVars && !frame->indexed) build_index(frame);
   return true;
 }
 
@@ -292,6 +422,7 @@ void frame_remove(zorimVar* var) {
   release_ref(node);
 }
 
+bool numeric_names_listed() { return g_numeric_names != 0; }
 bool frame_swap_names(zorimVar* a, zorimVar* b) {
   VarNode* na = node_of(a);
   VarNode* nb = node_of(b);
@@ -302,6 +433,8 @@ bool frame_swap_names(zorimVar* a, zorimVar* b) {
   unlist(na);
   unlist(nb);
   std::swap(a->name, b->name);
+  std::swap(na->name_length, nb->name_length);
+  std::swap(na->name_size, nb->name_size);
   frame_relist(a);
   frame_relist(b);
   --na->refs;  // relisting took the frame's hold a second time

@@ -2,12 +2,12 @@
 // allocates lives inside a node that carries a name index and reference counts beside the record.
 #pragma once
 
+#include "interp/frame_index.h"
 #include "interp/zorim.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zorim {
@@ -19,6 +19,7 @@ struct VarNode {
   zorimVar rec{};
   int refs = 0;                   // 1 while listed in a frame, +1 for every link standing for it
   FrameNode* owner = nullptr;     // the frame it was created in; null once that frame is gone
+  size_t name_length = 0;         // strlen(rec.name): frames without an index compare names by it
   VarNode* shadowed = nullptr;    // an older record of the same name in the same frame
   bool listed = false;            // in its frame's list (false: unset while a link holds it)
   zorimVar* prev = nullptr;       // the record before it in its frame's list: removal is O(1)
@@ -38,19 +39,33 @@ struct VarNode {
   const VarNode* copied_from = nullptr;
   uint64_t copied_version = 0;
   const char* copied_val = nullptr;
+  // Small blocks a released record kept for the name and value of the record it becomes next, so a
+  // procedure's locals cost no allocation once the pool is warm.
+  char* spare_name = nullptr;
+  char* spare_val = nullptr;
+  size_t spare_name_size = 0;  // the usable bytes of each
+  size_t spare_val_size = 0;
+  size_t name_size = 0;  // the usable bytes of `rec.name`'s block (names change only here)
 };
 
 struct FrameNode {
   zorimCallFrame rec{};
   FrameNode* global = nullptr;  // the level-0 frame of the same interpreter
-  std::unordered_map<std::string_view, VarNode*> index;  // name -> newest record of that name
+  // A frame of a few records (a procedure's, most often) finds names by walking its list, newest
+  // first; past that many it builds `index` once and keeps it.
+  size_t listed = 0;
+  bool indexed = false;
+  frame_name_index index;       // name -> newest record of that name
   std::vector<VarNode*> unset;  // records of this frame unset while a link still holds them
+  char* spare_name = nullptr;   // the block of a released frame's procedure name, for the next
+  size_t spare_name_size = 0;   // its usable bytes
 };
 
 inline VarNode* node_of(zorimVar* v) { return reinterpret_cast<VarNode*>(v); }
 inline FrameNode* node_of(zorimCallFrame* f) { return reinterpret_cast<FrameNode*>(f); }
 
-zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent);
+// A frame whose procedure name is `proc_name` (null: none). Null when out of memory.
+zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent, const char* proc_name = nullptr);
 inline zorimCallFrame* frame_global(zorimCallFrame* frame) {
   return frame ? &node_of(frame)->global->rec : nullptr;
 }
@@ -75,19 +90,31 @@ class FrameSwitch {
 
 // Exact lookup in one frame, records unset behind a link excluded (they are not listed).
 zorimVar* frame_find(zorimCallFrame* frame, std::string_view name);
+// The same for a terminated name, which a small frame compares without measuring it first.
+zorimVar* frame_find(zorimCallFrame* frame, const char* name);
+// A new zero-filled record named `name`, pushed at the head of the frame's list.
+zorimVar* frame_push_new(zorimCallFrame* frame, std::string_view name);
+// A new record named `name` whose value is the `n` bytes of `text` (changed set, as a write
+// sets it), pushed at the head of the frame's list. Null, with nothing listed, when out of memory.
+zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const char* text, size_t n);
+// Takes the record out of its frame's list and releases it, unless a link still holds it.
+void frame_remove(zorimVar* var);
+// Puts a record that was unset while a link held it back at the head of its frame.
+bool frame_relist(zorimVar* var);
 
 namespace detail {
-inline uint64_t g_index_epoch = 1;  // counts the changes of every frame's name index
+inline uint64_t g_listing_epoch = 0;
 inline uint64_t g_last_version = 0;
 }
 // A value version never given before to any record: a record taken again from the pool never
 // repeats a version its predecessor had, so (record, version) names one text for good.
 inline uint64_t new_version() { return ++detail::g_last_version; }
-// What a name found in a frame stands for holds while this stays the same.
-inline uint64_t index_epoch() { return detail::g_index_epoch; }
+// Counts changes to what any frame lists under any name: a record found by name in a frame is
+// the one a new search would find while this is unchanged.
+inline uint64_t frame_listing_epoch() { return detail::g_listing_epoch; }
 
 // The record a fixed name (a script's `$name`) was last found as, for the frame it was looked up
-// from; it holds while no index changed.
+// from; it holds while no frame listing changed.
 struct VarHint {
   const zorimCallFrame* frame = nullptr;
   uint64_t epoch = 0;
@@ -98,7 +125,7 @@ struct VarHint {
 zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint);
 // A plain record that still holds needs no refresh: only links read through to a target.
 inline bool hint_holds(const zorimInterpreter* interp, const VarHint& hint) {
-  return interp && hint.frame && hint.frame == interp->callframe && hint.epoch == index_epoch() && hint.var &&
+  return interp && hint.frame && hint.frame == interp->callframe && hint.epoch == frame_listing_epoch() && hint.var &&
          !hint.var->parent;
 }
 inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
@@ -124,12 +151,10 @@ inline zorimVar* word_var(zorimInterpreter* interp, char** argv, int index) {
   }
   return zorimGetVar(interp, argv[index], -1);
 }
-// A new zero-filled record named `name`, pushed at the head of the frame's list.
-zorimVar* frame_push_new(zorimCallFrame* frame, std::string_view name);
-// Takes the record out of its frame's list and releases it, unless a link still holds it.
-void frame_remove(zorimVar* var);
-// Puts a record that was unset while a link held it back at the head of its frame.
-bool frame_relist(zorimVar* var);
+
+// Whether a listed variable of any frame has a name a number text could be ("0"-"9", "+", "-" or
+// "." first): while none has, looking up a number's text finds nothing.
+bool numeric_names_listed();
 
 // Two records listed in one frame exchange their names (the index follows). False, with nothing
 // changed, when either is not listed or they belong to different frames.
@@ -151,7 +176,8 @@ bool var_target_gone(zorimVar* var);
 // Replaces a heap text field with a copy of `text` (null stays null). False when out of memory.
 bool assign_text(char** field, const char* text);
 // Replaces a heap text field with `n` bytes of `text`, in the field's own block when it holds them
-// (short texts written over and over cost no allocation). `text` must not point into the field.
+// (short texts written over and over cost no allocation). `text` may lie in the field's own
+// terminated text: the block then holds the copy, which moves within it.
 bool store_text(char** field, const char* text, size_t n);
 // Writes a plain variable (no link, no type, not constant, not a pointer) as the full setter
 // would; false, with nothing written, for any other record.

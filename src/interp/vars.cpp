@@ -161,7 +161,7 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
 }  // namespace
 
 zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
-  if (!interp || !interp->callframe || hint.frame != interp->callframe || hint.epoch != index_epoch()) {
+  if (!interp || !interp->callframe || hint.frame != interp->callframe || hint.epoch != frame_listing_epoch()) {
     char small[64];
     std::string large;
     const char* terminated = small;
@@ -175,7 +175,7 @@ zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name,
     zorimVar* var = lookup(interp, terminated, -1, false);
     if (!interp || !interp->callframe) return var;
     hint.frame = interp->callframe;
-    hint.epoch = index_epoch();
+    hint.epoch = frame_listing_epoch();
     hint.var = var;
   }
   return hint.var && refresh_link(hint.var) ? hint.var : nullptr;
@@ -206,15 +206,7 @@ int set_var(zorimInterpreter* interp, const char* name, const char* value, int32
   zorimCallFrame* frame = scope_of(interp, name, -1);
   if (!*name) return 1;
   zorimVar* var = zorim::frame_find(frame, name);
-  if (!var) {
-    var = zorim::frame_push_new(frame, name);
-    if (!var || !assign_text(&var->val, value)) {
-      if (var) zorim::frame_remove(var);
-      return 1;
-    }
-    var->changed = 1;
-    return 0;
-  }
+  if (!var) return zorim::frame_push_value(frame, name, value, std::strlen(value)) ? 0 : 1;
   if (!var->subscript) revive_target(var);
   const int32_t type = var_target(var)->type;
   if (var->subscript && var->parent) return write_element_link(var, value) ? 0 : 1;

@@ -53,12 +53,9 @@ bool fill_copy(int in, const struct stat& st, int out) {
   return close(out) == 0 && ok;
 }
 
-// A file moved to another file system: copied (exclusively, or through a sibling temporary that
-// then replaces the target), then the source removed.
-FsMove move_across(const std::string& src, const std::string& dst, bool overwrite) {
-  struct stat st;
-  int in = open_regular(src, st);
-  if (in < 0) return FsMove::failed;
+// Writes the open regular file `in` to dst (exclusively, or through a sibling temporary that then
+// replaces the target) and closes `in`; a failed copy leaves nothing of its own behind.
+FsCopy copy_to(int in, const struct stat& st, const std::string& dst, bool overwrite) {
   std::string written = dst;
   int out;
   if (overwrite) {
@@ -70,18 +67,25 @@ FsMove move_across(const std::string& src, const std::string& dst, bool overwrit
   if (out < 0) {
     int err = errno;
     close(in);
-    return err == EEXIST && !overwrite ? FsMove::exists : FsMove::failed;
+    return err == EEXIST && !overwrite ? FsCopy::exists : FsCopy::failed;
   }
   bool ok = fill_copy(in, st, out);
   close(in);
   if (ok && overwrite) ok = rename(written.c_str(), dst.c_str()) == 0;
-  if (ok && unlink(src.c_str()) != 0) {
+  if (!ok) unlink(written.c_str());
+  return ok ? FsCopy::copied : FsCopy::failed;
+}
+
+// A file moved to another file system: copied, then the source removed.
+FsMove move_across(const std::string& src, const std::string& dst, bool overwrite) {
+  struct stat st;
+  int in = open_regular(src, st);
+  if (in < 0) return FsMove::failed;
+  const FsCopy copied = copy_to(in, st, dst, overwrite);
+  if (copied != FsCopy::copied) return copied == FsCopy::exists ? FsMove::exists : FsMove::failed;
+  if (unlink(src.c_str()) != 0) {
     // The source stays: take the copy back so the file exists once.
     unlink(dst.c_str());
-    return FsMove::failed;
-  }
-  if (!ok) {
-    unlink(written.c_str());
     return FsMove::failed;
   }
   return FsMove::moved;
@@ -139,28 +143,11 @@ FsCopy fs_copy_file(std::string_view source, std::string_view target, bool overw
     close(in);  // copying a file onto itself would truncate it
     return FsCopy::failed;
   }
-  std::string written = dst;
-  int out;
-  if (overwrite) {
-    if (is_folder_no_follow(dst)) {
-      close(in);
-      return FsCopy::failed;
-    }
-    written += ".XXXXXX";
-    out = mkostemp(written.data(), O_CLOEXEC);
-  } else {
-    out = open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  }
-  if (out < 0) {
-    int err = errno;
+  if (overwrite && is_folder_no_follow(dst)) {
     close(in);
-    return err == EEXIST && !overwrite ? FsCopy::exists : FsCopy::failed;
+    return FsCopy::failed;
   }
-  bool ok = fill_copy(in, st, out);
-  close(in);
-  if (ok && overwrite) ok = rename(written.c_str(), dst.c_str()) == 0;
-  if (!ok) unlink(written.c_str());
-  return ok ? FsCopy::copied : FsCopy::failed;
+  return copy_to(in, st, dst, overwrite);
 }
 
 FsCreate fs_create_exclusive(std::string_view path) {

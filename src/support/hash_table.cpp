@@ -1,9 +1,14 @@
 // Hash tables: buckets, chains, growth and the listing routines.
 #include "support/hash_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <new>
+#include <vector>
 
+#include "platform/heap_block.h"
 #include "support/exit_released.h"
 #include "support/heapstr.h"
 #include "support/md5.h"
@@ -82,8 +87,7 @@ void hash_table::destroy() {
 }
 
 void hash_table::free_node(hash_node* n) {
-  std::free(n->key);
-  if (!is_binary_) std::free(n->value);
+  if (!is_binary_ && !n->value_inline) std::free(n->value);
   std::free(n);
 }
 
@@ -94,10 +98,11 @@ void hash_table::release_nodes() {
     if (table_ && size_ > 0 && node->chain_count >= 0) table_[node->fold % static_cast<unsigned>(size_)] = nullptr;
     free_node(node);
   };
-  for (auto& [key, node] : index_) release(node);
+  index_.each([&](hash_node* node) { release(node); });
   for (const PendingOp& op : pending_)
     if (op.kind == Pending::erase) release(op.node);
-  index_.clear();
+  index_.reset();
+  folded_.reset();
   pending_.clear();
   used_buckets_ = total_nodes_ = bucket_count_ = max_depth_ = 0;
 }
@@ -125,14 +130,17 @@ void hash_table::link(hash_node** table, unsigned index, hash_node* node) {
   if (head->chain_count > max_depth_) max_depth_ = head->chain_count;
 }
 
-void hash_table::maybe_resize() {
+int hash_table::resize_target() const {
   const int u = used_buckets_;
-  if (size_ < kResizeFloor || !table_ || u <= 0 || size_ >= 2 * u) return;
+  if (size_ < kResizeFloor || !table_ || u <= 0 || size_ >= 2 * u) return 0;
   const double x = static_cast<double>(total_nodes_) / u;
-  if (x > load_limit_)
-    resize(grow_step_ < 1 ? size_ * 2 : size_ + grow_step_);
-  else if (x < 1)
-    resize(size_ / 2 > grow_step_ ? size_ / 2 : grow_step_);
+  if (x > load_limit_) return grow_step_ < 1 ? size_ * 2 : size_ + grow_step_;
+  if (x < 1) return size_ / 2 > grow_step_ ? size_ / 2 : grow_step_;
+  return 0;
+}
+
+void hash_table::maybe_resize() {
+  if (const int target = resize_target()) resize(target);
 }
 
 bool hash_table::resize(int new_size) {
@@ -155,8 +163,259 @@ bool hash_table::resize(int new_size) {
   return true;
 }
 
+namespace {
+
+// The chain counts a replay keeps up to date.
+struct Counts {
+  int used, total, chained, depth;
+};
+
+// a % d for a fixed d without a division (d >= 1).
+class bucket_of {
+ public:
+  explicit bucket_of(uint32_t d) : d_(d), m_(~uint64_t{0} / d + 1) {}
+  uint32_t operator()(uint32_t a) const {
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(m_ * a) * d_) >> 64);
+  }
+
+ private:
+  uint64_t d_, m_;
+};
+
+// The chains as arrays of numbers, so that replaying a run of growth steps reads a few arrays in
+// order instead of moving every node through memory at each step. Each growth step renumbers the
+// nodes in listing order; a node's entry keeps its fold and the number it was added with.
+class chain_image {
+ public:
+  std::vector<hash_node*> node;  // by the number added with
+  // By current number: fold in the high half, the number added with in the low half.
+  std::vector<uint64_t> entry;
+  std::vector<int32_t> next, prev;
+  // By bucket:
+  std::vector<int32_t> head, depth;
+
+  void reserve(size_t n) {
+    node.reserve(n);
+    entry.reserve(n);
+    next.reserve(n);
+    prev.reserve(n);
+  }
+  static uint32_t fold_of(uint64_t e) { return static_cast<uint32_t>(e >> 32); }
+  int32_t add(hash_node* n) {
+    const auto number = static_cast<uint32_t>(node.size());
+    n->replay_id = number;
+    node.push_back(n);
+    entry.push_back(uint64_t{n->fold} << 32 | number);
+    next.push_back(-1);
+    prev.push_back(-1);
+    return static_cast<int32_t>(entry.size() - 1);
+  }
+  // Links id as the Part's chains do: a new chain's head, else right after the head.
+  void link(int32_t id, const bucket_of& bucket, Counts& c) {
+    const size_t b = bucket(fold_of(entry[static_cast<size_t>(id)]));
+    const int32_t h = head[b];
+    const auto i = static_cast<size_t>(id);
+    if (h < 0) {
+      head[b] = id;
+      next[i] = prev[i] = -1;
+      depth[b] = 1;
+      ++c.used;
+    } else {
+      const auto hi = static_cast<size_t>(h);
+      next[i] = next[hi];
+      prev[i] = h;
+      if (next[hi] >= 0) prev[static_cast<size_t>(next[hi])] = id;
+      next[hi] = id;
+      ++depth[b];
+    }
+    ++c.chained;
+    if (depth[b] > c.depth) c.depth = depth[b];
+  }
+  // Takes out the node added as `number` (found along its chain).
+  void unlink(hash_node* n, const bucket_of& bucket, Counts& c) {
+    const size_t b = bucket(n->fold);
+    int32_t id = head[b];
+    while (id >= 0 && static_cast<uint32_t>(entry[static_cast<size_t>(id)]) != n->replay_id) id = next[static_cast<size_t>(id)];
+    if (id < 0) return;
+    const auto i = static_cast<size_t>(id);
+    const int32_t before = prev[i], after = next[i];
+    if (before < 0) {
+      head[b] = after;
+      if (after >= 0) {
+        prev[static_cast<size_t>(after)] = -1;
+        --depth[b];  // the next node becomes the head and takes the count
+      } else {
+        --c.used;
+      }
+    } else {
+      next[static_cast<size_t>(before)] = after;
+      if (after >= 0) prev[static_cast<size_t>(after)] = before;
+      --depth[b];
+    }
+    next[i] = prev[i] = -1;
+    --c.chained;
+    --c.total;
+  }
+  // The table regrown to `size` buckets: nodes arrive in listing order, the first in a bucket
+  // heads it and each later one goes right after the head, so a chain reads first, last, ...,
+  // second. Counted in one pass and placed in a second; the new numbers follow the new listing.
+  void regrow(uint32_t size, Counts& c) {
+    const bucket_of bucket(size);
+    walk_.clear();
+    for (size_t b = 0; b < head.size(); ++b)
+      for (int32_t id = head[b]; id >= 0; id = next[static_cast<size_t>(id)]) walk_.push_back(entry[static_cast<size_t>(id)]);
+    const size_t n = walk_.size();
+    places_.assign(size, Place{});
+    for (uint64_t e : walk_) ++places_[bucket(fold_of(e))].depth;
+    // Each bucket's start; its cursor is the next place, from its end down once the head is placed.
+    c.used = c.depth = 0;
+    int32_t at = 0;
+    for (Place& p : places_) {
+      p.start = p.cursor = at;
+      if (p.depth) {
+        ++c.used;
+        c.depth = std::max(c.depth, p.depth);
+        at += p.depth;
+      }
+    }
+    entry.resize(n);
+    for (uint64_t e : walk_) {
+      Place& p = places_[bucket(fold_of(e))];
+      const int32_t pos = p.cursor;
+      p.cursor = pos == p.start ? pos + p.depth - 1 : pos - 1;
+      entry[static_cast<size_t>(pos)] = e;
+    }
+    head.resize(size);
+    depth.resize(size);
+    for (uint32_t b = 0; b < size; ++b) {
+      head[b] = places_[b].depth ? places_[b].start : -1;
+      depth[b] = places_[b].depth;
+    }
+    next.resize(n);
+    prev.resize(n);
+    for (uint32_t b = 0; b < size; ++b) {
+      const int32_t first = head[b];
+      if (first < 0) continue;
+      const int32_t last = first + depth[b] - 1;
+      for (int32_t id = first; id <= last; ++id) {
+        prev[static_cast<size_t>(id)] = id - 1;
+        next[static_cast<size_t>(id)] = id + 1;
+      }
+      prev[static_cast<size_t>(first)] = -1;
+      next[static_cast<size_t>(last)] = -1;
+    }
+    c.chained = static_cast<int>(n);
+  }
+
+ private:
+  struct Place {
+    int32_t start = 0, depth = 0, cursor = 0;
+  };
+  std::vector<uint64_t> walk_;
+  std::vector<Place> places_;
+};
+
+}  // namespace
+
 void hash_table::settle() {
   if (pending_.empty()) return;
+  if (!settle_compact()) settle_in_place();
+  pending_.clear();
+}
+
+bool hash_table::settle_compact() {
+  const Counts saved{used_buckets_, total_nodes_, bucket_count_, max_depth_};
+  const int saved_size = size_;
+  std::vector<hash_node*> erased;
+  try {
+    Counts c = saved;
+    chain_image image;
+    size_t inserts = 0;
+    for (const PendingOp& op : pending_) inserts += op.kind == Pending::insert || op.kind == Pending::insert_resizing;
+    image.reserve(static_cast<size_t>(total_nodes_) + inserts);
+    image.head.assign(static_cast<size_t>(size_), -1);
+    image.depth.assign(static_cast<size_t>(size_), 0);
+    for (int b = 0; b < size_; ++b) {
+      int32_t last = -1;
+      for (hash_node* n = table_[b]; n; n = n->next) {
+        const int32_t id = image.add(n);
+        if (last < 0) {
+          image.head[static_cast<size_t>(b)] = id;
+          image.depth[static_cast<size_t>(b)] = n->chain_count;
+        } else {
+          image.next[static_cast<size_t>(last)] = id;
+          image.prev[static_cast<size_t>(id)] = last;
+        }
+        last = id;
+      }
+    }
+    bucket_of bucket(static_cast<uint32_t>(size_));
+    auto decide = [&]() -> bool {
+      used_buckets_ = c.used;
+      total_nodes_ = c.total;
+      const int target = resize_target();
+      if (!target) return false;
+      image.regrow(static_cast<uint32_t>(target), c);
+      size_ = target;
+      bucket = bucket_of(static_cast<uint32_t>(target));
+      return true;
+    };
+    for (const PendingOp& op : pending_) {
+      switch (op.kind) {
+        case Pending::insert_resizing:
+          decide();
+          [[fallthrough]];
+        case Pending::insert:
+          if (op.node->chain_count < 0) op.node->fold = key_fold(op.node->key);
+          image.link(image.add(op.node), bucket, c);
+          ++c.total;
+          break;
+        case Pending::decide:
+          // A decision that changes nothing leaves the state as it was: the rest would repeat it.
+          for (int i = 0; i < op.repeat && decide(); ++i) {
+          }
+          break;
+        case Pending::erase:
+          image.unlink(op.node, bucket, c);
+          erased.push_back(op.node);
+          break;
+      }
+    }
+    // The image becomes the chains.
+    hash_node** table = table_;
+    if (size_ != saved_size) {
+      table = static_cast<hash_node**>(std::calloc(static_cast<size_t>(size_), sizeof(hash_node*)));
+      if (!table) throw std::bad_alloc();
+    }
+    for (size_t b = 0; b < image.head.size(); ++b) {
+      hash_node** at = &table[b];
+      for (int32_t id = image.head[b]; id >= 0; id = image.next[static_cast<size_t>(id)]) {
+        hash_node* n = image.node[static_cast<uint32_t>(image.entry[static_cast<size_t>(id)])];
+        n->chain_count = id == image.head[b] ? image.depth[b] : 0;
+        *at = n;
+        at = &n->next;
+      }
+      *at = nullptr;
+    }
+    if (table != table_) {
+      std::free(table_);
+      table_ = table;
+    }
+    used_buckets_ = c.used;
+    total_nodes_ = c.total;
+    bucket_count_ = c.chained;
+    max_depth_ = c.depth;
+  } catch (...) {
+    used_buckets_ = saved.used;
+    total_nodes_ = saved.total;
+    size_ = saved_size;
+    return false;
+  }
+  for (hash_node* n : erased) free_node(n);
+  return true;
+}
+
+void hash_table::settle_in_place() {
   for (const PendingOp& op : pending_) {
     switch (op.kind) {
       case Pending::insert_resizing:
@@ -168,7 +427,6 @@ void hash_table::settle() {
         ++total_nodes_;
         break;
       case Pending::decide:
-        // A decision that changes nothing leaves the state as it was: the rest would repeat it.
         for (int i = 0; i < op.repeat; ++i) {
           const int before = size_;
           maybe_resize();
@@ -181,79 +439,163 @@ void hash_table::settle() {
         break;
     }
   }
-  pending_.clear();
+}
+
+bool hash_table::replace_value(hash_node* n, const char* value) {
+  if (is_binary_) {
+    n->value = const_cast<char*>(value);
+    return true;
+  }
+  if (!value) value = "";
+  const size_t length = std::strlen(value);
+  // The old room takes the new text when it fits (value may lie inside it).
+  size_t room = 0;
+  if (n->value_inline) room = zplat::heap_block_size(n) - static_cast<size_t>(n->value - reinterpret_cast<char*>(n));
+  else if (n->value) room = zplat::heap_block_size(n->value);
+  if (room > length) {
+    std::memmove(n->value, value, length + 1);
+    return true;
+  }
+  char* replacement = static_cast<char*>(std::malloc(length + 1));
+  if (!replacement) return false;
+  std::memcpy(replacement, value, length + 1);
+  if (!n->value_inline) std::free(n->value);
+  n->value = replacement;
+  n->value_inline = false;
+  return true;
 }
 
 short hash_table::set(const char* key, const char* value, short auto_resize) {
   if (!table_ || !key) return 0;
-  auto found = index_.find(std::string_view(key));
-  if (found != index_.end()) {
-    hash_node* n = found->second;
-    char* replacement = const_cast<char*>(value);
-    if (!is_binary_ && !(replacement = strdup(value ? value : ""))) return 0;
+  const std::string_view key_text(key);
+  if (hash_node** found = index_.find(key_text)) {
+    if (!replace_value(*found, value)) return 0;
     if (auto_resize) {
       if (!pending_.empty() && pending_.back().kind == Pending::decide && pending_.back().repeat < 1000000)
         ++pending_.back().repeat;
       else
         pending_.push_back(PendingOp{nullptr, Pending::decide, 1});
     }
-    if (!is_binary_) std::free(n->value);
-    n->value = replacement;
     return 1;
   }
-  auto* n = static_cast<hash_node*>(std::malloc(sizeof(hash_node)));
-  char* key_copy = strdup(key);
-  char* value_copy = const_cast<char*>(value);
-  if (!is_binary_ && value) value_copy = strdup(value);
-  bool ok = n && key_copy && (!value || value_copy);
-  if (ok) {
-    try {
-      pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
-      try {
-        index_.emplace(std::string_view(key_copy), n);
-      } catch (...) {
-        pending_.pop_back();
-        throw;
-      }
-    } catch (...) {
-      ok = false;
-    }
+  // Key and value live in the node's own block: one allocation per entry, and reading an entry
+  // touches one place.
+  const bool value_inline = value && !is_binary_;
+  const size_t value_length = value_inline ? std::strlen(value) + 1 : 0;
+  auto* n = static_cast<hash_node*>(std::malloc(sizeof(hash_node) + key_text.size() + 1 + value_length));
+  if (!n) return 0;
+  n->next = nullptr;
+  n->chain_count = -1;  // fold not computed yet
+  n->value_inline = value_inline;
+  n->key = reinterpret_cast<char*>(n + 1);
+  std::memcpy(n->key, key, key_text.size() + 1);
+  n->value = const_cast<char*>(value);
+  if (value_inline) {
+    n->value = n->key + key_text.size() + 1;
+    std::memcpy(n->value, value, value_length);
   }
-  if (!ok) {
+  n->fold = 0;
+  n->same_fold = nullptr;
+  try {
+    pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
+    try {
+      index_.insert_new(key_text, n);
+    } catch (...) {
+      pending_.pop_back();
+      throw;
+    }
+  } catch (...) {
     std::free(n);
-    std::free(key_copy);
-    if (!is_binary_) std::free(value_copy);
     return 0;
   }
-  n->next = nullptr;
-  n->key = key_copy;
-  n->value = value_copy;
-  n->fold = 0;
-  n->chain_count = -1;  // fold not computed yet
+  if (folded_) fold_in(n);
   return 1;
 }
 
 short hash_table::get(const char* key, char** out) {
   if (out) *out = nullptr;
   if (!table_ || !key) return 0;
-  auto found = index_.find(std::string_view(key));
-  if (found == index_.end()) return 0;
-  if (out) *out = found->second->value;
+  hash_node** found = index_.find(std::string_view(key));
+  if (!found) return 0;
+  if (out) *out = (*found)->value;
   return 1;
 }
 
 short hash_table::erase(const char* key) {
   if (!table_ || !key) return 0;
-  auto found = index_.find(std::string_view(key));
-  if (found == index_.end()) return 0;
-  hash_node* n = found->second;
+  hash_node** found = index_.find(std::string_view(key));
+  if (!found) return 0;
+  hash_node* n = *found;
   try {
     pending_.push_back(PendingOp{n, Pending::erase, 0});
   } catch (...) {
     return 0;
   }
-  index_.erase(found);
+  if (folded_) fold_out(n);
+  index_.erase(std::string_view(n->key));
   return 1;
+}
+
+void hash_table::fold_in(hash_node* node) {
+  try {
+    FoldGroup* group = folded_->try_emplace(std::string_view(node->key), FoldGroup{node, 0}).first;
+    if (group->count++ > 0) {
+      node->same_fold = group->first->same_fold;
+      group->first->same_fold = node;
+    }
+  } catch (...) {
+    folded_.reset();
+  }
+}
+
+void hash_table::fold_out(hash_node* node) {
+  const std::string_view key(node->key);
+  FoldGroup* group = folded_->find(key);
+  if (!group) return;
+  if (group->count <= 1) {
+    folded_->erase(key);  // the group's key is still this node's
+  } else {
+    hash_node** link = &group->first;
+    while (*link && *link != node) link = &(*link)->same_fold;
+    if (*link) *link = node->same_fold;
+    --group->count;
+  }
+  node->same_fold = nullptr;
+}
+
+bool hash_table::build_folded() {
+  if (folded_) return true;
+  try {
+    folded_ = std::make_unique<folded_index>();
+  } catch (...) {
+    return false;
+  }
+  index_.each([this](hash_node* node) {
+    if (folded_) fold_in(node);
+  });
+  return folded_ != nullptr;
+}
+
+hash_node* hash_table::find_nocase(const char* key) {
+  if (!build_folded()) {
+    // Short of memory for the folded index: the scan in listing order gives the same answer.
+    settle();
+    for (int i = 0; i < size_; ++i)
+      for (hash_node* n = table_[i]; n; n = n->next)
+        if (texts_match(n->key, key, 0, 1)) return n;
+    return nullptr;
+  }
+  FoldGroup* group = folded_->find(std::string_view(key));
+  if (!group) return nullptr;
+  if (group->count == 1) return group->first;
+  // Several keys match: the first in listing order is the one in the lowest bucket, and within
+  // that bucket the first in its chain.
+  settle();
+  unsigned lowest = static_cast<unsigned>(size_);
+  for (hash_node* n = group->first; n; n = n->same_fold) lowest = std::min(lowest, n->fold % static_cast<unsigned>(size_));
+  for (hash_node* n = table_[lowest]; n; n = n->next)
+    if (texts_match(n->key, key, 0, 1)) return n;
+  return nullptr;
 }
 
 void hash_table::unlink(hash_node* node) {
@@ -324,16 +666,17 @@ int hash_table::keys_values(char*** keys, char*** values) {
 }
 
 short hash_table::lookup(const char* key, char** out, short nocase) {
-  settle();
   if (out) *out = nullptr;
   if (!key || !*key || is_binary_ || !table_) return 0;
-  for (int i = 0; i < size_; ++i)
-    for (hash_node* n = table_[i]; n; n = n->next)
-      if (texts_match(n->key, key, 0, nocase)) {
-        if (out) *out = n->value;
-        return 1;
-      }
-  return 0;
+  hash_node* found = nullptr;
+  if (nocase) {
+    found = find_nocase(key);
+  } else if (hash_node** exact = index_.find(std::string_view(key))) {
+    found = *exact;
+  }
+  if (!found) return 0;
+  if (out) *out = found->value;
+  return 1;
 }
 
 char* hash_table::key_of(const char* value, short nocase, int n, int nth) {

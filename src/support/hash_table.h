@@ -4,18 +4,23 @@
 #define ZORIM_SUPPORT_HASH_TABLE_H
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "support/text_index.h"
 
 class report_output;
 
 struct hash_node {
   hash_node* next;
   int chain_count;  // nodes in the chain; meaningful in a bucket's first node only
-  char* key;
+  bool value_inline;  // the value text lies in the node's own block, after the key
+  char* key;        // in the node's own block
   char* value;      // null: an entry without a value (counted, not listed)
   uint32_t fold;    // the key's 32-bit MD5 fold, so lookups and rehashes skip strcmp and MD5
+  uint32_t replay_id;    // the node's place in the compact image while logged writes are replayed
+  hash_node* same_fold;  // next entry whose key differs only in ASCII case (case-folded index)
 };
 
 // Bucket of key among size buckets (0 for size 0 or a null key).
@@ -45,7 +50,7 @@ class hash_table {
   char** keys(int* count);
   // 0 when either target already holds a vector, or for a binary table.
   int keys_values(char*** keys, char*** values);
-  // Linear scan, exact or ASCII case-insensitive.
+  // The first entry in listing order whose key matches, exactly or ignoring ASCII case.
   short lookup(const char* key, char** out, short nocase);
   // Key of the first (nth 0) or nth (nth >= 1) entry whose value matches (its first n chars when n > 0).
   char* key_of(const char* value, short nocase, int n, int nth);
@@ -82,6 +87,10 @@ class hash_table {
     int repeat;  // consecutive resize decisions of replaced values
   };
   void settle();
+  bool settle_compact();
+  void settle_in_place();
+  // The growth step the current counts call for, or 0 for none.
+  int resize_target() const;
   const hash_table& settled() const {
     const_cast<hash_table*>(this)->settle();
     return *this;
@@ -90,8 +99,27 @@ class hash_table {
   void free_node(hash_node* node);
   template <typename Emit>
   void each_listed(Emit emit) const;
+  // Keys differing only in ASCII case share a group, built at the first case-blind read and kept
+  // from then on; dropped (and built again when needed) if memory runs short.
+  struct FoldGroup {
+    hash_node* first = nullptr;  // the members chain through same_fold
+    int count = 0;
+  };
+  struct node_key : exact_text_key {
+    static const char* key_of(const hash_node* n) { return n->key; }
+  };
+  struct group_key : nocase_text_key {
+    static const char* key_of(const FoldGroup& g) { return g.first->key; }
+  };
+  using folded_index = text_index<FoldGroup, group_key>;
+  bool replace_value(hash_node* n, const char* value);
+  hash_node* find_nocase(const char* key);
+  bool build_folded();
+  void fold_in(hash_node* node);
+  void fold_out(hash_node* node);
 
-  std::unordered_map<std::string_view, hash_node*> index_;
+  text_index<hash_node*, node_key> index_;
+  std::unique_ptr<folded_index> folded_;
   std::vector<PendingOp> pending_;
   hash_node** table_ = nullptr;
   int used_buckets_ = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace zorim::text {
 
@@ -20,18 +21,22 @@ inline unsigned char fold_lower(unsigned char c) { return (c >= 'A' && c <= 'Z')
 class CharSet {
  public:
   explicit CharSet(const char* set, bool nocase = false) {
-    if (!set) return;
-    for (const unsigned char* s = reinterpret_cast<const unsigned char*>(set); *s; ++s) {
-      bits_[*s] = true;
-      if (nocase) {
-        bits_[fold_upper(*s)] = true;
-        bits_[fold_lower(*s)] = true;
-      }
-    }
+    if (set) add(std::string_view(set), nocase);
   }
+  explicit CharSet(std::string_view set, bool nocase = false) { add(set, nocase); }
   bool has(char c) const { return c != 0 && bits_[static_cast<unsigned char>(c)]; }
 
  private:
+  void add(std::string_view set, bool nocase) {
+    for (char ch : set) {
+      const unsigned char c = static_cast<unsigned char>(ch);
+      bits_[c] = true;
+      if (nocase) {
+        bits_[fold_upper(c)] = true;
+        bits_[fold_lower(c)] = true;
+      }
+    }
+  }
   std::array<bool, 256> bits_{};
 };
 

@@ -23,3 +23,7 @@ puts [calc]
 tokenise [string repeat {[} 10000]x
 puts [catch {calc 1 +} e]
 puts [calc 2,*,3]
+# checkheap says where it was asked for, then checks the heap: a sound heap adds nothing
+checkheap 12 -v
+checkheap
+set a 1; unset a; clear; puts [info exists h]

@@ -9,3 +9,6 @@ puts hi
 puts -nonewline stdout there
 newline
 newline 2
+# assert writes through the same console writer
+assert 4 {== $_ 4} -line 12 -v
+puts [catch {assert 1 {== $_ 2}}]

@@ -9,6 +9,11 @@ puts [catch run]; load prog -quiet v; puts $v; load; load prog; load; store add 
 puts [catch {load nothing}]; load
 puts [interp {set x 1; exit}]; puts [catch {interp {error e}} m]; puts $m; set x [break]; puts [result]; set x [break]; puts [result -code]
 puts [catch {result -x}]
+# result reads the code of the last bracketed command: plain commands leave it, while a bracket
+# (a [result] too), a bracket starting with a digit and a {*} expansion each make it anew.
+set x [break]; catch {result} r; catch {result -code} c; puts "$r $c"; puts [result]; puts [result -code]
+set x [break]; set y plain; puts [result -code]; set x [5]; puts [result]
+set x [break]; set l [list {*}[list a b]]; puts [result]
 set pv 42; puts [interp {return $pv} -var pv]
 puts [catch {interp {} -var nosuch}]
 set deep [string repeat f 150]/[string repeat g 150].tcl; source $deep; load $deep -quiet v; puts $v

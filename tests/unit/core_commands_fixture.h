@@ -15,18 +15,13 @@
 #include <string>
 #include <utility>
 
-class CoreCommandsTest : public InterpTest {
+// A fresh interpreter (autoexec off) whose scripts' standard output is captured.
+class CapturedOutputTest : public InterpTest {
  protected:
   void SetUp() override {
     InterpTest::SetUp();
     console_test::reset_all();
     zorim::switches().autoexec = 0;
-    zorim::CommandBatch batch(ZORIM_COMMANDS_CURRENT, false);
-    zorim::register_variable_commands(batch);
-    zorim::register_error_commands(batch);
-    const auto& entries = batch.entries();
-    zorim::register_commands(&interp, entries.data(), entries.size(), nullptr);
-    zorimRegisterCommand(&interp, "puts", puts_handler, nullptr, 0);
   }
   void TearDown() override {
     console_test::reset_all();
@@ -42,6 +37,23 @@ class CoreCommandsTest : public InterpTest {
   }
   // Everything the scripts wrote to standard output since the last call.
   std::string printed() { return std::exchange(printed_, std::string()); }
+
+ private:
+  std::string printed_;
+};
+
+class CoreCommandsTest : public CapturedOutputTest {
+ protected:
+  void SetUp() override {
+    CapturedOutputTest::SetUp();
+    zorim::CommandBatch batch(ZORIM_COMMANDS_CURRENT, false);
+    zorim::register_variable_commands(batch);
+    zorim::register_error_commands(batch);
+    const auto& entries = batch.entries();
+    zorim::register_commands(&interp, entries.data(), entries.size(), nullptr);
+    zorimRegisterCommand(&interp, "puts", puts_handler, nullptr, 0);
+  }
+
   // The value of a variable of the global frame, "<missing>" when there is none.
   std::string global(const std::string& name) { return value(("::" + name).c_str()); }
 
@@ -51,6 +63,4 @@ class CoreCommandsTest : public InterpTest {
     std::fputs("\r\n", stdout);
     return 0;
   }
-
-  std::string printed_;
 };

@@ -7,6 +7,7 @@
 #include "support/heapstr.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -227,6 +228,38 @@ TEST_F(ExpressionsTest, UnfinishedTexts) {
   EXPECT_EQ(zorimEvalExpression(&interp, "round(1.5,100000)", &value), 0);
   EXPECT_EQ(std::string(value).size(), 342u);
   std::free(value);
+}
+
+// The parsed form of a text is shared by interpreters: each answers with its own variables and
+// its own operator commands, also an interpreter made again at the address of a freed one.
+int32_t minus_word(zorimInterpreter* interp, int32_t, char**, void*) {
+  zorim::set_result_text(interp, "minus", 5);
+  return ZORIM_OK;
+}
+
+TEST_F(ExpressionsTest, OneTextInTwoInterpreters) {
+  ASSERT_EQ(eval("set x 40"), 0);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    zorimInterpreter other;
+    std::memset(&other, 0, sizeof other);
+    ASSERT_EQ(zorimInitInterp(&other), 0);
+    zorim::CommandBatch batch(ZORIM_COMMANDS_CURRENT, false);
+    zorim::register_variable_commands(batch);
+    if (round != 1) zorim::register_operator_commands(batch);
+    zorim::register_expression_commands(batch);
+    const auto& entries = batch.entries();
+    zorim::register_commands(&other, entries.data(), entries.size(), nullptr);
+    if (round == 1) zorimRegisterCommand(&other, "-", minus_word, nullptr, 0);
+    ASSERT_EQ(zorimEval(&other, "set x 7", 0, 0), 0);
+    for (int again = 0; again < 2; ++again) {
+      ASSERT_EQ(eval("expr {$x - 1}"), 0);
+      EXPECT_EQ(result(), "39");
+      ASSERT_EQ(zorimEval(&other, "expr {$x - 1}", 0, 0), 0);
+      EXPECT_EQ(std::string(other.result ? other.result : ""), round == 1 ? "minus" : "6");
+    }
+    zorimFreeInterp(&other);
+  }
 }
 
 }  // namespace

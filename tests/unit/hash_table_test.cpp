@@ -9,6 +9,7 @@
 
 #include "alloc_failure.h"
 #include "support/heapstr.h"
+#include "support/strsearch.h"
 #include "support/report_output.h"
 
 namespace {
@@ -431,5 +432,85 @@ TEST(HashTable, DerivedLayoutMatchesTheStraightforwardTable) {
       EXPECT_EQ(t.count(), static_cast<int>(ref.listing().size()));
       EXPECT_GT(t.size(), size >= 200 ? 250 : 0);
     }
+  }
+}
+
+TEST(HashTable, LongGrowthMatchesTheStraightforwardTable) {
+  // Hundreds of growth steps between listings, erased keys added again, a clear, then a refill.
+  hash_table t(250);
+  reference_table ref(250);
+  auto check = [&] {
+    ASSERT_EQ(listing_of(t), ref.listing());
+    ASSERT_EQ(t.size(), static_cast<int>(ref.size()));
+    ASSERT_EQ(t.used_buckets(), ref.used());
+    ASSERT_EQ(t.max_depth(), ref.depth());
+  };
+  unsigned state = 99;
+  auto next = [&state](unsigned n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (int step = 0; step < 30000; ++step) {
+      const std::string key = std::to_string(next(3) == 0 ? next(step + 1) : step);
+      if (next(10) == 0) {
+        t.erase(key.c_str());
+        ref.erase(key);
+      } else {
+        ASSERT_EQ(t.set(key.c_str(), key.c_str(), 1), 1);
+        ref.set(key, key);
+      }
+      if (step % 9000 == 8999) check();
+    }
+    check();
+    EXPECT_GT(t.size(), 5000);
+    t.clear();
+    ref.clear();
+    check();
+  }
+}
+
+TEST(HashTable, CaseBlindReadsTakeTheFirstMatchInListingOrder) {
+  // The first key in listing order that matches ignoring case, as a scan would find it.
+  auto scan = [](hash_table& t, const std::string& key) -> std::string {
+    char** keys = nullptr;
+    char** values = nullptr;
+    const int n = t.keys_values(&keys, &values);
+    std::string found = "-";
+    for (int i = 0; i < n && found == "-"; ++i)
+      if (stricmp_ascii(keys[i], key.c_str()) == 0) found = values[i];
+    string_vector_free(&keys, n);
+    string_vector_free(&values, n);
+    return found;
+  };
+  auto read = [](hash_table& t, const std::string& key) -> std::string {
+    char* v = nullptr;
+    return t.lookup(key.c_str(), &v, 1) ? v : "-";
+  };
+  for (int size : {1, 100, 250}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    hash_table t(size);
+    EXPECT_EQ(read(t, "path"), "-");
+    t.set("Path", "one", 1);
+    t.set("HOME", "home", 1);
+    EXPECT_EQ(read(t, "PATH"), "one");  // one match: found through the folded index
+    EXPECT_EQ(read(t, "home"), "home");
+    char* v = nullptr;
+    EXPECT_EQ(t.lookup("PATH", &v, 0), 0);
+    EXPECT_EQ(t.lookup("", &v, 1), 0);
+    for (const char* variant : {"PATH", "path", "pAtH"}) t.set(variant, variant, 1);
+    for (int i = 0; i < 600; ++i) t.set(("k" + std::to_string(i)).c_str(), "v", 1);  // growth moves them
+    for (const char* key : {"path", "PATH", "Path", "home", "K17", "nothing"}) EXPECT_EQ(read(t, key), scan(t, key)) << key;
+    const std::string first = scan(t, "path");  // values name their keys, but for "Path"
+    t.erase(first == "one" ? "Path" : first.c_str());
+    EXPECT_EQ(read(t, "path"), scan(t, "path"));
+    for (const char* key : {"Path", "PATH", "path", "pAtH"}) t.erase(key);
+    EXPECT_EQ(read(t, "path"), "-");
+    t.set("PaTh", "back", 1);
+    EXPECT_EQ(read(t, "path"), "back");
+    t.clear();
+    EXPECT_EQ(read(t, "path"), "-");
+    t.set("pATH", "again", 1);
+    EXPECT_EQ(read(t, "Path"), "again");
   }
 }

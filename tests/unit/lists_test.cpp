@@ -2,38 +2,16 @@
 // sort worker's own interface and constants (no script command makes one yet).
 #include "commands/data/lists.h"
 
-#include "console_test_support.h"
-#include "interp/eval.h"
-#include "interp_fixture.h"
+#include "core_commands_fixture.h"
 
 #include <string>
 #include <utility>
 
 namespace {
 
-class ListsTest : public InterpTest {
+class ListsTest : public CapturedOutputTest {
  protected:
-  void SetUp() override {
-    InterpTest::SetUp();
-    console_test::reset_all();
-    zorim::switches().autoexec = 0;
-  }
-  void TearDown() override {
-    console_test::reset_all();
-    InterpTest::TearDown();
-  }
   void use_set(int command_set) { ASSERT_EQ(zorimRegisterCoreCommands(&interp, 0, command_set), ZORIM_OK); }
-  // Runs the script with standard output captured; answers the code.
-  int eval(const char* script) {
-    console_test::PlainStdout out;
-    const int code = zorimEval(&interp, script, 0, 0);
-    printed_ += out.take();
-    return code;
-  }
-  std::string printed() { return std::exchange(printed_, std::string()); }
-
- private:
-  std::string printed_;
 };
 
 TEST_F(ListsTest, OlderSetsEndMessagesWithLineFeedAndKeepTheirOwnText) {

@@ -124,7 +124,7 @@ int32_t search(Words& w) {
   if (o.start && o.start[0] == '-') return w.fail("%s: %s argument -start '%s'\r\n", w.name(), "Invalid", o.start);
   const char* list = w[list_at];
   const char* pattern = w[list_at + 1];
-  ElementVector v;
+  SplitItems v;
   if (*list) v.adopt(zorimListElements(list, v.holder(), nullptr, 0, 1));
   if (v.size() == 0) {
     set_result_copy(interp, "-1");
@@ -222,7 +222,7 @@ extern "C" int32_t zorimCommandLSearch(zorimInterpreter* interp, int32_t argc, c
 extern "C" char* zorimSortList(const char* text, short order, short nocase, short integer, short real) {
   if (!text || !*text) return nullptr;
   try {
-    zorim::ElementVector v;
+    zorim::SplitItems v;
     v.adopt(zorimListElements(text, v.holder(), nullptr, 0, 0));
     std::vector<const char*> texts;
     texts.reserve(static_cast<size_t>(v.size()));

@@ -46,7 +46,7 @@ namespace {
 constexpr const char* kQuotedLineEnd = "%s: List element in quotes followed by \"\\r\\n\" instead of space\r\n";
 
 // Elements [first, last] of `v` in form E, one blank between them.
-void append_range(std::string& out, const ElementVector& v, int64_t first, int64_t last) {
+void append_range(std::string& out, const SplitItems& v, int64_t first, int64_t last) {
   for (int64_t i = first; i <= last && i < v.size(); ++i) {
     if (i > first) out += ' ';
     append_element(out, v[static_cast<int>(i)], kFormE);
@@ -240,7 +240,7 @@ int32_t lindex_walk(Words& w) {
   std::string current = list;
   bool has_current = true;
   for (int32_t k = 2; k < w.count(); ++k) {
-    ElementVector path;
+    SplitItems path;
     int quoted_eol = 0;
     path.adopt(zorimListElements(w[k], path.holder(), &quoted_eol, 0, 1));
     if (quoted_eol) {
@@ -306,7 +306,7 @@ int32_t zorimCommandLRange(zorimInterpreter* interp, int32_t argc, char** argv, 
     set_result_copy(interp, "{}");
     return ZORIM_OK;
   }
-  ElementVector v;
+  SplitItems v;
   v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
   const int64_t count = v.size();
   int64_t last;
@@ -342,7 +342,7 @@ int64_t lreplace_index(const char* word, int64_t top) {
 int32_t zorimCommandLReplace(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(4)) return w.wrong_count();
-  ElementVector v;
+  SplitItems v;
   v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
   const int64_t count = v.size();
   const int64_t first = std::max<int64_t>(lreplace_index(argv[2], count - 1), 0);
@@ -379,7 +379,7 @@ int32_t zorimCommandLReplace(zorimInterpreter* interp, int32_t argc, char** argv
 int32_t zorimCommandLReverse(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  ElementVector v;
+  SplitItems v;
   v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
   std::string out;
   for (int i = v.size() - 1; i >= 0; --i) {
@@ -398,20 +398,20 @@ enum class LsetFailure { None, Inner, Last };
 // recursion: each level's elements are kept until the levels below are rebuilt.
 LsetFailure lset_walk(const std::string& text, const std::vector<int64_t>& path, const char* element,
                       std::string& out) {
-  std::vector<ElementVector> levels(path.size());
+  std::vector<SplitItems> levels(path.size());
   std::string level_text = text;
   for (size_t k = 0; k < path.size(); ++k) {
     const size_t b = level_text.find_first_not_of(" \t");
     const size_t e = level_text.find_last_not_of(" \t");
     level_text = b == std::string::npos ? std::string() : level_text.substr(b, e - b + 1);
-    ElementVector& v = levels[k];
+    SplitItems& v = levels[k];
     v.adopt(zorimSplitQuotedWords(level_text.c_str(), v.holder(), 0));
     if (path[k] >= v.size()) return k + 1 < path.size() ? LsetFailure::Inner : LsetFailure::Last;
     if (k + 1 < path.size()) level_text = v[static_cast<int>(path[k])];
   }
   std::string replacement = *element ? element : "{}";
   for (size_t k = path.size(); k-- > 0;) {
-    ElementVector& v = levels[k];
+    SplitItems& v = levels[k];
     char*& slot = v.data()[path[k]];
     HeapText old(slot);
     slot = heap_copy(replacement);
@@ -440,7 +440,7 @@ int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, vo
 
   std::vector<int64_t> path;
   if (!starts_with_end(index_text.c_str(), Case::Exact)) {
-    ElementVector pieces;
+    SplitItems pieces;
     pieces.adopt(zorimSplitQuotedWords(index_text.c_str(), pieces.holder(), 0));
     for (int i = 0; i < pieces.size(); ++i) path.push_back(dec_to_int32(std::string(pieces[i]).c_str(), nullptr));
   } else {
@@ -517,7 +517,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
 int32_t zorimCommandLAssign(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  ElementVector v;
+  SplitItems v;
   v.adopt(zorimListElements(argv[1], v.holder(), nullptr, 0, 1));
   const int names = argc - 2;
   int32_t code = ZORIM_OK;
@@ -545,7 +545,7 @@ int32_t zorimCommandLAssign(zorimInterpreter* interp, int32_t argc, char** argv,
 int32_t zorimCommandLMap(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  ElementVector v;
+  SplitItems v;
   v.adopt(zorimSplitArgs(argv[2], v.holder(), 0, 0));
   std::string out;
   for (int i = 0; i < v.size(); ++i) {
@@ -597,7 +597,7 @@ int32_t zorimCommandJoin(zorimInterpreter* interp, int32_t argc, char** argv, vo
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   const std::string_view separator = argc > 2 && *argv[2] ? argv[2] : " ";
-  ElementVector v;
+  SplitItems v;
   v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
   std::string out;
   auto put = [&out](std::string_view piece) { out += piece == "{}" ? std::string_view(" ") : piece; };
@@ -610,7 +610,7 @@ int32_t zorimCommandJoin(zorimInterpreter* interp, int32_t argc, char** argv, vo
     }
     // One level of nesting is flattened: a brace group into the words inside it.
     const std::string inner(is_one_brace_group(element) ? element.substr(1, element.size() - 2) : element);
-    ElementVector pieces;
+    SplitItems pieces;
     pieces.adopt(zorimSplitArgs(inner.c_str(), pieces.holder(), 0, 0));
     for (int j = 0; j < pieces.size(); ++j) {
       if (j > 0) out += separator;
@@ -682,7 +682,7 @@ int32_t zorimCommandSplit(zorimInterpreter* interp, int32_t argc, char** argv, v
     return ZORIM_OK;
   }
   if (!separators || !*separators) return split_chars(w, text, array);
-  ElementVector fields;
+  SplitItems fields;
   fields.adopt(literal ? split_string(text, fields.holder(), separators, 1)
                        : split_by_char_set(text, fields.holder(), separators));
   if (fields.size() == 0) {
@@ -717,7 +717,7 @@ int32_t zorimCommandListToArray(zorimInterpreter* interp, int32_t argc, char** a
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const int64_t start = std::max<int32_t>(w.int32_or(3, 0), 0);
-  ElementVector v;
+  SplitItems v;
   v.adopt(zorimSplitQuotedWords(argv[1], v.holder(), 0));
   for (int i = 0; i < v.size(); ++i) {
     const std::string key = std::to_string(start + i);
@@ -748,7 +748,7 @@ int32_t zorimCommandArrayToList(zorimInterpreter* interp, int32_t argc, char** a
   char** keys = nullptr;
   char** values = nullptr;
   const int count = array->table->keys_values(&keys, &values);
-  ElementVector key_holder, value_holder;
+  SplitItems key_holder, value_holder;
   *key_holder.holder() = keys;
   key_holder.adopt(count);
   *value_holder.holder() = values;

@@ -1,5 +1,5 @@
 // The list commands: access and editing (lists.cpp), search and sort (list_search.cpp), and the
-// element vector and element writer both families build their list text with.
+// element writer both families build their list text with.
 #pragma once
 
 #include "interp/zorim.h"
@@ -25,26 +25,6 @@ class CommandBatch;
 
 void register_list_commands(CommandBatch& batch);
 void register_list_search_commands(CommandBatch& batch);
-
-// What a splitter hands out, freed with it; a null element reads as the empty text.
-class ElementVector {
- public:
-  ElementVector() = default;
-  ~ElementVector() { string_vector_free(&items_, count_); }
-  ElementVector(const ElementVector&) = delete;
-  ElementVector& operator=(const ElementVector&) = delete;
-
-  // The splitter's holder; adopt() takes the count it answered.
-  char*** holder() { return &items_; }
-  void adopt(int count) { count_ = items_ ? count : 0; }
-  int size() const { return count_; }
-  std::string_view operator[](int i) const { return items_[i] ? items_[i] : ""; }
-  char** data() { return items_; }
-
- private:
-  char** items_ = nullptr;
-  int count_ = 0;
-};
 
 // How an element is written into list text: in braces when it holds one of `brace_when`;
 // an empty element as "{}" when `empty_braces`, else as nothing.

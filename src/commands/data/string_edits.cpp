@@ -153,7 +153,7 @@ int32_t zorimCommandSetC(zorimInterpreter* interp, int32_t argc, char** argv, vo
 int32_t zorimCommandTrim(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  const strings::CharSet set(w.has(2) && *w[2] ? std::string_view(w[2]) : strings::kWhiteSet);
+  const zorim::text::CharSet set(w.has(2) && *w[2] ? std::string_view(w[2]) : strings::kWhiteSet);
   if (!w.find("-var", Case::Exact, 2)) {
     strings::result_text(interp, strings::trim_view(w[1], set, true, true));
     return ZORIM_OK;
@@ -202,13 +202,13 @@ int32_t zorimCommandReplaceChar(zorimInterpreter* interp, int32_t argc, char** a
       return w.fail("%s: Variable '%s' is not a string\r\n", w.name(), name);
   }
   const std::string_view chars = w.is(4, "-mask") ? std::string_view(w[2]) : std::string_view(w[2], *w[2] ? 1 : 0);
-  const strings::CharSet matching(chars);
+  const zorim::text::CharSet matching(chars);
   const char replacement = w[3][0];
   char* text = var.data();
   const size_t length = var.length();
   size_t kept = 0, hits = 0;
   for (size_t i = 0; i < length; ++i) {
-    if (!matching(text[i])) {
+    if (!matching.has(text[i])) {
       text[kept++] = text[i];
     } else {
       ++hits;
@@ -232,10 +232,10 @@ int32_t zorimCommandChomp(zorimInterpreter* interp, int32_t argc, char** argv, v
   if (value.empty()) return ZORIM_OK;
   size_t from = 0, to = value.size();
   if (n == 0) {
-    const strings::CharSet separators("\r\n\t ");
-    while (from < to && separators(value[from])) ++from;
+    const zorim::text::CharSet separators("\r\n\t ");
+    while (from < to && separators.has(value[from])) ++from;
     size_t end = from;
-    while (end < to && !separators(value[end])) ++end;
+    while (end < to && !separators.has(value[end])) ++end;
     to = end;
   } else if (n > 0) {
     to = std::min<size_t>(static_cast<size_t>(n), value.size());

@@ -90,7 +90,7 @@ bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
 
 // A trim of the chosen ends by `set`.
 auto trimmer(std::string_view set_chars, bool left, bool right) {
-  return [set = strings::CharSet(set_chars), left, right](char* text, size_t n) {
+  return [set = zorim::text::CharSet(set_chars), left, right](char* text, size_t n) {
     return strings::keep_part(text, strings::trim_view(std::string_view(text, n), set, left, right));
   };
 }

@@ -1,4 +1,4 @@
-// Small text routines the string families share: ASCII case, character sets, trimming in place
+// Small text routines the string families share: ASCII case, trimming in place
 // and the length limit of built texts.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include "interp/zorim.h"
 #include "support/heapstr.h"
 #include "support/strsearch.h"
+#include "support/textscan.h"
 
 #include <array>
 #include <cstdlib>
@@ -31,28 +32,16 @@ inline void upper_in_place(char* text, size_t n) {
   for (size_t i = 0; i < n; ++i) text[i] = upper_char(text[i]);
 }
 
-// A set of bytes, tested in constant time.
-class CharSet {
- public:
-  explicit CharSet(std::string_view chars) {
-    for (char c : chars) has_[static_cast<unsigned char>(c)] = true;
-  }
-  bool operator()(char c) const { return has_[static_cast<unsigned char>(c)]; }
-
- private:
-  std::array<bool, 256> has_{};
-};
-
 // Blank, TAB, LF, CR: what the trims without a set remove.
 inline constexpr std::string_view kWhiteSet = " \t\n\r";
 
 // The part of `text` left after removing set characters from the chosen ends.
-inline std::string_view trim_view(std::string_view text, const CharSet& set, bool left, bool right) {
+inline std::string_view trim_view(std::string_view text, const text::CharSet& set, bool left, bool right) {
   size_t first = 0, last = text.size();
   if (left)
-    while (first < last && set(text[first])) ++first;
+    while (first < last && set.has(text[first])) ++first;
   if (right)
-    while (last > first && set(text[last - 1])) --last;
+    while (last > first && set.has(text[last - 1])) --last;
   return text.substr(first, last - first);
 }
 

@@ -204,7 +204,7 @@ int32_t zorimCommandTab(zorimInterpreter* interp, int32_t argc, char** argv, voi
 }
 
 int32_t zorimCommandConcat(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  const strings::CharSet blanks(" \t");
+  const zorim::text::CharSet blanks(" \t");
   size_t total = 0;
   for (int32_t i = 1; i < argc; ++i) total += strings::trim_view(argv[i], blanks, true, true).size() + 1;
   std::string joined;
@@ -220,7 +220,7 @@ int32_t zorimCommandConcat(zorimInterpreter* interp, int32_t argc, char** argv, 
 int32_t zorimCommandUnwrap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  std::string_view text = strings::trim_view(w[1], strings::CharSet(" \t"), true, true);
+  std::string_view text = strings::trim_view(w[1], zorim::text::CharSet(" \t"), true, true);
   if (text.size() >= 2 && text.front() == '{' && text.back() == '}') text = text.substr(1, text.size() - 2);
   strings::result_text(interp, text);
   return ZORIM_OK;

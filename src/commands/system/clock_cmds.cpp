@@ -160,7 +160,6 @@ using zorim::set_result_int;
 
 constexpr const char* kFormatUsage = "clock: clock format <seconds|now> -format \"%%Y-%%m-%%dT%%H:%%M:%%S\"\r\n";
 constexpr const char* kSubError = "%s %s: Error\r\n";  // cmd, sub
-constexpr const char* kOutOfRange = "%s: Time value in '%f' -> %2.2i:%2.2i:%2.2i is out of range\r\n";
 
 int32_t zorimCommandClockClicks(zorimInterpreter* interp, int32_t, char**, void*) {
   set_result_int(interp, zplat::monotonic_millis());
@@ -321,10 +320,7 @@ int32_t zorimCommandTime(zorimInterpreter* interp, int32_t argc, char** argv, vo
     return ZORIM_OK;
   }
   int h = 0, m = 0, s = 0;
-  if (!zorim::serial_time_of_day(x, &h, &m, &s)) {
-    set_result_copy(interp, "0.0");
-    return w.fail(kOutOfRange, w.name(), x, h, m, s);
-  }
+  if (!zorim::serial_time_of_day(w, x, &h, &m, &s)) return w.failed();
   set_result_format(interp, "%2.2i:%2.2i:%2.2i", h, m, s);
   return ZORIM_OK;
 }

@@ -21,13 +21,17 @@
 
 namespace zorim {
 
-bool serial_time_of_day(double serial, int* hours, int* minutes, int* seconds) {
+bool serial_time_of_day(Words& w, double serial, int* hours, int* minutes, int* seconds) {
   double f = serial - std::trunc(serial);
   int64_t s = static_cast<int64_t>(std::trunc(f * 86400.1));
   *hours = static_cast<int>(std::llabs(s / 3600));
   *minutes = static_cast<int>(std::llabs((s / 60) % 60));
   *seconds = static_cast<int>(std::llabs(s % 60));
-  return *hours <= 23;
+  if (*hours <= 23) return true;
+  set_result_copy(w.interp(), "0.0");
+  w.fail("%s: Time value in '%f' -> %2.2i:%2.2i:%2.2i is out of range\r\n", w.name(), serial, *hours, *minutes,
+         *seconds);
+  return false;
 }
 
 void set_result_format(zorimInterpreter* interp, const char* format, ...) {
@@ -130,10 +134,7 @@ int32_t date_of_serial(Words& w, double x, const std::string& separator, bool li
   if (!serial_in_range(std::trunc(x))) return w.fail(kOutsideRange, w.name(), x);
   int32_t ymd = day_number_to_date(static_cast<int32_t>(std::trunc(x)) + SERIAL_DAY_OFFSET);
   int h = 0, m = 0, s = 0;
-  if (!zorim::serial_time_of_day(x, &h, &m, &s)) {
-    set_result_copy(interp, "0.0");
-    return w.fail("%s: Time value in '%f' -> %2.2i:%2.2i:%2.2i is out of range\r\n", w.name(), x, h, m, s);
-  }
+  if (!zorim::serial_time_of_day(w, x, &h, &m, &s)) return w.failed();
   if (format) {
     std::tm t{};
     zplat::local_time(serial_to_time_t(x), &t);

@@ -1,9 +1,10 @@
-// The older command set's own commands: `leakmem`, `tokenise`, the older `read` and `calc`, and
-// demohost's `puts` and `newline`, which write through its console writer.
+// The older command set's own commands: `leakmem`, `tokenise`, the older `read`, `calc` and
+// `checkheap`, and demohost's `puts` and `newline`, which write through its console writer.
 #include "commands/system/older_cmds.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "interp/eval.h"
 #include "interp/expressions.h"
 #include "interp/list_text.h"
+#include "interp/listings.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "platform/fs.h"
@@ -140,21 +142,20 @@ int32_t zorimCommandPutsDemohost(zorimInterpreter* interp, int32_t argc, char** 
   zorim::PutsWords p;
   int32_t code = ZORIM_OK;
   if (!zorim::parse_puts_words(interp, argc, argv, p, code)) return code;
-  const bool standard = !p.stream || (p.stream[0] == 's' && std::strcmp(p.stream, "stdin") != 0 &&
-                                      std::strcmp(p.stream, "stderr") != 0);
-  if (!standard) return zorimCommandPuts(interp, argc, argv, privdata);
+  if (!p.to_standard_output()) return zorimCommandPuts(interp, argc, argv, privdata);
   zorim::set_result_copy(interp, "");
   if (p.nothing) return ZORIM_OK;
-  char* text = p.text;
-  size_t n = std::strlen(text);
-  if (n >= 2 && text[0] == '{' && text[n - 1] == '}') {
-    text[n - 1] = 0;
-    ++text;
-  }
-  if (zorim::switches().escape) zorimUnescape(text);
-  Writes(text);
+  Writes(p.output_text());
   if (p.newline) Writes("\r\n");
   return ZORIM_OK;
+}
+
+// As the current `checkheap`, then the heap check with the command's line number.
+int32_t zorimCommandCheckheapOlder(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
+  const int32_t code = zorimCommandCheckheap(interp, argc, argv, privdata);
+  Words w(interp, argc, argv);
+  checkheap(static_cast<int>(std::clamp<int64_t>(w.int64_or(1, 0), 0, INT32_MAX)));
+  return code;
 }
 
 int32_t zorimCommandNewlineDemohost(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -171,6 +172,7 @@ constexpr zorim::CommandEntry kOlderCommands[] = {
     {"tokenise", zorimCommandTokenise, zorim::kOlderSets},
     {"read", zorimCommandReadOlder, zorim::kOlderSets},
     {"calc", zorimCommandCalcOlder, zorim::kOlderSets},
+    {"checkheap", zorimCommandCheckheapOlder, zorim::kOlderSets},
     {"puts", zorimCommandPutsDemohost, zorim::kDemohostSet},
     {"newline", zorimCommandNewlineDemohost, zorim::kDemohostSet},
 };

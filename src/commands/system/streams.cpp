@@ -268,6 +268,21 @@ bool parse_puts_words(zorimInterpreter* interp, int32_t argc, char** argv, PutsW
   return true;
 }
 
+bool PutsWords::to_standard_output() const {
+  return !stream || (stream[0] == 's' && std::strcmp(stream, "stdin") != 0 && std::strcmp(stream, "stderr") != 0);
+}
+
+char* PutsWords::output_text() {
+  char* out = text;
+  const size_t n = std::strlen(out);
+  if (n >= 2 && out[0] == '{' && out[n - 1] == '}') {
+    out[n - 1] = 0;
+    ++out;
+  }
+  if (switches().escape) zorimUnescape(out);
+  return out;
+}
+
 }  // namespace zorim
 
 using zorim::Case;
@@ -283,30 +298,21 @@ int32_t zorimCommandPuts(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (p.nothing) return ZORIM_OK;
   Words w(interp, argc, argv);
   FILE* out = nullptr;
-  if (!p.stream || std::strcmp(p.stream, "stdout") == 0) {
+  if (p.to_standard_output()) {
     out = zorim::standard_output();
   } else if (std::strcmp(p.stream, "stdin") == 0) {
     return ZORIM_OK;  // nothing is written to the input
   } else if (std::strcmp(p.stream, "stderr") == 0) {
     std::fflush(zorim::standard_output());
     out = stderr;
-  } else if (p.stream[0] == 's') {
-    out = zorim::standard_output();
   } else {
     const int32_t number = zorim::read_handle_word(p.stream);
     zorimStreamHandle* stream = zorim::stream_find(number);
     if (!stream) return w.fail("%s: Invalid stream handle '%li'\r\n", w.name(), static_cast<long>(number));
     out = stream->file;
   }
-  char* text = p.text;
-  size_t n = std::strlen(text);
-  if (n >= 2 && text[0] == '{' && text[n - 1] == '}') {
-    text[n - 1] = 0;
-    ++text;
-  }
-  if (zorim::switches().escape) zorimUnescape(text);
-  n = std::strlen(text);
-  const bool ok = zorim::write_bytes(out, text, n) && (!p.newline || zorim::write_bytes(out, "\r\n", 2));
+  const char* text = p.output_text();
+  const bool ok = zorim::write_bytes(out, text, std::strlen(text)) && (!p.newline || zorim::write_bytes(out, "\r\n", 2));
   if (!ok) {
     std::clearerr(out);
     return w.fail("%s: Exception near line %li\r\n", w.name(), static_cast<long>(source_line_marker));

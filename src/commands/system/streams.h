@@ -63,6 +63,13 @@ struct PutsWords {
   char* text = nullptr;
   bool newline = true;
   bool nothing = false;  // no words: nothing is written
+
+  // The stream word names standard output: none, "stdout", or any other word starting with 's'
+  // but "stdin" and "stderr".
+  bool to_standard_output() const;
+  // The text as written: one enclosing pair of braces dropped, escapes undone when the escape
+  // switch is on (in place, in the word).
+  char* output_text();
 };
 bool parse_puts_words(zorimInterpreter* interp, int32_t argc, char** argv, PutsWords& out, int32_t& code);
 

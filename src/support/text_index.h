@@ -1,0 +1,208 @@
+// An open-addressing index from texts to small values: keys are views of texts the caller keeps
+// alive (a node's own key), lookups allocate nothing, removal shifts the probe run back.
+#ifndef ZORIM_SUPPORT_TEXT_INDEX_H
+#define ZORIM_SUPPORT_TEXT_INDEX_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace text_hashing {
+uint64_t make_seed();
+inline uint64_t seed() {
+  static const uint64_t value = make_seed();
+  return value;
+}
+inline uint64_t step(uint64_t h, uint64_t word) {
+  h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+inline uint64_t finish(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  return h ^ (h >> 33);
+}
+}  // namespace text_hashing
+
+// Seeded once per process, so a script cannot choose keys that all collide. Eight bytes a step.
+inline uint64_t text_hash(std::string_view text) {
+  using namespace text_hashing;
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t h = seed() ^ (static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15ull);
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = step(h, w);
+  }
+  if (n > 0) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = step(h, w);
+  }
+  return finish(h);
+}
+// The same hash over the text with ASCII letters folded to lower case.
+uint64_t text_hash_nocase(std::string_view text);
+// Whether the NUL-terminated `stored` is `key` (exactly, or ignoring ASCII case). A key holding
+// a NUL matches nothing, and a shorter stored text is never read past its end.
+inline bool stored_text_is(const char* stored, std::string_view key) {
+  for (size_t i = 0; i < key.size(); ++i)
+    if (stored[i] != key[i] || !stored[i]) return false;
+  return stored[key.size()] == 0;
+}
+bool stored_text_is_nocase(const char* stored, std::string_view key);
+
+// Key policies: the hash and comparison of texts; a value type's own policy adds
+// `static const char* key_of(const T&)`, the NUL-terminated key its entry was made under.
+struct exact_text_key {
+  static uint64_t hash(std::string_view t) { return text_hash(t); }
+  static bool equal(const char* stored, std::string_view key) { return stored_text_is(stored, key); }
+};
+
+struct nocase_text_key {
+  static uint64_t hash(std::string_view t) { return text_hash_nocase(t); }
+  static bool equal(const char* stored, std::string_view key) { return stored_text_is_nocase(stored, key); }
+};
+
+// T is small (a pointer or two); Key::key_of(value) names the text an entry stands under, which
+// must stay as it is while the entry is in the index.
+template <typename T, typename Key>
+class text_index {
+ public:
+  text_index() = default;
+  text_index(const text_index&) = delete;
+  text_index& operator=(const text_index&) = delete;
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // Slots held: what the index costs in memory.
+  size_t capacity() const { return mask_ ? mask_ + 1 : 0; }
+
+  T* find(std::string_view key) { return find_hashed(key, tag_of(Key::hash(key))); }
+
+  // The value under key, or a new slot holding `value` (whose key_of is key); second is true when
+  // the slot is new. Throws std::bad_alloc when the index cannot grow (nothing changed then).
+  std::pair<T*, bool> try_emplace(std::string_view key, T value) {
+    const uint32_t tag = tag_of(Key::hash(key));
+    if (T* found = find_hashed(key, tag)) return {found, false};
+    return {insert_hashed(tag, std::move(value)), true};
+  }
+  // Adds an entry the caller knows is absent.
+  T* insert_new(std::string_view key, T value) { return insert_hashed(tag_of(Key::hash(key)), std::move(value)); }
+
+  bool erase(std::string_view key) {
+    size_t i = 0;
+    if (!locate(key, tag_of(Key::hash(key)), i)) return false;
+    erase_slot(i);
+    return true;
+  }
+  // Removes the entry whose value `at` points to (as find or try_emplace gave it).
+  void erase_at(T* at) {
+    static_assert(offsetof(Slot, value) == 0);
+    erase_slot(static_cast<size_t>(reinterpret_cast<Slot*>(at) - slots_.get()));
+  }
+
+  // Empties the index and keeps its slots for the next fill.
+  void clear() {
+    if (count_ == 0) return;
+    for (size_t i = 0; i < capacity(); ++i) slots_[i] = Slot{};
+    count_ = 0;
+  }
+  // Empties the index and gives its memory back.
+  void reset() {
+    slots_.reset();
+    mask_ = 0;
+    count_ = 0;
+  }
+
+  // fn(value&) for every entry, in no particular order; fn must not change the index.
+  template <typename Fn>
+  void each(Fn&& fn) {
+    for (size_t i = 0; i < capacity(); ++i)
+      if (slots_[i].tag) fn(slots_[i].value);
+  }
+
+ private:
+  struct Slot {
+    T value{};
+    uint32_t tag = 0;  // 0: empty; else 32 bits of the key's hash, never 0
+  };
+
+  void erase_slot(size_t i) {
+    // Later entries of the same probe run move back, so no slot is left marked as removed.
+    for (size_t j = i;;) {
+      j = (j + 1) & mask_;
+      if (!slots_[j].tag) break;
+      const size_t home = slots_[j].tag & mask_;
+      const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (stays) continue;
+      slots_[i] = std::move(slots_[j]);
+      i = j;
+    }
+    slots_[i] = Slot{};
+    --count_;
+  }
+
+  T* insert_hashed(uint32_t tag, T value) {
+    if ((count_ + 1) * 4 > capacity() * 3) grow();
+    Slot& s = slots_[free_slot(tag)];
+    s = Slot{std::move(value), tag};
+    ++count_;
+    return &s.value;
+  }
+
+  static uint32_t tag_of(uint64_t h) {
+    const auto t = static_cast<uint32_t>(h ^ (h >> 32));
+    return t ? t : 1;
+  }
+
+  bool locate(std::string_view key, uint32_t tag, size_t& at) const {
+    if (!slots_) return false;
+    for (size_t i = tag & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (!s.tag) return false;
+      if (s.tag == tag && Key::equal(Key::key_of(s.value), key)) {
+        at = i;
+        return true;
+      }
+    }
+  }
+
+  T* find_hashed(std::string_view key, uint32_t tag) {
+    size_t i = 0;
+    return locate(key, tag, i) ? &slots_[i].value : nullptr;
+  }
+
+  size_t free_slot(uint32_t tag) const {
+    size_t i = tag & mask_;
+    while (slots_[i].tag) i = (i + 1) & mask_;
+    return i;
+  }
+
+  void grow() {
+    const size_t fresh_capacity = capacity() ? capacity() * 2 : 8;
+    std::unique_ptr<Slot[]> old = std::move(slots_);
+    const size_t old_capacity = capacity();
+    try {
+      slots_ = std::make_unique<Slot[]>(fresh_capacity);
+    } catch (...) {
+      slots_ = std::move(old);
+      throw;
+    }
+    mask_ = fresh_capacity - 1;
+    for (size_t i = 0; i < old_capacity; ++i)
+      if (old[i].tag) slots_[free_slot(old[i].tag)] = std::move(old[i]);
+  }
+
+  std::unique_ptr<Slot[]> slots_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
+
+#endif
