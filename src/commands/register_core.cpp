@@ -5,6 +5,7 @@
 #include "commands/data/dict_commands.h"
 #include "commands/data/encoding.h"
 #include "commands/data/stack_store.h"
+#include "commands/data/structs.h"
 #include "commands/data/format.h"
 #include "commands/data/lists.h"
 #include "commands/data/maths.h"
@@ -96,6 +97,7 @@ constexpr zorim::FamilyRegistrar kFamilies[] = {
     zorim::register_string_search_commands,
     zorim::register_array_commands,
     zorim::register_dict_commands,
+    zorim::register_struct_commands,
     zorim::register_stack_store_commands,
     zorim::register_older_commands,
 };

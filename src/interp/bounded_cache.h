@@ -11,10 +11,10 @@
 namespace zorim {
 
 // `Entry` gives key() (a view into itself) and bytes() (its weight against the bound).
-template <typename Entry>
+template <typename Entry, typename EntryRef = std::shared_ptr<const Entry>>
 class BoundedCache {
  public:
-  using Ref = std::shared_ptr<const Entry>;
+  using Ref = EntryRef;
 
   BoundedCache(size_t max_entries, size_t max_bytes) : max_entries_(max_entries), max_bytes_(max_bytes) {}
 

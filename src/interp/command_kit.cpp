@@ -204,6 +204,16 @@ int32_t Words::fail(const char* format, ...) {
   return failed_code_ = ZORIM_ERROR;
 }
 
+int32_t Words::fail_verbose(const char* format, ...) {
+  if (switches().verbose || switches().debug) {
+    va_list args;
+    va_start(args, format);
+    report_formatted(interp_, format, args);
+    va_end(args);
+  }
+  return failed_code_ = ZORIM_ERROR;
+}
+
 // ---- Subcommand tables ----
 
 Ensemble::Ensemble(std::initializer_list<SubcommandRow> rows, Case match, const char* unknown)
@@ -272,6 +282,13 @@ char** WordVector::argv() {
   for (std::string& t : texts_) pointers_.push_back(t.data());
   pointers_.push_back(nullptr);
   return pointers_.data();
+}
+
+std::string member_text(zorimInterpreter* interp, const char* name) {
+  zorimHandler item = core_hooks().member_item;
+  if (!item || !name) return {};
+  if (call_handler(interp, item, WordVector{"->", name}) != ZORIM_OK || !interp->result) return {};
+  return interp->result;
 }
 
 int32_t call_handler(zorimInterpreter* interp, zorimHandler handler, WordVector words, void* privdata) {

@@ -130,6 +130,8 @@ class Words {
   // Reports through the error reporter (which gives the older sets their "\n" line end) and gives
   // code 1. The format is the caller's own, never script text.
   int32_t fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // As fail, but the message is reported only while verbose or debug is on; code 1 either way.
+  int32_t fail_verbose(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // The code of the last failed read (1).
   int32_t failed() const { return failed_code_; }
 
@@ -200,5 +202,9 @@ int32_t call_handler(zorimInterpreter* interp, zorimHandler handler, WordVector 
 // Runs the words as if the script had run them: the command table, the evaluator's dispatch rules
 // (debugging hooks, autoexec, `unknown`) and what code 2 means there.
 int32_t call_command(zorimInterpreter* interp, WordVector words);
+
+// The text of a struct member variable as the member reader (`->`) gives it; "" when it cannot be
+// read or no struct family is there. The result is left as the reader leaves it.
+std::string member_text(zorimInterpreter* interp, const char* name);
 
 }  // namespace zorim

@@ -16,6 +16,7 @@ struct CoreHooks {
   zorimHandler dict_set = nullptr;      // `set` cannot fill a dictionary (code 1)
   zorimHandler exec = nullptr;          // autoexec finds no system command to run
   zorimHandler vars = nullptr;          // the step prompt's variable listing shows nothing
+  zorimHandler member_item = nullptr;   // reads of a struct member variable give ""
 };
 
 CoreHooks& core_hooks();

@@ -89,7 +89,7 @@ void tokenise(Program& p) {
   p.brackets.resize(brackets);
 }
 
-using ParseCache = BoundedCache<Program>;
+using ParseCache = BoundedCache<Program, ProgramRef>;
 
 ParseCache& cache() {
   static ParseCache instance(kCacheEntries, kCacheBytes);
@@ -101,7 +101,7 @@ ParseCache& cache() {
 ProgramRef program_for_text(const char* text, size_t length) {
   std::string_view key(text, length);
   if (ProgramRef found = cache().find(key)) return found;
-  auto program = std::make_shared<Program>();
+  auto program = make_local<Program>();
   auto root = std::make_shared<const std::string>(key);
   program->text = root->data();
   program->length = root->size();
@@ -115,7 +115,7 @@ ProgramRef program_for_bracket(const Program& program, size_t index) {
   const Token& t = program.tokens[index];
   auto& slot = program.brackets[static_cast<size_t>(t.sub_start)];
   if (!slot) {
-    auto inner = std::make_shared<Program>();
+    auto inner = make_local<Program>();
     inner->root = program.root;
     inner->text = program.text + t.start;
     inner->length = t.length;

@@ -52,6 +52,27 @@ struct PlannedCommand {
   uint32_t count = 0;   // number of words (0: the command is run token by token)
 };
 
+struct Program;
+// Parsed scripts are shared by plain counts: the evaluator runs on one thread at a time (its state
+// and caches are process-wide and unlocked), and the atomic counts a shared pointer keeps once the
+// process has started a thread cost more than the rest of a short command's lookup.
+#if defined(__GLIBCXX__)
+template <typename T>
+using LocalRef = std::__shared_ptr<T, __gnu_cxx::_S_single>;
+template <typename T>
+LocalRef<T> make_local() {
+  return std::__make_shared<T, __gnu_cxx::_S_single>();
+}
+#else
+template <typename T>
+using LocalRef = std::shared_ptr<T>;
+template <typename T>
+LocalRef<T> make_local() {
+  return std::make_shared<T>();
+}
+#endif
+using ProgramRef = LocalRef<const Program>;
+
 // A script cut into tokens once, so that loops and procedure bodies are not tokenised again.
 // A bracketed command's script is parsed on first use and kept with the token that holds it.
 struct Program {
@@ -59,7 +80,7 @@ struct Program {
   const char* text = nullptr;               // this script inside root (not terminated for brackets)
   size_t length = 0;
   std::vector<Token> tokens;  // ends with PT_EOF or a parse-error token
-  mutable std::vector<std::shared_ptr<const Program>> brackets;
+  mutable std::vector<ProgramRef> brackets;
   mutable uint32_t running = 0;  // evaluations of this program in progress
   mutable uint32_t runs = 0;     // evaluations started, counted up to 2
   // What the program keeps from its second run on (a script run once pays nothing); made once
@@ -78,7 +99,6 @@ struct Program {
   size_t bytes() const { return length + tokens.size() * sizeof(Token); }
   std::string_view token_text(const Token& t) const { return {text + t.start, t.length}; }
 };
-using ProgramRef = std::shared_ptr<const Program>;
 
 // The parsed form of a script text, from the cache when the same text was parsed before.
 ProgramRef program_for_text(const char* text, size_t length);

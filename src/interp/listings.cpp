@@ -11,8 +11,9 @@
 #include "interp/list_text.h"
 #include "interp/report.h"
 #include "interp/script_commands.h"
-#include "interp/struct_blocks.h"
+#include "interp/addresses.h"
 #include "interp/switches.h"
+#include "interp/var_store.h"
 #include "support/console.h"
 #include "support/heapstr.h"
 #include "support/kv_list.h"
@@ -391,11 +392,11 @@ extern "C" int32_t zorimCommandDumpmem(zorimInterpreter* interp, int32_t argc, c
   int64_t count = w.has(2) ? w.int64_or(2, 1) : 1;
   if (count == INT64_MIN) return w.fail("\n%s: Invalid memory access at %s\r\n", w.name(), text);
   if (count < 0) count = -count;
-  const std::span<unsigned char> bytes =
-      address_ok ? block_bytes(address, static_cast<uint64_t>(count)) : std::span<unsigned char>{};
   // The address itself must name a live byte, also when no byte is to be shown.
-  if (bytes.empty() && (count > 0 || !address_ok || block_bytes(address, 1).empty()))
+  const Resolved found = address_ok ? resolve(address, static_cast<uint64_t>(count), Access::Read) : Resolved{};
+  if (!found || (count == 0 && !resolve(address, 1, Access::Read)))
     return w.fail("\n%s: Invalid memory access at %s\r\n", w.name(), text);
+  const std::span<const unsigned char> bytes(found.data, found.size);
   const char* dashes = "--------------------------------\r\n";
   console_printf("%s-- Memory Dump at @0x%" PRIx64 " --\r\n%sAddress  0  1  2  3  4  5  6  7\r\n", dashes, address,
                  dashes);
@@ -492,6 +493,21 @@ void print_parents(const zorimVar* var) {
   console_printf("\r\n");
 }
 
+// One row per listed member: its place in the list, name, address and size.
+void print_member_rows(const kv_list* members) {
+  if (!members) return;
+  int position = 0;
+  for (const kv_node* node = members->head; node; node = node->next) {
+    if ((node->key_tag & 63) != KV_INT) continue;
+    const auto* member = reinterpret_cast<const zorimVar*>(node->key);
+    ++position;
+    const char* text = member->val ? member->val : "";
+    const uint64_t address = *text >= '0' && *text <= '9' ? std::strtoull(text, nullptr, 10) : 0;
+    console_printf(" %s %i:'->%s'\t=> %" PRIu64 " (0x%" PRIx64 ") %li byte(s)\r\n", console_glyph(node->next ? 0xC3 : 0xC0),
+                   position, member->name ? member->name : "", address, address, static_cast<long>(member->size));
+  }
+}
+
 int32_t dump_program(Words& w, bool echo, bool crlf) {
   if (!zorimProgramLoaded || !zorimLoadedProgram) return w.fail("No script loaded\r\n");
   if (echo) {
@@ -514,6 +530,8 @@ int32_t dump_program(Words& w, bool echo, bool crlf) {
   return ZORIM_OK;
 }
 
+}  // namespace
+
 extern "C" int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   bool echo = false, crlf = false;
@@ -527,16 +545,18 @@ extern "C" int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char
     }
   }
   if (!name) return dump_program(w, echo, crlf);
-  const zorimVar* var = zorimGetVar(interp, name, -1);
+  zorimVar* var = zorimGetVar(interp, name, -1);
   if (!var) return w.fail("%s: Variable '%-.60s' not found\r\n", w.name(), name);
   const bool is_struct = var->type == ZORIM_VAR_STRUCT;
   std::span<const unsigned char> data;
   uint64_t base = 0;
   if (is_struct) {
-    base = var->val ? struct_block_number(var->val) : 0;
-    const std::span<unsigned char> block = base ? struct_block_find(base) : std::span<unsigned char>{};
-    if (!block.empty()) data = block.first(std::min<size_t>(block.size(), var->size > 0 ? var->size : 0));
-    if (block.empty()) return w.fail("%s: Struct '%-.60s' has NULL %saddress\r\n", w.name(), name, "block-");
+    // The block the struct owns, never a number its value text may hold.
+    zorimVar* owner = var_target(var);
+    const Resolved block = struct_block_bytes(owner);
+    if (!block) return w.fail("%s: Struct '%-.60s' has NULL %saddress\r\n", w.name(), name, "block-");
+    base = struct_block_of(owner);
+    data = std::span<const unsigned char>(block.data, std::min<size_t>(block.size, var->size > 0 ? var->size : 0));
   } else {
     if (!var->val) return w.fail("%s: Struct '%-.60s' has NULL %saddress\r\n", w.name(), name, "");
     data = std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(var->val), std::strlen(var->val));
@@ -545,7 +565,9 @@ extern "C" int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char
                  var->level, shown(var), base, base);
   console_printf("%s\t%li byte(s)", console_glyph(0xB3), static_cast<long>(data.size()));
   if (is_struct) {
-    console_printf(", %li member(s)\r\n", static_cast<long>(var->list ? var->list->count : -1));
+    const kv_list* members = var_target(var)->list;
+    console_printf(", %li member(s)\r\n", static_cast<long>(members ? members->count : -1));
+    print_member_rows(members);
   } else if (var->type == ZORIM_VAR_DICTIONARY) {
     console_printf(" (Dictionary data not shown. Use: dict walk dictname)\r\n");
   } else if (var->type == ZORIM_VAR_ARRAY) {
@@ -560,6 +582,8 @@ extern "C" int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char
   print_parents(var);
   return ZORIM_OK;
 }
+
+namespace {
 
 const CommandEntry kStateListingCommands[] = {
     {"assert", zorimCommandAssert},

@@ -6,6 +6,8 @@
 
 // The current set's `checkheap`, which the older sets' runs before their heap check.
 extern "C" int32_t zorimCommandCheckheap(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+// `dump`: a variable's data as a hex table (a struct's block with its member rows), or the program.
+extern "C" int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 
 namespace zorim {
 

@@ -2,6 +2,7 @@
 // what the value holds.
 #include "interp/value_store.h"
 
+#include "interp/addresses.h"
 #include "interp/arrays.h"
 #include "interp/var_store.h"
 
@@ -178,6 +179,7 @@ void before_value_change(zorimVar* var) {
   if (!var) return;
   VarNode* node = node_of(var);
   if (node->lends_result) settle_result(detail::g_lending_interp);
+  if (node->value_number) forget_value_address(var);
   node->text_block = nullptr;  // the recorded length no longer stands for the text
   node->copied_from = nullptr;
   node->version = new_version();

@@ -13,6 +13,7 @@
 #include "interp/switches.h"
 #include "interp/arrays.h"
 #include "interp/var_commands.h"
+#include "interp/value_store.h"
 #include "interp/var_store.h"
 #include "interp/var_unset.h"
 #include "support/console.h"
@@ -289,6 +290,8 @@ bool swappable(const zorimVar* var) {
 
 // Two records exchange what they hold; names and frames stay.
 void exchange_contents(zorimVar* a, zorimVar* b) {
+  before_value_change(a);  // the texts change records: results they lend and their numbers go
+  before_value_change(b);
   std::swap(a->val, b->val);
   std::swap(a->type, b->type);
   std::swap(a->size, b->size);
@@ -516,8 +519,12 @@ int32_t zorimCommandSwap(zorimInterpreter* interp, int32_t argc, char** argv, vo
   zorimVar* ta = var_target(a);
   zorimVar* tb = var_target(b);
   if (ta == tb) return ZORIM_OK;
-  if (!swappable(ta) || !swappable(tb))
-    return w.fail("%s: Can't swap struct or member variables\r\n", w.name());
+  for (int i = 0; i < 2; ++i) {
+    if (!swappable(var_target(vars[i]))) {
+      console_printf("%s: Can't swap struct or member '%s'%s", w.name(), argv[i + 1], line_end());
+      return ZORIM_ERROR;
+    }
+  }
   if (ta == a && tb == b && var_holds(a) == 1 && var_holds(b) == 1 && frame_swap_names(a, b)) return ZORIM_OK;
   exchange_contents(ta, tb);
   // Links copy their target's type: the ones named here follow what they now stand for.

@@ -1,6 +1,7 @@
 // Variable and frame records: allocation, the per-frame name index and link reference counts.
 #include "interp/var_store.h"
 
+#include "interp/addresses.h"
 #include "interp/value_store.h"
 #include "interp/var_payload.h"
 #include "platform/heap_block.h"
@@ -194,7 +195,7 @@ void forget_unset(VarNode* node) {
 // Back to the start state field by field: assigning a whole new node clears its few hundred bytes
 // the slow way on every release.
 void reset_node(VarNode* node) {
-  static_assert(sizeof(VarNode) == 312, "a field added to VarNode is reset here too");
+  static_assert(sizeof(VarNode) == 336, "a field added to VarNode is reset here too");
   zorimVar& r = node->rec;  // the public layout never changes: its fields one by one
   r.val = r.name = r.subscript = nullptr;
   r.type = r.size = r.level = 0;
@@ -222,27 +223,29 @@ void reset_node(VarNode* node) {
   node->copied_from = nullptr;
   node->copied_version = 0;
   node->copied_val = nullptr;
+  node->value_number = node->record_number = node->block_number = 0;  // forgotten by the registry first
   node->spare_name = node->spare_val = nullptr;
   node->spare_name_size = node->spare_val_size = 0;
   node->name_size = 0;
 }
 
 void destroy(VarNode* node) {
-  before_value_change(&node->rec);
+  if (node->lends_result) before_value_change(&node->rec);  // the rest of its work is reset below
+  forget_addresses(&node->rec);
   if (!node->listed) forget_unset(node);
   if (node->rec.parent) {
     VarNode* target = node_of(node->rec.parent);
     node->rec.parent = nullptr;
     release_ref(target);
   }
-  release_var_payload(&node->rec);
+  if (node->rec.table || node->rec.stack || node->rec.list) release_var_payload(&node->rec);
   char* spare_name = node->spare_name;
   char* spare_val = node->spare_val;
   size_t spare_name_size = node->spare_name_size;
   size_t spare_val_size = node->spare_val_size;
   keep_spare({spare_name, spare_name_size}, node->rec.name, node->name_size);
   keep_spare({spare_val, spare_val_size}, node->rec.val);
-  std::free(node->rec.subscript);
+  if (node->rec.subscript) std::free(node->rec.subscript);
   reset_node(node);
   node->spare_name = spare_name;
   node->spare_val = spare_val;

@@ -39,6 +39,10 @@ struct VarNode {
   const VarNode* copied_from = nullptr;
   uint64_t copied_version = 0;
   const char* copied_val = nullptr;
+  // Registry numbers (addresses.h): of the value text, of the record, and the struct block owned.
+  uint64_t value_number = 0;
+  uint64_t record_number = 0;
+  uint64_t block_number = 0;
   // Small blocks a released record kept for the name and value of the record it becomes next, so a
   // procedure's locals cost no allocation once the pool is warm.
   char* spare_name = nullptr;

@@ -1,6 +1,7 @@
 // Variable-name substitution behind $$name and ${...}, and name resolution by indirection.
 #include "interp/depth_guard.h"
 #include "interp/arrays.h"
+#include "interp/command_kit.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "interp/var_store.h"
@@ -57,7 +58,8 @@ bool append_value(zorimInterpreter* interp, const std::string& name, std::string
   zorimVar* var = zorimGetVar(interp, name.c_str(), -1);
   if (!var) return false;
   if (var->type == ZORIM_VAR_STRUCT) out += "<struct>";
-  else if (var->type != ZORIM_VAR_FIELD && var->val) out += var->val;
+  else if (var->type == ZORIM_VAR_FIELD) out += zorim::member_text(interp, name.c_str());
+  else if (var->val) out += var->val;
   return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include "interp/messages.h"
 #include "interp/report.h"
-#include "interp/struct_blocks.h"
+#include "interp/addresses.h"
 #include "interp/value_store.h"
 #include "interp/var_payload.h"
 #include "interp/var_store.h"
@@ -86,20 +86,26 @@ void release_struct(zorimVar* var) {
     members->clear();
     delete members;
   }
-  if (uint64_t block = struct_block_number(var->val)) struct_block_free(block);
+  struct_block_release(var);
   remove_record(var);
 }
 
-bool is_listed_member(zorimVar* var) {
-  if (!var || var->parent || var->type != ZORIM_VAR_FIELD || !var->name) return false;
+zorimVar* listing_struct(zorimVar* var, kv_node** node) {
+  if (!var || var->parent || var->type != ZORIM_VAR_FIELD || !var->name) return nullptr;
   zorimCallFrame* frame = frame_of(var);
   const std::string_view name = var->name;
   for (size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
     zorimVar* owner = frame_find(frame, name.substr(0, dot));
-    if (owner && is_struct_with_members(owner) && owner->list->find_ptr(var)) return true;
+    if (!owner || !is_struct_with_members(owner)) continue;
+    if (kv_node* found = owner->list->find_ptr(var)) {
+      if (node) *node = found;
+      return owner;
+    }
   }
-  return false;
+  return nullptr;
 }
+
+bool is_listed_member(zorimVar* var) { return listing_struct(var, nullptr) != nullptr; }
 
 bool remove_variable(zorimVar* var) {
   if (!var) return false;

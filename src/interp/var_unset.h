@@ -5,6 +5,8 @@
 
 #include "interp/zorim.h"
 
+struct kv_node;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -31,6 +33,8 @@ void release_stack(zorimVar* var);
 void release_struct(zorimVar* var);
 // Whether a struct of the member's frame lists this record among its members.
 bool is_listed_member(zorimVar* var);
+// The struct of the member's frame that lists this record, and its node in the member list.
+zorimVar* listing_struct(zorimVar* var, kv_node** node);
 // Any record, as its type asks: a link alone, a struct whole, an array or stack with its payload;
 // false (nothing done) for a member its struct lists.
 bool remove_variable(zorimVar* var);

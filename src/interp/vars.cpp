@@ -1,5 +1,6 @@
 // Variables: lookups, the low-level writer, constants, field setters and the reference setter `set` uses.
 #include "interp/arrays.h"
+#include "interp/command_kit.h"
 #include "interp/report.h"
 #include "interp/messages.h"
 #include "interp/value_store.h"
@@ -317,7 +318,10 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
       const char* text = "";
       if (target->type == ZORIM_VAR_AUTO && !target->is_pointer) text = var->val ? var->val : "";
       else if (target->type == ZORIM_VAR_STRUCT) text = "<struct>";
-      if (target->type == ZORIM_VAR_DICTIONARY) {
+      if (target->type == ZORIM_VAR_FIELD) {
+        const std::string member = zorim::member_text(interp, name);
+        assign_text(zorim::result_field(interp), member.c_str());
+      } else if (target->type == ZORIM_VAR_DICTIONARY) {
         char* dict = zorimDictToList(interp, var);
         assign_text(zorim::result_field(interp), dict ? dict : "");
         std::free(dict);

@@ -78,6 +78,8 @@ kv_node* kv_list::add_ptr(const void* ptr) {
   return append(KV_INT, reinterpret_cast<intptr_t>(ptr));
 }
 
+kv_node* kv_list::append_ptr(const void* ptr) { return append(KV_INT, reinterpret_cast<intptr_t>(ptr)); }
+
 kv_node* kv_list::set_int(const char* key, int value) {
   if (!key) return nullptr;
   kv_node* n = add(key);

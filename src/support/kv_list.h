@@ -32,6 +32,8 @@ class kv_list {
   kv_node* add(const char* key);
   // A new node keyed by the pointer; null when that pointer is present already.
   kv_node* add_ptr(const void* ptr);
+  // A new node keyed by a pointer the caller knows is absent (no search: building is linear).
+  kv_node* append_ptr(const void* ptr);
   kv_node* set_int(const char* key, int value);
   // Null (node unchanged) for a null or empty value.
   kv_node* set_str(const char* key, const char* value);

@@ -31,20 +31,17 @@ uint64_t text_hashing::make_seed() {
 
 uint64_t text_hash_nocase(std::string_view text) {
   using namespace text_hashing;
+  if (text.empty()) return finish(seed());
   const char* p = text.data();
-  size_t n = text.size();
+  size_t n = text.size() - 1;
   uint64_t h = seed() ^ (static_cast<uint64_t>(n) * kGolden);
   for (; n >= 8; p += 8, n -= 8) {
     uint64_t w;
     std::memcpy(&w, p, 8);
     h = step(h, fold_word(w));
   }
-  if (n > 0) {
-    uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    h = step(h, fold_word(w));
-  }
-  return finish(h);
+  if (n > 0) h = step(h, fold_word(tail_word(p, n)));
+  return finish(h) + zorim::text::fold_lower(static_cast<unsigned char>(text.back()));
 }
 
 bool stored_text_is_nocase(const char* stored, std::string_view key) {

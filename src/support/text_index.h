@@ -20,6 +20,12 @@ inline uint64_t step(uint64_t h, uint64_t word) {
   h = (h ^ word) * 0x9E3779B97F4A7C15ull;
   return h ^ (h >> 29);
 }
+// The last 1..7 bytes of a text as one word (a byte loop: no call for a short copy).
+inline uint64_t tail_word(const char* p, size_t n) {
+  uint64_t w = 0;
+  for (size_t i = 0; i < n; ++i) w |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  return w;
+}
 inline uint64_t finish(uint64_t h) {
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
@@ -29,24 +35,25 @@ inline uint64_t finish(uint64_t h) {
 }
 }  // namespace text_hashing
 
-// Seeded once per process, so a script cannot choose keys that all collide. Eight bytes a step.
+// Seeded once per process, so a script cannot choose keys that all collide. Eight bytes a step
+// over all but the last byte, which is added at the end: keys that differ only there (v1, v2, ...)
+// land side by side, so running through them reads memory in order. At most 256 keys share a
+// neighbourhood, which bounds what chosen keys can do to a probe run.
 inline uint64_t text_hash(std::string_view text) {
   using namespace text_hashing;
+  if (text.empty()) return finish(seed());
   const char* p = text.data();
-  size_t n = text.size();
+  size_t n = text.size() - 1;
   uint64_t h = seed() ^ (static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15ull);
   for (; n >= 8; p += 8, n -= 8) {
     uint64_t w;
     std::memcpy(&w, p, 8);
     h = step(h, w);
   }
-  if (n > 0) {
-    uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    h = step(h, w);
-  }
-  return finish(h);
+  if (n > 0) h = step(h, tail_word(p, n));
+  return finish(h) + static_cast<unsigned char>(text.back());
 }
+
 // The same hash over the text with ASCII letters folded to lower case.
 uint64_t text_hash_nocase(std::string_view text);
 // Whether the NUL-terminated `stored` is `key` (exactly, or ignoring ASCII case). A key holding

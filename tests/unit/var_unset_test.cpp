@@ -1,8 +1,9 @@
 // Removal routines: structs built by hand go whole by every road, listed members stay with their
 // struct, constant arrays need -const, links revive their targets plain.
+#include "commands/data/structs.h"
 #include "core_commands_fixture.h"
 #include "interp/arrays.h"
-#include "interp/struct_blocks.h"
+#include "interp/addresses.h"
 #include "interp/var_management.h"
 #include "interp/var_unset.h"
 #include "support/kv_list.h"
@@ -19,16 +20,18 @@ class VarUnsetTest : public CoreCommandsTest {
     CoreCommandsTest::SetUp();
     zorim::CommandBatch batch(ZORIM_COMMANDS_CURRENT, false);
     zorim::register_variable_management_commands(batch);
+    zorim::register_struct_commands(batch);
     const auto& entries = batch.entries();
     zorim::register_commands(&interp, entries.data(), entries.size(), nullptr);
   }
 
   // A struct as the struct commands lay it out: a registered block, a member list of field records.
   void make_struct(const std::string& name, const std::vector<std::string>& members) {
-    const uint64_t block = zorim::struct_block_create(16);
+    ASSERT_EQ(set_var(&interp, name.c_str(), "", -1), 0);
+    zorimVar* s = zorimGetVar(&interp, name.c_str(), -1);
+    const uint64_t block = zorim::struct_block_create(s, 16);
     ASSERT_NE(block, 0u);
     ASSERT_EQ(set_var(&interp, name.c_str(), std::to_string(block).c_str(), -1), 0);
-    zorimVar* s = zorimGetVar(&interp, name.c_str(), -1);
     s->type = ZORIM_VAR_STRUCT;
     s->size = 16;
     s->list = new kv_list();
@@ -55,7 +58,7 @@ TEST_F(VarUnsetTest, ConstantArrayNeedsTheConstOption) {
 }
 
 TEST_F(VarUnsetTest, EveryRoadFreesAStructWhole) {
-  const size_t blocks = zorim::struct_block_count();
+  const size_t blocks = zorim::live_objects(zorim::ObjectKind::Struct);
   struct Road {
     const char* name;
     std::function<void()> remove;
@@ -68,17 +71,17 @@ TEST_F(VarUnsetTest, EveryRoadFreesAStructWhole) {
   };
   for (const auto& road : roads) {
     make_struct("s", {"x", "y"});
-    ASSERT_EQ(zorim::struct_block_count(), blocks + 1) << road.name;
+    ASSERT_EQ(zorim::live_objects(zorim::ObjectKind::Struct), blocks + 1) << road.name;
     road.remove();
-    EXPECT_EQ(zorim::struct_block_count(), blocks) << road.name;
+    EXPECT_EQ(zorim::live_objects(zorim::ObjectKind::Struct), blocks) << road.name;
     for (const char* name : {"s", "s.x", "s.y"}) EXPECT_EQ(zorimGetVar(&interp, name, -1), nullptr) << road.name;
   }
   // A frame drop releases the structs of the frame.
   ASSERT_NE(zorimPushCallFrame(&interp, "p"), nullptr);
   make_struct("s", {"x"});
-  ASSERT_EQ(zorim::struct_block_count(), blocks + 1);
+  ASSERT_EQ(zorim::live_objects(zorim::ObjectKind::Struct), blocks + 1);
   zorimDropCallFrame(&interp);
-  EXPECT_EQ(zorim::struct_block_count(), blocks);
+  EXPECT_EQ(zorim::live_objects(zorim::ObjectKind::Struct), blocks);
 }
 
 TEST_F(VarUnsetTest, ListedMembersStayWithTheirStruct) {
@@ -94,6 +97,18 @@ TEST_F(VarUnsetTest, ListedMembersStayWithTheirStruct) {
   zorimSetVarType(&interp, "loose", ZORIM_VAR_FIELD);
   EXPECT_EQ(zorimUnsetVar(&interp, "loose"), 1);
   // Left for the interpreter's release: the block and members go with the global frame.
+}
+
+// `struct unset` leaves a constant struct whole unless told "-const".
+TEST_F(VarUnsetTest, AConstantStructNeedsTheConstOption) {
+  ASSERT_EQ(eval("struct create cs {a 4 b 4}"), 0) << printed();
+  ASSERT_EQ(zorimVarConstOn(&interp, "cs"), 0);
+  EXPECT_EQ(eval("struct unset cs"), 1);
+  EXPECT_EQ(value("::errorMsg").find("struct unset: Error unsetting 'cs'"), 0u);
+  EXPECT_NE(zorimGetVar(&interp, "cs.a", -1), nullptr);
+  EXPECT_EQ(eval("struct unset cs -const"), 0);
+  for (const char* name : {"cs", "cs.a", "cs.b"}) EXPECT_EQ(zorimGetVar(&interp, name, -1), nullptr) << name;
+  printed();
 }
 
 TEST_F(VarUnsetTest, ReleaseStructOfOtherNames) {

@@ -72,20 +72,6 @@ const char* element_at(hash_table* table, int64_t i) {
   return table && table->get(key_of(i).c_str(), &value) ? value : nullptr;
 }
 
-// A message shown only while verbose or debug is on; code 1 either way.
-int32_t quiet_fail(zorimInterpreter* interp, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int32_t quiet_fail(zorimInterpreter* interp, const char* format, ...) {
-  if (zorim::switches().verbose || zorim::switches().debug) {
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    zorimReportError(interp, "%s", text);
-  }
-  return ZORIM_ERROR;
-}
-
 // The three options `array` looks for in every word before it reads its subcommand.
 struct GeneralOptions {
   bool nocomplain = false;
@@ -162,7 +148,7 @@ int32_t list_keys(Words& w, bool with_values) {
   if (!var) {
     if (o.nocomplain) return ZORIM_ERROR;
     if (with_values) return w.fail("%s %s: No array variable '%s'\r\n", w.name(), w[1], w[2]);
-    return quiet_fail(interp, "%s %s: No such array variable '%s'\r\n", w.name(), w[1], w[2]);
+    return w.fail_verbose("%s %s: No such array variable '%s'\r\n", w.name(), w[1], w[2]);
   }
   zorim::TableListing all(*var->table);
   if (all.size() == 0) return ZORIM_ERROR;
@@ -233,7 +219,7 @@ int32_t sort_or_list(Words& w) {
   zorimVar* var = array_of(interp, w[2]);
   if (!var) {
     if (o.nocomplain) return ZORIM_ERROR;
-    return quiet_fail(interp, "%s %s: No such array variable '%s'\r\n", w.name(), w[1], w[2]);
+    return w.fail_verbose("%s %s: No such array variable '%s'\r\n", w.name(), w[1], w[2]);
   }
   bool names = false, numeric = false, reverse = false, normal_seen = false;
   const char* target = nullptr;
@@ -297,7 +283,7 @@ int32_t zorimArrayStatistics(zorimInterpreter* interp, int32_t argc, char** argv
   hash_table* table = table_of(interp, w[2]);
   if (!table) {
     if (general_options(w).nocomplain) return ZORIM_ERROR;
-    return quiet_fail(interp, "%s %s: No such array '%s'\r\n", w.name(), w[1], w[2]);
+    return w.fail_verbose("%s %s: No such array '%s'\r\n", w.name(), w[1], w[2]);
   }
   table->statistics();
   return ZORIM_OK;
@@ -334,11 +320,11 @@ int32_t unset_one(Words& w, const char* word, bool nocomplain, bool with_const, 
   if (!var || (type != ZORIM_VAR_ARRAY && type != ZORIM_VAR_AUTO)) {
     if (nocomplain) return ZORIM_OK;
     set_result_copy(interp, "0");
-    return quiet_fail(interp, "%s %s: No such array '%s'\r\n", w.name(), w[1], word);
+    return w.fail_verbose("%s %s: No such array '%s'\r\n", w.name(), w[1], word);
   }
   if ((var->is_constant || zorim::var_target(var)->is_constant) && !with_const && !nocomplain) {
     set_result_copy(interp, "0");
-    return quiet_fail(interp, "%s: Can't unset a const '%s'\r\n", w.name(), word);
+    return w.fail_verbose("%s: Can't unset a const '%s'\r\n", w.name(), word);
   }
   if (!var->parent && var->type == ZORIM_VAR_ARRAY) {
     zorim::release_array(var);
@@ -402,7 +388,7 @@ int32_t zorimArrayItem(zorimInterpreter* interp, int32_t argc, char** argv, void
       set_result_copy(interp, fallback);
       return ZORIM_OK;
     }
-    return quiet_fail(interp, "%s %s: Array '%s' not found (Use -nocomplain)\r\n", w.name(), w[1], w[2]);
+    return w.fail_verbose("%s %s: Array '%s' not found (Use -nocomplain)\r\n", w.name(), w[1], w[2]);
   }
   zorimVar* target = zorim::var_target(var);
   if (target->type != ZORIM_VAR_ARRAY || !target->table) {

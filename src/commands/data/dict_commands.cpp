@@ -5,6 +5,7 @@
 
 #include "commands/data/container_text.h"
 #include "interp/arrays.h"
+#include "interp/addresses.h"
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
@@ -241,19 +242,21 @@ int32_t dict_walk(Words& w) {
   return ZORIM_OK;
 }
 
-// Display only: records and tables are shown by their host addresses, never taken back.
+// Display only: a table by its host address; a record by its registry number (0 for none), the
+// one number of it a script could hand back.
 uintptr_t shown(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uint64_t shown(zorimVar* var) { return var ? zorim::record_address(var) : 0; }
 
 int32_t dict_debug(Words& w) {
   if (!w.at_least(3)) return w.wrong_count();
   zorimVar* var = zorimGetVar(w.interp(), w[2], -1);
   const std::string rule(70, '-');
   console_set_fore(13);
-  console_printf("%s\r\nDict object\t0x%" PRIxPTR " (%.40s)\r\n%s\r\n", rule.c_str(), shown(var), w[2], rule.c_str());
+  console_printf("%s\r\nDict object\t0x%" PRIx64 " (%.40s)\r\n%s\r\n", rule.c_str(), shown(var), w[2], rule.c_str());
   console_reset_colour();
   if (var) {
-    console_printf("this->next\t0x%" PRIxPTR "\r\n", shown(var->next));
-    console_printf("this->parent\t0x%" PRIxPTR "\r\n", shown(var->parent));
+    console_printf("this->next\t0x%" PRIx64 "\r\n", shown(var->next));
+    console_printf("this->parent\t0x%" PRIx64 "\r\n", shown(var->parent));
     console_printf("this->val\t%.50s\r\n", var->val ? var->val : "");
     zorimVar* target = zorim::var_target(var);
     console_printf("this->table\t0x%" PRIxPTR "\r\n", shown(target->table));
@@ -269,7 +272,7 @@ int32_t dict_info(Words& w) {
   if (!w.at_least(3)) return w.wrong_count();
   zorimVar* var = dict_var(w.interp(), w[2]);
   if (!var || !var->table) return ZORIM_ERROR;
-  console_printf("Dictionary '%s' at address 0x%" PRIxPTR " %i item(s)\r\n", w[2], shown(var), var->table->count());
+  console_printf("Dictionary '%s' at address 0x%" PRIx64 " %i item(s)\r\n", w[2], shown(var), var->table->count());
   var->table->statistics();
   return ZORIM_OK;
 }

@@ -4,6 +4,7 @@
 #include "commands/data/encoding.h"
 
 #include "commands/data/string_ensemble.h"
+#include "interp/addresses.h"
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
@@ -21,6 +22,7 @@
 #include "support/scrambler.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -319,11 +321,23 @@ class Binary {
     return ZORIM_OK;
   }
 
-  // Copying from an address needs the registry of the live objects the interpreter hands out;
-  // until it exists no address names one, so every copy is refused before anything is read.
+  // The address must name a live object the interpreter handed out, and the whole range lie in it.
   int32_t mem_copy() {
     if (!simple_variable(true)) return ZORIM_ERROR;
-    return exception();
+    const char* address_word = w_[3];
+    char* end = nullptr;
+    const bool digits = *address_word >= '0' && *address_word <= '9';
+    errno = 0;
+    const uint64_t address = digits ? std::strtoull(address_word, &end, 10) : 0;
+    const int64_t length = std::max<int64_t>(dec_to_int64(w_[4], nullptr), 0);
+    if (!digits || *end || address == 0 || length == 0 || errno == ERANGE) return exception();
+    const zorim::Resolved from = zorim::resolve(address, static_cast<uint64_t>(length), zorim::Access::Read);
+    if (!from) return exception();
+    // Copied out first: the source may be the variable's own value.
+    const std::string bytes(reinterpret_cast<const char*>(from.data), from.size);
+    if (int32_t code = store(word_, bytes, kSubCantCreate); code != ZORIM_OK) return code;
+    result("1");
+    return ZORIM_OK;
   }
 
   int32_t readfile() {

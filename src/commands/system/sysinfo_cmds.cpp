@@ -6,7 +6,7 @@
 #include "interp/list_text.h"
 #include "interp/operators.h"
 #include "interp/report.h"
-#include "interp/struct_blocks.h"
+#include "interp/addresses.h"
 #include "platform/account.h"
 #include "platform/environment.h"
 #include "platform/system_info.h"
@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-using zorim::BlockKind;
+using zorim::Access;
 using zorim::Words;
 
 namespace {
@@ -193,7 +193,7 @@ int32_t memory_malloc(Words& w) {
   if (!w.at_least(2)) return invalid_arguments(w);
   int64_t size = w.int64_or(1, 0);
   uint64_t number = size > 0 && size <= kLargestBlock
-                        ? zorim::struct_block_create(static_cast<size_t>(size) + 1, BlockKind::Heap)
+                        ? zorim::heap_block_create(static_cast<size_t>(size) + 1)
                         : 0;
   if (!number) return w.fail("%s: %s argument '%s'\r\n", w.name(), "Invalid", w[1]);
   zorim::set_result_int(w.interp(), static_cast<int64_t>(number));
@@ -212,7 +212,7 @@ int32_t memory_free(Words& w) {
     set_text(interp, "0");
     return code;
   }
-  if (!zorim::struct_block_free(address, BlockKind::Heap)) {
+  if (!zorim::heap_block_free(address)) {
     zorimReportException(w.name(), "Heap or pointer exception");
     return ZORIM_ERROR;
   }
@@ -228,11 +228,11 @@ int32_t memory_copy(Words& w) {
   uint64_t target = address_of(w[1]), source = address_of(w[2]);
   if (!target || !source || length < (terminated ? 2 : 1)) return w.fail("%s: Error in arguments\r\n", w.name());
   const uint64_t copied = static_cast<uint64_t>(terminated ? length - 1 : length);
-  auto to = zorim::block_bytes(target, static_cast<uint64_t>(length));
-  auto from = zorim::block_bytes(source, copied);
-  if (to.empty() || from.empty()) return w.fail("%s: Error in arguments\r\n", w.name());
-  std::memmove(to.data(), from.data(), copied);
-  if (terminated) to[copied] = 0;
+  const auto from = zorim::resolve(source, copied, Access::Read);
+  const auto to = from ? zorim::resolve(target, static_cast<uint64_t>(length), Access::Write) : zorim::Resolved{};
+  if (!to || !from) return w.fail("%s: Error in arguments\r\n", w.name());
+  std::memmove(to.data, from.data, copied);
+  if (terminated) to.data[copied] = 0;
   zorim::set_result_int(w.interp(), length);
   return ZORIM_OK;
 }
@@ -259,9 +259,9 @@ int32_t memory_set(Words& w) {
     set_text(interp, "0");
     return code;
   }
-  auto bytes = zorim::block_bytes(address, static_cast<uint64_t>(count));
-  if (bytes.empty()) return invalid_arguments(w);
-  std::memset(bytes.data(), static_cast<unsigned char>(fill), bytes.size());
+  const auto bytes = zorim::resolve(address, static_cast<uint64_t>(count), Access::Write);
+  if (!bytes) return invalid_arguments(w);
+  std::memset(bytes.data, static_cast<unsigned char>(fill), bytes.size);
   zorim::set_result_int(interp, count);
   return ZORIM_OK;
 }
