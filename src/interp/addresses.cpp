@@ -133,7 +133,8 @@ Resolved bounded(std::map<uint64_t, Object>::iterator it, uint64_t address, uint
     case ObjectKind::Value:
       if (!value_current(o)) return {};
       if (access == Access::Write) {
-        if (o.node->rec.is_constant) return {};
+        // Only a plain value is text to write: "<array>" and the like stand for what the record holds.
+        if (o.node->rec.is_constant || o.node->rec.type != ZORIM_VAR_AUTO) return {};
         limit = o.span - 1;  // the terminator stays
       }
       base = reinterpret_cast<unsigned char*>(const_cast<char*>(o.text));

@@ -23,9 +23,10 @@ struct Resolved {
 };
 
 // The `length` bytes from `address` on, when they lie wholly inside one live object that allows
-// the access: a block (struct or heap) to its end; a value text with its terminator to read, without
-// it to write, and never a constant's; never a record. A write into a value text is made known to
-// the variable store first (a lent result settles, lengths are counted anew, links copy again).
+// the access: a block (struct or heap) to its end; a value text with its terminator to read,
+// without it to write (a plain value's only, never a constant's); never a record. A write into a
+// value text is made known to the variable store first (a lent result settles, lengths are
+// counted anew, links copy again).
 Resolved resolve(uint64_t address, uint64_t length, Access access);
 // The bytes from `address` to the end of the live object holding it, as resolve() bounds them.
 Resolved resolve_rest(uint64_t address, Access access);

@@ -305,7 +305,7 @@ int zorimArrayReserve(zorimInterpreter* interp, const char* name, int32_t elemen
   if (!var) return 0;
   // One bucket per element keeps the chains short enough that the table never regrows.
   var->table = new (std::nothrow) hash_table(elements, 0);
-  if (!var->table || !var->table->buckets()) {
+  if (!var->table || var->table->size() == 0) {
     delete var->table;
     var->table = nullptr;
     zorim::frame_remove(var);

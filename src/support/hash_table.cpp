@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kDefaultSize = 250;
 constexpr int kResizeFloor = 200;
+constexpr int kDenseBuckets = 1 << 16;  // larger declared sizes keep only the buckets in use
 
 uint32_t key_fold(const char* key) {
   char hex[33];
@@ -70,8 +71,27 @@ hash_table::hash_table() : hash_table(kDefaultSize, 0) {}
 
 hash_table::hash_table(int size, short is_binary) : is_binary_(is_binary) {
   if (size < 1) size = kDefaultSize;
-  table_ = static_cast<hash_node**>(std::calloc(static_cast<size_t>(size), sizeof(hash_node*)));
-  size_ = table_ ? size : 0;
+  if (size > kDenseBuckets)
+    sparse_.reset(new (std::nothrow) std::map<unsigned, hash_node*>());
+  else
+    table_ = static_cast<hash_node**>(std::calloc(static_cast<size_t>(size), sizeof(hash_node*)));
+  size_ = has_buckets() ? size : 0;
+}
+
+hash_node* hash_table::head_at(unsigned b) const {
+  if (table_) return table_[b];
+  if (!sparse_) return nullptr;
+  auto found = sparse_->find(b);
+  return found == sparse_->end() ? nullptr : found->second;
+}
+
+void hash_table::set_head(unsigned b, hash_node* head) {
+  if (table_)
+    table_[b] = head;
+  else if (!head)
+    sparse_->erase(b);
+  else
+    (*sparse_)[b] = head;
 }
 
 hash_table::~hash_table() { destroy(); }
@@ -80,6 +100,7 @@ void hash_table::destroy() {
   release_nodes();
   std::free(table_);
   table_ = nullptr;
+  sparse_.reset();
   size_ = 0;
   grow_step_ = 100;
   load_limit_ = 2.5;
@@ -101,6 +122,7 @@ void hash_table::release_nodes() {
   index_.each([&](hash_node* node) { release(node); });
   for (const PendingOp& op : pending_)
     if (op.kind == Pending::erase) release(op.node);
+  if (sparse_) sparse_->clear();
   index_.reset();
   folded_.reset();
   pending_.clear();
@@ -112,12 +134,12 @@ short hash_table::clear() {
   return 1;
 }
 
-void hash_table::link(hash_node** table, unsigned index, hash_node* node) {
-  hash_node* head = table[index];
+void hash_table::link(unsigned index, hash_node* node) {
+  hash_node* head = head_at(index);
   if (!head) {
     node->next = nullptr;
     node->chain_count = 1;
-    table[index] = node;
+    set_head(index, node);
     ++used_buckets_;
     head = node;
   } else {
@@ -132,7 +154,7 @@ void hash_table::link(hash_node** table, unsigned index, hash_node* node) {
 
 int hash_table::resize_target() const {
   const int u = used_buckets_;
-  if (size_ < kResizeFloor || !table_ || u <= 0 || size_ >= 2 * u) return 0;
+  if (size_ < kResizeFloor || !has_buckets() || u <= 0 || size_ >= 2 * u) return 0;
   const double x = static_cast<double>(total_nodes_) / u;
   if (x > load_limit_) return grow_step_ < 1 ? size_ * 2 : size_ + grow_step_;
   if (x < 1) return size_ / 2 > grow_step_ ? size_ / 2 : grow_step_;
@@ -145,21 +167,27 @@ void hash_table::maybe_resize() {
 
 bool hash_table::resize(int new_size) {
   if (new_size < 1) new_size = kDefaultSize;
-  auto** fresh = static_cast<hash_node**>(std::calloc(static_cast<size_t>(new_size), sizeof(hash_node*)));
-  if (!fresh) return false;
-  hash_node** old = table_;
-  const int old_size = size_;
-  used_buckets_ = bucket_count_ = max_depth_ = 0;
-  for (int i = 0; i < old_size; ++i) {
-    for (hash_node* n = old[i]; n;) {
-      hash_node* next = n->next;
-      link(fresh, n->fold % static_cast<unsigned>(new_size), n);
-      n = next;
-    }
+  std::vector<hash_node*> walk;
+  try {
+    walk.reserve(static_cast<size_t>(bucket_count_));
+  } catch (...) {
+    return false;
   }
-  std::free(old);
-  table_ = fresh;
+  each_bucket(size_, [&](int, hash_node* head) {
+    for (hash_node* n = head; n; n = n->next) walk.push_back(n);
+    return true;
+  });
+  if (sparse_) {
+    sparse_->clear();
+  } else {
+    auto** fresh = static_cast<hash_node**>(std::calloc(static_cast<size_t>(new_size), sizeof(hash_node*)));
+    if (!fresh) return false;
+    std::free(table_);
+    table_ = fresh;
+  }
   size_ = new_size;
+  used_buckets_ = bucket_count_ = max_depth_ = 0;
+  for (hash_node* n : walk) link(n->fold % static_cast<unsigned>(new_size), n);
   return true;
 }
 
@@ -319,7 +347,7 @@ class chain_image {
 
 void hash_table::settle() {
   if (pending_.empty()) return;
-  if (!settle_compact()) settle_in_place();
+  if (!table_ || !settle_compact()) settle_in_place();
   pending_.clear();
 }
 
@@ -423,7 +451,7 @@ void hash_table::settle_in_place() {
         [[fallthrough]];
       case Pending::insert:
         if (op.node->chain_count < 0) op.node->fold = key_fold(op.node->key);
-        link(table_, op.node->fold % static_cast<unsigned>(size_), op.node);
+        link(op.node->fold % static_cast<unsigned>(size_), op.node);
         ++total_nodes_;
         break;
       case Pending::decide:
@@ -466,7 +494,7 @@ bool hash_table::replace_value(hash_node* n, const char* value) {
 }
 
 short hash_table::set(const char* key, const char* value, short auto_resize) {
-  if (!table_ || !key) return 0;
+  if (!has_buckets() || !key) return 0;
   const std::string_view key_text(key);
   if (hash_node** found = index_.find(key_text)) {
     if (!replace_value(*found, value)) return 0;
@@ -514,7 +542,7 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
 
 short hash_table::get(const char* key, char** out) {
   if (out) *out = nullptr;
-  if (!table_ || !key) return 0;
+  if (!has_buckets() || !key) return 0;
   hash_node** found = index_.find(std::string_view(key));
   if (!found) return 0;
   if (out) *out = (*found)->value;
@@ -522,7 +550,7 @@ short hash_table::get(const char* key, char** out) {
 }
 
 short hash_table::erase(const char* key) {
-  if (!table_ || !key) return 0;
+  if (!has_buckets() || !key) return 0;
   hash_node** found = index_.find(std::string_view(key));
   if (!found) return 0;
   hash_node* n = *found;
@@ -579,11 +607,11 @@ bool hash_table::build_folded() {
 hash_node* hash_table::find_nocase(const char* key) {
   if (!build_folded()) {
     // Short of memory for the folded index: the scan in listing order gives the same answer.
-    settle();
-    for (int i = 0; i < size_; ++i)
-      for (hash_node* n = table_[i]; n; n = n->next)
-        if (texts_match(n->key, key, 0, 1)) return n;
-    return nullptr;
+    hash_node* found = nullptr;
+    each_chain([&](hash_node* n) {
+      if (!found && texts_match(n->key, key, 0, 1)) found = n;
+    });
+    return found;
   }
   FoldGroup* group = folded_->find(std::string_view(key));
   if (!group) return nullptr;
@@ -593,19 +621,19 @@ hash_node* hash_table::find_nocase(const char* key) {
   settle();
   unsigned lowest = static_cast<unsigned>(size_);
   for (hash_node* n = group->first; n; n = n->same_fold) lowest = std::min(lowest, n->fold % static_cast<unsigned>(size_));
-  for (hash_node* n = table_[lowest]; n; n = n->next)
+  for (hash_node* n = head_at(lowest); n; n = n->next)
     if (texts_match(n->key, key, 0, 1)) return n;
   return nullptr;
 }
 
 void hash_table::unlink(hash_node* node) {
-  hash_node** bucket = &table_[node->fold % static_cast<unsigned>(size_)];
-  hash_node* head = *bucket;
+  const unsigned bucket = node->fold % static_cast<unsigned>(size_);
+  hash_node* head = head_at(bucket);
   hash_node* prev = nullptr;
   for (hash_node* n = head; n; prev = n, n = n->next) {
     if (n != node) continue;
     if (n == head) {
-      *bucket = n->next;
+      set_head(bucket, n->next);
       if (n->next)
         n->next->chain_count = head->chain_count - 1;
       else
@@ -623,10 +651,11 @@ void hash_table::unlink(hash_node* node) {
 template <typename Emit>
 void hash_table::each_listed(Emit emit) const {
   settled();
-  if (!table_) return;
-  for (int i = 0; i < size_; ++i)
-    for (hash_node* n = table_[i]; n; n = n->next)
+  each_bucket(size_, [&](int, hash_node* head) {
+    for (hash_node* n = head; n; n = n->next)
       if (n->value) emit(n);
+    return true;
+  });
 }
 
 char** hash_table::values(int* count) {
@@ -667,7 +696,7 @@ int hash_table::keys_values(char*** keys, char*** values) {
 
 short hash_table::lookup(const char* key, char** out, short nocase) {
   if (out) *out = nullptr;
-  if (!key || !*key || is_binary_ || !table_) return 0;
+  if (!key || !*key || is_binary_ || !has_buckets()) return 0;
   hash_node* found = nullptr;
   if (nocase) {
     found = find_nocase(key);
@@ -681,14 +710,20 @@ short hash_table::lookup(const char* key, char** out, short nocase) {
 
 char* hash_table::key_of(const char* value, short nocase, int n, int nth) {
   settle();
-  if (!value || !*value || is_binary_ || !table_) return nullptr;
+  if (!value || !*value || is_binary_ || !has_buckets()) return nullptr;
   int seen = 0;
-  for (int i = 0; i < size_; ++i)
-    for (hash_node* node = table_[i]; node; node = node->next) {
+  char* found = nullptr;
+  each_bucket(size_, [&](int, hash_node* head) {
+    for (hash_node* node = head; node; node = node->next) {
       if (!node->value || !texts_match(node->value, value, n, nocase)) continue;
-      if (++seen >= nth) return node->key;
+      if (++seen >= nth) {
+        found = node->key;
+        return false;
+      }
     }
-  return nullptr;
+    return true;
+  });
+  return found;
 }
 
 int hash_table::trim_values(const char* chars, int mode) {

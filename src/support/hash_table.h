@@ -4,6 +4,7 @@
 #define ZORIM_SUPPORT_HASH_TABLE_H
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -56,9 +57,20 @@ class hash_table {
   char* key_of(const char* value, short nocase, int n, int nth);
   // mode 0 both ends, 1 the start, 2 the end; chars defaults to tab and space.
   int trim_values(const char* chars, int mode);
+  // The bucket array; null for a table declared larger than a bucket array is worth holding
+  // (see each_chain).
   hash_node** buckets() {
     settle();
     return table_;
+  }
+  // fn(node) for every entry in listing order, entries without a value included.
+  template <typename Fn>
+  void each_chain(Fn fn) {
+    settle();
+    each_bucket(size_, [&](int, hash_node* head) {
+      for (hash_node* n = head; n; n = n->next) fn(n);
+      return true;
+    });
   }
   short clear();
 
@@ -76,7 +88,28 @@ class hash_table {
   void release_nodes();
   void maybe_resize();
   bool resize(int new_size);
-  void link(hash_node** table, unsigned index, hash_node* node);
+  void link(unsigned index, hash_node* node);
+  // Bucket heads: an array, or for a table declared with more than kDenseBuckets buckets a map of
+  // the buckets in use, so that memory follows the entries, not the declared size.
+  bool has_buckets() const { return table_ || sparse_; }
+  const void* bucket_store() const { return table_ ? static_cast<const void*>(table_) : sparse_.get(); }
+  hash_node* head_at(unsigned b) const;
+  void set_head(unsigned b, hash_node* head);
+  // fn(bucket, head) -> whether to go on, for the buckets below end in order: every one of an
+  // array, only those in use of a map.
+  template <typename Fn>
+  bool each_bucket(int end, Fn fn) const {
+    if (table_) {
+      for (int i = 0; i < end; ++i)
+        if (!fn(i, table_[i])) return false;
+    } else if (sparse_) {
+      for (const auto& [b, head] : *sparse_) {
+        if (static_cast<int>(b) >= end) break;
+        if (!fn(static_cast<int>(b), head)) return false;
+      }
+    }
+    return true;
+  }
   // Writes reach the chains later: set, get and erase go through the index by exact key, and the
   // chain layout (the order listings show, growth included) is derived from the logged writes
   // when something reads it.
@@ -120,6 +153,7 @@ class hash_table {
 
   text_index<hash_node*, node_key> index_;
   std::unique_ptr<folded_index> folded_;
+  std::unique_ptr<std::map<unsigned, hash_node*>> sparse_;
   std::vector<PendingOp> pending_;
   hash_node** table_ = nullptr;
   int used_buckets_ = 0;

@@ -22,14 +22,18 @@ void hash_table::statistics(report_output* target) {
   out.open();
   int used = 0, chained = 0;
   int classes[kClasses] = {};
-  for (int i = 0; table_ && i < size_; ++i) {
-    int c = table_[i] ? table_[i]->chain_count : 0;
-    if (table_[i]) {
+  int visited = 0;
+  each_bucket(size_, [&](int, hash_node* head) {
+    int c = head ? head->chain_count : 0;
+    if (head) {
       ++used;
       chained += c;
     }
     ++classes[c < kClasses - 1 ? c : kClasses - 1];
-  }
+    ++visited;
+    return true;
+  });
+  if (has_buckets()) classes[0] += size_ - visited;  // the buckets a map does not hold
   out.printf("%" PRId32 " entries in table, %" PRId32 " bucket(s) (%.2f%% use)\n", i32(bucket_count_), i32(size_),
              size_ > 0 ? used * 100.0 / size_ : 0.0);
   int counted = 0;
@@ -50,16 +54,15 @@ void hash_table::dump(int limit, short html, short plain, report_output* target)
   if (!plain) {
     out.colour(report_colour::yellow);
     rule(out);
-    out.printf("hash_table object:0x%" PRIxPTR " size:%" PRId32 "\n", addr(table_), i32(size_));
+    out.printf("hash_table object:0x%" PRIxPTR " size:%" PRId32 "\n", addr(bucket_store()), i32(size_));
     rule(out);
     out.colour(report_colour::reset);
   }
   const int end = limit <= 0 || limit > size_ ? size_ : limit;
   int shown = 0;
-  for (int i = 0; table_ && i < end; ++i) {
-    if (out.escape_pressed()) break;
-    hash_node* head = table_[i];
-    if (!head) continue;
+  each_bucket(end, [&](int i, hash_node* head) {
+    if (out.escape_pressed()) return false;
+    if (!head) return true;
     ++shown;
     if (!plain) {
       out.colour(report_colour::cyan);
@@ -83,7 +86,8 @@ void hash_table::dump(int limit, short html, short plain, report_output* target)
         out.text("'\n");
       }
     }
-  }
+    return true;
+  });
   if (!plain) {
     out.colour(report_colour::yellow);
     out.text("\nHash Table Statistics:\n");
@@ -99,12 +103,12 @@ void hash_table::info(int n, report_output* target) {
   settle();
   report_output& out = target ? *target : report_output_current();
   out.open();
-  if (!table_) {
+  if (!has_buckets()) {
     out.text("table:\t\tNULL\n");
     out.printf("table size:\t%" PRId32 "\n", i32(size_));
     return;
   }
-  out.printf("table array:\t0x%" PRIxPTR "\n", addr(table_));
+  out.printf("table array:\t0x%" PRIxPTR "\n", addr(bucket_store()));
   out.printf("table size:\t%" PRId32 "\n", i32(size_));
   out.printf("bucket_count:\t%" PRId32 "\n", i32(bucket_count_));
   out.printf("total nodes:\t%" PRId32 "\n", i32(total_nodes_));
@@ -112,7 +116,7 @@ void hash_table::info(int n, report_output* target) {
   out.printf("is_binary:\t%s\n", is_binary_ ? "True" : "False");
   out.printf("ignore_case:\t%s\n", ignore_case_ ? "True" : "False");
   for (int i = 0; i < n && i < size_; ++i) {
-    const hash_node* head = table_[i];
+    const hash_node* head = head_at(static_cast<unsigned>(i));
     out.printf("root node: %" PRId32 "->0x%" PRIxPTR " '%.40s'\n", i32(i), addr(head), head && head->key ? head->key : "");
   }
 }

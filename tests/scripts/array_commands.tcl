@@ -74,3 +74,12 @@ proc linked {} { upvar 1 v lv; array unset lv; return [is_array lv] }
 puts "[linked] [is_array v]"
 puts [catch {array unset dd}]
 puts [dict get $dd k]
+# A huge declared size holds only the buckets in use; a case-blind read takes the first match in
+# listing order, the only one once the others are gone.
+dim huge 2000000000
+foreach k {Path PATH home} {set huge($k) $k}
+puts "[array size huge] [lsort [array names huge]]"
+puts "[array item huge path -nocase] [array item huge HOME -nocase] [array item huge Home]"
+array unset huge(Path)
+array unset huge(PATH)
+puts "[array item huge path -nocase missing] [array item huge HOME -nocase]"

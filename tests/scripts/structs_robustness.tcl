@@ -47,3 +47,6 @@ proc viaLink {} {upvar s t; => t.a wxyz; return [-> t.a]}
 proc keep {} {struct create inner {a 4}; return [strptr inner.a]}
 set inner [keep]
 puts "[catch {viaLink}] [-> s.a] [catch {ofaddressb $inner}]"
+# The text standing for an array is read, never written.
+array create ar; set ar(1) x
+puts "[catch {memset [strptr ar] Z 1}] [ofaddressb [strptr ar]] $ar(1)"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -398,7 +399,7 @@ std::vector<std::string> listing_of(hash_table& t) {
 }  // namespace
 
 TEST(HashTable, DerivedLayoutMatchesTheStraightforwardTable) {
-  for (int size : {1, 100, 200, 250}) {
+  for (int size : {1, 100, 200, 250, 70000}) {  // 70000: only the buckets in use are held
     for (unsigned seed : {1u, 7u, 42u}) {
       SCOPED_TRACE("size " + std::to_string(size) + " seed " + std::to_string(seed));
       hash_table t(size);
@@ -431,6 +432,9 @@ TEST(HashTable, DerivedLayoutMatchesTheStraightforwardTable) {
       EXPECT_EQ(listing_of(t), ref.listing());
       EXPECT_EQ(t.count(), static_cast<int>(ref.listing().size()));
       EXPECT_GT(t.size(), size >= 200 ? 250 : 0);
+      if (size > 1000) {
+        EXPECT_EQ(t.buckets(), nullptr);
+      }
     }
   }
 }
@@ -513,4 +517,33 @@ TEST(HashTable, CaseBlindReadsTakeTheFirstMatchInListingOrder) {
     t.set("pATH", "again", 1);
     EXPECT_EQ(read(t, "Path"), "again");
   }
+}
+
+TEST(HashTable, HugeDeclaredSizeHoldsOnlyTheBucketsInUse) {
+  hash_table t(2000000000);
+  ASSERT_EQ(t.size(), 2000000000);
+  std::vector<std::pair<unsigned, std::string>> expected;
+  for (const char* k : {"alpha", "beta", "gamma", "delta"}) {
+    ASSERT_EQ(t.set(k, k, 1), 1);
+    expected.emplace_back(hash_key(k, 2000000000u), k);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> order;
+  for (const auto& e : expected) order.push_back(e.second);
+  EXPECT_EQ(keys_of(t), order);
+  captured_output out;
+  t.statistics(&out);
+  EXPECT_EQ(out.all.substr(0, out.all.find('\n')), "4 entries in table, 2000000000 bucket(s) (0.00% use)");
+  EXPECT_NE(out.all.find("Buckets with  0 or more entries: 1999999996\t"), std::string::npos);
+  EXPECT_EQ(t.erase("beta"), 1);
+  order.erase(std::find(order.begin(), order.end(), "beta"));
+  EXPECT_EQ(keys_of(t), order);
+  EXPECT_EQ(t.used_buckets(), 3);
+  int counted = 0;
+  t.each_chain([&](hash_node*) { ++counted; });
+  EXPECT_EQ(counted, 3);
+  t.clear();
+  EXPECT_EQ(t.count(), 0);
+  EXPECT_EQ(t.set("again", "x", 1), 1);
+  EXPECT_EQ(keys_of(t), split("again"));
 }

@@ -39,21 +39,21 @@ constexpr int kSetintBuckets = 100;
 
 std::string key_of(int64_t i) { return std::to_string(i); }
 
-// The array a name designates: its record (a link's target) with a table, or null.
-// The bucket array is allocated whole, so a declared size is held to what a script may ask of
-// memory; larger sizes list in the order of this many buckets.
-constexpr int kMostBuckets = 1 << 20;
-
-// Gives a fresh record an empty table of `buckets` buckets.
+// Gives a fresh record an empty table of `buckets` buckets (a huge declared size holds only the
+// buckets in use).
 bool make_array_sized(zorimVar* var, int buckets) {
-  auto* table = new (std::nothrow) hash_table(std::min(buckets, kMostBuckets), 0);
-  if (!table) return false;
+  auto* table = new (std::nothrow) hash_table(buckets, 0);
+  if (!table || table->size() == 0) {
+    delete table;
+    return false;
+  }
   zorim::release_var_payload(var);
   var->table = table;
   var->type = ZORIM_VAR_ARRAY;
   return true;
 }
 
+// The array a name designates: its record (a link's target) with a table, or null.
 zorimVar* array_of(zorimInterpreter* interp, const char* name) {
   zorimVar* var = zorimGetVar(interp, name, -1);
   if (!var || zorim::var_target_gone(var)) return nullptr;

@@ -373,10 +373,9 @@ int32_t info_argcount(zorimInterpreter* interp, int32_t argc, char** argv, void*
   if (!var || var->type != ZORIM_VAR_ARRAY) return w.fail("%s: '%s' is not an array\r\n", "info", w[2]);
   if (!var->table) return w.fail("%s: Array '%s' does not exist\r\n", "info", w[2]);
   int64_t count = 0;
-  hash_node** buckets = var->table->buckets();
-  for (int i = 0; buckets && i < var->table->size(); ++i)
-    for (const hash_node* node = buckets[i]; node; node = node->next)
-      if (node->key && node->key[0] != '/') ++count;
+  var->table->each_chain([&](const hash_node* node) {
+    if (node->key && node->key[0] != '/') ++count;
+  });
   zorim::set_result_int(interp, count);
   return ZORIM_OK;
 }
