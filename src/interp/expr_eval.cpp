@@ -668,6 +668,9 @@ class Runner {
     return ZORIM_OK;
   }
 
+  // Whether run() left its value as the result, written as the value's text.
+  bool value_in_result() const { return in_result_; }
+
   // zorimEvalInfix over the parsed text: a value, or none with `error` set (0 when the walk gave
   // nothing without failing).
   std::optional<Value> run(int& error) {
@@ -694,8 +697,12 @@ class Runner {
         v.number = value;
         char text[kIntTextSize];
         v.text.assign(text, write_int(text, value));
-        if (quick.last == value) set_result_text(interp_, v.text.data(), v.text.size());
-        else set_result_text(interp_, text, write_int(text, quick.last));
+        if (quick.last == value) {
+          set_result_text(interp_, v.text.data(), v.text.size());
+          in_result_ = true;
+        } else {
+          set_result_text(interp_, text, write_int(text, quick.last));
+        }
         return v;
       }
     }
@@ -1047,6 +1054,7 @@ class Runner {
   std::vector<std::string> results_;
   bool result_pending_ = false;
   int64_t pending_result_ = 0;
+  bool in_result_ = false;
   std::unique_ptr<StackPool::Stack> owned_stack_;  // taken by the first general walk
   StackPool::Stack* stack_ = nullptr;
 };
@@ -1059,6 +1067,7 @@ char* heap_value(std::optional<Value> v) { return v ? heap_copy(text_of(*v)) : n
 int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue& value, bool prepass,
                     int16_t* aop_code) {
   value.has = false;
+  value.in_result = false;
   if (!interp) return ZORIM_ERROR;
   if (!text || !*text) return interp->last_subst_code;
   try {
@@ -1082,6 +1091,7 @@ int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue&
     if (v) {
       value.text.swap(materialize(*v));
       value.has = true;
+      value.in_result = runner.value_in_result();
     }
     if (error) interp->last_subst_code = ZORIM_ERROR;
     else if (interp->last_subst_code == ZORIM_OK && !value.has) interp->last_subst_code = ZORIM_ERROR;
