@@ -113,15 +113,22 @@ void hash_table::free_node(hash_node* n) {
 }
 
 void hash_table::release_nodes() {
-  // Every live node is in the index; nodes erased but not yet unlinked wait in the log. Only the
-  // buckets that hold nodes are touched: a table declared huge costs what its entries cost.
-  auto release = [this](hash_node* node) {
-    if (table_ && size_ > 0 && node->chain_count >= 0) table_[node->fold % static_cast<unsigned>(size_)] = nullptr;
-    free_node(node);
-  };
-  index_.each([&](hash_node* node) { release(node); });
+  // Laid-out nodes are freed along their chains, logged ones in the order they were made (the
+  // order their blocks lie in); an erased node once, at its erase. Only the buckets that hold
+  // nodes are touched: a table declared huge costs what its entries cost.
+  each_bucket(size_, [this](int b, hash_node* head) {
+    if (!head) return true;
+    for (hash_node* n = head; n;) {
+      hash_node* next = n->next;
+      if (!n->erased) free_node(n);
+      n = next;
+    }
+    if (table_) table_[b] = nullptr;
+    return true;
+  });
   for (const PendingOp& op : pending_)
-    if (op.kind == Pending::erase) release(op.node);
+    if (op.kind == Pending::erase || ((op.kind == Pending::insert || op.kind == Pending::insert_resizing) && !op.node->erased))
+      free_node(op.node);
   if (sparse_) sparse_->clear();
   index_.reset();
   folded_.reset();
@@ -496,7 +503,8 @@ bool hash_table::replace_value(hash_node* n, const char* value) {
 short hash_table::set(const char* key, const char* value, short auto_resize) {
   if (!has_buckets() || !key) return 0;
   const std::string_view key_text(key);
-  if (hash_node** found = index_.find(key_text)) {
+  const auto spot = index_.probe(key_text);
+  if (hash_node** found = spot.found) {
     if (!replace_value(*found, value)) return 0;
     if (auto_resize) {
       if (!pending_.empty() && pending_.back().kind == Pending::decide && pending_.back().repeat < 1000000)
@@ -515,6 +523,7 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   n->next = nullptr;
   n->chain_count = -1;  // fold not computed yet
   n->value_inline = value_inline;
+  n->erased = false;
   n->key = reinterpret_cast<char*>(n + 1);
   std::memcpy(n->key, key, key_text.size() + 1);
   n->value = const_cast<char*>(value);
@@ -527,7 +536,7 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   try {
     pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
     try {
-      index_.insert_new(key_text, n);
+      index_.insert_at(spot, n);
     } catch (...) {
       pending_.pop_back();
       throw;
@@ -561,6 +570,7 @@ short hash_table::erase(const char* key) {
   }
   if (folded_) fold_out(n);
   index_.erase(std::string_view(n->key));
+  n->erased = true;
   return 1;
 }
 
