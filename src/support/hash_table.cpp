@@ -243,9 +243,21 @@ class chain_image {
     entry.push_back(uint64_t{n->fold} << 32 | number);
     next.push_back(-1);
     prev.push_back(-1);
-    return static_cast<int32_t>(entry.size() - 1);
+    const auto id = static_cast<int32_t>(entry.size() - 1);
+    if (where_valid_) where_.push_back(id);
+    return id;
   }
-  // Links id as the Part's chains do: a new chain's head, else right after the head.
+  // The current number of the node added as `number`. Growth renumbers everything, so the map is
+  // rebuilt only when an erase asks for it.
+  int32_t current(uint32_t number) {
+    if (!where_valid_) {
+      where_.assign(node.size(), -1);
+      for (size_t i = 0; i < entry.size(); ++i) where_[static_cast<uint32_t>(entry[i])] = static_cast<int32_t>(i);
+      where_valid_ = true;
+    }
+    return where_[number];
+  }
+  // Links id as the chains take a node: a new chain's head, else right after the head.
   void link(int32_t id, const bucket_of& bucket, Counts& c) {
     const size_t b = bucket(fold_of(entry[static_cast<size_t>(id)]));
     const int32_t h = head[b];
@@ -266,11 +278,10 @@ class chain_image {
     ++c.chained;
     if (depth[b] > c.depth) c.depth = depth[b];
   }
-  // Takes out the node added as `number` (found along its chain).
+  // Takes out a node (the head hands its count to the next).
   void unlink(hash_node* n, const bucket_of& bucket, Counts& c) {
     const size_t b = bucket(n->fold);
-    int32_t id = head[b];
-    while (id >= 0 && static_cast<uint32_t>(entry[static_cast<size_t>(id)]) != n->replay_id) id = next[static_cast<size_t>(id)];
+    const int32_t id = current(n->replay_id);
     if (id < 0) return;
     const auto i = static_cast<size_t>(id);
     const int32_t before = prev[i], after = next[i];
@@ -296,6 +307,7 @@ class chain_image {
   // second. Counted in one pass and placed in a second; the new numbers follow the new listing.
   void regrow(uint32_t size, Counts& c) {
     const bucket_of bucket(size);
+    where_valid_ = false;
     walk_.clear();
     for (size_t b = 0; b < head.size(); ++b)
       for (int32_t id = head[b]; id >= 0; id = next[static_cast<size_t>(id)]) walk_.push_back(entry[static_cast<size_t>(id)]);
@@ -348,6 +360,8 @@ class chain_image {
   };
   std::vector<uint64_t> walk_;
   std::vector<Place> places_;
+  std::vector<int32_t> where_;
+  bool where_valid_ = false;
 };
 
 }  // namespace
