@@ -133,7 +133,10 @@ Resolved bounded(std::map<uint64_t, Object>::iterator it, uint64_t address, uint
     case ObjectKind::Value:
       if (!value_current(o)) return {};
       if (access == Access::Write) {
-        if (o.node->rec.is_constant) return {};
+        // Only a plain value is text to write: "<array>" and the like stand for what the record holds.
+        // A link to an element holds a copy: writing it would not reach the element.
+        const zorimVar& rec = o.node->rec;
+        if (rec.is_constant || rec.type != ZORIM_VAR_AUTO || rec.subscript || rec.parent) return {};
         limit = o.span - 1;  // the terminator stays
       }
       base = reinterpret_cast<unsigned char*>(const_cast<char*>(o.text));
@@ -195,7 +198,8 @@ void struct_block_release(zorimVar* owner) {
 
 uint64_t value_address(zorimVar* var) {
   if (!var) return 0;
-  zorimVar* target = var_target(var);
+  // A link's value is its target's; a link to an element shows its own copy of the element.
+  zorimVar* target = var->subscript ? var : var_target(var);
   if (!target->val) return 0;
   VarNode* node = node_of(target);
   if (node->value_number) {

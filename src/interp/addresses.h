@@ -23,9 +23,10 @@ struct Resolved {
 };
 
 // The `length` bytes from `address` on, when they lie wholly inside one live object that allows
-// the access: a block (struct or heap) to its end; a value text with its terminator to read, without
-// it to write, and never a constant's; never a record. A write into a value text is made known to
-// the variable store first (a lent result settles, lengths are counted anew, links copy again).
+// the access: a block (struct or heap) to its end; a value text with its terminator to read,
+// without it to write (a plain value's own text only, never a constant's); never a record. A write into a
+// value text is made known to the variable store first (a lent result settles, lengths are
+// counted anew, links copy again).
 Resolved resolve(uint64_t address, uint64_t length, Access access);
 // The bytes from `address` to the end of the live object holding it, as resolve() bounds them.
 Resolved resolve_rest(uint64_t address, Access access);
@@ -44,8 +45,8 @@ Resolved struct_block_bytes(zorimVar* owner);
 // Frees the block a record owns, revoking its numbers.
 void struct_block_release(zorimVar* owner);
 
-// The number of a variable's current value text (a link's: its target's), the same while the text
-// stays; 0 for no value or no numbers left.
+// The number of a variable's current value text (a link's: its target's; a link to an element: its
+// copy of the element, read only), the same while the text stays; 0 for no value or no numbers left.
 uint64_t value_address(zorimVar* var);
 // The number of a variable record: a handle, never readable bytes.
 uint64_t record_address(zorimVar* var);

@@ -7,8 +7,10 @@
 #include "interp/switches.h"
 #include "interp/value_store.h"
 #include "interp/var_store.h"
+#include "platform/heap_block.h"
 #include "support/numtext.h"
 #include "support/strsearch.h"
+#include "support/textscan.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,13 +50,39 @@ void CommandBatch::add(std::span<const CommandEntry> table) {
 
 // ---- Results and small readers ----
 
+namespace {
+
+// A result block kept for a text this much shorter goes back to the heap.
+constexpr size_t kKeptResultSlack = 4096;
+
+}  // namespace
+
 void set_result_copy(zorimInterpreter* interp, const char* text) {
-  if (interp) assign_text(result_field(interp), text);
+  if (!interp) return;
+  if (!text) {
+    assign_text(result_field(interp), nullptr);
+    return;
+  }
+  set_result_copy(interp, std::string_view(text));
 }
 
-void set_result_copy(zorimInterpreter* interp, std::string_view text) {
-  const std::string copy(text);  // the view may point into the result itself
-  set_result_copy(interp, copy.c_str());
+char* set_result_copy(zorimInterpreter* interp, std::string_view text) {
+  if (!interp) return nullptr;
+  char** field = result_field(interp);
+  char* old = *field;
+  const size_t room = old ? zplat::heap_block_size(old) : 0;
+  if (room > text.size() && room - text.size() <= kKeptResultSlack + text.size()) {
+    if (!text.empty()) std::memmove(old, text.data(), text.size());  // memmove: the text may lie in the block
+    old[text.size()] = 0;
+    return old;
+  }
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (!copy) return nullptr;
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = 0;
+  std::free(old);  // only now: the text may have lain in it
+  *field = copy;
+  return copy;
 }
 
 void set_result_text(zorimInterpreter* interp, const char* text, size_t n) {
@@ -217,7 +245,53 @@ int32_t Words::fail_verbose(const char* format, ...) {
 // ---- Subcommand tables ----
 
 Ensemble::Ensemble(std::initializer_list<SubcommandRow> rows, Case match, const char* unknown)
-    : rows_(rows), match_(match), unknown_(unknown) {}
+    : rows_(rows), match_(match), unknown_(unknown) {
+  index_rows();
+}
+
+namespace {
+
+unsigned char initial_of(const char* word, Case match) {
+  const auto c = static_cast<unsigned char>(word[0]);
+  return match == Case::Exact ? c : text::fold_lower(c);
+}
+
+}  // namespace
+
+void Ensemble::index_rows() {
+  first_row_.fill(-1);
+  next_row_.assign(rows_.size(), -1);
+  name_length_.clear();
+  checkpoints_.clear();
+  std::array<int16_t, 256> last{};
+  last.fill(-1);
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const auto row = static_cast<int16_t>(i);
+    const unsigned char initial = initial_of(rows_[i].name, match_);
+    if (last[initial] < 0) first_row_[initial] = row;
+    else next_row_[static_cast<size_t>(last[initial])] = row;
+    last[initial] = row;
+    name_length_.push_back(std::strlen(rows_[i].name));
+    if (rows_[i].min_words > 0) checkpoints_.push_back(row);
+  }
+}
+
+size_t Ensemble::match_row(const char* word, uint8_t set) const {
+  const size_t length = std::strlen(word);
+  for (int16_t i = first_row_[initial_of(word, match_)]; i >= 0; i = next_row_[static_cast<size_t>(i)]) {
+    const auto at = static_cast<size_t>(i);
+    const SubcommandRow& row = rows_[at];
+    if (!(row.sets & set) || name_length_[at] != length) continue;
+    // The same test as equal_words, on texts of one length.
+    bool same = true;
+    for (size_t k = 1; k < length && same; ++k) {
+      const auto a = static_cast<unsigned char>(word[k]), b = static_cast<unsigned char>(row.name[k]);
+      same = match_ == Case::Exact ? a == b : text::fold_lower(a) == text::fold_lower(b);
+    }
+    if (same) return at;
+  }
+  return rows_.size();
+}
 
 void Ensemble::attach(const char* name, zorimHandler handler, bool from_subcommand) {
   for (SubcommandRow& row : rows_) {
@@ -228,6 +302,7 @@ void Ensemble::attach(const char* name, zorimHandler handler, bool from_subcomma
     }
   }
   rows_.push_back(SubcommandRow{name, handler, 0, kEverySet, from_subcommand});
+  index_rows();
 }
 
 void Ensemble::add(std::span<const SubcommandRow> rows) {
@@ -237,26 +312,32 @@ void Ensemble::add(std::span<const SubcommandRow> rows) {
     if (it == rows_.end()) rows_.push_back(row);
     else *it = row;  // registering twice (a second interpreter) changes nothing
   }
+  index_rows();
 }
 
 const SubcommandRow* Ensemble::find(const char* word) const {
-  const uint8_t set = mask_of_set(switches().command_set);
-  for (const SubcommandRow& row : rows_)
-    if ((row.sets & set) && equal_words(word, row.name, match_)) return &row;
-  return nullptr;
+  const size_t i = match_row(word, mask_of_set(switches().command_set));
+  return i < rows_.size() ? &rows_[i] : nullptr;
 }
 
 int32_t Ensemble::run(zorimInterpreter* interp, int32_t argc, char** argv, int32_t min_words, int32_t at) const {
   if (argc < min_words || argc <= at) return zorimWrongArgCount(interp, argc, argv);
   const char* word = argv[at];
   const uint8_t set = mask_of_set(switches().command_set);
-  for (const SubcommandRow& row : rows_) {
-    if (!(row.sets & set)) continue;
-    if (argc < row.min_words) return zorimWrongArgCount(interp, argc, argv);
-    if (!equal_words(word, row.name, match_)) continue;
-    if (!row.handler) break;
-    if (row.from_subcommand) return row.handler(interp, argc - at, argv + at, nullptr);
-    return row.handler(interp, argc, argv, nullptr);
+  // As a walk of the table in order would: every checkpoint up to the row that takes the word
+  // (that row's own included, all of them when none does) is met first.
+  const size_t match = match_row(word, set);
+  for (int16_t c : checkpoints_) {
+    const auto i = static_cast<size_t>(c);
+    if (i > match) break;
+    if ((rows_[i].sets & set) && argc < rows_[i].min_words) return zorimWrongArgCount(interp, argc, argv);
+  }
+  if (match < rows_.size()) {
+    const SubcommandRow& row = rows_[match];
+    if (row.handler) {
+      if (row.from_subcommand) return row.handler(interp, argc - at, argv + at, nullptr);
+      return row.handler(interp, argc, argv, nullptr);
+    }
   }
   zorimReportError(interp, unknown_, argv[0], word);
   return ZORIM_ERROR;

@@ -8,6 +8,7 @@
 #include "interp/zorim.h"
 #include "support/heapstr.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -63,10 +64,12 @@ using FamilyRegistrar = void (*)(CommandBatch& batch);
 
 // ---- Results and small readers ----
 
-// Replaces the result with a heap copy of `text` (null stays null); result_length is left as it is.
-// On allocation failure the old result stays.
+// Replaces the result with a copy of `text` (null stays null; the text may lie in the result
+// itself), in the result's own block where it fits and that block is not far too large;
+// result_length is left as it is. On allocation failure the old result stays. The view form
+// answers the result's text (writable, `text.size()` bytes and a terminator), or null on failure.
 void set_result_copy(zorimInterpreter* interp, const char* text);
-void set_result_copy(zorimInterpreter* interp, std::string_view text);
+char* set_result_copy(zorimInterpreter* interp, std::string_view text);
 // Replaces the result with `n` bytes of `text`, in the result's own block where it fits (no
 // allocation for the short texts of numbers and truth values); result_length is left as it is.
 // `text` must not point into the result.
@@ -175,9 +178,21 @@ class Ensemble {
   const SubcommandRow* find(const char* word) const;
 
  private:
+  // Rebuilds the index below after the rows change.
+  void index_rows();
+  // The first row in table order whose name is `word` in the set `set`, or rows_.size().
+  size_t match_row(const char* word, uint8_t set) const;
+
   std::vector<SubcommandRow> rows_;
   Case match_;
   const char* unknown_;
+  // Rows by the first byte of their name (folded when the match ignores case), each chain in
+  // table order, so a word is compared with the few rows that can take it; and the rows that
+  // carry a word-count checkpoint, in table order.
+  std::array<int16_t, 256> first_row_{};
+  std::vector<int16_t> next_row_;
+  std::vector<size_t> name_length_;
+  std::vector<int16_t> checkpoints_;
 };
 
 // ---- Handing work to another command ----

@@ -28,7 +28,7 @@ char* copy_name(const char* name) {
 
 // Lookups remember where a name was found until the next change of any table: the evaluator
 // looks up every command word, and most scripts run a few words many times.
-uint64_t g_generation = 1;
+uint64_t& g_generation = detail::g_command_generation;
 
 struct LookupSlot {
   const zorimInterpreter* interp = nullptr;
@@ -110,8 +110,6 @@ bool reserve_records(RemovedRecords& records, int32_t count) {
 }
 
 }  // namespace
-
-uint64_t command_table_generation() { return g_generation; }
 
 CoreHooks& core_hooks() {
   static CoreHooks hooks;
@@ -259,6 +257,22 @@ zorimCmd* zorimGetCommand(zorimInterpreter* interp, const char* name) {
   }
   return index ? &interp->commands[index - 1] : nullptr;
 }
+
+}  // extern "C"
+
+namespace zorim {
+
+zorimCmd* detail::find_command_again(zorimInterpreter* interp, const char* name, CommandHint& hint) {
+  if (!interp || !name || !interp->sorted) return nullptr;
+  hint.interp = interp;
+  hint.generation = g_generation;
+  hint.index = zorimFindCommandIndex(interp->commands, interp->command_count, bare_name(name));
+  return hint.index ? &interp->commands[hint.index - 1] : nullptr;
+}
+
+}  // namespace zorim
+
+extern "C" {
 
 int zorimRegisterCommand(zorimInterpreter* interp, const char* name, zorimHandler handler, void* privdata,
                          int16_t isproc) {

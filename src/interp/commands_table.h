@@ -30,7 +30,24 @@ size_t register_commands(zorimInterpreter* interp, const NewCommand* batch, size
 // memory runs out.
 bool rename_command(zorimInterpreter* interp, const char* old_name, const char* new_name);
 
+// Where a command word that never changes (a literal in a parsed script) was last found; it holds
+// until any command table changes.
+struct CommandHint {
+  const zorimInterpreter* interp = nullptr;
+  uint64_t generation = 0;
+  int32_t index = 0;  // index + 1, 0 for a name that is not there
+};
+namespace detail {
+inline uint64_t g_command_generation = 1;
+zorimCmd* find_command_again(zorimInterpreter* interp, const char* name, CommandHint& hint);
+}
 // Counts changes of any interpreter's table (an entry found stays where it is until this moves).
-uint64_t command_table_generation();
+inline uint64_t command_table_generation() { return detail::g_command_generation; }
+// zorimGetCommand through the hint, which is brought up to date when it no longer holds.
+inline zorimCmd* find_command(zorimInterpreter* interp, const char* name, CommandHint& hint) {
+  if (hint.interp == interp && hint.generation == detail::g_command_generation && interp && interp->sorted)
+    return hint.index ? &interp->commands[hint.index - 1] : nullptr;
+  return detail::find_command_again(interp, name, hint);
+}
 
 }  // namespace zorim

@@ -25,7 +25,6 @@ namespace zorim {
 
 namespace {
 
-EvalState g_state;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr size_t kDefaultStackReserve = 2u << 20;
@@ -63,7 +62,7 @@ class TermText {
 
 // The result's own block holds the empty text: no allocation per evaluation.
 void set_empty_result(zorimInterpreter* interp) {
-  result_field(interp);  // a lent text stays with its variable
+  if (result_is_lent(interp)) result_field(interp);  // a lent text stays with its variable
   if (interp->result) {
     interp->result[0] = 0;
     interp->result_length = 0;
@@ -73,7 +72,7 @@ void set_empty_result(zorimInterpreter* interp) {
 }
 
 bool nesting_allowed(const Program& program) {
-  EvalState& st = g_state;
+  EvalState& st = detail::g_eval_state;
   if (st.depth >= st.depth_limit) return false;
   if (st.depth > 0 && program.running == 0 && st.running_bytes + program.length > st.running_bytes_limit)
     return false;
@@ -88,6 +87,9 @@ class Evaluation {
       : interp_(interp), program_(program), subst_only_(subst_only), keep_vars_(keep_vars) {}
 
   int run();
+  // Runs tokens [from, to) of the program: true when the evaluation goes on after them, false
+  // when it ends with `result`.
+  bool run_tokens(size_t from, size_t to, int& result);
   // The script as one word: `$` variables substituted, every other token as written.
   int substitute_vars(std::string& out);
 
@@ -98,7 +100,7 @@ class Evaluation {
   bool indirect_piece(const Token& t, std::string_view text, std::string_view& piece);
   bool plain_variable_piece(const Token& t, std::string_view text, std::string_view& piece);
   bool bracket_piece(size_t index, std::string_view& piece);
-  void add_piece(int type, std::string_view piece);
+  void add_piece(size_t index, int type, std::string_view piece);
   void expand(std::string_view piece);
   void finish_subst_only();
 
@@ -113,6 +115,8 @@ class Evaluation {
   bool subst_only_;
   bool keep_vars_;
   WordList words_;
+  TokenHint* hints_ = nullptr;  // the program's, once it has run before
+  long command_token_ = -1;     // the token that is the whole command word, when one is
   int prev_ = PT_EOL;
   bool expand_ = false;
   bool word_open_ = false;  // an adjacent piece may join the last word
@@ -122,20 +126,129 @@ class Evaluation {
   std::string scratch_;  // storage of a piece built here
 };
 
+// Offers the hints of a planned command's literal words to its handler (see WordHints) for the
+// length of the dispatch: a later command may have the same word vector.
+class LiteralWords {
+ public:
+  LiteralWords(char** argv, const std::vector<Token>& tokens, const uint32_t* word, uint32_t count, TokenHint* hints) {
+    WordHints& literal = detail::g_word_hints;
+    literal.argv = argv;
+    for (uint32_t k = 1; k < WordHints::kWords; ++k) {
+      const bool plain = k < count && tokens[word[k]].type <= PT_STR;
+      literal.hints[k] = plain ? &hints[word[k]].var : nullptr;
+    }
+  }
+  ~LiteralWords() { detail::g_word_hints.argv = nullptr; }
+  LiteralWords(const LiteralWords&) = delete;
+  LiteralWords& operator=(const LiteralWords&) = delete;
+};
+
+static_assert(PT_ESC < PT_CMD && PT_STR < PT_CMD && PT_VAR > PT_CMD, "literal pieces sort before the others");
+
+// Plans the commands of a program that runs again (see PlannedCommand).
+void make_plan(const std::vector<Token>& tokens, Program::Reuse& reuse) {
+  size_t first = 0;
+  bool quick = true;
+  size_t words = 0;
+  std::vector<uint32_t> command_words;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    const bool ends = t.type == PT_EOL;
+    if (t.type == PT_EOF || t.type == Token::kParseError) break;
+    if (!ends && t.type != PT_SEP) {
+      const bool joined = i > first && tokens[i - 1].type != PT_SEP && tokens[i - 1].type != PT_EOL;
+      const bool single = t.type == PT_ESC || t.type == PT_STR || t.type == PT_VAR || t.type == PT_CMD;
+      if (joined || !single) quick = false;
+      command_words.push_back(static_cast<uint32_t>(i));
+      ++words;
+    }
+    if (!ends) continue;
+    PlannedCommand c;
+    c.first = static_cast<uint32_t>(first);
+    c.end = static_cast<uint32_t>(i + 1);
+    if (quick && words > 0) {
+      c.words = static_cast<uint32_t>(reuse.plan_words.size());
+      c.count = static_cast<uint32_t>(words);
+      reuse.plan_words.insert(reuse.plan_words.end(), command_words.begin(), command_words.end());
+    }
+    if (words > 0) reuse.plan.push_back(c);
+    first = i + 1;
+    quick = true;
+    words = 0;
+    command_words.clear();
+  }
+  // What follows the last end of command (the end of the text, a parse error) runs token by token.
+  if (first + 1 == tokens.size() && tokens[first].type == PT_EOF) return;
+  PlannedCommand tail;
+  tail.first = static_cast<uint32_t>(first);
+  tail.end = static_cast<uint32_t>(tokens.size());
+  reuse.plan.push_back(tail);
+}
+
 int Evaluation::run() {
   const auto& tokens = program_.tokens;
-  for (size_t i = 0; i < tokens.size(); ++i) {
+  if (program_.runs < 2 && ++program_.runs == 2) {
+    auto reuse = std::make_unique<Program::Reuse>();
+    reuse->hints.resize(tokens.size());
+    make_plan(tokens, *reuse);
+    program_.reuse = std::move(reuse);
+  }
+  if (!program_.reuse || subst_only_ || keep_vars_) {
+    int code = ZORIM_OK;
+    run_tokens(0, tokens.size(), code);
+    return code;
+  }
+  const Program::Reuse& reuse = *program_.reuse;
+  hints_ = program_.reuse->hints.data();  // the hints change as commands are found again
+  const uint32_t* plan_words = reuse.plan_words.data();
+  for (const PlannedCommand& c : reuse.plan) {
+    if (c.count == 0) {
+      int code = ZORIM_OK;
+      if (!run_tokens(c.first, c.end, code)) return code;
+      continue;
+    }
+    // Only a dictionary left by this command's own bracketed words counts for `set`.
+    interp_->result_kind = 0;
+    const uint32_t* word = plan_words + c.words;
+    for (uint32_t k = 0; k < c.count; ++k) {
+      const Token& t = tokens[word[k]];
+      std::string_view piece = program_.token_text(t);
+      if (t.type >= PT_CMD && !piece_of(word[k], piece)) return code_;  // `$` and brackets
+      words_.start(piece);
+    }
+    const Token& head = tokens[word[0]];
+    CommandHint* hint = head.type == PT_STR || head.type == PT_ESC ? &hints_[word[0]].command : nullptr;
+    char** argv = words_.argv();
+    Outcome outcome;
+    {
+      const LiteralWords literal(argv, tokens, word, c.count, hints_);
+      outcome = dispatch_command(interp_, words_.count(), argv, hint);
+    }
+    words_.clear();
+    if (!outcome.go_on) return outcome.code;
+    code_ = outcome.code;
+  }
+  return code_;
+}
+
+bool Evaluation::run_tokens(size_t from, size_t to, int& result) {
+  const auto& tokens = program_.tokens;
+  for (size_t i = from; i < to; ++i) {
     const Token& t = tokens[i];
     if (t.type == Token::kParseError) {
       report_parse_error(interp_, program_, t);
-      return ZORIM_ERROR;
+      result = ZORIM_ERROR;
+      return false;
     }
     if (t.type == PT_EXPAND && !(t.flags & Token::kBeforeQuote)) {
       expand_ = true;
       prev_ = PT_SEP;
       continue;
     }
-    if (t.type == PT_EOF) return code_;
+    if (t.type == PT_EOF) {
+      result = code_;
+      return false;
+    }
     if (t.type == PT_EOL) {
       prev_ = PT_EOL;
       word_open_ = false;
@@ -144,11 +257,16 @@ int Evaluation::run() {
       if (words_.count() == 0) continue;
       if (subst_only_) {
         finish_subst_only();
-        return ZORIM_OK;
+        result = ZORIM_OK;
+        return false;
       }
-      Outcome outcome = dispatch_command(interp_, words_.count(), words_.argv());
+      CommandHint* hint = hints_ && command_token_ >= 0 ? &hints_[command_token_].command : nullptr;
+      Outcome outcome = dispatch_command(interp_, words_.count(), words_.argv(), hint);
       words_.clear();
-      if (!outcome.go_on) return outcome.code;
+      if (!outcome.go_on) {
+        result = outcome.code;
+        return false;
+      }
       code_ = outcome.code;
       continue;
     }
@@ -162,11 +280,15 @@ int Evaluation::run() {
       interp_->result_kind = 0;
     }
     std::string_view piece;
-    if (!piece_of(i, piece)) return code_;
-    add_piece(t.type, piece);
+    if (!piece_of(i, piece)) {
+      result = code_;
+      return false;
+    }
+    add_piece(i, t.type, piece);
     prev_ = t.type;
   }
-  return code_;
+  result = code_;
+  return true;
 }
 
 int Evaluation::substitute_vars(std::string& out) {
@@ -269,8 +391,13 @@ bool Evaluation::indirect_piece(const Token& t, std::string_view text, std::stri
 }
 
 bool Evaluation::plain_variable_piece(const Token& t, std::string_view text, std::string_view& piece) {
-  TermText name(text);
-  zorimVar* var = zorimGetVar(interp_, name.c_str(), -1);
+  zorimVar* var;
+  if (hints_) {
+    var = find_var(interp_, text, hints_[static_cast<size_t>(&t - program_.tokens.data())].var);
+  } else {
+    TermText name(text);
+    var = zorimGetVar(interp_, name.c_str(), -1);
+  }
   if (!var) {
     int check = switches().expand_marker ? msg::kCheckPlainAfterExpand : msg::kCheckPlain;
     report_missing_variable(interp_, check, program_, t, text, true);
@@ -320,18 +447,22 @@ bool Evaluation::bracket_piece(size_t index, std::string_view& piece) {
   return true;
 }
 
-void Evaluation::add_piece(int type, std::string_view piece) {
+void Evaluation::add_piece(size_t index, int type, std::string_view piece) {
   if (prev_ == PT_SEP || prev_ == PT_EOL || !word_open_) {
     if (type == PT_ESC) expand_ = false;
+    const bool first = words_.count() == 0;
     if (expand_) {
       expand_ = false;
+      if (first) command_token_ = -1;
       expand(piece);
       return;
     }
+    if (first) command_token_ = type == PT_STR || type == PT_ESC ? static_cast<long>(index) : -1;
     words_.start(piece);
     word_open_ = true;
     return;
   }
+  if (words_.count() == 1) command_token_ = -1;
   words_.append(piece);
 }
 
@@ -375,10 +506,10 @@ void Evaluation::finish_subst_only() {
 class RunningText {
  public:
   explicit RunningText(const Program& program) : program_(program) {
-    if (program_.running++ == 0) g_state.running_bytes += program_.length;
+    if (program_.running++ == 0) detail::g_eval_state.running_bytes += program_.length;
   }
   ~RunningText() {
-    if (--program_.running == 0) g_state.running_bytes -= program_.length;
+    if (--program_.running == 0) detail::g_eval_state.running_bytes -= program_.length;
   }
   RunningText(const RunningText&) = delete;
   RunningText& operator=(const RunningText&) = delete;
@@ -388,8 +519,6 @@ class RunningText {
 };
 
 }  // namespace
-
-EvalState& eval_state() { return g_state; }
 
 int substitute_word_vars(zorimInterpreter* interp, std::string_view word, std::string& out) {
   // The usual operand, `$name` of a plain variable, without the tokeniser.
@@ -411,7 +540,7 @@ int substitute_word_vars(zorimInterpreter* interp, std::string_view word, std::s
 }
 
 void reset_eval_state() {
-  g_state = EvalState{};
+  detail::g_eval_state = EvalState{};
   reset_parse_cache();
 }
 
@@ -421,9 +550,9 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
     zorimSetErrorKind(interp, ZORIM_ERRKIND_STACK_OVERFLOW, "eval: Nesting limit reached");
     return ZORIM_ERROR;
   }
-  bool outermost = g_state.depth == 0;
+  bool outermost = detail::g_eval_state.depth == 0;
   try {
-    const DepthGuard depth(g_state.depth, INT32_MAX);  // nesting_allowed has checked the limit
+    const DepthGuard depth(detail::g_eval_state.depth, INT32_MAX);  // nesting_allowed has checked the limit
     const RunningText running(*program);
     set_empty_result(interp);
     Evaluation evaluation(interp, *program, subst_only, keep_vars);

@@ -89,21 +89,22 @@ int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char*
   // The entry may move while the handler runs (a handler may register commands): keep copies.
   const zorimHandler handler = entry.handler;
   void* const privdata = entry.privdata;
-  const bool trace = traced(interp, argv[0]);
+  const bool trace = interp->trace_on && interp->trace_names && traced(interp, argv[0]);
   const uint32_t count = interp->commands_run;
   if (trace) trace_before(interp, count, argc, argv);
   ++interp->commands_run;
   FrameWords frame_words(interp, argc, argv);
-  const bool pushed = switches().stacktrace && push_call_trace(argc, argv);
+  const Switches& sw = switches();
+  const bool pushed = sw.stacktrace && push_call_trace(argc, argv);
   struct PopTrace {
     bool pushed;
     ~PopTrace() {
       if (pushed) pop_call_trace();
     }
   } pop_trace{pushed};
-  if (switches().single_step && !step_prompt(interp, argv[0])) return ZORIM_STOP;
-  if (std::strcmp(argv[0], "set") != 0) interp->result_kind = 0;
-  settle_before_handler(interp, handler);
+  if (sw.single_step && !step_prompt(interp, argv[0])) return ZORIM_STOP;
+  if (argv[0][0] != 's' || std::strcmp(argv[0], "set") != 0) interp->result_kind = 0;
+  if (result_is_lent(interp)) settle_before_handler(interp, handler);
   int code;
   {
     HandlerCall call;
@@ -131,13 +132,14 @@ Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
 
 }  // namespace
 
-Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv) {
+Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, CommandHint* hint) {
   FrameSwitch frame_switch(interp, frame_of_word(interp, argv[0]));
   if (is_number_word(argv[0])) {
     zorimSetResult(interp, argv[0], 0);
     return {true, ZORIM_OK};
   }
-  if (zorimCmd* entry = zorimGetCommand(interp, argv[0])) return call_handler(interp, *entry, argc, argv);
+  zorimCmd* entry = hint ? find_command(interp, argv[0], *hint) : zorimGetCommand(interp, argv[0]);
+  if (entry) return call_handler(interp, *entry, argc, argv);
   if (switches().autoexec && core_hooks().exec) {
     settle_result(interp);
     ++interp->commands_run;

@@ -2,7 +2,9 @@
 // limits, and the pieces the evaluator's files share.
 #pragma once
 
+#include "interp/commands_table.h"
 #include "interp/tokeniser.h"
+#include "interp/var_store.h"
 #include "interp/zorim.h"
 
 #include <cstddef>
@@ -31,6 +33,23 @@ struct Token {
   uint32_t length = 0;
   int32_t sub_start = -1;  // PT_VAR: subscript start (-1: none); PT_CMD: index into `brackets`
   uint32_t sub_length = 0;
+};
+
+// What a script run more than once remembers of a token between runs: for a command word written
+// as one literal token, where the command table had it; for a plain `$name`, its record.
+struct TokenHint {
+  CommandHint command;
+  VarHint var;
+};
+
+// A command of a script run more than once, as the evaluator's quick path takes it: when every
+// word is a single token (a literal, a `$` reference or a bracket), the words are the tokens'
+// pieces in order, with no joining and no expansion.
+struct PlannedCommand {
+  uint32_t first = 0;   // its first token
+  uint32_t end = 0;     // one past its end-of-command token (or the last token, for a tail)
+  uint32_t words = 0;   // offset of its words in `Program::plan_words`
+  uint32_t count = 0;   // number of words (0: the command is run token by token)
 };
 
 struct Program;
@@ -63,6 +82,16 @@ struct Program {
   std::vector<Token> tokens;  // ends with PT_EOF or a parse-error token
   mutable std::vector<ProgramRef> brackets;
   mutable uint32_t running = 0;  // evaluations of this program in progress
+  mutable uint32_t runs = 0;     // evaluations started, counted up to 2
+  // What the program keeps from its second run on (a script run once pays nothing); made once
+  // and never changed in size, so pointers into it stay valid while the program lives.
+  struct Reuse {
+    std::vector<TokenHint> hints;  // one per token
+    // The commands in order, and the token of each word of the quick ones.
+    std::vector<PlannedCommand> plan;
+    std::vector<uint32_t> plan_words;
+  };
+  mutable std::unique_ptr<Reuse> reuse;
 
   std::string_view view() const { return {text, length}; }
   // As an entry of the parse cache: keyed by its text, weighed by text and tokens.
@@ -95,7 +124,10 @@ struct EvalState {
   size_t running_bytes_limit = 256u << 20;
 };
 
-EvalState& eval_state();
+namespace detail {
+inline EvalState g_eval_state;
+}
+inline EvalState& eval_state() { return detail::g_eval_state; }
 // Back to the start state (tests): nesting counters and the parse cache.
 void reset_eval_state();
 
@@ -110,7 +142,8 @@ struct Outcome {
   bool go_on;
   int code;
 };
-Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv);
+// `hint`, when given, remembers where argv[0], a word that never changes, was found.
+Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, CommandHint* hint = nullptr);
 // Calls a command table entry's handler as dispatch does (debugging hooks, commands_run, the
 // frame's words) and gives the handler's own code.
 int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv);

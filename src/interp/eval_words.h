@@ -15,74 +15,112 @@ namespace zorim {
 
 class WordList {
  public:
-  WordList() : s_(acquire()) {}
-  ~WordList() { release(s_); }
+  WordList() = default;
+  ~WordList() {
+    if (s_) release(s_);
+  }
   WordList(const WordList&) = delete;
   WordList& operator=(const WordList&) = delete;
 
-  int count() const { return static_cast<int>(s_->count); }
-  char** argv() { return s_->argv.data(); }
+  int count() const { return s_ ? static_cast<int>(s_->count) : 0; }
+  char** argv() {
+    if (!s_) s_ = acquire();
+    return s_->argv.data();
+  }
 
   void start(std::string_view piece) {
-    Storage& s = *s_;
-    const size_t i = s.count;
-    if (i == s.bufs.size()) {
-      s.bufs.push_back(nullptr);
-      s.caps.push_back(0);
-      s.lens.push_back(0);
+    // The usual case: a buffer of this place that already has room for the piece.
+    if (Storage* s = s_; s && s->count < s->words.size() && piece.size() < s->words[s->count].cap) {
+      put(*s, piece);
+      return;
     }
-    ensure(i, piece.size() + 1, false);
-    if (!piece.empty()) std::memcpy(s.bufs[i], piece.data(), piece.size());
-    s.bufs[i][piece.size()] = 0;
-    s.lens[i] = piece.size();
-    s.argv.push_back(nullptr);
-    s.argv[i] = s.bufs[i];
-    ++s.count;
+    start_new(piece);
   }
 
   void append(std::string_view piece) {
     if (piece.empty()) return;
     Storage& s = *s_;
     const size_t i = s.count - 1;
-    ensure(i, s.lens[i] + piece.size() + 1, true);
-    std::memcpy(s.bufs[i] + s.lens[i], piece.data(), piece.size());
-    s.lens[i] += piece.size();
-    s.bufs[i][s.lens[i]] = 0;
-    s.argv[i] = s.bufs[i];
+    Word& w = s.words[i];
+    if (w.len + piece.size() >= w.cap) ensure(s, w, w.len + piece.size() + 1, true);
+    std::memcpy(w.buf + w.len, piece.data(), piece.size());
+    w.len += piece.size();
+    w.buf[w.len] = 0;
+    s.argv[i] = w.buf;
   }
 
   void clear() {
+    if (!s_) return;
     s_->count = 0;
-    s_->argv.assign(1, nullptr);
+    s_->argv[0] = nullptr;
   }
 
  private:
   static constexpr size_t kKeptCapacity = 4096;  // larger buffers go back to the heap
   static constexpr size_t kPooledLists = 256;
 
+  // Most words are a few bytes: a plain loop beats a library call for them.
+  static void copy_bytes(char* to, std::string_view piece) {
+    const size_t n = piece.size();
+    if (n > 16) {
+      std::memcpy(to, piece.data(), n);
+      return;
+    }
+    for (size_t k = 0; k < n; ++k) to[k] = piece[k];
+  }
+
+  struct Word {
+    char* buf = nullptr;
+    size_t cap = 0;
+    size_t len = 0;
+  };
+
   struct Storage {
-    std::vector<char*> bufs;  // every buffer ever used, the first `count` holding the words
-    std::vector<size_t> caps;
-    std::vector<size_t> lens;
-    std::vector<char*> argv{nullptr};  // the words and a final null
+    std::vector<Word> words;           // every buffer ever used, the first `count` holding the words
+    std::vector<char*> argv{nullptr};  // one more than `words`: the words and a final null
     size_t count = 0;
     bool oversized = false;  // some buffer is larger than the pool keeps
     ~Storage() {
-      for (char* b : bufs) std::free(b);
+      for (Word& w : words) std::free(w.buf);
     }
   };
 
-  // Room for `need` bytes in buffer i; `keep` copies what it holds into a grown one.
-  void ensure(size_t i, size_t need, bool keep) {
+  // The piece as the next word, into a buffer with room for it.
+  static void put(Storage& s, std::string_view piece) {
+    const size_t i = s.count;
+    Word& w = s.words[i];
+    copy_bytes(w.buf, piece);
+    w.buf[piece.size()] = 0;
+    w.len = piece.size();
+    s.argv[i] = w.buf;
+    s.argv[i + 1] = nullptr;
+    s.count = i + 1;
+  }
+
+  // A new place, or a larger buffer, for the next word.
+  __attribute__((noinline)) void start_new(std::string_view piece) {
+    if (!s_) s_ = acquire();
     Storage& s = *s_;
-    if (need <= s.caps[i]) return;
+    if (s.count == s.words.size()) {
+      s.argv.reserve(s.words.size() + 2);  // the push below cannot fail after the first one
+      s.words.push_back(Word{});
+      s.argv.push_back(nullptr);
+    }
+    Word& w = s.words[s.count];
+    if (piece.size() >= w.cap) ensure(s, w, piece.size() + 1, false);
+    put(s, piece);
+  }
+
+  // Room for `need` bytes in the word's buffer; `keep` copies what it holds into a grown one.
+  static void ensure(Storage& s, Word& w, size_t need, bool keep) {
+    if (need <= w.cap) return;
     size_t cap = need < 16 ? 16 : need;
-    if (keep && s.caps[i] * 2 > cap) cap = s.caps[i] * 2;
-    char* grown = static_cast<char*>(keep ? std::realloc(s.bufs[i], cap) : std::malloc(cap));
+    if (keep && w.cap * 2 > cap) cap = w.cap * 2;
+    char* grown = static_cast<char*>(keep ? std::realloc(w.buf, cap) : std::malloc(cap));
     if (!grown) throw std::bad_alloc();
-    if (!keep) std::free(s.bufs[i]);
-    s.bufs[i] = grown;
-    s.caps[i] = cap;
+    if (!keep) std::free(w.buf);
+    w.buf = grown;
+    w.cap = cap;
     if (cap > kKeptCapacity) s.oversized = true;
   }
 
@@ -92,7 +130,14 @@ class WordList {
     return *lists;
   }
 
+  // The list the last evaluation gave back: the usual case takes it without touching the pool.
+  static inline Storage* spare_ = nullptr;
+
   static Storage* acquire() {
+    if (Storage* s = spare_) {
+      spare_ = nullptr;
+      return s;
+    }
     auto& free_lists = pool();
     if (free_lists.empty()) return new Storage();
     Storage* s = free_lists.back();
@@ -102,15 +147,20 @@ class WordList {
 
   static void release(Storage* s) {
     s->count = 0;
-    s->argv.assign(1, nullptr);
-    for (size_t i = 0; s->oversized && i < s->bufs.size(); ++i) {
-      if (s->caps[i] > kKeptCapacity) {
-        std::free(s->bufs[i]);
-        s->bufs[i] = nullptr;
-        s->caps[i] = 0;
+    s->argv[0] = nullptr;
+    if (s->oversized) {
+      for (Word& w : s->words) {
+        if (w.cap > kKeptCapacity) {
+          std::free(w.buf);
+          w = Word{};
+        }
       }
+      s->oversized = false;
     }
-    s->oversized = false;
+    if (!spare_) {
+      spare_ = s;
+      return;
+    }
     auto& free_lists = pool();
     if (free_lists.size() >= kPooledLists) {
       delete s;
@@ -123,7 +173,7 @@ class WordList {
     }
   }
 
-  Storage* s_;
+  Storage* s_ = nullptr;
 };
 
 }  // namespace zorim

@@ -118,6 +118,7 @@ struct Parsed {
   bool too_complex = false;
   std::vector<Walk> walks;      // walks[0] is the whole text
   std::vector<Branch> branches;
+  bool integer_shape = false;   // only literals, `$name` operands, groups and binary operators
   std::string_view key() const { return source; }
   size_t bytes() const { return source.size() * 2 + copy.size() + walks.size() * 64; }
 };
@@ -493,13 +494,38 @@ ParsedCache& parsed_cache() {
   return cache;
 }
 
+// Texts met lately, by where they lie: a text run again from the same place (a word of a parsed
+// body) is found by comparing it with the kept one instead of hashing it. Short texts only.
+struct RecentText {
+  const char* at = nullptr;
+  ParsedRef parsed;
+};
+constexpr size_t kRecentTexts = 64;
+constexpr size_t kLargestRecent = 4096;
+
+RecentText& recent_slot(const char* at, size_t length) {
+  static RecentText slots[kRecentTexts];
+  const auto bits = reinterpret_cast<uintptr_t>(at);
+  return slots[((bits >> 3) ^ (bits >> 9) ^ length) % kRecentTexts];
+}
+
 ParsedRef parsed_for(Mode mode, std::string_view text) {
-  static std::string key;
   const bool older = older_command_set();
+  RecentText* recent = text.size() <= kLargestRecent ? &recent_slot(text.data(), text.size()) : nullptr;
+  if (recent && recent->at == text.data()) {
+    const std::string& kept = recent->parsed->source;
+    if (kept.size() == text.size() + 2 && kept[0] == static_cast<char>(mode) && kept[1] == (older ? 'o' : 'c') &&
+        std::memcmp(kept.data() + 2, text.data(), text.size()) == 0)
+      return recent->parsed;
+  }
+  static std::string key;
   key.assign(1, static_cast<char>(mode));
   key += older ? 'o' : 'c';
   key.append(text);
-  if (ParsedRef found = parsed_cache().find(key)) return found;
+  if (ParsedRef found = parsed_cache().find(key)) {
+    if (recent) *recent = RecentText{text.data(), found};
+    return found;
+  }
   auto parsed = std::make_shared<Parsed>();
   parsed->source = key;
   Parser parser(*parsed, older);
@@ -518,9 +544,22 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
     parser.plain(text);
   }
   parser.parse();
+  parsed->integer_shape = !parsed->too_complex && std::all_of(parsed->walks.begin(), parsed->walks.end(), [](const Walk& w) {
+    return std::all_of(w.steps.begin(), w.steps.end(), [](const Step& step) {
+      switch (step.op) {
+        case Step::PushWritten: return step.operand != Operand::General;
+        case Step::PushGroup: return true;
+        case Step::SetOperator: return step.arity == 2 && step.text != ",";
+        default: return false;
+      }
+    });
+  });
   // A pre-pass refused for nesting reports as it runs: such a text is not kept, so every
   // evaluation reports again.
-  if (key.size() <= kLargestCached && parsed->aop_code != 2) parsed_cache().insert(parsed);
+  if (key.size() <= kLargestCached && parsed->aop_code != 2) {
+    parsed_cache().insert(parsed);
+    if (recent) *recent = RecentText{text.data(), parsed};
+  }
   return parsed;
 }
 
@@ -605,8 +644,10 @@ StackPool& stack_pool() {
 class Runner {
  public:
   Runner(zorimInterpreter* interp, const Parsed& parsed)
-      : interp_(interp), parsed_(parsed), owned_stack_(stack_pool().take()), stack_(*owned_stack_) {}
-  ~Runner() { stack_pool().give(std::move(owned_stack_)); }
+      : interp_(interp), parsed_(parsed) {}
+  ~Runner() {
+    if (owned_stack_) stack_pool().give(std::move(owned_stack_));
+  }
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
 
@@ -640,6 +681,23 @@ class Runner {
       zorimReportError(interp_, "expr: Expression too complex\r\n");
       error = 1;
       return std::nullopt;
+    }
+    const Switches& sw = switches();
+    if (parsed_.integer_shape && !interp_->trace_on && !sw.stacktrace && !sw.single_step) {
+      IntegerRun quick;
+      int64_t value;
+      if (integer_walk(0, value, quick)) {
+        interp_->commands_run += quick.operations;
+        interp_->result_kind = 0;
+        Value v;
+        v.has_int = true;
+        v.number = value;
+        char text[kIntTextSize];
+        v.text.assign(text, write_int(text, value));
+        if (quick.last == value) set_result_text(interp_, v.text.data(), v.text.size());
+        else set_result_text(interp_, text, write_int(text, quick.last));
+        return v;
+      }
     }
     std::optional<Value> v = run_walk(0, error);
     settle();
@@ -688,6 +746,65 @@ class Runner {
     return true;
   }
 
+  // The general walk over short plain decimals, where every operator has its short cut: the
+  // same values, the same count of commands run and the same last result, without the operand
+  // stack of texts. False, with nothing changed but lookups, when the values or the shape ask for
+  // the general walk.
+  struct IntegerRun {
+    uint32_t operations = 0;
+    int64_t last = 0;  // the last operator's value
+  };
+
+  bool integer_walk(uint32_t index, int64_t& out, IntegerRun& run) {
+    constexpr size_t kDepth = 4;
+    int64_t stack[kDepth];
+    bool computed[kDepth];  // an operator's value, not a written operand
+    size_t size = 0;
+    const Step* pending = nullptr;
+    auto apply = [&]() {
+      const FoundOperator& found = operator_command(*pending);
+      int64_t r;
+      if (found.quick == QuickOp::None || !quick_apply(found.quick, stack[size - 2], stack[size - 1], r)) return false;
+      --size;
+      stack[size - 1] = r;
+      computed[size - 1] = true;
+      ++run.operations;
+      run.last = r;
+      pending = nullptr;
+      return true;
+    };
+    for (const Step& step : parsed_.walks[index].steps) {
+      if (size == kDepth) return false;
+      switch (step.op) {
+        case Step::PushWritten:
+          if (step.operand == Operand::Integer) {
+            stack[size] = step.number;
+          } else {
+            zorimVar* var = find_variable(step);
+            if (!var || var->type != ZORIM_VAR_AUTO || var->parent || !small_decimal(var->val ? var->val : "", stack[size]))
+              return false;
+          }
+          computed[size++] = false;
+          break;
+        case Step::PushGroup:
+          if (!integer_walk(step.index, stack[size], run)) return false;
+          computed[size++] = true;
+          break;
+        case Step::SetOperator:
+          pending = &step;
+          continue;
+        default:
+          return false;
+      }
+      if (pending && size >= 2 && !apply()) return false;
+    }
+    if (pending && (size < 2 || !apply())) return false;
+    // One value, an operator's, that names no variable.
+    if (size != 1 || !computed[0] || numeric_names_listed()) return false;
+    out = stack[0];
+    return true;
+  }
+
   // zorimGetVar of the operand's name, searched again only after the frame or what frames list
   // changed. Only a plain variable is read from the record: a link is refreshed by its lookup.
   zorimVar* find_variable(const Step& step) {
@@ -728,9 +845,9 @@ class Runner {
     const int arity = step.arity;
     if (op.size() == 1 && op[0] == ',') return true;
     const size_t take = unary ? 1 : static_cast<size_t>(arity);
-    const size_t first = stack_.size() - take;
-    for (size_t k = first; k < stack_.size(); ++k)
-      if (!resolve(stack_[k], error)) return false;
+    const size_t first = stack_->size() - take;
+    for (size_t k = first; k < stack_->size(); ++k)
+      if (!resolve((*stack_)[k], error)) return false;
     const FoundOperator& found = operator_command(step);
     const zorimCmd* entry = found.entry;
     if (!entry) {
@@ -744,16 +861,16 @@ class Runner {
     // Two short decimals under the built-in arithmetic: the command's own answer without the
     // call, when no debugging switch watches calls.
     int64_t x, y, r;
-    if (found.quick != QuickOp::None && !unary && take == 2 && !interp_->trace_on && int_of(stack_[first], x) &&
-        int_of(stack_[first + 1], y) && quick_apply(found.quick, x, y, r)) {
+    if (found.quick != QuickOp::None && !unary && take == 2 && !interp_->trace_on && int_of((*stack_)[first], x) &&
+        int_of((*stack_)[first + 1], y) && quick_apply(found.quick, x, y, r)) {
       const Switches& sw = switches();
       if (!sw.stacktrace && !sw.single_step) {
         ++interp_->commands_run;
         interp_->result_kind = 0;
         result_pending_ = true;
         pending_result_ = r;
-        stack_.resize(first + 1);
-        Value& v = stack_[first];
+        stack_->resize(first + 1);
+        Value& v = (*stack_)[first];
         v.written = nullptr;
         v.kind = Kind::Computed;
         v.has_int = true;
@@ -767,15 +884,15 @@ class Runner {
     char* argv[4] = {word, nullptr, nullptr, nullptr};
     int argc = 1;
     if (unary) argv[argc++] = zero;
-    for (size_t k = first; k < stack_.size(); ++k) argv[argc++] = materialize(stack_[k]).data();
+    for (size_t k = first; k < stack_->size(); ++k) argv[argc++] = materialize((*stack_)[k]).data();
     const int code = run_handler(interp_, *entry, argc, argv);
     if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) {
       error = code;
       return false;
     }
-    stack_.resize(first);
+    stack_->resize(first);
     (void)base;
-    stack_.push_back(Value{interp_->result ? interp_->result : "", Kind::Computed});
+    stack_->push_back(Value{interp_->result ? interp_->result : "", Kind::Computed});
     return true;
   }
 
@@ -803,13 +920,13 @@ class Runner {
   }
 
   std::optional<Value> choose(const Step& step, size_t base, int& error) {
-    Value cond = std::move(stack_.back());
-    stack_.pop_back();
+    Value cond = std::move(stack_->back());
+    stack_->pop_back();
     settle();
     if (!resolve(cond, error)) return std::nullopt;
     const bool yes = dec_to_int32(text_of(cond).c_str(), nullptr) != 0;
     const Branch& b = parsed_.branches[step.index + (yes ? 0 : 1)];
-    stack_.resize(base);
+    stack_->resize(base);
     if (b.form == Branch::Bracket) return Value{results_[b.index], Kind::Computed};
     if (b.form == Branch::Dollar) {
       Value v{b.text, Kind::Written};
@@ -837,20 +954,24 @@ class Runner {
 
   std::optional<Value> run_walk(uint32_t index, int& error) {
     const Walk& walk = parsed_.walks[index];
-    const size_t base = stack_.size();
+    if (!stack_) {
+      owned_stack_ = stack_pool().take();
+      stack_ = owned_stack_.get();
+    }
+    const size_t base = stack_->size();
     struct Unwind {
       std::vector<Value>& stack;
       size_t base;
       ~Unwind() { stack.resize(base); }
-    } unwind{stack_, base};
+    } unwind{*stack_, base};
     const Step* pending = nullptr;
     for (const Step& step : walk.steps) {
       switch (step.op) {
         case Step::PushWritten:
-          stack_.push_back(Value{{}, Kind::Written, &step});
+          stack_->push_back(Value{{}, Kind::Written, &step});
           break;
         case Step::PushBracket:
-          stack_.push_back(Value{results_[step.index], Kind::Bracket});
+          stack_->push_back(Value{results_[step.index], Kind::Bracket});
           break;
         case Step::PushGroup: {
           std::optional<Value> v = run_walk(step.index, error);
@@ -858,13 +979,13 @@ class Runner {
             if (!error) error = ZORIM_ERROR;
             return std::nullopt;
           }
-          stack_.push_back(std::move(*v));
+          stack_->push_back(std::move(*v));
           break;
         }
         case Step::PushCall: {
           std::optional<Value> v = call(step, error);
           if (!v) return std::nullopt;
-          stack_.push_back(std::move(*v));
+          stack_->push_back(std::move(*v));
           break;
         }
         case Step::SetOperator:
@@ -885,13 +1006,13 @@ class Runner {
           }
           return std::nullopt;
       }
-      if (pending && pending->arity <= 2 && stack_.size() - base >= static_cast<size_t>(pending->arity)) {
+      if (pending && pending->arity <= 2 && stack_->size() - base >= static_cast<size_t>(pending->arity)) {
         if (!apply(*pending, base, error)) return std::nullopt;
         pending = nullptr;
       }
     }
     if (pending) {
-      const size_t have = stack_.size() - base;
+      const size_t have = stack_->size() - base;
       const std::string& op = pending->text;
       if (pending->arity <= 2 && have >= static_cast<size_t>(pending->arity)) {
         if (!apply(*pending, base, error)) return std::nullopt;
@@ -902,21 +1023,21 @@ class Runner {
         return std::nullopt;
       }
     }
-    if (stack_.size() == base) return std::nullopt;
+    if (stack_->size() == base) return std::nullopt;
     // A lone name gives its variable's value; a bracket's result is never looked up, nor is a
     // number's text while no variable has such a name.
-    Value& top = stack_.back();
+    Value& top = stack_->back();
     const bool unnamed = top.kind == Kind::Bracket || (top.has_int && !numeric_names_listed());
     const std::string& name = unnamed ? top.text : text_of(top);
     if (!unnamed && !name.empty() && (!number_start(name[0]) || numeric_names_listed())) {
       zorimVar* var = zorimGetVar(interp_, name.c_str(), -1);
       if (var && var->val && *var->val) top = Value{var->val, Kind::Computed};
     }
-    if (stack_.size() - base == 1) return std::move(stack_.back());
+    if (stack_->size() - base == 1) return std::move(stack_->back());
     Value joined;
-    for (size_t k = base; k < stack_.size(); ++k) {
+    for (size_t k = base; k < stack_->size(); ++k) {
       if (k > base) joined.text += ' ';
-      joined.text += text_of(stack_[k]);
+      joined.text += text_of((*stack_)[k]);
     }
     return joined;
   }
@@ -926,8 +1047,8 @@ class Runner {
   std::vector<std::string> results_;
   bool result_pending_ = false;
   int64_t pending_result_ = 0;
-  std::unique_ptr<StackPool::Stack> owned_stack_;
-  StackPool::Stack& stack_;
+  std::unique_ptr<StackPool::Stack> owned_stack_;  // taken by the first general walk
+  StackPool::Stack* stack_ = nullptr;
 };
 
 char* heap_value(std::optional<Value> v) { return v ? heap_copy(text_of(*v)) : nullptr; }

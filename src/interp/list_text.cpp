@@ -2,6 +2,7 @@
 // escapers. All of them run in one pass over their text and never read past its end.
 #include "interp/list_text.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -113,19 +114,81 @@ const char* add_brace_group(Add& add, const char* p, const char* e) {
 
 namespace {
 
-// The walk of zorimListElements: hands each element to `add` as it ends.
-template <typename Add>
-void walk_list_elements(const char* text, int* quoted_eol, bool keep_empty, Add&& add) {
+// What the plain loop of the walk sees in a character: part of a word, a blank or line end that
+// ends one, or anything else (TAB, quote, brace), which the full walk reads.
+constexpr unsigned char kWordChar = 0, kBreakChar = 1, kOtherChar = 2;
+constexpr std::array<unsigned char, 256> kPlainClass = [] {
+  std::array<unsigned char, 256> classes{};
+  classes[' '] = classes['\r'] = classes['\n'] = kBreakChar;
+  classes['\t'] = classes['"'] = classes['{'] = kOtherChar;
+  return classes;
+}();
+
+// The element being read when its text is not wanted: only whether it has any.
+class NoText {
+ public:
+  void append(const char*, size_t n) { any_ = any_ || n > 0; }
+  void push_back(char) { any_ = true; }
+  bool empty() const { return !any_; }
+  void clear() { any_ = false; }
+
+ private:
+  bool any_ = false;
+};
+
+// The element being read when only one element's text is wanted: copied while `on`.
+class ChosenText {
+ public:
+  explicit ChosenText(std::string& out) : out_(out) {}
+  void append(const char* p, size_t n) {
+    any_ = any_ || n > 0;
+    if (on) out_.append(p, n);
+  }
+  void push_back(char c) {
+    any_ = true;
+    if (on) out_.push_back(c);
+  }
+  bool empty() const { return !any_; }
+  void clear() { any_ = false; }
+  bool on = false;
+
+ private:
+  std::string& out_;
+  bool any_ = false;
+};
+
+// The walk of zorimListElements: builds each element in `current` (a std::string, or one of the
+// pieces above) and hands it to `add` as it ends; `add` answers false to end the walk there.
+template <typename Piece, typename Add>
+void walk_list_elements(const char* text, int* quoted_eol, bool keep_empty, Piece& current, Add&& add) {
   const char* b = text;
   const char* e = text + std::strlen(text);
   while (b < e && is_space(*b)) ++b;
   while (e > b && is_space(e[-1])) --e;
 
-  std::string current;
   int depth = 0;
   bool quoted = false;
   bool written_pair = false;  // the element held an empty brace pair or an empty pair of quotes
   char prev = 0;              // 0: no previous character
+  // Plain words and the blanks and line ends between them, as the full walk below reads them,
+  // in a tight loop; the full walk takes over, in the same state, at the first TAB, quote or
+  // brace.
+  const char* from = b;
+  for (;;) {
+    const char* s = from;
+    while (from < e && kPlainClass[static_cast<unsigned char>(*from)] == kWordChar) ++from;
+    if (from > s) {
+      current.append(s, static_cast<size_t>(from - s));
+      prev = from[-1];
+    }
+    if (from == e || kPlainClass[static_cast<unsigned char>(*from)] != kBreakChar) break;
+    const char c = *from++;
+    if (prev && !is_space(prev)) {
+      if ((c == ' ' || !current.empty() || keep_empty) && !add(current)) return;
+      current.clear();
+    }
+    prev = c;
+  }
   // Runs of characters that change no state are copied whole; `prev` is then their last one.
   auto copy_run = [&](const char*& p, auto ends_run) {
     const char* q = p;
@@ -134,7 +197,7 @@ void walk_list_elements(const char* text, int* quoted_eol, bool keep_empty, Add&
     prev = q[-1];
     p = q - 1;
   };
-  for (const char* p = b; p < e; ++p) {
+  for (const char* p = from; p < e; ++p) {
     char c = *p;
     if (depth > 0) {
       // Inside braces everything is copied; only the braces that open and close depth 1 are not.
@@ -160,7 +223,7 @@ void walk_list_elements(const char* text, int* quoted_eol, bool keep_empty, Add&
     if (c == '\t') continue;  // dropped, and not the previous character either
     if (c == ' ' || c == '\r' || c == '\n') {
       if (prev && !is_space(prev)) {
-        if (c == ' ' || !current.empty() || keep_empty) add(current);
+        if ((c == ' ' || !current.empty() || keep_empty) && !add(current)) return;
         current.clear();
         written_pair = false;
       }
@@ -190,8 +253,18 @@ extern "C" int zorimListElements(const char* text, char*** out, int* quoted_eol,
   if (quoted_eol) *quoted_eol = 0;
   if (out && *out) return 0;
   if (!text) return 0;
+  if (!out || count_only) {
+    int count = 0;
+    NoText current;
+    walk_list_elements(text, quoted_eol, keep_empty != 0, current, [&count](const NoText&) { return ++count, true; });
+    return count;
+  }
   Elements elements(out, count_only);
-  walk_list_elements(text, quoted_eol, keep_empty != 0, [&elements](const std::string& s) { elements.add(s); });
+  std::string current;
+  walk_list_elements(text, quoted_eol, keep_empty != 0, current, [&elements](const std::string& s) {
+    elements.add(s);
+    return true;
+  });
   return elements.finish();
 }
 
@@ -202,10 +275,40 @@ int list_element_at(const char* text, int64_t index, std::string& out, int* quot
   out.clear();
   if (!text) return 0;
   int64_t count = 0;
-  walk_list_elements(text, quoted_eol, true, [&](const std::string& s) {
-    if (count++ == index) out = s;
+  ChosenText current(out);
+  current.on = index == 0;
+  walk_list_elements(text, quoted_eol, true, current, [&](ChosenText& piece) {
+    piece.on = ++count == index;
+    return true;
   });
   return static_cast<int>(count);
+}
+
+void list_element_copy(const char* text, int64_t index, std::string& out) {
+  out.clear();
+  if (!text || index < 0) return;
+  int64_t count = 0;
+  ChosenText current(out);
+  current.on = index == 0;
+  walk_list_elements(text, nullptr, true, current, [&](ChosenText& piece) {
+    if (count++ == index) return false;
+    piece.on = count == index;
+    return true;
+  });
+}
+
+void ElementTexts::split(const char* text, bool keep_empty) {
+  store_.clear();
+  starts_.clear();
+  if (!text) return;
+  store_.reserve(std::strlen(text) + 1);  // elements and their terminators rarely take more
+  std::string current;
+  walk_list_elements(text, nullptr, keep_empty, current, [this](const std::string& s) {
+    starts_.push_back(store_.size());
+    store_.append(s);
+    store_.push_back('\0');
+    return true;
+  });
 }
 
 }  // namespace zorim
@@ -327,6 +430,21 @@ extern "C" char* zorimJoinArgsFrom(char** words, int count, int first) {
   // Unlike zorimJoinList an empty word stays empty here.
   return join_views(views, join_needs_braces);
 }
+
+namespace zorim {
+
+void append_escaped_text(std::string& out, std::string_view text) {
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!is_escaped_char(text[i])) continue;
+    out.append(text.data() + from, i - from);
+    out += '\\';
+    from = i;
+  }
+  out.append(text.data() + from, text.size() - from);
+}
+
+}  // namespace zorim
 
 extern "C" char* zorimEscapeText(const char* text) {
   if (!text) return heap_copy("");

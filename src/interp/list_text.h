@@ -33,11 +33,31 @@ char* zorimUnescape(char* text);
 }
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zorim {
 // What zorimListElements (empty elements kept) would give, without building the other elements:
 // answers the element count and copies element `index` to `out` ("" when there is none).
 int list_element_at(const char* text, int64_t index, std::string& out, int* quoted_eol);
+// Appends `text` escaped as zorimEscapeText escapes it.
+void append_escaped_text(std::string& out, std::string_view text);
+// Element `index` alone ("" when there is none); the walk ends at that element.
+void list_element_copy(const char* text, int64_t index, std::string& out);
+
+// The elements zorimListElements gives, held in one block instead of one heap text each: for
+// commands that only read them. Element i is a terminated text of length(i) bytes.
+class ElementTexts {
+ public:
+  void split(const char* text, bool keep_empty);
+  size_t size() const { return starts_.size(); }
+  const char* operator[](size_t i) const { return store_.data() + starts_[i]; }
+  size_t length(size_t i) const { return (i + 1 < starts_.size() ? starts_[i + 1] : store_.size()) - starts_[i] - 1; }
+
+ private:
+  std::string store_;
+  std::vector<size_t> starts_;
+};
 
 // The string vector a splitter hands out, freed on every way out; a null element reads as "".
 //     SplitItems items;

@@ -499,18 +499,46 @@ int32_t incr_element(zorimInterpreter* interp, int32_t argc, char** argv, const 
   return ZORIM_OK;
 }
 
+// The number a counting step last wrote into a variable, while the core has not written the
+// variable since: the next step takes it without reading the text again.
+struct KnownCount {
+  const zorimVar* var = nullptr;
+  const char* val = nullptr;
+  uint64_t version = 0;
+  int64_t value = 0;
+};
+KnownCount g_known_counts[8];
+
+KnownCount& known_count(const zorimVar* var) {
+  return g_known_counts[(reinterpret_cast<uintptr_t>(var) * 0x9E3779B97F4A7C15u) >> 61];
+}
+
+// `small_decimal` of the variable's text, from the known count when it still stands.
+bool current_count(zorimVar* var, int64_t& value) {
+  const KnownCount& known = known_count(var);
+  if (known.var == var && known.val == var->val && known.version == node_of(var)->version) {
+    value = known.value;
+    return true;
+  }
+  return var->val && small_decimal(var->val, value);
+}
+
 int32_t zorimCommandIncr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
   const char* op = operation_word(argv[0]);
   const bool subtract = op[0] == 'd' || op[0] == '-';
   // The counting loop's own forms, `incr name` and `incr name delta`: one lookup, one store in place.
-  zorimVar* var = zorimGetVar(interp, argv[1], -1);
+  zorimVar* var = word_var(interp, argv, 1);
   int64_t current, delta = 1;
-  if ((argc == 2 || (argc == 3 && small_decimal(argv[2], delta))) && var && var->val && small_decimal(var->val, current)) {
+  if ((argc == 2 || (argc == 3 && small_decimal(argv[2], delta))) && var && current_count(var, current)) {
     const uint64_t step = subtract ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+    const auto next = static_cast<int64_t>(static_cast<uint64_t>(current) + step);
     char text[kIntTextSize];
-    const size_t n = write_int(text, static_cast<int64_t>(static_cast<uint64_t>(current) + step));
+    const size_t n = write_int(text, next);
     if (store_variable(interp, var, argv[1], text, n) != ZORIM_OK) return ZORIM_ERROR;
+    // Remembered only as a text small_decimal reads back: at most 18 digits.
+    if (!var->parent && var->val && node_of(var)->version && n - (next < 0) <= 18)
+      known_count(var) = KnownCount{var, var->val, node_of(var)->version, next};
     set_result_text(interp, text, n);
     return ZORIM_OK;
   }

@@ -5,11 +5,8 @@
 
 namespace zorim {
 
-namespace {
-Switches g_switches;
-}
+using detail::g_switches;
 
-Switches& switches() { return g_switches; }
 void reset_switches() { g_switches = Switches{}; }
 
 const char* line_end() { return g_switches.command_set == ZORIM_COMMANDS_CURRENT ? "\r\n" : "\n"; }

@@ -33,7 +33,10 @@ struct Switches {
   std::string config_path;
 };
 
-Switches& switches();
+namespace detail {
+inline Switches g_switches;  // read by the evaluator on every command: no call to reach it
+}
+inline Switches& switches() { return detail::g_switches; }
 void reset_switches();
 
 // The optimisation switch off for the length of a call, then back as it was.

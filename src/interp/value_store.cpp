@@ -182,7 +182,7 @@ void before_value_change(zorimVar* var) {
   if (node->value_number) forget_value_address(var);
   node->text_block = nullptr;  // the recorded length no longer stands for the text
   node->copied_from = nullptr;
-  ++node->version;
+  node->version = new_version();
 }
 
 void keep_loan_across(zorimHandler handler) {

@@ -143,7 +143,7 @@ void build_index(FrameNode* frame) {
 
 // Listed records whose names start as a number text can.
 size_t g_numeric_names = 0;
-uint64_t g_listing_epoch = 0;
+using detail::g_listing_epoch;
 
 bool numeric_name(const char* name) {
   return name && ((*name >= '0' && *name <= '9') || *name == '+' || *name == '-' || *name == '.');
@@ -426,8 +426,6 @@ void frame_remove(zorimVar* var) {
 }
 
 bool numeric_names_listed() { return g_numeric_names != 0; }
-uint64_t frame_listing_epoch() { return g_listing_epoch; }
-
 bool frame_swap_names(zorimVar* a, zorimVar* b) {
   VarNode* na = node_of(a);
   VarNode* nb = node_of(b);

@@ -5,6 +5,7 @@
 #include "interp/frame_index.h"
 #include "interp/zorim.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@ struct VarNode {
   size_t text_length = 0;
   size_t text_capacity = 0;
   bool lends_result = false;  // the interpreter's result is this record's text (value_store.h)
-  uint64_t version = 0;       // counts the core's writes of the value text
+  uint64_t version = 0;       // changes with every core write of the value text (see new_version)
   // For a link: the target text its own copy was last taken from (see vars.cpp, refresh_link).
   const VarNode* copied_from = nullptr;
   uint64_t copied_version = 0;
@@ -105,9 +106,55 @@ void frame_remove(zorimVar* var);
 // Puts a record that was unset while a link held it back at the head of its frame.
 bool frame_relist(zorimVar* var);
 
+namespace detail {
+inline uint64_t g_listing_epoch = 0;
+inline uint64_t g_last_version = 0;
+}
+// A value version never given before to any record: a record taken again from the pool never
+// repeats a version its predecessor had, so (record, version) names one text for good.
+inline uint64_t new_version() { return ++detail::g_last_version; }
 // Counts changes to what any frame lists under any name: a record found by name in a frame is
 // the one a new search would find while this is unchanged.
-uint64_t frame_listing_epoch();
+inline uint64_t frame_listing_epoch() { return detail::g_listing_epoch; }
+
+// The record a fixed name (a script's `$name`) was last found as, for the frame it was looked up
+// from; it holds while no frame listing changed.
+struct VarHint {
+  const zorimCallFrame* frame = nullptr;
+  uint64_t epoch = 0;
+  zorimVar* var = nullptr;  // null: the name was not there
+};
+// zorimGetVar(interp, name, -1) through the hint, which is brought up to date when it no longer
+// holds.
+zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint);
+// A plain record that still holds needs no refresh: only links read through to a target.
+inline bool hint_holds(const zorimInterpreter* interp, const VarHint& hint) {
+  return interp && hint.frame && hint.frame == interp->callframe && hint.epoch == frame_listing_epoch() && hint.var &&
+         !hint.var->parent;
+}
+inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+  return hint_holds(interp, hint) ? hint.var : find_var_again(interp, name, hint);
+}
+
+// The literal words of the command the evaluator is dispatching, each with the hint of the script
+// token it was written as: a handler finds the variable such a word names without the name lookup.
+struct WordHints {
+  static constexpr int kWords = 4;
+  char** argv = nullptr;       // the words these belong to; null while no dispatch set them
+  VarHint* hints[kWords] = {};  // null for a word that is no literal
+};
+namespace detail {
+inline WordHints g_word_hints;
+}
+// zorimGetVar(interp, argv[index], -1), through the word's hint when it has one.
+inline zorimVar* word_var(zorimInterpreter* interp, char** argv, int index) {
+  const WordHints& w = detail::g_word_hints;
+  if (w.argv == argv && argv && index >= 0 && index < WordHints::kWords && w.hints[index]) {
+    VarHint& hint = *w.hints[index];
+    return hint_holds(interp, hint) ? hint.var : find_var_again(interp, argv[index], hint);
+  }
+  return zorimGetVar(interp, argv[index], -1);
+}
 
 // Whether a listed variable of any frame has a name a number text could be ("0"-"9", "+", "-" or
 // "." first): while none has, looking up a number's text finds nothing.

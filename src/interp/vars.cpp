@@ -161,6 +161,27 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
 
 }  // namespace
 
+zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+  if (!interp || !interp->callframe || hint.frame != interp->callframe || hint.epoch != frame_listing_epoch()) {
+    char small[64];
+    std::string large;
+    const char* terminated = small;
+    if (name.size() < sizeof small) {
+      std::memcpy(small, name.data(), name.size());
+      small[name.size()] = 0;
+    } else {
+      large.assign(name);
+      terminated = large.c_str();
+    }
+    zorimVar* var = lookup(interp, terminated, -1, false);
+    if (!interp || !interp->callframe) return var;
+    hint.frame = interp->callframe;
+    hint.epoch = frame_listing_epoch();
+    hint.var = var;
+  }
+  return hint.var && refresh_link(hint.var) ? hint.var : nullptr;
+}
+
 extern "C" {
 
 zorimVar* zorimGetVar(zorimInterpreter* interp, const char* name, int32_t level) {
@@ -272,7 +293,7 @@ void zorimPropagateValue(zorimVar* var) {
   var->changed = 1;
   zorim::node_of(var)->copied_from = nullptr;
   zorim::node_of(var)->text_block = nullptr;  // written from outside the store
-  ++zorim::node_of(var)->version;
+  zorim::node_of(var)->version = zorim::new_version();
 }
 
 int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value, int complain) {

@@ -65,3 +65,9 @@ foreach round {1 2} {
 puts [expr {1 + 2 + 3 + 4}]
 puts [set r [expr {(2 * 3) - (4 / 2)}]]
 puts [expr {{} + 1}]
+# different texts given in turn from one place
+set x_ 9
+foreach round {1 2} {
+  foreach e {{1 + 2} {3 * 4} {1 + 2} {$x_ - 1} {10 / 3} {$x_ - 1}} {puts -nonewline "[expr $e] "}
+  set e "7 * 6"; puts [expr $e]
+}

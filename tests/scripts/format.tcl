@@ -22,6 +22,11 @@ puts [format {100%% sure}]
 puts [format {50% off}]
 puts [format {a%5%b} x]
 puts [format {a\tb%s} {\q}]
+# integers: flags, width and precision as the C library writes them
+foreach spec {%05d %-5d| %-05d| %.3d %5.3d %05.3d %.0d %5.0d %x %X %o %u %08X %lld %lli %llu %llx} {
+  puts "$spec [format $spec -42] [format $spec 0] [format $spec 255] [format $spec -2147483648]"
+}
+puts [format {%d %lld %-+3d| %*d %-*d|} 99999999999 -9223372036854775808 7 6 -42 -6 5]
 # %n, %p and other conversions never reach the C library: the argument's first character
 puts [format %n xyz]
 puts [format %lls%ln%Lf%p a b c d]

@@ -45,6 +45,8 @@ puts [lsort {a _ B} -nocase]
 puts [lsort {1e999 2 1e999 1} -real]
 puts [lsort {2 1.5 10} -real -integer]
 puts [lsort {2 10 1}]
+puts <[lsort "{b c} \"a\tz\" {} x\ty {b} \"\" {d\re}"]>
+puts <[lsort "{b c} 10 { 9} 9x" -integer -decreasing]>
 puts <[lsort {}]>
 puts <[lsort "c {a	b}"]>
 puts <[lsort {{x

@@ -84,6 +84,7 @@ set L a
 lappend lk x
 puts $L
 set r [lappend s a]; lappend s b; puts $r; puts $s
+lappend sp {a $b} {} {[x]} "t\tu" {{y}} \\; puts $sp; puts [llength $sp]; puts [lindex $sp 3]
 # lassign
 puts "<[lassign {1 2} a b c]> <$c>"
 puts [lassign {1 2 3} a]

@@ -47,3 +47,10 @@ proc viaLink {} {upvar s t; => t.a wxyz; return [-> t.a]}
 proc keep {} {struct create inner {a 4}; return [strptr inner.a]}
 set inner [keep]
 puts "[catch {viaLink}] [-> s.a] [catch {ofaddressb $inner}]"
+# The text standing for an array is read, never written.
+array create ar; set ar(1) x
+puts "[catch {memset [strptr ar] Z 1}] [ofaddressb [strptr ar]] $ar(1)"
+# A link to an element shows its copy of the element: read, never written.
+array create ea; set ea(k) elem
+proc viaElement {} {upvar ea(k) e; set n [strptr e]; return "[ofaddressb $n] [catch {memset $n Z 1}]"}
+puts "[viaElement] $ea(k)"

@@ -187,6 +187,75 @@ TEST_F(KitTest, EnsembleAppliesCheckpointsAndTakesLateRows) {
   EXPECT_EQ(result(), "later:3");
 }
 
+int32_t sub_other(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::set_result_copy(interp, "other:" + std::to_string(argc));
+  (void)argv;
+  return ZORIM_OK;
+}
+
+TEST_F(KitTest, EnsembleRowsSharingAnInitialKeepTheTableOrder) {
+  const std::initializer_list<zorim::SubcommandRow> rows = {
+      {"trim", sub_record},
+      {"tolower", sub_other},
+      {"Trimleft", sub_other},
+      {"t", sub_record, 5},
+      {"toupper", sub_other},
+      {"tolower", sub_record},  // a second row of the same name is never reached
+  };
+  zorim::Ensemble any(rows, zorim::Case::Any, zorim::msg::kUnhandledSubcommand);
+  zorim::Ensemble exact(rows, zorim::Case::Exact, zorim::msg::kUnhandledSubcommand);
+  auto run = [&](const zorim::Ensemble& e, std::vector<std::string> words) {
+    Argv a(std::move(words));
+    int32_t code = 0;
+    printed([&] { code = e.run(&interp, a.argc(), a.argv(), 3); });
+    return code;
+  };
+  struct Case {
+    const zorim::Ensemble* ensemble;
+    std::vector<std::string> words;
+    int code;
+    const char* result;  // null: not checked
+  };
+  const Case cases[] = {
+      {&any, {"s", "TOLOWER", "x"}, ZORIM_OK, "other:3"},
+      {&any, {"s", "trimLEFT", "x"}, ZORIM_OK, "other:3"},
+      {&any, {"s", "T", "x", "y", "z"}, ZORIM_OK, "s:5"},
+      {&any, {"s", "toupper", "x", "y"}, ZORIM_STOP, nullptr},  // the checkpoint of "t" comes first
+      {&any, {"s", "tolower", "x", "y"}, ZORIM_OK, "other:4"},  // its row comes before that checkpoint
+      {&any, {"s", "zzz", "x", "y"}, ZORIM_STOP, nullptr},      // no row: every checkpoint counts
+      {&any, {"s", "", "x", "y", "z"}, ZORIM_ERROR, nullptr},
+      {&exact, {"s", "Trim", "x"}, ZORIM_STOP, nullptr},  // passes every row, so meets the checkpoint
+      {&exact, {"s", "Trim", "x", "y", "z"}, ZORIM_ERROR, nullptr},
+      {&exact, {"s", "trimleft", "x", "y", "z"}, ZORIM_ERROR, nullptr},
+      {&exact, {"s", "Trimleft", "x"}, ZORIM_OK, "other:3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(*c.ensemble, c.words), c.code) << c.words[1];
+    if (c.result) {
+      EXPECT_EQ(result(), c.result) << c.words[1];
+    }
+  }
+}
+
+TEST_F(KitTest, ResultCopiesMayComeFromTheResultItself) {
+  zorim::set_result_copy(&interp, "hello world");
+  zorim::set_result_copy(&interp, std::string_view(interp.result + 6, 5));
+  EXPECT_EQ(result(), "world");
+  zorim::set_result_copy(&interp, interp.result + 2);
+  EXPECT_EQ(result(), "rld");
+  char* text = zorim::set_result_copy(&interp, std::string_view(interp.result, 0));
+  EXPECT_EQ(text, interp.result);
+  EXPECT_EQ(result(), "");
+  // A large result block is not kept for a short text, and a short block grows.
+  zorim::set_result_copy(&interp, std::string(100000, 'a'));
+  zorim::set_result_copy(&interp, std::string_view(interp.result + 99990));
+  EXPECT_EQ(result(), "aaaaaaaaaa");
+  zorim::set_result_copy(&interp, std::string(5000, 'b'));
+  EXPECT_EQ(result(), std::string(5000, 'b'));
+  zorim::set_result_copy(&interp, static_cast<const char*>(nullptr));
+  EXPECT_EQ(interp.result, nullptr);
+}
+
 int32_t give_back(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (w.is(1, "fail")) return w.fail("%s: Failed on '%s'\r\n", argv[0], argv[2]);

@@ -6,6 +6,7 @@
 #include "growth.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,7 +28,29 @@ Items list_elements(const char* text, int keep_empty = 0, int* quoted_eol = null
   int n = zorimListElements(text, &items, quoted_eol, 0, static_cast<int16_t>(keep_empty));
   // Counting alone must agree with splitting.
   EXPECT_EQ(zorimListElements(text, nullptr, nullptr, 1, static_cast<int16_t>(keep_empty)), n) << text;
-  return take(items, n);
+  Items got = take(items, n);
+  // The readers that copy one element, or all into one block, give the same elements.
+  zorim::ElementTexts block;
+  block.split(text, keep_empty != 0);
+  EXPECT_EQ(block.size(), got.size()) << text;
+  for (size_t i = 0; i < got.size() && i < block.size(); ++i) {
+    const std::string expected = got[i] == "<null>" ? "" : got[i];
+    EXPECT_EQ(std::string(block[i], block.length(i)), expected) << text;
+    EXPECT_EQ(std::strlen(block[i]), block.length(i)) << text;
+  }
+  if (keep_empty) {
+    std::string one;
+    for (size_t i = 0; i <= got.size(); ++i) {
+      const std::string expected = i < got.size() && got[i] != "<null>" ? got[i] : "";
+      EXPECT_EQ(zorim::list_element_at(text, static_cast<int64_t>(i), one, nullptr), static_cast<int>(got.size()));
+      EXPECT_EQ(one, expected) << text << " at " << i;
+      zorim::list_element_copy(text, static_cast<int64_t>(i), one);
+      EXPECT_EQ(one, expected) << text << " at " << i;
+    }
+    zorim::list_element_copy(text, -1, one);
+    EXPECT_EQ(one, "");
+  }
+  return got;
 }
 
 Items split_args(const char* text) {
@@ -80,7 +103,10 @@ TEST(ListElements, Table) {
       {"{a b", {"a b"}},          // an unclosed brace runs to the end
       {"\"a b", {"a b"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(list_elements(c.text), c.expected) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(list_elements(c.text), c.expected) << c.text;
+    list_elements(c.text, 1);  // the element readers agree with empty elements kept too
+  }
 }
 
 TEST(ListElements, KeepEmpty) {
@@ -249,6 +275,9 @@ TEST(Escaping, UnescapeUndoesEscapeForRandomBytes) {
       t.push_back(pick(rng) < 4 ? specials[pick(rng) % 9] : static_cast<char>(byte(rng)));
     char* escaped = zorimEscapeText(t.c_str());
     ASSERT_NE(escaped, nullptr);
+    std::string appended = "<";
+    zorim::append_escaped_text(appended, t);
+    EXPECT_EQ(appended, "<" + std::string(escaped));
     EXPECT_EQ(std::string(zorimUnescape(escaped)), t);
     std::free(escaped);
   }

@@ -10,10 +10,6 @@
 
 namespace {
 
-// Turned on by the change that registers the last command family: from then on the registered
-// set must equal the names below exactly.
-constexpr bool kEveryFamilyRegistered = false;
-
 // The current set: the four operator groups, then every other name.
 const std::vector<std::string> kCurrentNames = {
     "+", "-", "*", "/", "**", ">>", "<<", "%", "&", "|", "^", "&&", "||", ">", ">=", "<", "<=",
@@ -110,11 +106,10 @@ TEST_F(RegisterCoreTest, EverySetRegistersOnlyItsOwnNamesWithRealHandlers) {
       if (no_exit) {
         EXPECT_EQ(zorimGetCommand(&interp, "exit"), nullptr);
       }
-      if (kEveryFamilyRegistered) {
-        std::set<std::string> expected = *c.names;
-        if (no_exit) expected.erase("exit");
-        EXPECT_EQ(got, expected) << "set " << c.command_set << " no_exit " << no_exit;
-      }
+      // Every family is registered: the set is exactly the names above.
+      std::set<std::string> expected = *c.names;
+      if (no_exit) expected.erase("exit");
+      EXPECT_EQ(got, expected) << "set " << c.command_set << " no_exit " << no_exit;
     }
   }
 }

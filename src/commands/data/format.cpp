@@ -11,12 +11,15 @@
 #include "support/numchars.h"
 #include "support/numtext.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -27,14 +30,14 @@ constexpr int64_t kMaxField = 1000000;  // width or precision beyond this is ref
 constexpr size_t kMaxResult = 2147483646;  // longest text a result may hold
 constexpr const char* kInvalidSpecifier = "%s: Invalid format specifier '%s'\r\n";  // cmd, specifier
 
-// The word with its backslash escapes undone while the `escape` switch is on.
-std::string escaped_text(const char* word) {
-  std::string text(word);
-  if (zorim::switches().escape) {
-    zorimUnescape(text.data());
-    text.resize(std::strlen(text.c_str()));
-  }
-  return text;
+// The word with its backslash escapes undone while the `escape` switch is on: the word itself
+// when it holds no backslash, else its undone copy in `held`.
+std::string_view escaped_text(const char* word, std::string& held) {
+  if (!zorim::switches().escape || !std::strchr(word, '\\')) return word;
+  held = word;
+  zorimUnescape(held.data());
+  held.resize(std::strlen(held.c_str()));
+  return held;
 }
 
 // Digits of a width or precision, saturated just past the limit so a long run stays "too large".
@@ -153,6 +156,51 @@ class Formatter {
     out_.append(text, n);
   }
 
+  void append_fill(size_t n, char c) {
+    if (n > kMaxResult - out_.size()) throw std::length_error("format result");
+    out_.append(n, c);
+  }
+
+  // An integer written as the C library writes it with the flags "-" and "0", a width and a
+  // precision (at least that many digits; none for a zero with precision 0).
+  void print_integer(const FormatSpec& spec, bool negative, uint64_t magnitude, unsigned base, bool upper) {
+    const char* symbols = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char digits[72];
+    char* const end = digits + sizeof digits;
+    char* d = end;
+    if (spec.precision != 0 || magnitude != 0) {
+      do {
+        *--d = symbols[magnitude % base];
+        magnitude /= base;
+      } while (magnitude);
+    }
+    const auto count = static_cast<size_t>(end - d);
+    const size_t precision = spec.precision > 0 ? static_cast<size_t>(spec.precision) : 0;
+    size_t zeros = precision > count ? precision - count : 0;
+    const size_t body = (negative ? 1 : 0) + zeros + count;
+    const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+    const size_t pad = width > body ? width - body : 0;
+    const bool zero_fill = spec.zero && !spec.minus && spec.precision < 0;
+    if (!spec.minus && !zero_fill) append_fill(pad, ' ');
+    if (negative) append("-", 1);
+    if (zero_fill) zeros += pad;
+    append_fill(zeros, '0');
+    append(d, count);
+    if (spec.minus) append_fill(pad, ' ');
+  }
+
+  template <typename T>
+  void print_signed(const FormatSpec& spec, T value) {
+    const bool negative = value < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    print_integer(spec, negative, magnitude, 10, false);
+  }
+
+  void print_unsigned(const FormatSpec& spec, uint64_t value) {
+    const char c = spec.conversion;
+    print_integer(spec, false, value, c == 'u' ? 10 : c == 'o' ? 8 : 16, c == 'X');
+  }
+
   // Prints one value with a specifier built from the parsed fields; the printed text counts up to
   // its first zero byte, as a C buffer would (a "%c" of 0 adds nothing).
   template <typename T>
@@ -162,8 +210,12 @@ class Formatter {
     *b++ = '%';
     if (spec.minus) *b++ = '-';
     if (with_zero && spec.zero) *b++ = '0';
-    if (spec.width >= 0) b += std::snprintf(b, 16, "%" PRId64, spec.width);
-    if (with_precision && spec.precision >= 0) b += std::snprintf(b, 16, ".%" PRId64, spec.precision);
+    // Both fields are at most kMaxField: seven digits each.
+    if (spec.width >= 0) b = std::to_chars(b, b + 16, spec.width).ptr;
+    if (with_precision && spec.precision >= 0) {
+      *b++ = '.';
+      b = std::to_chars(b, b + 16, spec.precision).ptr;
+    }
     for (const char* l = length; *l;) *b++ = *l++;
     *b++ = spec.conversion;
     *b = 0;
@@ -183,30 +235,30 @@ class Formatter {
   }
 
   void print_text(const FormatSpec& spec, const char* word) {
-    const std::string text = escaped_text(word);
+    std::string held;
+    const std::string_view text = escaped_text(word, held);
     size_t n = text.size();
     if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < n) n = static_cast<size_t>(spec.precision);
     const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
-    const std::string pad(width > n ? width - n : 0, ' ');
-    if (!spec.minus) append(pad.data(), pad.size());
+    const size_t pad = width > n ? width - n : 0;
+    if (!spec.minus) append_fill(pad, ' ');
     append(text.data(), n);
-    if (spec.minus) append(pad.data(), pad.size());
+    if (spec.minus) append_fill(pad, ' ');
   }
 
   void print(const FormatSpec& spec, const char* word) {
     switch (spec.conversion) {
       case 'd':
       case 'i':
-        if (spec.wide) print_value(spec, true, true, "ll", static_cast<long long>(dec_to_int64(word, nullptr)));
-        else print_value(spec, true, true, "", static_cast<int>(dec_to_int32(word, nullptr)));
+        if (spec.wide) print_signed(spec, static_cast<long long>(dec_to_int64(word, nullptr)));
+        else print_signed(spec, static_cast<int>(dec_to_int32(word, nullptr)));
         return;
       case 'u':
       case 'o':
       case 'x':
       case 'X':
-        if (spec.wide)
-          print_value(spec, true, true, "ll", static_cast<unsigned long long>(dec_to_int64(word, nullptr)));
-        else print_value(spec, true, true, "", static_cast<unsigned>(dec_to_int32(word, nullptr)));
+        if (spec.wide) print_unsigned(spec, static_cast<unsigned long long>(dec_to_int64(word, nullptr)));
+        else print_unsigned(spec, static_cast<unsigned>(dec_to_int32(word, nullptr)));
         return;
       case 'c': {
         const int64_t code = spec.wide ? dec_to_int64(word, nullptr) : dec_to_int32(word, nullptr);
@@ -238,10 +290,11 @@ int32_t format_words(zorimInterpreter* interp, int32_t argc, char** argv, std::s
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   try {
-    const std::string format = escaped_text(argv[1]);
+    std::string held;
+    const char* format = escaped_text(argv[1], held).data();  // a terminated text either way
     Formatter formatter(argc, argv);
     std::string bad;
-    if (!formatter.run(format.c_str(), bad)) {
+    if (!formatter.run(format, bad)) {
       zorim::set_result_copy(interp, "");
       return w.fail(kInvalidSpecifier, w.name(), bad.c_str());
     }
@@ -410,17 +463,17 @@ class Scanner {
         size_t n = 0;
         while (n < 64 && (at_[n] == '+' || at_[n] == '-')) ++n;
         while (n < 64 && nc::is_digit(at_[n])) ++n;
-        const std::string collected(at_, n);
-        const std::string read = m.width >= 0 ? collected.substr(0, static_cast<size_t>(m.width)) : collected;
+        char read[72];  // n is at most 64
+        const size_t taken = m.width >= 0 ? std::min(n, static_cast<size_t>(m.width)) : n;
+        std::memcpy(read, at_, taken);
+        read[taken] = 0;
         const char* end = nullptr;
-        const int64_t value = m.wide ? dec_to_int64(read.c_str(), &end) : dec_to_int32(read.c_str(), &end);
-        if (end == read.c_str()) return -1;  // nothing to read: skipped
+        const int64_t value = m.wide ? dec_to_int64(read, &end) : dec_to_int32(read, &end);
+        if (end == read) return -1;  // nothing to read: skipped
         advance(n);
         if (m.suppress) return -1;
-        std::string shown = "%";
-        if (m.width >= 0) shown += std::to_string(m.width);
-        shown += PRId64;
-        std::snprintf(number, sizeof number, shown.c_str(), value);
+        if (m.width >= 0) std::snprintf(number, sizeof number, "%*" PRId64, static_cast<int>(m.width), value);
+        else *std::to_chars(number, number + sizeof number - 1, value).ptr = 0;
         return assign(number);
       }
       case 'f':

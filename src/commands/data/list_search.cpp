@@ -5,12 +5,14 @@
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
 #include "interp/report.h"
+#include "interp/value_store.h"
 #include "support/numtext.h"
 #include "support/strsearch.h"
 #include "support/tokenise.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -190,8 +192,18 @@ int32_t zorimCommandLSort(zorimInterpreter* interp, int32_t argc, char** argv, v
   }
   const zorimVar* var = zorimGetVar(interp, argv[1], -1);
   const char* list = var && var->val ? var->val : argv[1];
-  HeapText sorted(zorimSortList(list, descending ? 2 : 1, nocase, integer, real));
-  set_result_copy(interp, sorted ? sorted.get() : "");
+  char* sorted = nullptr;
+  try {
+    sorted = sort_list_text(list, descending, nocase, integer, real);
+  } catch (const std::exception&) {
+    sorted = nullptr;  // as the sort worker answers: no text
+  }
+  if (!sorted) {
+    set_result_copy(interp, "");
+    return ZORIM_OK;
+  }
+  std::free(*result_field(interp));
+  interp->result = sorted;
   return ZORIM_OK;
 }
 
@@ -219,23 +231,43 @@ extern "C" int32_t zorimCommandLSearch(zorimInterpreter* interp, int32_t argc, c
   }
 }
 
-extern "C" char* zorimSortList(const char* text, short order, short nocase, short integer, short real) {
+namespace zorim {
+
+char* sort_list_text(const char* text, bool descending, bool nocase, bool integer, bool real) {
   if (!text || !*text) return nullptr;
+  ElementTexts elements;
+  elements.split(text, false);
+  std::vector<const char*> texts;
+  texts.reserve(elements.size());
+  for (size_t i = 0; i < elements.size(); ++i)
+    if (*elements[i]) texts.push_back(elements[i]);  // empty elements drop out
+  if (texts.empty()) return nullptr;
+  sort_texts(texts, sort_kind(nocase, integer, real), descending);
+  // Written as append_element writes kFormSorted, into one block of the exact size.
+  auto braced = [](const char* t) { return std::strpbrk(t, kFormSorted.brace_when) != nullptr; };
+  size_t total = texts.size();  // the blanks and the terminator
+  for (const char* t : texts) total += std::strlen(t) + (braced(t) ? 2 : 0);
+  char* out = static_cast<char*>(std::malloc(total));
+  if (!out) return nullptr;
+  char* w = out;
+  for (const char* t : texts) {
+    if (w != out) *w++ = ' ';
+    const bool b = braced(t);
+    if (b) *w++ = '{';
+    const size_t n = std::strlen(t);
+    std::memcpy(w, t, n);
+    w += n;
+    if (b) *w++ = '}';
+  }
+  *w = 0;
+  return out;
+}
+
+}  // namespace zorim
+
+extern "C" char* zorimSortList(const char* text, short order, short nocase, short integer, short real) {
   try {
-    zorim::SplitItems v;
-    v.adopt(zorimListElements(text, v.holder(), nullptr, 0, 0));
-    std::vector<const char*> texts;
-    texts.reserve(static_cast<size_t>(v.size()));
-    for (int i = 0; i < v.size(); ++i)
-      if (v.data()[i] && *v.data()[i]) texts.push_back(v.data()[i]);  // null and empty elements drop out
-    if (texts.empty()) return nullptr;
-    zorim::sort_texts(texts, zorim::sort_kind(nocase, integer, real), order == 2);
-    std::string out;
-    for (const char* t : texts) {
-      if (!out.empty()) out += ' ';
-      zorim::append_element(out, t, zorim::kFormSorted);
-    }
-    return zorim::heap_copy(out);
+    return zorim::sort_list_text(text, order == 2, nocase, integer, real);
   } catch (const std::exception&) {
     return nullptr;
   }

@@ -193,12 +193,12 @@ int32_t zorimCommandIsList(zorimInterpreter* interp, int32_t argc, char** argv, 
 
 // One level of braces off: what lies between the first "{" and the last brace after it, when
 // that last brace is a "}".
-std::string strip_one_brace_level(const std::string& text) {
+std::string strip_one_brace_level(std::string_view text) {
   const size_t open = text.find('{');
-  if (open == std::string::npos) return text;
+  if (open == std::string_view::npos) return std::string(text);
   const size_t last = text.find_last_of("{}");
-  if (last == open || text[last] != '}') return text;
-  return text.substr(open + 1, last - open - 1);
+  if (last == open || text[last] != '}') return std::string(text);
+  return std::string(text.substr(open + 1, last - open - 1));
 }
 
 // Digits, signs and at most one ".".
@@ -229,7 +229,7 @@ int32_t lindex_end(Words& w, const char* list, const char* word) {
     if (back >= count) index = 0;
     else if (back > 0) index -= back;
   }
-  list_element_at(list, index, element, nullptr);
+  list_element_copy(list, index, element);
   set_result(w.interp(), element);
   return ZORIM_OK;
 }
@@ -237,7 +237,8 @@ int32_t lindex_end(Words& w, const char* list, const char* word) {
 int32_t lindex_walk(Words& w) {
   zorimInterpreter* interp = w.interp();
   const char* list = w[1];
-  std::string current = list;
+  std::string held;            // an element the walk went into
+  const char* current = list;  // the text the walk is at: the list word or `held`
   bool has_current = true;
   for (int32_t k = 2; k < w.count(); ++k) {
     SplitItems path;
@@ -257,13 +258,14 @@ int32_t lindex_walk(Words& w) {
       return ZORIM_ERROR;
     }
     for (int i = 0; i < path.size() && has_current; ++i) {
-      const int count = zorimListElements(current.c_str(), nullptr, &quoted_eol, 1, 1);
+      const int count = zorimListElements(current, nullptr, &quoted_eol, 1, 1);
       if (quoted_eol) {
         set_result_copy(interp, "0");
         return w.fail(kQuotedLineEnd, w.name());
       }
       if (count <= 1) {
-        current = strip_one_brace_level(current);
+        held = strip_one_brace_level(current);
+        current = held.c_str();
         break;
       }
       const int32_t index = dec_to_int32(std::string(path[i]).c_str(), nullptr);
@@ -272,11 +274,12 @@ int32_t lindex_walk(Words& w) {
         break;
       }
       std::string element;
-      list_element_at(current.c_str(), index, element, nullptr);
-      current = std::move(element);
+      list_element_copy(current, index, element);
+      held = std::move(element);
+      current = held.c_str();
     }
   }
-  set_result_copy(interp, has_current ? current.c_str() : "");
+  set_result_copy(interp, has_current ? current : "");
   return ZORIM_OK;
 }
 
@@ -476,10 +479,16 @@ template <zorimHandler handler>
 int32_t guarded(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 
 // A value as lappend writes it: escaped, "{}" when empty, in braces when it holds white space.
-void append_escaped(std::string& out, const char* value) {
-  HeapText escaped(zorimEscapeForList(value));
-  if (!escaped) throw std::bad_alloc();
-  append_element(out, escaped.get(), kFormE);
+void append_escaped(std::string& out, std::string_view value) {
+  // Escaping adds no white space: whether braces are needed shows on the value itself.
+  if (value.empty()) {
+    out += "{}";
+    return;
+  }
+  const bool braces = value.find_first_of(kFormE.brace_when) != std::string_view::npos;
+  if (braces) out += '{';
+  append_escaped_text(out, value);
+  if (braces) out += '}';
 }
 
 int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -572,7 +581,7 @@ int32_t zorimCommandLRand(zorimInterpreter* interp, int32_t argc, char** argv, v
   std::string element;
   const int count = list_element_at(argv[1], -1, element, nullptr);
   const int index = mt_random_range(0, count - 1);
-  if (count > 0) list_element_at(argv[1], index, element, nullptr);
+  if (count > 0) list_element_copy(argv[1], index, element);
   set_result(interp, element);
   return ZORIM_OK;
 }

@@ -42,4 +42,7 @@ inline constexpr ElementForm kFormSorted{" \r\n", true};
 // Appends `element` in `form` (the caller writes the blanks between elements).
 void append_element(std::string& out, std::string_view element, ElementForm form);
 
+// zorimSortList's work (descending for order 2): the same heap text or null.
+char* sort_list_text(const char* text, bool descending, bool nocase, bool integer, bool real);
+
 }  // namespace zorim

@@ -57,10 +57,9 @@ int32_t edit_subject(Words& w, Subject& subject, bool needs_value, Change change
   zorimInterpreter* interp = w.interp();
   if (!subject.is_var()) {
     const std::string_view word = subject.view();
-    char* text = zorim::heap_copy(word);
+    char* text = zorim::set_result_copy(interp, word);  // edited where it lies, in the result
     if (!text) return w.fail(msg::kUnexpectedError, w.name());
     text[change(text, word.size())] = 0;
-    strings::take_result(interp, text);
     return ZORIM_OK;
   }
   TextEdit& var = subject.var();

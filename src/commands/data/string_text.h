@@ -68,11 +68,9 @@ inline void take_result(zorimInterpreter* interp, char* heap_text) {
   interp->result = heap_text;
 }
 
-// The result as a copy of `text` (which may lie in the result itself), in one allocation; on
-// allocation failure the old result stays.
-inline void result_text(zorimInterpreter* interp, std::string_view text) {
-  if (char* copy = heap_copy(text)) take_result(interp, copy);
-}
+// The result as a copy of `text` (which may lie in the result itself), in the result's block
+// when it fits; on allocation failure the old result stays.
+inline void result_text(zorimInterpreter* interp, std::string_view text) { set_result_copy(interp, text); }
 
 // A text that would pass kTextLimit, or memory refused.
 inline int32_t unexpected(Words& w) { return w.fail(msg::kUnexpectedError, w.name()); }

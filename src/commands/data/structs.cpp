@@ -19,6 +19,7 @@
 #include "support/numtext.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -91,12 +92,15 @@ Member place_of(zorimVar* owner, const kv_node* node, Access access) {
   if (!m.var || node->value_tag != KV_INT || m.var->size <= 0) return m;
   const uint64_t block = zorim::struct_block_of(owner);
   m.address = block + static_cast<uint64_t>(node->value);
-  if (!m.var->val || number_text(m.address) != m.var->val) return m;
+  char text[24];
+  const auto written = std::to_chars(text, text + sizeof text, m.address);
+  if (!m.var->val || std::string_view(text, written.ptr - text) != m.var->val) return m;
   m.bytes = zorim::resolve(m.address, static_cast<uint64_t>(m.var->size), access);
   return m;
 }
 
-// The member of `owner` whose variable name, after `skip_to`, equals `wanted`.
+// The member of `owner` whose variable name, after its first "." or after its last ":", equals
+// `wanted`.
 enum class NamePart { AfterFirstDot, AfterLastColon };
 
 const kv_node* find_member(const zorimVar* owner, std::string_view wanted, NamePart part) {
@@ -479,6 +483,7 @@ int32_t zorimCommandNew(zorimInterpreter* interp, int32_t argc, char** argv, voi
   std::vector<const char*> texts;
   for (const std::string& entry : entries) texts.push_back(entry.c_str());
   const uint64_t block = zorimStructBlock(interp, w[2], size, static_cast<int>(texts.size()), texts.data());
+  set_result_copy(interp, "");
   return block ? ZORIM_OK : ZORIM_ERROR;
 }
 
@@ -681,8 +686,8 @@ int32_t zorimCommandSetb(zorimInterpreter* interp, int32_t argc, char** argv, vo
         return ZORIM_OK;
       }
       if (m.bytes) {
-        console_printf("Assign byte sequence to struct member '%s' length '%li'\r\n", target->name ? target->name : "",
-                       static_cast<long>(target->size));
+        console_printf("Assign byte sequence to struct member '%s' length '%li'%s", target->name ? target->name : "",
+                       static_cast<long>(target->size), zorim::line_end());
         std::memcpy(m.bytes.data, source.data(), std::min(source.size(), m.bytes.size));
         written = true;
       }
