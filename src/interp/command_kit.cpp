@@ -251,11 +251,12 @@ Ensemble::Ensemble(std::initializer_list<SubcommandRow> rows, Case match, const 
 
 namespace {
 
-// The first eight bytes of a text of `length` bytes as one number, zero bytes after a shorter
-// text; folded as fold_lower folds each byte when `match` ignores case.
-uint64_t head_of(const char* text, size_t length, Case match) {
+// The first eight bytes of a text as one number, zero bytes after a shorter text; folded as
+// fold_lower folds each byte when `match` ignores case. `length` gets the text's length.
+uint64_t head_of(const char* text, size_t& length, Case match) {
   uint64_t x = 0;
-  std::memcpy(&x, text, std::min<size_t>(length, 8));
+  for (length = 0; text[length]; ++length)
+    if (length < 8) x |= uint64_t{static_cast<unsigned char>(text[length])} << (8 * length);
   if (match == Case::Exact) return x;
   constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
   const uint64_t low = x & ~kHighs;  // each byte's low seven bits: the sums below never carry
@@ -286,14 +287,15 @@ void Ensemble::index_rows() {
     if (last[initial] < 0) first_row_[initial] = row;
     else next_row_[static_cast<size_t>(last[initial])] = row;
     last[initial] = row;
-    name_length_.push_back(std::strlen(rows_[i].name));
-    name_head_.push_back(head_of(rows_[i].name, name_length_.back(), match_));
+    size_t length = 0;
+    name_head_.push_back(head_of(rows_[i].name, length, match_));
+    name_length_.push_back(length);
     if (rows_[i].min_words > 0) checkpoints_.push_back(row);
   }
 }
 
 size_t Ensemble::match_row(const char* word, uint8_t set) const {
-  const size_t length = std::strlen(word);
+  size_t length = 0;
   const uint64_t head = head_of(word, length, match_);
   for (int16_t i = first_row_[initial_of(word, match_)]; i >= 0; i = next_row_[static_cast<size_t>(i)]) {
     const auto at = static_cast<size_t>(i);
