@@ -15,7 +15,9 @@ namespace zorim {
 
 class WordList {
  public:
-  WordList() = default;
+  // The list the last evaluation gave back, when there is one: taken here so that the first word
+  // already finds its buffer.
+  WordList() : s_(spare_) { spare_ = nullptr; }
   ~WordList() {
     if (s_) release(s_);
   }
@@ -134,10 +136,6 @@ class WordList {
   static inline Storage* spare_ = nullptr;
 
   static Storage* acquire() {
-    if (Storage* s = spare_) {
-      spare_ = nullptr;
-      return s;
-    }
     auto& free_lists = pool();
     if (free_lists.empty()) return new Storage();
     Storage* s = free_lists.back();

@@ -113,15 +113,22 @@ void hash_table::free_node(hash_node* n) {
 }
 
 void hash_table::release_nodes() {
-  // Every live node is in the index; nodes erased but not yet unlinked wait in the log. Only the
-  // buckets that hold nodes are touched: a table declared huge costs what its entries cost.
-  auto release = [this](hash_node* node) {
-    if (table_ && size_ > 0 && node->chain_count >= 0) table_[node->fold % static_cast<unsigned>(size_)] = nullptr;
-    free_node(node);
-  };
-  index_.each([&](hash_node* node) { release(node); });
+  // Laid-out nodes are freed along their chains, logged ones in the order they were made (the
+  // order their blocks lie in); an erased node once, at its erase. Only the buckets that hold
+  // nodes are touched: a table declared huge costs what its entries cost.
+  each_bucket(size_, [this](int b, hash_node* head) {
+    if (!head) return true;
+    for (hash_node* n = head; n;) {
+      hash_node* next = n->next;
+      if (!n->erased) free_node(n);
+      n = next;
+    }
+    if (table_) table_[b] = nullptr;
+    return true;
+  });
   for (const PendingOp& op : pending_)
-    if (op.kind == Pending::erase) release(op.node);
+    if (op.kind == Pending::erase || ((op.kind == Pending::insert || op.kind == Pending::insert_resizing) && !op.node->erased))
+      free_node(op.node);
   if (sparse_) sparse_->clear();
   index_.reset();
   folded_.reset();
@@ -236,9 +243,21 @@ class chain_image {
     entry.push_back(uint64_t{n->fold} << 32 | number);
     next.push_back(-1);
     prev.push_back(-1);
-    return static_cast<int32_t>(entry.size() - 1);
+    const auto id = static_cast<int32_t>(entry.size() - 1);
+    if (where_valid_) where_.push_back(id);
+    return id;
   }
-  // Links id as the Part's chains do: a new chain's head, else right after the head.
+  // The current number of the node added as `number`. Growth renumbers everything, so the map is
+  // rebuilt only when an erase asks for it.
+  int32_t current(uint32_t number) {
+    if (!where_valid_) {
+      where_.assign(node.size(), -1);
+      for (size_t i = 0; i < entry.size(); ++i) where_[static_cast<uint32_t>(entry[i])] = static_cast<int32_t>(i);
+      where_valid_ = true;
+    }
+    return where_[number];
+  }
+  // Links id as the chains take a node: a new chain's head, else right after the head.
   void link(int32_t id, const bucket_of& bucket, Counts& c) {
     const size_t b = bucket(fold_of(entry[static_cast<size_t>(id)]));
     const int32_t h = head[b];
@@ -259,11 +278,10 @@ class chain_image {
     ++c.chained;
     if (depth[b] > c.depth) c.depth = depth[b];
   }
-  // Takes out the node added as `number` (found along its chain).
+  // Takes out a node (the head hands its count to the next).
   void unlink(hash_node* n, const bucket_of& bucket, Counts& c) {
     const size_t b = bucket(n->fold);
-    int32_t id = head[b];
-    while (id >= 0 && static_cast<uint32_t>(entry[static_cast<size_t>(id)]) != n->replay_id) id = next[static_cast<size_t>(id)];
+    const int32_t id = current(n->replay_id);
     if (id < 0) return;
     const auto i = static_cast<size_t>(id);
     const int32_t before = prev[i], after = next[i];
@@ -289,6 +307,7 @@ class chain_image {
   // second. Counted in one pass and placed in a second; the new numbers follow the new listing.
   void regrow(uint32_t size, Counts& c) {
     const bucket_of bucket(size);
+    where_valid_ = false;
     walk_.clear();
     for (size_t b = 0; b < head.size(); ++b)
       for (int32_t id = head[b]; id >= 0; id = next[static_cast<size_t>(id)]) walk_.push_back(entry[static_cast<size_t>(id)]);
@@ -341,6 +360,8 @@ class chain_image {
   };
   std::vector<uint64_t> walk_;
   std::vector<Place> places_;
+  std::vector<int32_t> where_;
+  bool where_valid_ = false;
 };
 
 }  // namespace
@@ -496,7 +517,8 @@ bool hash_table::replace_value(hash_node* n, const char* value) {
 short hash_table::set(const char* key, const char* value, short auto_resize) {
   if (!has_buckets() || !key) return 0;
   const std::string_view key_text(key);
-  if (hash_node** found = index_.find(key_text)) {
+  const auto spot = index_.probe(key_text);
+  if (hash_node** found = spot.found) {
     if (!replace_value(*found, value)) return 0;
     if (auto_resize) {
       if (!pending_.empty() && pending_.back().kind == Pending::decide && pending_.back().repeat < 1000000)
@@ -515,6 +537,7 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   n->next = nullptr;
   n->chain_count = -1;  // fold not computed yet
   n->value_inline = value_inline;
+  n->erased = false;
   n->key = reinterpret_cast<char*>(n + 1);
   std::memcpy(n->key, key, key_text.size() + 1);
   n->value = const_cast<char*>(value);
@@ -527,7 +550,7 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   try {
     pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
     try {
-      index_.insert_new(key_text, n);
+      index_.insert_at(spot, n);
     } catch (...) {
       pending_.pop_back();
       throw;
@@ -561,6 +584,7 @@ short hash_table::erase(const char* key) {
   }
   if (folded_) fold_out(n);
   index_.erase(std::string_view(n->key));
+  n->erased = true;
   return 1;
 }
 
