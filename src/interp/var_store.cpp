@@ -298,8 +298,8 @@ bool write_plain_value(zorimVar* var, const char* text, size_t n) {
 zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent, const char* proc_name) {
   FrameNode* frame = frame_pool().take();
   if (!frame) return nullptr;
-  if (proc_name && !(frame->rec.proc_name =
-                         block_for({frame->spare_name, frame->spare_name_size}, proc_name, std::strlen(proc_name)))) {
+  if (proc_name && !(frame->rec.proc_name = block_for({frame->spare_name, frame->spare_name_size}, proc_name,
+                                                      std::strlen(proc_name), &frame->proc_name_size))) {
     frame_pool().give(frame);
     return nullptr;
   }
@@ -333,7 +333,8 @@ void frame_release(zorimCallFrame* rec) {
   // Records unset here but still held by links outlive the frame: they can no longer come back
   // into it.
   for (VarNode* node : frame->unset) node->owner = nullptr;
-  keep_spare({frame->spare_name, frame->spare_name_size}, rec->proc_name);
+  keep_spare({frame->spare_name, frame->spare_name_size}, rec->proc_name, frame->proc_name_size);
+  frame->proc_name_size = 0;
   if (frame->index.bucket_count() > kPooledBuckets) {
     NodePool<FrameNode>::drop(frame);
     return;

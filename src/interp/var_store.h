@@ -63,6 +63,7 @@ struct FrameNode {
   std::vector<VarNode*> unset;  // records of this frame unset while a link still holds them
   char* spare_name = nullptr;   // the block of a released frame's procedure name, for the next
   uint32_t spare_name_size = 0;  // its usable bytes
+  uint32_t proc_name_size = 0;   // the usable bytes of `rec.proc_name`'s block (only frames set it)
 };
 
 inline VarNode* node_of(zorimVar* v) { return reinterpret_cast<VarNode*>(v); }
