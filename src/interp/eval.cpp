@@ -161,7 +161,13 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
       if (joined || !single) quick = false;
       const char first_char = t.length ? text[t.start] : 0;
       const bool plain_var = t.type == PT_VAR && t.sub_start < 0 && first_char && first_char != '$' && first_char != '{';
-      command_words.push_back(PlannedWord{static_cast<uint32_t>(i), t.start, t.length, t.type, plain_var});
+      PlannedWord w{static_cast<uint32_t>(i), t.start, t.length, t.type, plain_var, 0};
+      if (t.type <= PT_STR) {
+        w.literal = static_cast<uint32_t>(reuse.literals.size());
+        reuse.literals.insert(reuse.literals.end(), text + t.start, text + t.start + t.length);
+        reuse.literals.resize((reuse.literals.size() + 8) & ~size_t{7}, 0);
+      }
+      command_words.push_back(w);
       ++words;
     }
     if (!ends) continue;
@@ -203,6 +209,7 @@ int Evaluation::run() {
   const Program::Reuse& reuse = *program_.reuse;
   hints_ = program_.reuse->hints.data();  // the hints change as commands are found again
   const PlannedWord* plan_words = reuse.plan_words.data();
+  const char* literals = reuse.literals.data();
   for (const PlannedCommand& c : reuse.plan) {
     if (c.count == 0) {
       int code = ZORIM_OK;
@@ -213,12 +220,16 @@ int Evaluation::run() {
     interp_->result_kind = 0;
     const PlannedWord* word = plan_words + c.words;
     for (uint32_t k = 0; k < c.count; ++k) {
+      if (word[k].type <= PT_STR) {
+        words_.start_padded(literals + word[k].literal, word[k].length);
+        continue;
+      }
       std::string_view piece(program_.text + word[k].start, word[k].length);
       if (word[k].plain_var && hint_holds(interp_, hints_[word[k].token].var)) {
         // A plain record found before: its text as plain_variable_piece gives it.
         const zorimVar* var = hints_[word[k].token].var.var;
         if (var->type != ZORIM_VAR_FIELD && var->type != ZORIM_VAR_DICTIONARY) {
-          words_.start(var->val ? std::string_view(var->val) : std::string_view());
+          words_.start_text(var->val ? var->val : "");
           continue;
         }
       }

@@ -51,6 +51,7 @@ struct PlannedWord {
   uint32_t length = 0;
   uint8_t type = PT_ESC;
   bool plain_var = false;  // `$name`: no subscript, no name through another name
+  uint32_t literal = 0;    // a literal's text in `Program::Reuse::literals`
 };
 struct PlannedCommand {
   uint32_t first = 0;   // its first token
@@ -97,6 +98,8 @@ struct Program {
     // The commands in order, and the token of each word of the quick ones.
     std::vector<PlannedCommand> plan;
     std::vector<PlannedWord> plan_words;
+    // The literal words' texts, each at a multiple of 8 bytes and followed by zeros up to the next.
+    std::vector<char> literals;
   };
   mutable std::unique_ptr<Reuse> reuse;
 

@@ -558,15 +558,22 @@ RecentText& recent_slot(const char* at, size_t length) {
   return slots[((bits >> 3) ^ (bits >> 9) ^ length) % kRecentTexts];
 }
 
+// The parsed form kept for a text given again from the same place, or null.
+const ParsedRef* recent_parsed(Mode mode, bool older, std::string_view text) {
+  if (text.size() > kLargestRecent) return nullptr;
+  const RecentText& recent = recent_slot(text.data(), text.size());
+  if (recent.at != text.data()) return nullptr;
+  const std::string& kept = recent.parsed->source;
+  if (kept.size() == text.size() + 2 && kept[0] == static_cast<char>(mode) && kept[1] == (older ? 'o' : 'c') &&
+      std::memcmp(kept.data() + 2, text.data(), text.size()) == 0)
+    return &recent.parsed;
+  return nullptr;
+}
+
 ParsedRef parsed_for(Mode mode, std::string_view text) {
   const bool older = older_command_set();
+  if (const ParsedRef* kept = recent_parsed(mode, older, text)) return *kept;
   RecentText* recent = text.size() <= kLargestRecent ? &recent_slot(text.data(), text.size()) : nullptr;
-  if (recent && recent->at == text.data()) {
-    const std::string& kept = recent->parsed->source;
-    if (kept.size() == text.size() + 2 && kept[0] == static_cast<char>(mode) && kept[1] == (older ? 'o' : 'c') &&
-        std::memcmp(kept.data() + 2, text.data(), text.size()) == 0)
-      return recent->parsed;
-  }
   static std::string key;
   key.assign(1, static_cast<char>(mode));
   key += older ? 'o' : 'c';
@@ -603,6 +610,39 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
   }
   return parsed;
 }
+
+// The parsed form of a text, held while an evaluation runs it however the caches change
+// meanwhile. A text given again from the same place at the same depth of nested evaluations is
+// still held from the run before: holding it again costs no count of references.
+class HeldParsed {
+ public:
+  HeldParsed(Mode mode, std::string_view text) {
+    if (const ParsedRef* kept = recent_parsed(mode, older_command_set(), text)) {
+      std::vector<ParsedRef>& held = depths();
+      if (held.size() <= depth_) held.resize(depth_ + 1);
+      if (held[depth_] != *kept) held[depth_] = *kept;
+      parsed_ = kept->get();
+    } else {
+      own_ = parsed_for(mode, text);
+      parsed_ = own_.get();
+    }
+    ++depth_;
+  }
+  ~HeldParsed() { --depth_; }
+  HeldParsed(const HeldParsed&) = delete;
+  HeldParsed& operator=(const HeldParsed&) = delete;
+  const Parsed& operator*() const { return *parsed_; }
+  const Parsed* operator->() const { return parsed_; }
+
+ private:
+  static std::vector<ParsedRef>& depths() {
+    static std::vector<ParsedRef> held;
+    return held;
+  }
+  static inline size_t depth_ = 0;
+  ParsedRef own_;
+  const Parsed* parsed_ = nullptr;
+};
 
 // ---- Running ----
 
@@ -1087,7 +1127,7 @@ int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue&
   if (!interp) return ZORIM_ERROR;
   if (!text || !*text) return interp->last_subst_code;
   try {
-    ParsedRef parsed = parsed_for(prepass ? Mode::Expr : Mode::Condition, text);
+    const HeldParsed parsed(prepass ? Mode::Expr : Mode::Condition, text);
     if (prepass) {
       *aop_code = parsed->aop_code;
       if (parsed->aop_code != 0) return ZORIM_ERROR;
@@ -1195,7 +1235,7 @@ char* zorimEvalInfix(zorimInterpreter* interp, char** cursor, int* error) {
   const char* text = *cursor;
   *cursor += std::strlen(text);
   try {
-    zorim::ParsedRef parsed = zorim::parsed_for(zorim::Mode::Infix, text);
+    const zorim::HeldParsed parsed(zorim::Mode::Infix, text);
     zorim::Runner runner(interp, *parsed);
     return zorim::heap_value(runner.run(*error));
   } catch (const std::exception& e) {
