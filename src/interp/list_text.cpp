@@ -190,6 +190,13 @@ void append_double_quoted(std::string& out, std::string_view w) {
   out += '"';
 }
 
+// `eval` given one text that starts with a brace group runs the group's content as the script:
+// a first word that would act there as more than its words (a command end, a bracket, a
+// variable, a comment) is not written in braces.
+bool runs_as_script(std::string_view w) {
+  return w.front() == '#' || w.find_first_of(";[$\r\n") != std::string_view::npos;
+}
+
 // The text of a word starting with '{' is taken as list text already when it is one brace group
 // closed at its last character.
 bool is_one_group(std::string_view w) {
@@ -214,7 +221,7 @@ void append_list_word(std::string& out, std::string_view word, bool first) {
     out += "{}";
   } else if (!separator && reads_back_bare(word, first)) {
     out += word;
-  } else if (reads_back_braced(word)) {
+  } else if (reads_back_braced(word) && !(first && runs_as_script(word))) {
     out.append(1, '{').append(word).append(1, '}');
   } else {
     append_double_quoted(out, word);
