@@ -130,12 +130,12 @@ class Evaluation {
 // length of the dispatch: a later command may have the same word vector.
 class LiteralWords {
  public:
-  LiteralWords(char** argv, const std::vector<Token>& tokens, const uint32_t* word, uint32_t count, TokenHint* hints) {
+  LiteralWords(char** argv, const PlannedWord* word, uint32_t count, TokenHint* hints) {
     WordHints& literal = detail::g_word_hints;
     literal.argv = argv;
     for (uint32_t k = 1; k < WordHints::kWords; ++k) {
-      const bool plain = k < count && tokens[word[k]].type <= PT_STR;
-      literal.hints[k] = plain ? &hints[word[k]].var : nullptr;
+      const bool plain = k < count && word[k].type <= PT_STR;
+      literal.hints[k] = plain ? &hints[word[k].token].var : nullptr;
     }
   }
   ~LiteralWords() { detail::g_word_hints.argv = nullptr; }
@@ -146,11 +146,11 @@ class LiteralWords {
 static_assert(PT_ESC < PT_CMD && PT_STR < PT_CMD && PT_VAR > PT_CMD, "literal pieces sort before the others");
 
 // Plans the commands of a program that runs again (see PlannedCommand).
-void make_plan(const std::vector<Token>& tokens, Program::Reuse& reuse) {
+void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reuse& reuse) {
   size_t first = 0;
   bool quick = true;
   size_t words = 0;
-  std::vector<uint32_t> command_words;
+  std::vector<PlannedWord> command_words;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     const bool ends = t.type == PT_EOL;
@@ -159,7 +159,15 @@ void make_plan(const std::vector<Token>& tokens, Program::Reuse& reuse) {
       const bool joined = i > first && tokens[i - 1].type != PT_SEP && tokens[i - 1].type != PT_EOL;
       const bool single = t.type == PT_ESC || t.type == PT_STR || t.type == PT_VAR || t.type == PT_CMD;
       if (joined || !single) quick = false;
-      command_words.push_back(static_cast<uint32_t>(i));
+      const char first_char = t.length ? text[t.start] : 0;
+      const bool plain_var = t.type == PT_VAR && t.sub_start < 0 && first_char && first_char != '$' && first_char != '{';
+      PlannedWord w{static_cast<uint32_t>(i), t.start, t.length, t.type, plain_var, 0};
+      if (t.type <= PT_STR) {
+        w.literal = static_cast<uint32_t>(reuse.literals.size());
+        reuse.literals.insert(reuse.literals.end(), text + t.start, text + t.start + t.length);
+        reuse.literals.resize((reuse.literals.size() + 8) & ~size_t{7}, 0);
+      }
+      command_words.push_back(w);
       ++words;
     }
     if (!ends) continue;
@@ -190,7 +198,7 @@ int Evaluation::run() {
   if (program_.runs < 2 && ++program_.runs == 2) {
     auto reuse = std::make_unique<Program::Reuse>();
     reuse->hints.resize(tokens.size());
-    make_plan(tokens, *reuse);
+    make_plan(program_.text, tokens, *reuse);
     program_.reuse = std::move(reuse);
   }
   if (!program_.reuse || subst_only_ || keep_vars_) {
@@ -200,7 +208,8 @@ int Evaluation::run() {
   }
   const Program::Reuse& reuse = *program_.reuse;
   hints_ = program_.reuse->hints.data();  // the hints change as commands are found again
-  const uint32_t* plan_words = reuse.plan_words.data();
+  const PlannedWord* plan_words = reuse.plan_words.data();
+  const char* literals = reuse.literals.data();
   for (const PlannedCommand& c : reuse.plan) {
     if (c.count == 0) {
       int code = ZORIM_OK;
@@ -209,19 +218,29 @@ int Evaluation::run() {
     }
     // Only a dictionary left by this command's own bracketed words counts for `set`.
     interp_->result_kind = 0;
-    const uint32_t* word = plan_words + c.words;
+    const PlannedWord* word = plan_words + c.words;
     for (uint32_t k = 0; k < c.count; ++k) {
-      const Token& t = tokens[word[k]];
-      std::string_view piece = program_.token_text(t);
-      if (t.type >= PT_CMD && !piece_of(word[k], piece)) return code_;  // `$` and brackets
+      if (word[k].type <= PT_STR) {
+        words_.start_padded(literals + word[k].literal, word[k].length);
+        continue;
+      }
+      std::string_view piece(program_.text + word[k].start, word[k].length);
+      if (word[k].plain_var && hint_holds(interp_, hints_[word[k].token].var)) {
+        // A plain record found before: its text as plain_variable_piece gives it.
+        const zorimVar* var = hints_[word[k].token].var.var;
+        if (var->type != ZORIM_VAR_FIELD && var->type != ZORIM_VAR_DICTIONARY) {
+          words_.start_text(var->val ? var->val : "");
+          continue;
+        }
+      }
+      if (word[k].type >= PT_CMD && !piece_of(word[k].token, piece)) return code_;  // `$` and brackets
       words_.start(piece);
     }
-    const Token& head = tokens[word[0]];
-    CommandHint* hint = head.type == PT_STR || head.type == PT_ESC ? &hints_[word[0]].command : nullptr;
+    CommandHint* hint = word[0].type <= PT_STR ? &hints_[word[0].token].command : nullptr;
     char** argv = words_.argv();
     Outcome outcome;
     {
-      const LiteralWords literal(argv, tokens, word, c.count, hints_);
+      const LiteralWords literal(argv, word, c.count, hints_);
       outcome = dispatch_command(interp_, words_.count(), argv, hint);
     }
     words_.clear();

@@ -45,6 +45,14 @@ struct TokenHint {
 // A command of a script run more than once, as the evaluator's quick path takes it: when every
 // word is a single token (a literal, a `$` reference or a bracket), the words are the tokens'
 // pieces in order, with no joining and no expansion.
+struct PlannedWord {
+  uint32_t token = 0;  // the token that is the whole word
+  uint32_t start = 0;  // and its text, kept here to spare a look at the token
+  uint32_t length = 0;
+  uint8_t type = PT_ESC;
+  bool plain_var = false;  // `$name`: no subscript, no name through another name
+  uint32_t literal = 0;    // a literal's text in `Program::Reuse::literals`
+};
 struct PlannedCommand {
   uint32_t first = 0;   // its first token
   uint32_t end = 0;     // one past its end-of-command token (or the last token, for a tail)
@@ -89,7 +97,9 @@ struct Program {
     std::vector<TokenHint> hints;  // one per token
     // The commands in order, and the token of each word of the quick ones.
     std::vector<PlannedCommand> plan;
-    std::vector<uint32_t> plan_words;
+    std::vector<PlannedWord> plan_words;
+    // The literal words' texts, each at a multiple of 8 bytes and followed by zeros up to the next.
+    std::vector<char> literals;
   };
   mutable std::unique_ptr<Reuse> reuse;
 

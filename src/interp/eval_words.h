@@ -15,7 +15,9 @@ namespace zorim {
 
 class WordList {
  public:
-  WordList() = default;
+  // The list the last evaluation gave back, when there is one: taken here so that the first word
+  // already finds its buffer.
+  WordList() : s_(spare_) { spare_ = nullptr; }
   ~WordList() {
     if (s_) release(s_);
   }
@@ -35,6 +37,41 @@ class WordList {
       return;
     }
     start_new(piece);
+  }
+
+  // start() for a piece of `n` bytes followed by zeros up to a multiple of 8 bytes (at least one
+  // zero): copied eight bytes at a time.
+  void start_padded(const char* padded, size_t n) {
+    const size_t whole = (n + 8) & ~size_t{7};
+    if (Storage* s = s_; s && s->count < s->words.size() && whole <= s->words[s->count].cap) {
+      const size_t i = s->count;
+      Word& w = s->words[i];
+      for (size_t k = 0; k < whole; k += 8) std::memcpy(w.buf + k, padded + k, 8);
+      w.len = n;
+      s->argv[i] = w.buf;
+      s->argv[i + 1] = nullptr;
+      s->count = i + 1;
+      return;
+    }
+    start(std::string_view(padded, n));
+  }
+
+  // start() for a terminated text, measured while it is copied.
+  void start_text(const char* text) {
+    if (Storage* s = s_; s && s->count < s->words.size()) {
+      const size_t i = s->count;
+      Word& w = s->words[i];
+      for (size_t k = 0; k < w.cap; ++k) {
+        if (!(w.buf[k] = text[k])) {
+          w.len = k;
+          s->argv[i] = w.buf;
+          s->argv[i + 1] = nullptr;
+          s->count = i + 1;
+          return;
+        }
+      }
+    }
+    start(text);
   }
 
   void append(std::string_view piece) {
@@ -134,10 +171,6 @@ class WordList {
   static inline Storage* spare_ = nullptr;
 
   static Storage* acquire() {
-    if (Storage* s = spare_) {
-      spare_ = nullptr;
-      return s;
-    }
     auto& free_lists = pool();
     if (free_lists.empty()) return new Storage();
     Storage* s = free_lists.back();

@@ -102,7 +102,7 @@ int32_t zorimCommandExpr(zorimInterpreter* interp, int32_t argc, char** argv, vo
     return ZORIM_OK;
   }
   if ((code == ZORIM_OK || code == ZORIM_RETURN) && v.has) {
-    if (!v.text.empty()) set_result_text(interp, v.text.data(), v.text.size());
+    if (!v.text.empty() && !v.in_result) set_result_text(interp, v.text.data(), v.text.size());
     return code;
   }
   set_result_copy(interp, "Error found in expr. Check expression arguments");

@@ -118,9 +118,13 @@ struct Parsed {
   bool too_complex = false;
   std::vector<Walk> walks;      // walks[0] is the whole text
   std::vector<Branch> branches;
-  bool integer_shape = false;   // only literals, `$name` operands, groups and binary operators
+  // A text of literals, `$name` operands, groups and binary operators whose every walk ends with
+  // one operator's value: its operands and operators in the order the general walk takes them.
+  std::vector<const Step*> integer_program;
   std::string_view key() const { return source; }
-  size_t bytes() const { return source.size() * 2 + copy.size() + walks.size() * 64; }
+  size_t bytes() const {
+    return source.size() * 2 + copy.size() + walks.size() * 64 + integer_program.size() * sizeof(const Step*);
+  }
 };
 using ParsedRef = std::shared_ptr<const Parsed>;
 using ParsedCache = BoundedCache<Parsed>;
@@ -485,6 +489,51 @@ class Parser {
   int depth_count_ = 0;
 };
 
+// ---- Integer texts ----
+
+constexpr size_t kIntegerDepth = 64;  // operands held at once by an integer program
+
+// Lays out walk `index` as the general walk runs it: an operand where it is pushed, an operator
+// where it takes the two on top. False when the walk holds anything else, or leaves other than
+// one operator's value (a lone operand names a variable; a list is joined; an operand missing).
+bool lay_out_integers(const Parsed& parsed, uint32_t index, std::vector<const Step*>& out, size_t below) {
+  size_t size = 0;
+  bool computed = false;  // the value on top is an operator's
+  const Step* pending = nullptr;
+  auto apply = [&]() {
+    out.push_back(pending);
+    --size;
+    computed = true;
+    pending = nullptr;
+  };
+  for (const Step& step : parsed.walks[index].steps) {
+    switch (step.op) {
+      case Step::PushWritten:
+        if (step.operand == Operand::General) return false;
+        out.push_back(&step);
+        computed = false;
+        break;
+      case Step::PushGroup:
+        if (!lay_out_integers(parsed, step.index, out, below + size)) return false;
+        computed = true;
+        break;
+      case Step::SetOperator:
+        if (step.arity != 2 || step.text == ",") return false;
+        pending = &step;
+        continue;
+      default:
+        return false;
+    }
+    if (++size + below > kIntegerDepth) return false;
+    if (pending && size >= 2) apply();
+  }
+  if (pending) {
+    if (size < 2) return false;
+    apply();
+  }
+  return size == 1 && computed;
+}
+
 // ---- The cache of parsed texts ----
 
 enum class Mode : char { Expr = 'X', Condition = 'C', Infix = 'I' };
@@ -509,15 +558,22 @@ RecentText& recent_slot(const char* at, size_t length) {
   return slots[((bits >> 3) ^ (bits >> 9) ^ length) % kRecentTexts];
 }
 
+// The parsed form kept for a text given again from the same place, or null.
+const ParsedRef* recent_parsed(Mode mode, bool older, std::string_view text) {
+  if (text.size() > kLargestRecent) return nullptr;
+  const RecentText& recent = recent_slot(text.data(), text.size());
+  if (recent.at != text.data()) return nullptr;
+  const std::string& kept = recent.parsed->source;
+  if (kept.size() == text.size() + 2 && kept[0] == static_cast<char>(mode) && kept[1] == (older ? 'o' : 'c') &&
+      std::memcmp(kept.data() + 2, text.data(), text.size()) == 0)
+    return &recent.parsed;
+  return nullptr;
+}
+
 ParsedRef parsed_for(Mode mode, std::string_view text) {
   const bool older = older_command_set();
+  if (const ParsedRef* kept = recent_parsed(mode, older, text)) return *kept;
   RecentText* recent = text.size() <= kLargestRecent ? &recent_slot(text.data(), text.size()) : nullptr;
-  if (recent && recent->at == text.data()) {
-    const std::string& kept = recent->parsed->source;
-    if (kept.size() == text.size() + 2 && kept[0] == static_cast<char>(mode) && kept[1] == (older ? 'o' : 'c') &&
-        std::memcmp(kept.data() + 2, text.data(), text.size()) == 0)
-      return recent->parsed;
-  }
   static std::string key;
   key.assign(1, static_cast<char>(mode));
   key += older ? 'o' : 'c';
@@ -544,16 +600,8 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
     parser.plain(text);
   }
   parser.parse();
-  parsed->integer_shape = !parsed->too_complex && std::all_of(parsed->walks.begin(), parsed->walks.end(), [](const Walk& w) {
-    return std::all_of(w.steps.begin(), w.steps.end(), [](const Step& step) {
-      switch (step.op) {
-        case Step::PushWritten: return step.operand != Operand::General;
-        case Step::PushGroup: return true;
-        case Step::SetOperator: return step.arity == 2 && step.text != ",";
-        default: return false;
-      }
-    });
-  });
+  if (!parsed->too_complex && !lay_out_integers(*parsed, 0, parsed->integer_program, 0))
+    parsed->integer_program.clear();
   // A pre-pass refused for nesting reports as it runs: such a text is not kept, so every
   // evaluation reports again.
   if (key.size() <= kLargestCached && parsed->aop_code != 2) {
@@ -562,6 +610,39 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
   }
   return parsed;
 }
+
+// The parsed form of a text, held while an evaluation runs it however the caches change
+// meanwhile. A text given again from the same place at the same depth of nested evaluations is
+// still held from the run before: holding it again costs no count of references.
+class HeldParsed {
+ public:
+  HeldParsed(Mode mode, std::string_view text) {
+    if (const ParsedRef* kept = recent_parsed(mode, older_command_set(), text)) {
+      std::vector<ParsedRef>& held = depths();
+      if (held.size() <= depth_) held.resize(depth_ + 1);
+      if (held[depth_] != *kept) held[depth_] = *kept;
+      parsed_ = kept->get();
+    } else {
+      own_ = parsed_for(mode, text);
+      parsed_ = own_.get();
+    }
+    ++depth_;
+  }
+  ~HeldParsed() { --depth_; }
+  HeldParsed(const HeldParsed&) = delete;
+  HeldParsed& operator=(const HeldParsed&) = delete;
+  const Parsed& operator*() const { return *parsed_; }
+  const Parsed* operator->() const { return parsed_; }
+
+ private:
+  static std::vector<ParsedRef>& depths() {
+    static std::vector<ParsedRef> held;
+    return held;
+  }
+  static inline size_t depth_ = 0;
+  ParsedRef own_;
+  const Parsed* parsed_ = nullptr;
+};
 
 // ---- Running ----
 
@@ -668,6 +749,9 @@ class Runner {
     return ZORIM_OK;
   }
 
+  // Whether run() left its value as the result, written as the value's text.
+  bool value_in_result() const { return in_result_; }
+
   // zorimEvalInfix over the parsed text: a value, or none with `error` set (0 when the walk gave
   // nothing without failing).
   std::optional<Value> run(int& error) {
@@ -683,10 +767,10 @@ class Runner {
       return std::nullopt;
     }
     const Switches& sw = switches();
-    if (parsed_.integer_shape && !interp_->trace_on && !sw.stacktrace && !sw.single_step) {
+    if (!parsed_.integer_program.empty() && !interp_->trace_on && !sw.stacktrace && !sw.single_step) {
       IntegerRun quick;
       int64_t value;
-      if (integer_walk(0, value, quick)) {
+      if (integer_run(value, quick)) {
         interp_->commands_run += quick.operations;
         interp_->result_kind = 0;
         Value v;
@@ -694,8 +778,12 @@ class Runner {
         v.number = value;
         char text[kIntTextSize];
         v.text.assign(text, write_int(text, value));
-        if (quick.last == value) set_result_text(interp_, v.text.data(), v.text.size());
-        else set_result_text(interp_, text, write_int(text, quick.last));
+        if (quick.last == value) {
+          set_result_text(interp_, v.text.data(), v.text.size());
+          in_result_ = true;
+        } else {
+          set_result_text(interp_, text, write_int(text, quick.last));
+        }
         return v;
       }
     }
@@ -755,52 +843,27 @@ class Runner {
     int64_t last = 0;  // the last operator's value
   };
 
-  bool integer_walk(uint32_t index, int64_t& out, IntegerRun& run) {
-    constexpr size_t kDepth = 4;
-    int64_t stack[kDepth];
-    bool computed[kDepth];  // an operator's value, not a written operand
+  bool integer_run(int64_t& out, IntegerRun& run) {
+    if (numeric_names_listed()) return false;  // each walk's value would be looked up
+    int64_t stack[kIntegerDepth];
     size_t size = 0;
-    const Step* pending = nullptr;
-    auto apply = [&]() {
-      const FoundOperator& found = operator_command(*pending);
-      int64_t r;
-      if (found.quick == QuickOp::None || !quick_apply(found.quick, stack[size - 2], stack[size - 1], r)) return false;
-      --size;
-      stack[size - 1] = r;
-      computed[size - 1] = true;
-      ++run.operations;
-      run.last = r;
-      pending = nullptr;
-      return true;
-    };
-    for (const Step& step : parsed_.walks[index].steps) {
-      if (size == kDepth) return false;
-      switch (step.op) {
-        case Step::PushWritten:
-          if (step.operand == Operand::Integer) {
-            stack[size] = step.number;
-          } else {
-            zorimVar* var = find_variable(step);
-            if (!var || var->type != ZORIM_VAR_AUTO || var->parent || !small_decimal(var->val ? var->val : "", stack[size]))
-              return false;
-          }
-          computed[size++] = false;
-          break;
-        case Step::PushGroup:
-          if (!integer_walk(step.index, stack[size], run)) return false;
-          computed[size++] = true;
-          break;
-        case Step::SetOperator:
-          pending = &step;
-          continue;
-        default:
+    for (const Step* step : parsed_.integer_program) {
+      if (step->op == Step::SetOperator) {
+        const FoundOperator& found = operator_command(*step);
+        int64_t r;
+        if (found.quick == QuickOp::None || !quick_apply(found.quick, stack[size - 2], stack[size - 1], r)) return false;
+        stack[--size - 1] = r;
+        ++run.operations;
+        run.last = r;
+      } else if (step->operand == Operand::Integer) {
+        stack[size++] = step->number;
+      } else {
+        zorimVar* var = find_variable(*step);
+        if (!var || var->type != ZORIM_VAR_AUTO || var->parent || !small_decimal(var->val ? var->val : "", stack[size]))
           return false;
+        ++size;
       }
-      if (pending && size >= 2 && !apply()) return false;
     }
-    if (pending && (size < 2 || !apply())) return false;
-    // One value, an operator's, that names no variable.
-    if (size != 1 || !computed[0] || numeric_names_listed()) return false;
     out = stack[0];
     return true;
   }
@@ -1047,6 +1110,7 @@ class Runner {
   std::vector<std::string> results_;
   bool result_pending_ = false;
   int64_t pending_result_ = 0;
+  bool in_result_ = false;
   std::unique_ptr<StackPool::Stack> owned_stack_;  // taken by the first general walk
   StackPool::Stack* stack_ = nullptr;
 };
@@ -1059,10 +1123,11 @@ char* heap_value(std::optional<Value> v) { return v ? heap_copy(text_of(*v)) : n
 int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue& value, bool prepass,
                     int16_t* aop_code) {
   value.has = false;
+  value.in_result = false;
   if (!interp) return ZORIM_ERROR;
   if (!text || !*text) return interp->last_subst_code;
   try {
-    ParsedRef parsed = parsed_for(prepass ? Mode::Expr : Mode::Condition, text);
+    const HeldParsed parsed(prepass ? Mode::Expr : Mode::Condition, text);
     if (prepass) {
       *aop_code = parsed->aop_code;
       if (parsed->aop_code != 0) return ZORIM_ERROR;
@@ -1082,6 +1147,7 @@ int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue&
     if (v) {
       value.text.swap(materialize(*v));
       value.has = true;
+      value.in_result = runner.value_in_result();
     }
     if (error) interp->last_subst_code = ZORIM_ERROR;
     else if (interp->last_subst_code == ZORIM_OK && !value.has) interp->last_subst_code = ZORIM_ERROR;
@@ -1169,7 +1235,7 @@ char* zorimEvalInfix(zorimInterpreter* interp, char** cursor, int* error) {
   const char* text = *cursor;
   *cursor += std::strlen(text);
   try {
-    zorim::ParsedRef parsed = zorim::parsed_for(zorim::Mode::Infix, text);
+    const zorim::HeldParsed parsed(zorim::Mode::Infix, text);
     zorim::Runner runner(interp, *parsed);
     return zorim::heap_value(runner.run(*error));
   } catch (const std::exception& e) {

@@ -76,6 +76,7 @@ void register_expression_commands(CommandBatch& batch);
 struct ExpressionValue {
   std::string text;
   bool has = false;
+  bool in_result = false;  // the interpreter's result was last written with exactly this text
 };
 // zorimEvalExpression, with `expr`'s pre-pass when `prepass` is set: the pre-pass code goes to
 // *aop_code (a failure gives 1 with nothing run; a pre-pass that leaves nothing gives 0 and no

@@ -59,7 +59,11 @@ class ElementTexts {
   void split(const char* text, bool keep_empty);
   size_t size() const { return starts_.size(); }
   const char* operator[](size_t i) const { return store_.data() + starts_[i]; }
+  // Element i, or "" past the last one.
+  const char* text_or_empty(size_t i) const { return i < starts_.size() ? (*this)[i] : ""; }
   size_t length(size_t i) const { return (i + 1 < starts_.size() ? starts_[i + 1] : store_.size()) - starts_[i] - 1; }
+  // The bytes of every element and its terminator.
+  size_t bytes() const { return store_.size(); }
 
  private:
   std::string store_;

@@ -44,10 +44,10 @@ class Script {
   zorim::ProgramRef program_;
 };
 
-// A list split once, empty elements kept.
-std::unique_ptr<zorim::SplitItems> split_list(const char* text) {
-  auto items = std::make_unique<zorim::SplitItems>();
-  items->adopt(zorimListElements(text, items->holder(), nullptr, 0, 1));
+// A list split once, empty elements kept, in one block.
+std::unique_ptr<zorim::ElementTexts> split_list(const char* text) {
+  auto items = std::make_unique<zorim::ElementTexts>();
+  items->split(text, true);
   return items;
 }
 
@@ -93,28 +93,28 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
     return ZORIM_ERROR;
   }
   struct Pair {
-    zorim::SplitItems* names;
-    zorim::SplitItems* values;
-    int position = 0;
+    zorim::ElementTexts* names;
+    zorim::ElementTexts* values;
+    size_t position = 0;
   };
-  std::vector<std::unique_ptr<zorim::SplitItems>> lists;
+  std::vector<std::unique_ptr<zorim::ElementTexts>> lists;
   std::vector<Pair> pairs;
   int64_t passes = 0, most_names = 0, most_values = 0;
   for (int32_t i = 1; i < argc - 1; i += 2) {
     lists.push_back(split_list(argv[i]));
-    zorim::SplitItems* names = lists.back().get();
+    zorim::ElementTexts* names = lists.back().get();
     lists.push_back(split_list(argv[i + 1]));
-    zorim::SplitItems* values = lists.back().get();
+    zorim::ElementTexts* values = lists.back().get();
     pairs.push_back(Pair{names, values});
-    most_names = std::max<int64_t>(most_names, names->size());
-    most_values = std::max<int64_t>(most_values, values->size());
+    most_names = std::max(most_names, static_cast<int64_t>(names->size()));
+    most_values = std::max(most_values, static_cast<int64_t>(values->size()));
     if (most_names > 0) passes = std::max(passes, (most_values + most_names - 1) / most_names);
   }
   Script body(argv[argc - 1]);
   for (int64_t pass = 0; pass < passes; ++pass) {
     for (Pair& pair : pairs) {
-      for (int k = 0; k < pair.names->size(); ++k) {
-        if (set_var(interp, (*pair.names)[k], (*pair.values)[pair.position++], -1) != 0) return ZORIM_ERROR;
+      for (size_t k = 0; k < pair.names->size(); ++k) {
+        if (set_var(interp, (*pair.names)[k], pair.values->text_or_empty(pair.position++), -1) != 0) return ZORIM_ERROR;
       }
     }
     const After after = after_body(body.run(interp));

@@ -44,17 +44,76 @@ int64_t read_operand_int(const char* text, bool* unknown_type) {
   return dec_to_int64_wrap(text, nullptr);
 }
 
-size_t write_int(char* out, int64_t value) {
-  char* end = std::to_chars(out, out + kIntTextSize - 1, value).ptr;
-  *end = 0;
-  return static_cast<size_t>(end - out);
+namespace {
+
+// Counters and sums are written on every pass of a loop: digits go out two at a time, and a number
+// past eight digits as 32-bit halves, which divide faster than one 64-bit value.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+unsigned decimal_digits(uint32_t v) {
+  unsigned n = 1;
+  for (; v >= 10; v /= 10) ++n;
+  return n;
 }
 
-size_t write_uint(char* out, uint64_t value) {
-  char* end = std::to_chars(out, out + kIntTextSize - 1, value).ptr;
-  *end = 0;
-  return static_cast<size_t>(end - out);
+// `v` in exactly as many digits as it has, ending at `end`.
+void put_digits(char* end, uint32_t v) {
+  for (; v >= 100; v /= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
+  }
+  if (v >= 10) {
+    std::memcpy(end - 2, kDigitPairs + 2 * v, 2);
+  } else {
+    end[-1] = static_cast<char>('0' + v);
+  }
 }
+
+// `v` (below 10^8) in exactly eight digits, zeros in front, from `p`.
+void put_eight_digits(char* p, uint32_t v) {
+  const uint32_t high = v / 10000, low = v % 10000;
+  std::memcpy(p, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(p + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(p + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(p + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// The digits of `u` from `p`, terminated; the end of the digits.
+char* write_digits(char* p, uint64_t u) {
+  constexpr uint64_t kEight = 100000000;
+  if (u < kEight) {
+    const unsigned n = decimal_digits(static_cast<uint32_t>(u));
+    put_digits(p + n, static_cast<uint32_t>(u));
+    p += n;
+  } else if (u < kEight * kEight) {
+    const auto high = static_cast<uint32_t>(u / kEight);
+    const unsigned n = decimal_digits(high);
+    put_digits(p + n, high);
+    put_eight_digits(p + n, static_cast<uint32_t>(u % kEight));
+    p += n + 8;
+  } else {
+    p = std::to_chars(p, p + 20, u).ptr;  // at most 20 digits
+  }
+  *p = 0;
+  return p;
+}
+
+}  // namespace
+
+size_t write_int(char* out, int64_t value) {
+  char* p = out;
+  auto u = static_cast<uint64_t>(value);
+  if (value < 0) {
+    *p++ = '-';
+    u = 0 - u;
+  }
+  return static_cast<size_t>(write_digits(p, u) - out);
+}
+
+size_t write_uint(char* out, uint64_t value) { return static_cast<size_t>(write_digits(out, value) - out); }
 
 size_t write_real(char* out, double value) {
   const char* special = std::isnan(value) ? "nan" : std::isinf(value) ? (value < 0 ? "-inf" : "inf") : nullptr;

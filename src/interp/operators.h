@@ -28,15 +28,24 @@ size_t write_real(char* out, double value);
 // A short plain decimal ("-"? and 1 to 18 digits): what loops and counters pass. Reading it by
 // the general rules gives the same value; it is no real text and its number kind is integer.
 inline bool small_decimal(const char* text, int64_t& value) {
-  const char* p = text + (text[0] == '-');
-  int64_t v = 0;
-  const char* start = p;
-  while (*p >= '0' && *p <= '9') {
-    if (p - start == 18) return false;
-    v = v * 10 + (*p++ - '0');
+  const char* start = text + (text[0] == '-');
+  const char* p = start;
+  uint64_t v = 0;
+  // Two digits a step: the text goes on at least to its terminator after a digit.
+  while (p - start <= 18) {
+    const unsigned d0 = static_cast<unsigned>(static_cast<unsigned char>(p[0])) - '0';
+    if (d0 > 9) break;
+    const unsigned d1 = static_cast<unsigned>(static_cast<unsigned char>(p[1])) - '0';
+    if (d1 > 9) {
+      v = v * 10 + d0;
+      ++p;
+      break;
+    }
+    v = v * 100 + d0 * 10 + d1;
+    p += 2;
   }
-  if (*p || p == start) return false;
-  value = text[0] == '-' ? -v : v;
+  if (*p || p == start || p - start > 18) return false;
+  value = text[0] == '-' ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "interp/var_payload.h"
 #include "platform/heap_block.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -68,26 +69,27 @@ NodePool<FrameNode>& frame_pool() {
 constexpr size_t kPooledBuckets = 64;  // frames with larger indexes give their memory back
 constexpr size_t kLinearVars = 8;      // frames with more records build a name index
 constexpr size_t kSpareBlock = 64;     // name and value blocks up to this size wait in pooled nodes
-constexpr size_t kSmallBlock = 32;     // short texts get a block of this size, fit for reuse
 
 // A block kept for reuse and its usable size.
 struct Spare {
   char*& block;
-  size_t& size;
+  uint32_t& size;
 };
+
+// A usable size as the records keep it: 0 (not known) past what 32 bits hold.
+uint32_t kept_size(size_t size) { return size <= UINT32_MAX ? static_cast<uint32_t>(size) : 0; }
 
 // A block holding the `n` bytes of `text` and a terminator: the spare when it holds them (it is
 // then taken), else a new one. Null when out of memory.
-char* block_for(Spare spare, const char* text, size_t n, size_t* size = nullptr) {
+char* block_for(Spare spare, const char* text, size_t n, uint32_t* size = nullptr) {
   char* block = spare.block;
   if (block && spare.size > n) {
     spare.block = nullptr;
     if (size) *size = spare.size;
   } else {
-    const size_t want = n < kSmallBlock ? kSmallBlock : n + 1;
-    block = static_cast<char*>(std::malloc(want));
+    block = static_cast<char*>(std::malloc(n + 1));
     if (!block) return nullptr;
-    if (size) *size = want;
+    if (size) *size = kept_size(zplat::heap_block_size(block));
   }
   if (n) std::memcpy(block, text, n);
   block[n] = 0;
@@ -101,7 +103,7 @@ void keep_spare(Spare spare, char* block, size_t known = 0) {
   const size_t size = spare.block ? 0 : known ? known : zplat::heap_block_size(block);
   if (size && size <= kSpareBlock) {
     spare.block = block;
-    spare.size = size;
+    spare.size = static_cast<uint32_t>(size);
   } else {
     std::free(block);
   }
@@ -195,7 +197,7 @@ void forget_unset(VarNode* node) {
 // Back to the start state field by field: assigning a whole new node clears its few hundred bytes
 // the slow way on every release.
 void reset_node(VarNode* node) {
-  static_assert(sizeof(VarNode) == 336, "a field added to VarNode is reset here too");
+  static_assert(sizeof(VarNode) == 312, "a field added to VarNode is reset here too");
   zorimVar& r = node->rec;  // the public layout never changes: its fields one by one
   r.val = r.name = r.subscript = nullptr;
   r.type = r.size = r.level = 0;
@@ -241,8 +243,8 @@ void destroy(VarNode* node) {
   if (node->rec.table || node->rec.stack || node->rec.list) release_var_payload(&node->rec);
   char* spare_name = node->spare_name;
   char* spare_val = node->spare_val;
-  size_t spare_name_size = node->spare_name_size;
-  size_t spare_val_size = node->spare_val_size;
+  uint32_t spare_name_size = node->spare_name_size;
+  uint32_t spare_val_size = node->spare_val_size;
   keep_spare({spare_name, spare_name_size}, node->rec.name, node->name_size);
   keep_spare({spare_val, spare_val_size}, node->rec.val);
   if (node->rec.subscript) std::free(node->rec.subscript);
@@ -296,8 +298,8 @@ bool write_plain_value(zorimVar* var, const char* text, size_t n) {
 zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent, const char* proc_name) {
   FrameNode* frame = frame_pool().take();
   if (!frame) return nullptr;
-  if (proc_name && !(frame->rec.proc_name =
-                         block_for({frame->spare_name, frame->spare_name_size}, proc_name, std::strlen(proc_name)))) {
+  if (proc_name && !(frame->rec.proc_name = block_for({frame->spare_name, frame->spare_name_size}, proc_name,
+                                                      std::strlen(proc_name), &frame->proc_name_size))) {
     frame_pool().give(frame);
     return nullptr;
   }
@@ -331,7 +333,8 @@ void frame_release(zorimCallFrame* rec) {
   // Records unset here but still held by links outlive the frame: they can no longer come back
   // into it.
   for (VarNode* node : frame->unset) node->owner = nullptr;
-  keep_spare({frame->spare_name, frame->spare_name_size}, rec->proc_name);
+  keep_spare({frame->spare_name, frame->spare_name_size}, rec->proc_name, frame->proc_name_size);
+  frame->proc_name_size = 0;
   if (frame->index.bucket_count() > kPooledBuckets) {
     NodePool<FrameNode>::drop(frame);
     return;
@@ -364,7 +367,7 @@ zorimVar* frame_find(zorimCallFrame* rec, const char* name) {
 }
 
 zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) {
-  if (!rec) return nullptr;
+  if (!rec || name.size() > UINT32_MAX) return nullptr;
   VarNode* node = var_pool().take();
   if (!node) return nullptr;
   node->rec.name = block_for({node->spare_name, node->spare_name_size}, name.data(), name.size(), &node->name_size);
@@ -372,7 +375,7 @@ zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) {
     var_pool().give(node);
     return nullptr;
   }
-  node->name_length = name.size();
+  node->name_length = static_cast<uint32_t>(name.size());
   node->rec.level = rec->level;
   node->owner = node_of(rec);
   if (!frame_relist(&node->rec)) {

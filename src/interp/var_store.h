@@ -18,10 +18,11 @@ struct FrameNode;
 struct VarNode {
   zorimVar rec{};
   int refs = 0;                   // 1 while listed in a frame, +1 for every link standing for it
+  uint32_t name_length = 0;       // strlen(rec.name): frames without an index compare names by it
   FrameNode* owner = nullptr;     // the frame it was created in; null once that frame is gone
-  size_t name_length = 0;         // strlen(rec.name): frames without an index compare names by it
   VarNode* shadowed = nullptr;    // an older record of the same name in the same frame
   bool listed = false;            // in its frame's list (false: unset while a link holds it)
+  uint32_t name_size = 0;         // the usable bytes of `rec.name`'s block (0: not known)
   zorimVar* prev = nullptr;       // the record before it in its frame's list: removal is O(1)
   size_t unset_slot = 0;          // its place in the frame's `unset` list while it is there
   // Bytes the value store last wrote (zero bytes kept) and the value text they were written as;
@@ -47,9 +48,8 @@ struct VarNode {
   // procedure's locals cost no allocation once the pool is warm.
   char* spare_name = nullptr;
   char* spare_val = nullptr;
-  size_t spare_name_size = 0;  // the usable bytes of each
-  size_t spare_val_size = 0;
-  size_t name_size = 0;  // the usable bytes of `rec.name`'s block (names change only here)
+  uint32_t spare_name_size = 0;  // the usable bytes of each
+  uint32_t spare_val_size = 0;
 };
 
 struct FrameNode {
@@ -62,7 +62,8 @@ struct FrameNode {
   frame_name_index index;       // name -> newest record of that name
   std::vector<VarNode*> unset;  // records of this frame unset while a link still holds them
   char* spare_name = nullptr;   // the block of a released frame's procedure name, for the next
-  size_t spare_name_size = 0;   // its usable bytes
+  uint32_t spare_name_size = 0;  // its usable bytes
+  uint32_t proc_name_size = 0;   // the usable bytes of `rec.proc_name`'s block (only frames set it)
 };
 
 inline VarNode* node_of(zorimVar* v) { return reinterpret_cast<VarNode*>(v); }

@@ -113,15 +113,22 @@ void hash_table::free_node(hash_node* n) {
 }
 
 void hash_table::release_nodes() {
-  // Every live node is in the index; nodes erased but not yet unlinked wait in the log. Only the
-  // buckets that hold nodes are touched: a table declared huge costs what its entries cost.
-  auto release = [this](hash_node* node) {
-    if (table_ && size_ > 0 && node->chain_count >= 0) table_[node->fold % static_cast<unsigned>(size_)] = nullptr;
-    free_node(node);
-  };
-  index_.each([&](hash_node* node) { release(node); });
+  // Laid-out nodes are freed along their chains, logged ones in the order they were made (the
+  // order their blocks lie in); an erased node once, at its erase. Only the buckets that hold
+  // nodes are touched: a table declared huge costs what its entries cost.
+  each_bucket(size_, [this](int b, hash_node* head) {
+    if (!head) return true;
+    for (hash_node* n = head; n;) {
+      hash_node* next = n->next;
+      if (!n->erased) free_node(n);
+      n = next;
+    }
+    if (table_) table_[b] = nullptr;
+    return true;
+  });
   for (const PendingOp& op : pending_)
-    if (op.kind == Pending::erase) release(op.node);
+    if (op.kind == Pending::erase || ((op.kind == Pending::insert || op.kind == Pending::insert_resizing) && !op.node->erased))
+      free_node(op.node);
   if (sparse_) sparse_->clear();
   index_.reset();
   folded_.reset();
@@ -211,136 +218,170 @@ class bucket_of {
 };
 
 // The chains as arrays of numbers, so that replaying a run of growth steps reads a few arrays in
-// order instead of moving every node through memory at each step. Each growth step renumbers the
-// nodes in listing order; a node's entry keeps its fold and the number it was added with.
+// order instead of moving every node through memory at each step. After each growth step (and at
+// the start) every chain is a run of consecutive numbers in listing order; a chain a later write
+// touches becomes a linked list of its own. A node's entry keeps its fold and the number it was
+// added with.
 class chain_image {
  public:
   std::vector<hash_node*> node;  // by the number added with
   // By current number: fold in the high half, the number added with in the low half.
   std::vector<uint64_t> entry;
-  std::vector<int32_t> next, prev;
-  // By bucket:
-  std::vector<int32_t> head, depth;
 
+  static uint32_t fold_of(uint64_t e) { return static_cast<uint32_t>(e >> 32); }
   void reserve(size_t n) {
     node.reserve(n);
     entry.reserve(n);
-    next.reserve(n);
-    prev.reserve(n);
+    next_.reserve(n);
+    prev_.reserve(n);
   }
-  static uint32_t fold_of(uint64_t e) { return static_cast<uint32_t>(e >> 32); }
+  // The chains laid out now: a run per bucket (counts as the heads say).
+  void start(size_t buckets) {
+    start_.assign(buckets, 0);
+    depth_.assign(buckets, 0);
+    head_.assign(buckets, -1);
+    touched_.assign(buckets, 0);
+  }
+  void load_run(size_t b, int32_t first, int32_t depth) {
+    start_[b] = first;
+    depth_[b] = depth;
+  }
   int32_t add(hash_node* n) {
     const auto number = static_cast<uint32_t>(node.size());
     n->replay_id = number;
     node.push_back(n);
     entry.push_back(uint64_t{n->fold} << 32 | number);
-    next.push_back(-1);
-    prev.push_back(-1);
-    return static_cast<int32_t>(entry.size() - 1);
+    next_.push_back(-1);
+    prev_.push_back(-1);
+    const auto id = static_cast<int32_t>(entry.size() - 1);
+    if (where_valid_) where_.push_back(id);
+    return id;
   }
-  // Links id as the Part's chains do: a new chain's head, else right after the head.
+  // Links id as the chains take a node: a new chain's head, else right after the head.
   void link(int32_t id, const bucket_of& bucket, Counts& c) {
     const size_t b = bucket(fold_of(entry[static_cast<size_t>(id)]));
-    const int32_t h = head[b];
+    touch(b);
+    const int32_t h = head_[b];
     const auto i = static_cast<size_t>(id);
     if (h < 0) {
-      head[b] = id;
-      next[i] = prev[i] = -1;
-      depth[b] = 1;
+      head_[b] = id;
+      next_[i] = prev_[i] = -1;
+      depth_[b] = 1;
       ++c.used;
     } else {
       const auto hi = static_cast<size_t>(h);
-      next[i] = next[hi];
-      prev[i] = h;
-      if (next[hi] >= 0) prev[static_cast<size_t>(next[hi])] = id;
-      next[hi] = id;
-      ++depth[b];
+      next_[i] = next_[hi];
+      prev_[i] = h;
+      if (next_[hi] >= 0) prev_[static_cast<size_t>(next_[hi])] = id;
+      next_[hi] = id;
+      ++depth_[b];
     }
     ++c.chained;
-    if (depth[b] > c.depth) c.depth = depth[b];
+    if (depth_[b] > c.depth) c.depth = depth_[b];
   }
-  // Takes out the node added as `number` (found along its chain).
+  // Takes out a node (the head hands its count to the next).
   void unlink(hash_node* n, const bucket_of& bucket, Counts& c) {
     const size_t b = bucket(n->fold);
-    int32_t id = head[b];
-    while (id >= 0 && static_cast<uint32_t>(entry[static_cast<size_t>(id)]) != n->replay_id) id = next[static_cast<size_t>(id)];
+    touch(b);
+    const int32_t id = current(n->replay_id);
     if (id < 0) return;
     const auto i = static_cast<size_t>(id);
-    const int32_t before = prev[i], after = next[i];
+    const int32_t before = prev_[i], after = next_[i];
     if (before < 0) {
-      head[b] = after;
+      head_[b] = after;
       if (after >= 0) {
-        prev[static_cast<size_t>(after)] = -1;
-        --depth[b];  // the next node becomes the head and takes the count
+        prev_[static_cast<size_t>(after)] = -1;
+        --depth_[b];
       } else {
         --c.used;
       }
     } else {
-      next[static_cast<size_t>(before)] = after;
-      if (after >= 0) prev[static_cast<size_t>(after)] = before;
-      --depth[b];
+      next_[static_cast<size_t>(before)] = after;
+      if (after >= 0) prev_[static_cast<size_t>(after)] = before;
+      --depth_[b];
     }
-    next[i] = prev[i] = -1;
+    next_[i] = prev_[i] = -1;
     --c.chained;
     --c.total;
+  }
+  // fn(bucket, chain length, entry) along every chain in listing order.
+  template <typename Fn>
+  void walk(Fn fn) const {
+    for (size_t b = 0; b < depth_.size(); ++b) {
+      if (touched_[b]) {
+        for (int32_t id = head_[b]; id >= 0; id = next_[static_cast<size_t>(id)]) fn(b, depth_[b], entry[static_cast<size_t>(id)]);
+      } else {
+        const auto first = static_cast<size_t>(start_[b]);
+        for (size_t k = first; k < first + static_cast<size_t>(depth_[b]); ++k) fn(b, depth_[b], entry[k]);
+      }
+    }
   }
   // The table regrown to `size` buckets: nodes arrive in listing order, the first in a bucket
   // heads it and each later one goes right after the head, so a chain reads first, last, ...,
   // second. Counted in one pass and placed in a second; the new numbers follow the new listing.
   void regrow(uint32_t size, Counts& c) {
     const bucket_of bucket(size);
+    where_valid_ = false;
     walk_.clear();
-    for (size_t b = 0; b < head.size(); ++b)
-      for (int32_t id = head[b]; id >= 0; id = next[static_cast<size_t>(id)]) walk_.push_back(entry[static_cast<size_t>(id)]);
+    walk([this](size_t, int32_t, uint64_t e) { walk_.push_back(e); });
     const size_t n = walk_.size();
-    places_.assign(size, Place{});
-    for (uint64_t e : walk_) ++places_[bucket(fold_of(e))].depth;
-    // Each bucket's start; its cursor is the next place, from its end down once the head is placed.
+    start(size);
+    for (uint64_t e : walk_) ++depth_[bucket(fold_of(e))];
+    // The cursor is each bucket's next place: its start, then from its end down once the head is in.
     c.used = c.depth = 0;
+    cursor_.resize(size);
     int32_t at = 0;
-    for (Place& p : places_) {
-      p.start = p.cursor = at;
-      if (p.depth) {
+    for (uint32_t b = 0; b < size; ++b) {
+      start_[b] = cursor_[b] = at;
+      if (const int32_t k = depth_[b]) {
         ++c.used;
-        c.depth = std::max(c.depth, p.depth);
-        at += p.depth;
+        c.depth = std::max(c.depth, k);
+        at += k;
       }
     }
     entry.resize(n);
     for (uint64_t e : walk_) {
-      Place& p = places_[bucket(fold_of(e))];
-      const int32_t pos = p.cursor;
-      p.cursor = pos == p.start ? pos + p.depth - 1 : pos - 1;
+      const uint32_t b = bucket(fold_of(e));
+      const int32_t pos = cursor_[b];
+      cursor_[b] = pos == start_[b] ? pos + depth_[b] - 1 : pos - 1;
       entry[static_cast<size_t>(pos)] = e;
     }
-    head.resize(size);
-    depth.resize(size);
-    for (uint32_t b = 0; b < size; ++b) {
-      head[b] = places_[b].depth ? places_[b].start : -1;
-      depth[b] = places_[b].depth;
-    }
-    next.resize(n);
-    prev.resize(n);
-    for (uint32_t b = 0; b < size; ++b) {
-      const int32_t first = head[b];
-      if (first < 0) continue;
-      const int32_t last = first + depth[b] - 1;
-      for (int32_t id = first; id <= last; ++id) {
-        prev[static_cast<size_t>(id)] = id - 1;
-        next[static_cast<size_t>(id)] = id + 1;
-      }
-      prev[static_cast<size_t>(first)] = -1;
-      next[static_cast<size_t>(last)] = -1;
-    }
+    next_.resize(n);
+    prev_.resize(n);
     c.chained = static_cast<int>(n);
   }
 
  private:
-  struct Place {
-    int32_t start = 0, depth = 0, cursor = 0;
-  };
+  // A run becomes a linked list the first time a write reaches its chain.
+  void touch(size_t b) {
+    if (touched_[b]) return;
+    touched_[b] = 1;
+    const int32_t first = start_[b], last = start_[b] + depth_[b] - 1;
+    head_[b] = depth_[b] ? first : -1;
+    for (int32_t id = first; id <= last; ++id) {
+      prev_[static_cast<size_t>(id)] = id == first ? -1 : id - 1;
+      next_[static_cast<size_t>(id)] = id == last ? -1 : id + 1;
+    }
+  }
+  // The current number of the node added as `number`. Growth renumbers everything, so the map is
+  // rebuilt only when an erase asks for it.
+  int32_t current(uint32_t number) {
+    if (!where_valid_) {
+      where_.assign(node.size(), -1);
+      for (size_t i = 0; i < entry.size(); ++i) where_[static_cast<uint32_t>(entry[i])] = static_cast<int32_t>(i);
+      where_valid_ = true;
+    }
+    return where_[number];
+  }
+
+  std::vector<int32_t> next_, prev_;  // by current number, for the chains touched since growth
+  // By bucket: the run's start, the chain's length, a touched chain's head, whether touched.
+  std::vector<int32_t> start_, depth_, head_;
+  std::vector<uint8_t> touched_;
   std::vector<uint64_t> walk_;
-  std::vector<Place> places_;
+  std::vector<int32_t> cursor_;
+  std::vector<int32_t> where_;
+  bool where_valid_ = false;
 };
 
 }  // namespace
@@ -361,21 +402,12 @@ bool hash_table::settle_compact() {
     size_t inserts = 0;
     for (const PendingOp& op : pending_) inserts += op.kind == Pending::insert || op.kind == Pending::insert_resizing;
     image.reserve(static_cast<size_t>(total_nodes_) + inserts);
-    image.head.assign(static_cast<size_t>(size_), -1);
-    image.depth.assign(static_cast<size_t>(size_), 0);
+    image.start(static_cast<size_t>(size_));
     for (int b = 0; b < size_; ++b) {
-      int32_t last = -1;
-      for (hash_node* n = table_[b]; n; n = n->next) {
-        const int32_t id = image.add(n);
-        if (last < 0) {
-          image.head[static_cast<size_t>(b)] = id;
-          image.depth[static_cast<size_t>(b)] = n->chain_count;
-        } else {
-          image.next[static_cast<size_t>(last)] = id;
-          image.prev[static_cast<size_t>(id)] = last;
-        }
-        last = id;
-      }
+      if (!table_[b]) continue;
+      const auto first = static_cast<int32_t>(image.entry.size());
+      for (hash_node* n = table_[b]; n; n = n->next) image.add(n);
+      image.load_run(static_cast<size_t>(b), first, table_[b]->chain_count);
     }
     bucket_of bucket(static_cast<uint32_t>(size_));
     auto decide = [&]() -> bool {
@@ -415,16 +447,23 @@ bool hash_table::settle_compact() {
       table = static_cast<hash_node**>(std::calloc(static_cast<size_t>(size_), sizeof(hash_node*)));
       if (!table) throw std::bad_alloc();
     }
-    for (size_t b = 0; b < image.head.size(); ++b) {
-      hash_node** at = &table[b];
-      for (int32_t id = image.head[b]; id >= 0; id = image.next[static_cast<size_t>(id)]) {
-        hash_node* n = image.node[static_cast<uint32_t>(image.entry[static_cast<size_t>(id)])];
-        n->chain_count = id == image.head[b] ? image.depth[b] : 0;
-        *at = n;
-        at = &n->next;
+    if (table == table_) std::memset(table, 0, static_cast<size_t>(size_) * sizeof(hash_node*));  // chains emptied
+    hash_node** at = nullptr;
+    size_t chain = static_cast<size_t>(-1);
+    image.walk([&](size_t b, int32_t depth, uint64_t e) {
+      hash_node* n = image.node[static_cast<uint32_t>(e)];
+      if (b != chain) {
+        if (at) *at = nullptr;
+        chain = b;
+        at = &table[b];
+        n->chain_count = depth;
+      } else {
+        n->chain_count = 0;
       }
-      *at = nullptr;
-    }
+      *at = n;
+      at = &n->next;
+    });
+    if (at) *at = nullptr;
     if (table != table_) {
       std::free(table_);
       table_ = table;
@@ -496,7 +535,8 @@ bool hash_table::replace_value(hash_node* n, const char* value) {
 short hash_table::set(const char* key, const char* value, short auto_resize) {
   if (!has_buckets() || !key) return 0;
   const std::string_view key_text(key);
-  if (hash_node** found = index_.find(key_text)) {
+  const auto spot = index_.probe(key_text);
+  if (hash_node** found = spot.found) {
     if (!replace_value(*found, value)) return 0;
     if (auto_resize) {
       if (!pending_.empty() && pending_.back().kind == Pending::decide && pending_.back().repeat < 1000000)
@@ -515,6 +555,7 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   n->next = nullptr;
   n->chain_count = -1;  // fold not computed yet
   n->value_inline = value_inline;
+  n->erased = false;
   n->key = reinterpret_cast<char*>(n + 1);
   std::memcpy(n->key, key, key_text.size() + 1);
   n->value = const_cast<char*>(value);
@@ -527,7 +568,7 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   try {
     pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
     try {
-      index_.insert_new(key_text, n);
+      index_.insert_at(spot, n);
     } catch (...) {
       pending_.pop_back();
       throw;
@@ -561,6 +602,7 @@ short hash_table::erase(const char* key) {
   }
   if (folded_) fold_out(n);
   index_.erase(std::string_view(n->key));
+  n->erased = true;
   return 1;
 }
 

@@ -17,6 +17,7 @@ struct hash_node {
   hash_node* next;
   int chain_count;  // nodes in the chain; meaningful in a bucket's first node only
   bool value_inline;  // the value text lies in the node's own block, after the key
+  bool erased;        // out of the index, still in its chain until the log is replayed
   char* key;        // in the node's own block
   char* value;      // null: an entry without a value (counted, not listed)
   uint32_t fold;    // the key's 32-bit MD5 fold, so lookups and rehashes skip strcmp and MD5

@@ -100,8 +100,30 @@ class text_index {
     if (T* found = find_hashed(key, tag)) return {found, false};
     return {insert_hashed(tag, std::move(value)), true};
   }
-  // Adds an entry the caller knows is absent.
-  T* insert_new(std::string_view key, T value) { return insert_hashed(tag_of(Key::hash(key)), std::move(value)); }
+  // One probe for "find, or add when absent": `found` is the entry, else `slot` is where the key
+  // goes while the index is unchanged. Hashes the key once.
+  struct spot {
+    T* found;
+    size_t slot;
+    uint32_t tag;
+  };
+  spot probe(std::string_view key) {
+    const uint32_t tag = tag_of(Key::hash(key));
+    if (!slots_) return {nullptr, 0, tag};
+    for (size_t i = tag & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.tag) return {nullptr, i, tag};
+      if (s.tag == tag && Key::equal(Key::key_of(s.value), key)) return {&s.value, i, tag};
+    }
+  }
+  // Adds the entry a probe did not find (no change to the index since). Throws std::bad_alloc
+  // when the index cannot grow (nothing changed then).
+  T* insert_at(const spot& at, T value) {
+    if ((count_ + 1) * 4 > capacity() * 3) return insert_hashed(at.tag, std::move(value));
+    slots_[at.slot] = Slot{std::move(value), at.tag};
+    ++count_;
+    return &slots_[at.slot].value;
+  }
 
   bool erase(std::string_view key) {
     size_t i = 0;

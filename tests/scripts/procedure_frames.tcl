@@ -50,3 +50,16 @@ set long [string repeat x 200]
 puts [a_procedure_with_a_name_well_past_the_small_block_of_a_frame $long]
 puts [a_procedure_with_a_name_well_past_the_small_block_of_a_frame ab]
 proc ret {} {set r [string repeat y 100]; return $r}; puts [string length [ret]]; puts [ret]
+# one body run again and again over frames that come back from the pool: its names find this
+# call's records, whichever kind they are this time
+proc kinds {mode} {
+  if {== $mode 1} {set v one} elseif {== $mode 2} {upvar 1 outer v} else {set w 0}
+  return [catch {set v} m]:$m
+}
+proc kinds_caller {} {
+  set outer X
+  set out {}
+  for {set i 0} {< $i 7} {incr i} {append out [kinds [% $i 3]] { }}
+  return $out
+}
+puts [kinds_caller]; puts [kinds_caller]

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "alloc_failure.h"
+#include "growth.h"
 #include "support/heapstr.h"
 #include "support/strsearch.h"
 #include "support/report_output.h"
@@ -546,4 +547,18 @@ TEST(HashTable, HugeDeclaredSizeHoldsOnlyTheBucketsInUse) {
   EXPECT_EQ(t.count(), 0);
   EXPECT_EQ(t.set("again", "x", 1), 1);
   EXPECT_EQ(keys_of(t), split("again"));
+}
+
+TEST(HashTable, ErasingAlongOneLongChainIsLinear) {
+  // One bucket: every key shares a chain; replaying many erases must not walk it for each.
+  auto timed = [](size_t n) {
+    hash_table t(1);
+    for (size_t i = 0; i < n; ++i) t.set(std::to_string(i).c_str(), "v", 1);
+    EXPECT_EQ(t.max_depth(), static_cast<int>(n));
+    const double start = thread_seconds();
+    for (size_t i = 1; i < n; ++i) t.erase(std::to_string(i).c_str());
+    EXPECT_EQ(keys_of(t), split("0"));
+    return thread_seconds() - start;
+  };
+  EXPECT_TRUE(grows_at_most_linearly(timed, 4000));
 }

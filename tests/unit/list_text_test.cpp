@@ -103,6 +103,11 @@ TEST(ListElements, Table) {
       {"a} b", {"a}", "b"}},     // a stray closing brace is an ordinary character
       {"{a b", {"a b"}},          // an unclosed brace runs to the end
       {"\"a b", {"a b"}},
+      // Plain words first, then a TAB, quote or brace inside or after one.
+      {"ab\tcd", {"abcd"}},
+      {"a b\"c d\" e", {"a", "bc d", "e"}},
+      {"x {y} z{w}", {"x", "y", "zw"}},
+      {"a\n\t b", {"a", "b"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(list_elements(c.text), c.expected) << c.text;

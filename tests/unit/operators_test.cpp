@@ -3,6 +3,7 @@
 #include "interp/operators.h"
 
 #include "core_commands_fixture.h"
+#include "support/numtext.h"
 #include "support/source_marker.h"
 
 namespace {
@@ -85,6 +86,25 @@ TEST_F(OperatorsTest, OperandReading) {
     bool unknown = false;
     EXPECT_EQ(zorim::read_operand_int(c.text, &unknown), c.value) << c.text;
     EXPECT_EQ(unknown, c.unknown) << c.text;
+  }
+}
+
+// The short reading agrees with the general decimal reader wherever it accepts a text, and
+// accepts exactly "-"? and 1 to 18 digits.
+TEST_F(OperatorsTest, ShortDecimals) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0", true},     {"-0", true},   {"7", true},    {"-7", true},  {"12", true},  {"007", true},
+      {"123", true},   {"", false},    {"-", false},   {"1a", false}, {"a1", false}, {"12 ", false},
+      {" 12", false},  {"+5", false},  {"--5", false}, {"1.0", false}, {"1e3", false}, {"9\xff", false},
+      {"123456789012345678", true},    {"-999999999999999999", true},  {"1234567890123456789", false},
+      {"-1234567890123456789", false}, {"12345678901234567", true},    {"00000000000000000000001", false},
+  };
+  for (const auto& [text, accepted] : cases) {
+    int64_t value = -1;
+    EXPECT_EQ(zorim::small_decimal(text, value), accepted) << text;
+    if (accepted) {
+      EXPECT_EQ(value, dec_to_int64(text, nullptr)) << text;
+    }
   }
 }
 

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -169,10 +170,16 @@ class Formatter {
     char* const end = digits + sizeof digits;
     char* d = end;
     if (spec.precision != 0 || magnitude != 0) {
-      do {
-        *--d = symbols[magnitude % base];
-        magnitude /= base;
-      } while (magnitude);
+      // One loop per base: a constant divisor is a multiplication.
+      auto write = [&](auto radix) {
+        do {
+          *--d = symbols[magnitude % radix];
+          magnitude /= radix;
+        } while (magnitude);
+      };
+      if (base == 10) write(std::integral_constant<uint64_t, 10>{});
+      else if (base == 16) write(std::integral_constant<uint64_t, 16>{});
+      else write(std::integral_constant<uint64_t, 8>{});
     }
     const auto count = static_cast<size_t>(end - d);
     const size_t precision = spec.precision > 0 ? static_cast<size_t>(spec.precision) : 0;

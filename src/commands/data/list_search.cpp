@@ -243,23 +243,27 @@ char* sort_list_text(const char* text, bool descending, bool nocase, bool intege
     if (*elements[i]) texts.push_back(elements[i]);  // empty elements drop out
   if (texts.empty()) return nullptr;
   sort_texts(texts, sort_kind(nocase, integer, real), descending);
-  // Written as append_element writes kFormSorted, into one block of the exact size.
-  auto braced = [](const char* t) { return std::strpbrk(t, kFormSorted.brace_when) != nullptr; };
-  size_t total = texts.size();  // the blanks and the terminator
-  for (const char* t : texts) total += std::strlen(t) + (braced(t) ? 2 : 0);
-  char* out = static_cast<char*>(std::malloc(total));
+  // Written as append_element writes kFormSorted (braced when it holds a blank or a line end)
+  // into a block with room for braces around every element, trimmed after.
+  const size_t room = elements.bytes() + 3 * elements.size() + 1;
+  char* out = static_cast<char*>(std::malloc(room));
   if (!out) return nullptr;
   char* w = out;
   for (const char* t : texts) {
     if (w != out) *w++ = ' ';
-    const bool b = braced(t);
-    if (b) *w++ = '{';
-    const size_t n = std::strlen(t);
+    size_t n = 0;
+    bool braced = false;
+    for (; t[n]; ++n) braced = braced || t[n] == ' ' || t[n] == '\r' || t[n] == '\n';
+    if (braced) *w++ = '{';
     std::memcpy(w, t, n);
     w += n;
-    if (b) *w++ = '}';
+    if (braced) *w++ = '}';
   }
   *w = 0;
+  const auto used = static_cast<size_t>(w - out) + 1;
+  if (used < room) {
+    if (char* trimmed = static_cast<char*>(std::realloc(out, used))) out = trimmed;
+  }
   return out;
 }
 
