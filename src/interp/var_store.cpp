@@ -72,25 +72,27 @@ class NodePool {
 };
 
 // Variable records come from slabs and go back to a free list, never to the heap: creating many
-// variables costs one allocation per slab, not one per record. A record on the free list is
-// poisoned for the address checker, so a use after release is still caught.
+// variables costs one allocation per slab, not one per record. The public record and its short
+// name are poisoned for the address checker while on the free list, so a use after release is
+// still caught (the spare blocks the node keeps stay visible to the leak checker).
 class VarSlab {
  public:
   VarNode* take() {
     if (free_.empty() && !grow()) return nullptr;
     VarNode* n = free_.back();
     free_.pop_back();
-    ZORIM_UNPOISON(n, sizeof(VarNode));
+    ZORIM_UNPOISON(n, kPoisoned);
     return n;
   }
   // `n` must be back in its start state. Never fails: the free list holds room for every record.
   void give(VarNode* n) {
-    ZORIM_POISON(n, sizeof(VarNode));
+    ZORIM_POISON(n, kPoisoned);
     free_.push_back(n);
   }
 
  private:
   static constexpr size_t kPerSlab = 128;
+  static constexpr size_t kPoisoned = sizeof(zorimVar) + VarNode::kShortName;
   struct Slab {
     VarNode nodes[kPerSlab];
   };
