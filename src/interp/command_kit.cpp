@@ -251,6 +251,21 @@ Ensemble::Ensemble(std::initializer_list<SubcommandRow> rows, Case match, const 
 
 namespace {
 
+// The first eight bytes of a text as one number, zero bytes after a shorter text; folded as
+// fold_lower folds each byte when `match` ignores case. `length` gets the text's length.
+uint64_t head_of(const char* text, size_t& length, Case match) {
+  uint64_t x = 0;
+  for (length = 0; text[length]; ++length)
+    if (length < 8) x |= uint64_t{static_cast<unsigned char>(text[length])} << (8 * length);
+  if (match == Case::Exact) return x;
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  const uint64_t low = x & ~kHighs;  // each byte's low seven bits: the sums below never carry
+  const uint64_t from_a = low + (0x80 - 'A') * kOnes;  // high bit: at least 'A'
+  const uint64_t past_z = low + (0x7F - 'Z') * kOnes;  // high bit: past 'Z'
+  const uint64_t upper = from_a & ~past_z & ~x & kHighs;  // and the byte itself below 0x80
+  return x | (upper >> 2);
+}
+
 unsigned char initial_of(const char* word, Case match) {
   const auto c = static_cast<unsigned char>(word[0]);
   return match == Case::Exact ? c : text::fold_lower(c);
@@ -262,6 +277,7 @@ void Ensemble::index_rows() {
   first_row_.fill(-1);
   next_row_.assign(rows_.size(), -1);
   name_length_.clear();
+  name_head_.clear();
   checkpoints_.clear();
   std::array<int16_t, 256> last{};
   last.fill(-1);
@@ -271,20 +287,23 @@ void Ensemble::index_rows() {
     if (last[initial] < 0) first_row_[initial] = row;
     else next_row_[static_cast<size_t>(last[initial])] = row;
     last[initial] = row;
-    name_length_.push_back(std::strlen(rows_[i].name));
+    size_t length = 0;
+    name_head_.push_back(head_of(rows_[i].name, length, match_));
+    name_length_.push_back(length);
     if (rows_[i].min_words > 0) checkpoints_.push_back(row);
   }
 }
 
 size_t Ensemble::match_row(const char* word, uint8_t set) const {
-  const size_t length = std::strlen(word);
+  size_t length = 0;
+  const uint64_t head = head_of(word, length, match_);
   for (int16_t i = first_row_[initial_of(word, match_)]; i >= 0; i = next_row_[static_cast<size_t>(i)]) {
     const auto at = static_cast<size_t>(i);
     const SubcommandRow& row = rows_[at];
-    if (!(row.sets & set) || name_length_[at] != length) continue;
-    // The same test as equal_words, on texts of one length.
+    if (!(row.sets & set) || name_length_[at] != length || name_head_[at] != head) continue;
+    // The same test as equal_words, on texts of one length whose first eight bytes agree.
     bool same = true;
-    for (size_t k = 1; k < length && same; ++k) {
+    for (size_t k = 8; k < length && same; ++k) {
       const auto a = static_cast<unsigned char>(word[k]), b = static_cast<unsigned char>(row.name[k]);
       same = match_ == Case::Exact ? a == b : text::fold_lower(a) == text::fold_lower(b);
     }

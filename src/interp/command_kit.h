@@ -192,6 +192,7 @@ class Ensemble {
   std::array<int16_t, 256> first_row_{};
   std::vector<int16_t> next_row_;
   std::vector<size_t> name_length_;
+  std::vector<uint64_t> name_head_;  // the first eight bytes of each name (folded when the match ignores case)
   std::vector<int16_t> checkpoints_;
 };
 

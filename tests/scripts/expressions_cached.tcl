@@ -71,3 +71,11 @@ foreach round {1 2} {
   foreach e {{1 + 2} {3 * 4} {1 + 2} {$x_ - 1} {10 / 3} {$x_ - 1}} {puts -nonewline "[expr $e] "}
   set e "7 * 6"; puts [expr $e]
 }
+# expressions inside expressions, the same texts and changing ones at each depth
+proc nest {n} {
+  if {> $n 0} {return [expr {[nest [- $n 1]] + $n * 2}]}
+  return 0
+}
+puts "[nest 40] [nest 40] [nest 3]"
+foreach e {{1 + 1} {2 * 3} {1 + 1}} {puts -nonewline "[expr {[expr $e] * 2 + [expr {[expr $e] - 1}]}] "}
+puts ""

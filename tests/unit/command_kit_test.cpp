@@ -201,6 +201,9 @@ TEST_F(KitTest, EnsembleRowsSharingAnInitialKeepTheTableOrder) {
       {"t", sub_record, 5},
       {"toupper", sub_other},
       {"tolower", sub_record},  // a second row of the same name is never reached
+      {"abcdefghij", sub_other},
+      {"abcdefghiK", sub_record},
+      {"\xE1z", sub_other},
   };
   zorim::Ensemble any(rows, zorim::Case::Any, zorim::msg::kUnhandledSubcommand);
   zorim::Ensemble exact(rows, zorim::Case::Exact, zorim::msg::kUnhandledSubcommand);
@@ -228,6 +231,14 @@ TEST_F(KitTest, EnsembleRowsSharingAnInitialKeepTheTableOrder) {
       {&exact, {"s", "Trim", "x", "y", "z"}, ZORIM_ERROR, nullptr},
       {&exact, {"s", "trimleft", "x", "y", "z"}, ZORIM_ERROR, nullptr},
       {&exact, {"s", "Trimleft", "x"}, ZORIM_OK, "other:3"},
+      // Names past eight bytes, and bytes that no case folding touches.
+      {&any, {"s", "ABCDEFGHIJ", "x", "y", "z"}, ZORIM_OK, "other:5"},
+      {&any, {"s", "abcdefghik", "x", "y", "z"}, ZORIM_OK, "s:5"},
+      {&exact, {"s", "abcdefghik", "x", "y", "z"}, ZORIM_ERROR, nullptr},
+      {&exact, {"s", "abcdefghiK", "x", "y", "z"}, ZORIM_OK, "s:5"},
+      {&any, {"s", "\xC1z", "x", "y", "z"}, ZORIM_ERROR, nullptr},
+      {&any, {"s", "\xE1Z", "x", "y", "z"}, ZORIM_OK, "other:5"},
+      {&any, {"s", "[z", "x", "y", "z"}, ZORIM_ERROR, nullptr},  // '[' is not a case of '{'
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(*c.ensemble, c.words), c.code) << c.words[1];
