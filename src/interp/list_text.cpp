@@ -232,7 +232,7 @@ void append_list_word(std::string& out, std::string_view word, bool first) {
 
 namespace {
 
-bool is_escaped_char(char c) { return std::strchr("\\$[]{}", c) && c; }
+bool is_escaped_char(char c) { return c == '\\' || c == '$' || c == '[' || c == ']' || c == '{' || c == '}'; }
 
 // LF, or a CR LF pair; a lone CR is text.
 bool is_line_end(const char* p, const char* e) { return *p == '\n' || (*p == '\r' && p + 1 < e && p[1] == '\n'); }
