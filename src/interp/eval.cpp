@@ -71,10 +71,19 @@ void set_empty_result(zorimInterpreter* interp) {
   zorimSetResult(interp, "", 0);
 }
 
-bool nesting_allowed(const Program& program) {
+// What a running program holds of its own: its text unless it shares its outer script's (bracket
+// and subscript scripts), and its tokens.
+size_t held_bytes(const Program& program) {
+  const bool owns_text = !program.root || program.text == program.root->data();
+  return (owns_text ? program.length : 0) + program.tokens.capacity() * sizeof(Token);
+}
+
+// `held_by_caller`: bytes the caller keeps for this level while it runs (the text it handed over).
+bool nesting_allowed(const Program& program, size_t held_by_caller) {
   EvalState& st = detail::g_eval_state;
   if (st.depth >= st.depth_limit) return false;
-  if (st.depth > 0 && program.running == 0 && st.running_bytes + program.length > st.running_bytes_limit)
+  if (st.depth > 0 &&
+      st.running_bytes + held_by_caller + (program.running == 0 ? held_bytes(program) : 0) > st.running_bytes_limit)
     return false;
   size_t reserve = st.stack_reserve ? st.stack_reserve : kDefaultStackReserve;
   return zplat::stack_room(__builtin_frame_address(0)) > reserve;
@@ -355,7 +364,7 @@ bool Evaluation::variable_piece(const Token& t, std::string_view& piece) {
   if (t.sub_start >= 0) {
     char* value = nullptr;
     std::string_view subscript(program_.text + t.sub_start, t.sub_length);
-    if (resolve_element(interp_, text, subscript, &value) != 0) {
+    if (resolve_element(interp_, text, subscript, &value, &program_) != 0) {
       report_no_reference(interp_, 14635, text);
       return fail_variable();
     }
@@ -373,7 +382,7 @@ bool Evaluation::indirect_piece(const Token& t, std::string_view text, std::stri
     if (dollars == std::string_view::npos) dollars = text.size();
     char* value = nullptr;
     std::string_view subscript(program_.text + t.sub_start, t.sub_length);
-    if (resolve_element(interp_, text.substr(dollars), subscript, &value) != 0) {
+    if (resolve_element(interp_, text.substr(dollars), subscript, &value, &program_) != 0) {
       report_no_reference(interp_, msg::kCheckElementName, text);
       return fail_variable();
     }
@@ -521,20 +530,22 @@ void Evaluation::finish_subst_only() {
   words_.clear();
 }
 
-// Counts a program's text as running while any evaluation of it is in progress.
+// Counts what a program holds as running while any evaluation of it is in progress, and what the
+// caller holds for each evaluation.
 class RunningText {
  public:
-  explicit RunningText(const Program& program) : program_(program) {
-    if (program_.running++ == 0) detail::g_eval_state.running_bytes += program_.length;
+  RunningText(const Program& program, size_t held_by_caller) : program_(program), caller_(held_by_caller) {
+    detail::g_eval_state.running_bytes += caller_ + (program_.running++ == 0 ? held_bytes(program_) : 0);
   }
   ~RunningText() {
-    if (--program_.running == 0) detail::g_eval_state.running_bytes -= program_.length;
+    detail::g_eval_state.running_bytes -= caller_ + (--program_.running == 0 ? held_bytes(program_) : 0);
   }
   RunningText(const RunningText&) = delete;
   RunningText& operator=(const RunningText&) = delete;
 
  private:
   const Program& program_;
+  size_t caller_;
 };
 
 }  // namespace
@@ -558,21 +569,28 @@ int substitute_word_vars(zorimInterpreter* interp, std::string_view word, std::s
   return evaluation.substitute_vars(out);
 }
 
+bool script_fits(zorimInterpreter* interp, size_t length) {
+  if (length < kLongestScript) return true;
+  zorimReportError(interp, "eval: Script too long\r\n");
+  return false;
+}
+
 void reset_eval_state() {
   detail::g_eval_state = EvalState{};
   reset_parse_cache();
 }
 
-int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars) {
+int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
+                 size_t held_by_caller) {
   if (!program || program->length == 0) return ZORIM_OK;
-  if (!nesting_allowed(*program)) {
+  if (!nesting_allowed(*program, held_by_caller)) {
     zorimSetErrorKind(interp, ZORIM_ERRKIND_STACK_OVERFLOW, "eval: Nesting limit reached");
     return ZORIM_ERROR;
   }
   bool outermost = detail::g_eval_state.depth == 0;
   try {
     const DepthGuard depth(detail::g_eval_state.depth, INT32_MAX);  // nesting_allowed has checked the limit
-    const RunningText running(*program);
+    const RunningText running(*program, held_by_caller);
     set_empty_result(interp);
     Evaluation evaluation(interp, *program, subst_only, keep_vars);
     return evaluation.run();
@@ -591,15 +609,18 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
 
 extern "C" int zorimEval(zorimInterpreter* interp, const char* script, int16_t subst_only, int16_t keep_vars) {
   if (!interp || !script || !*script) return ZORIM_OK;
+  const size_t length = std::strlen(script);
+  if (!zorim::script_fits(interp, length)) return ZORIM_ERROR;
   zorim::ProgramRef program;
   try {
-    program = zorim::program_for_text(script, std::strlen(script));
+    program = zorim::program_for_text(script, length);
   } catch (const std::exception& e) {
     zorim::report_eval_exception(e.what());
     if (zorim::eval_state().depth == 0) return ZORIM_ERROR;
     throw;
   }
-  const int code = zorim::eval_program(interp, program, subst_only != 0, keep_vars != 0);
+  // The caller keeps the text (a word, a joined copy) beside the program's own copy.
+  const int code = zorim::eval_program(interp, program, subst_only != 0, keep_vars != 0, length);
   zorim::settle_result(interp);  // the caller may hold on to the result
   return code;
 }

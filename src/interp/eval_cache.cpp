@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <list>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 constexpr size_t kCacheEntries = 1024;
 constexpr size_t kCacheBytes = 32u << 20;
 constexpr size_t kLargestCachedText = 4u << 20;  // larger scripts are parsed for one run only
+constexpr size_t kLongestCopiedPart = 256;       // longer pieces of a script share its text
 
 uint64_t g_parse_count = 0;
 
@@ -104,6 +106,8 @@ ParseCache& cache() {
 }  // namespace
 
 ProgramRef program_for_text(const char* text, size_t length) {
+  // Token offsets are 32-bit: never parse a cut-down text as if it were the whole.
+  if (length >= kLongestScript) throw std::length_error("Script too long");
   std::string_view key(text, length);
   if (ProgramRef found = cache().find(key)) return found;
   auto program = make_local<Program>();
@@ -113,6 +117,17 @@ ProgramRef program_for_text(const char* text, size_t length) {
   program->root = std::move(root);
   tokenise(*program);
   if (program->length <= kLargestCachedText) cache().insert(program);
+  return program;
+}
+
+ProgramRef program_for_part(const Program& owner, std::string_view part) {
+  // A copy per nested level of a long piece would cost depth times its length.
+  if (part.size() <= kLongestCopiedPart || !owner.root) return program_for_text(part.data(), part.size());
+  auto program = make_local<Program>();
+  program->root = owner.root;
+  program->text = part.data();
+  program->length = part.size();
+  tokenise(*program);
   return program;
 }
 

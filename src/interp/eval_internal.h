@@ -145,7 +145,14 @@ void reset_eval_state();
 
 // Runs a parsed script as zorimEval runs its text: the empty script, the nesting limits, the
 // result cleared, faults caught.
-int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars);
+// `held_by_caller`: bytes the caller holds for this evaluation while it runs, counted against the
+// nesting budget with the program's own.
+int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
+                 size_t held_by_caller = 0);
+// Token offsets are 32-bit: a longer text is refused whole.
+inline constexpr size_t kLongestScript = INT32_MAX;
+// True when a script of `length` bytes can be parsed; false after reporting "Script too long".
+bool script_fits(zorimInterpreter* interp, size_t length);
 
 // What follows a dispatched command: go on with the next one, or end the evaluation with `code`.
 struct Outcome {
@@ -168,7 +175,13 @@ void report_missing_variable(zorimInterpreter* interp, int check, const Program&
                              std::string_view name, bool plain);
 
 // Reads an array element for `$name(subscript)`: 0 and a heap copy in *out, or 1 after a report.
-int resolve_element(zorimInterpreter* interp, std::string_view name, std::string_view subscript, char** out);
+// `owner`, when given, is the program whose text holds `subscript`: a long subscript script then
+// shares that text instead of copying it at every nested level.
+int resolve_element(zorimInterpreter* interp, std::string_view name, std::string_view subscript, char** out,
+                    const Program* owner = nullptr);
+// The parsed script of `part`, a piece of `owner`'s text: short pieces through the cache, long
+// ones sharing the owner's text (uncached).
+ProgramRef program_for_part(const Program& owner, std::string_view part);
 
 // Debugging hooks around a handler call.
 bool traced(const zorimInterpreter* interp, const char* word);

@@ -7,6 +7,7 @@
 #include "interp/command_kit.h"
 #include "interp/messages.h"
 #include "interp/report.h"
+#include "interp/value_store.h"
 #include "support/strsearch.h"
 
 #include <strings.h>
@@ -28,13 +29,17 @@ bool is_literal_subscript(std::string_view text) {
   return true;
 }
 
-std::string trimmed_subscript(std::string_view subscript) {
+// The subscript without its outer blanks; `copy` gets it with each "\ " made a blank, when it
+// holds one (the view then points into `copy`).
+std::string_view trimmed_subscript(std::string_view subscript, std::string& copy) {
   size_t b = subscript.find_first_not_of(" \t");
   if (b == std::string_view::npos) return {};
   size_t e = subscript.find_last_not_of(" \t");
-  std::string key(subscript.substr(b, e - b + 1));
-  for (size_t at = 0; (at = key.find("\\ ", at)) != std::string::npos; ++at) key.erase(at, 1);
-  return key;
+  std::string_view key = subscript.substr(b, e - b + 1);
+  if (key.find("\\ ") == std::string_view::npos) return key;
+  copy.assign(key);
+  for (size_t at = 0; (at = copy.find("\\ ", at)) != std::string::npos; ++at) copy.erase(at, 1);
+  return copy;
 }
 
 bool holds_blank(const char* word) { return std::strchr(word, ' ') != nullptr; }
@@ -89,18 +94,32 @@ class BracketMatcher {
 
 }  // namespace
 
-int resolve_element(zorimInterpreter* interp, std::string_view name, std::string_view subscript, char** out) {
+int resolve_element(zorimInterpreter* interp, std::string_view name, std::string_view subscript, char** out,
+                    const Program* owner) {
   *out = nullptr;
   if (subscript.empty()) {
     zorimReportError(interp, "eval_resolve: Unknown error parsing array\r\n");
     return 1;
   }
-  std::string key = trimmed_subscript(subscript);
-  if (is_literal_subscript(key)) {
+  // The subscript is read in place while its script runs: nested subscripts hold no copy per level.
+  std::string unescaped;
+  const std::string_view trimmed = trimmed_subscript(subscript, unescaped);
+  const bool shared = owner && unescaped.empty();
+  std::string key;
+  if (is_literal_subscript(trimmed)) {
+    key.assign(trimmed);
     zorimSetResult(interp, key.c_str(), 0);
   } else {
-    int code = zorimEval(interp, key.c_str(), 1, 0);
+    int code = ZORIM_OK;
+    if (shared && !trimmed.empty()) {
+      code = eval_program(interp, program_for_part(*owner, trimmed), true, false);
+      settle_result(interp);
+    } else {
+      key.assign(trimmed);
+      code = zorimEval(interp, key.c_str(), 1, 0);
+    }
     if (code != ZORIM_OK || !interp->result || !*interp->result) {
+      key.assign(trimmed);
       zorimReportError(interp, "eval: Error parsing array subscript '%s'\r\n", key.c_str());
       return 1;
     }

@@ -268,9 +268,11 @@ static int zorimScanWord(zorimParser* p) {
 extern "C" int zorimParserInit(zorimParser* parser, const char* text) {
   if (!parser) return 1;
   *parser = zorimParser{};  // no token, no subscript, outside quotes
+  const size_t length = text ? std::strlen(text) : 0;
+  if (length >= INT32_MAX) return 1;  // offsets are 32-bit: refused whole, never cut short
   parser->text = text;
   parser->cursor = text;
-  parser->left = text ? static_cast<int32_t>(std::strlen(text)) : 0;
+  parser->left = static_cast<int32_t>(length);
   parser->token_type = PT_EOL;
   return 0;
 }

@@ -47,6 +47,7 @@ typedef struct zorimParser {
   const int32_t* paren_match;
 } zorimParser;
 
+/* 0, or 1 for no parser or a text too long for 32-bit offsets (INT32_MAX bytes or more). */
 int zorimParserInit(zorimParser* parser, const char* text);
 /* 0 after a token, 1 on a parse error. */
 int zorimNextToken(zorimParser* parser);

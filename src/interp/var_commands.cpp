@@ -391,10 +391,8 @@ int32_t zorimCommandUplevel(zorimInterpreter* interp, int32_t argc, char** argv,
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   int32_t level = 0;
-  std::string script;
-  if (argc == 2) {
-    script = argv[1];
-  } else {
+  std::string script;  // the joined words; one word is run as it stands
+  if (argc > 2) {
     if (!zorim::read_level(argv[1], interp->callframe->level, level))
       return w.fail("%s: Bad level '%s'\r\n", argv[0], argv[1]);
     for (int32_t i = 2; i < argc; ++i) {
@@ -405,7 +403,7 @@ int32_t zorimCommandUplevel(zorimInterpreter* interp, int32_t argc, char** argv,
   zorimCallFrame* frame = zorimGetCallFrame(interp, level);
   if (!frame || frame->level != level) return w.fail("%s: Callframe %i not found\r\n", argv[0], level);
   zorim::FrameSwitch there(interp, frame);
-  return zorimEval(interp, script.c_str(), 0, 0);
+  return zorimEval(interp, argc == 2 ? argv[1] : script.c_str(), 0, 0);
 }
 
 }  // extern "C"

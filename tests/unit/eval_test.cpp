@@ -1,7 +1,9 @@
 // The evaluator's main loop: word assembly, variable and bracket pieces, {*} expansion, the
 // variable and parse reports, subst-only runs, result kinds and the nesting limits.
 #include "eval_fixture.h"
+#include "interp/var_commands.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -191,13 +193,57 @@ TEST_F(EvalTest, NestedNewTextsAreBoundedByTheirSize) {
   EXPECT_EQ(value("deepest"), "<missing>");
   EXPECT_NE(out.find("eval: Nesting limit reached"), std::string::npos) << out;
   EXPECT_EQ(zorim::eval_state().running_bytes, 0u);
-  // One text run again and again is held once: recursion goes on to the depth limit.
+  // One text run again and again is held once (each level's word still holds its copy):
+  // recursion goes on to the depth limit.
   zorim::eval_state().depth_limit = 300;
-  zorim::eval_state().running_bytes_limit = 4u << 10;
+  zorim::eval_state().running_bytes_limit = 480u << 10;
   const std::string recurse = "set s {rec; set p " + pad + "; eval $s}; eval $s";
   EXPECT_EQ(eval_quiet(recurse.c_str()), 1);
   EXPECT_GT(eval_test::recorded().size(), 250u);
   EXPECT_EQ(zorim::eval_state().running_bytes, 0u);
+}
+
+// A level run through `uplevel` holds its word and the program's copy of it: both are counted,
+// so a text that grows by a byte a level stops sooner than its text alone would allow.
+TEST_F(EvalTest, UplevelOfAGrowingTextCountsWhatEachLevelHolds) {
+  add("uplevel", zorimCommandUplevel);
+  zorim::eval_state().running_bytes_limit = 1u << 20;
+  std::string out;
+  EXPECT_EQ(eval_quiet("set s {rec; uplevel $s-}; uplevel $s", &out), 1);
+  EXPECT_NE(out.find("eval: Nesting limit reached: Stack overflow"), std::string::npos) << out;
+  // The text alone (about 20 + k bytes at level k) would allow about 1,400 levels.
+  EXPECT_GT(eval_test::recorded().size(), 500u);
+  EXPECT_LT(eval_test::recorded().size(), 1100u);
+  EXPECT_EQ(zorim::eval_state().running_bytes, 0u);
+}
+
+// Nested subscripts run inside their script's text: 2,000 levels of an 8 KB subscript would hold
+// 8 MB per copy, and run here within a 1 MB budget.
+TEST_F(EvalTest, NestedSubscriptsShareTheirText) {
+  zorim::eval_state().running_bytes_limit = 1u << 20;
+  std::string nested = "x";
+  for (int i = 0; i < 2000; ++i) nested = "$a(" + nested + ")";
+  const std::string script = "set a(x) x; set v " + nested;
+  ASSERT_EQ(eval(script.c_str()), 0);
+  EXPECT_EQ(value("v"), "x");
+  EXPECT_EQ(zorim::eval_state().running_bytes, 0u);
+  // A blank escaped in a long subscript still reads as a blank.
+  ASSERT_EQ(eval(("set {a(x y)} 2; set w $a(" + std::string(300, ' ') + "x\\ y)").c_str()), 0);
+  EXPECT_EQ(value("w"), "2");
+}
+
+// Token offsets are 32-bit: a text of 2^31 - 1 bytes or more is refused, never cut short.
+TEST_F(EvalTest, ScriptTooLongIsRefused) {
+  std::string out;
+  {
+    console_test::PlainStdout capture;
+    EXPECT_FALSE(zorim::script_fits(&interp, zorim::kLongestScript));
+    out = capture.take();
+  }
+  EXPECT_NE(out.find("eval: Script too long"), std::string::npos) << out;
+  EXPECT_TRUE(zorim::script_fits(&interp, zorim::kLongestScript - 1));
+  // The length is checked before the text is read.
+  EXPECT_THROW(zorim::program_for_text("x", zorim::kLongestScript), std::length_error);
 }
 
 TEST_F(EvalTest, FaultsInHandlersBecomeErrorsAtTheOutermostLevel) {
