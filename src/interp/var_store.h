@@ -15,14 +15,18 @@ namespace zorim {
 struct FrameNode;
 
 // A variable record with its bookkeeping. `rec` comes first so a zorimVar* is a VarNode*.
-struct VarNode {
+// Records come from slabs aligned to 128 bytes, so `rec` and a short name held in `short_name`
+// share one pair of cache lines: finding a name by the index touches no other block.
+struct alignas(128) VarNode {
+  static constexpr size_t kShortName = 16;  // names shorter than this live in the node itself
   zorimVar rec{};
+  char short_name[kShortName] = {};  // `rec.name` points here when the name fits (it stays terminated)
   int refs = 0;                   // 1 while listed in a frame, +1 for every link standing for it
   uint32_t name_length = 0;       // strlen(rec.name): frames without an index compare names by it
   FrameNode* owner = nullptr;     // the frame it was created in; null once that frame is gone
   VarNode* shadowed = nullptr;    // an older record of the same name in the same frame
   bool listed = false;            // in its frame's list (false: unset while a link holds it)
-  uint32_t name_size = 0;         // the usable bytes of `rec.name`'s block (0: not known)
+  uint32_t name_size = 0;         // the usable bytes of a heap `rec.name`'s block (0: not known)
   zorimVar* prev = nullptr;       // the record before it in its frame's list: removal is O(1)
   size_t unset_slot = 0;          // its place in the frame's `unset` list while it is there
   // Bytes the value store last wrote (zero bytes kept) and the value text they were written as;

@@ -111,6 +111,14 @@ bool write_element_link(zorimVar* var, const char* value) {
   return true;
 }
 
+// A new variable for a name `lookup` has just not found in its scope: pushed without a second search.
+int push_unfound(zorimInterpreter* interp, const char* name, const char* value) {
+  if (!interp || !name || !*name || !interp->callframe) return 1;
+  zorimCallFrame* frame = scope_of(interp, name, -1);
+  if (!*name) return 1;
+  return zorim::frame_push_value(frame, name, value, std::strlen(value)) ? 0 : 1;
+}
+
 zorimVar* lookup(zorimInterpreter* interp, const char* name, int32_t level, bool refresh) {
   if (!interp || !name || !*name) return nullptr;
   if (!interp->callframe) {
@@ -361,7 +369,7 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
                    shown->is_constant ? "const" : zorimTypeName(shown->type), name);
     return 1;
   }
-  if (set_var(interp, name, value, -1) != 0) {
+  if (push_unfound(interp, name, value) != 0) {
     ZORIM_COMPLAIN("%s: Unexpected error\r\n", "set");
     return 1;
   }
