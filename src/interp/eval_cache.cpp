@@ -53,6 +53,9 @@ void tokenise(Program& p) {
   parser.cursor = p.text;
   parser.left = static_cast<int32_t>(p.length);
   uint32_t brackets = 0;
+  // About one token per three bytes in ordinary scripts: the list is sized once instead of growing
+  // by copies through every doubling.
+  p.tokens.reserve(p.length / 3 + 4);
   // Many '(' without a match would each be read to the end: past a few, one pass matches all.
   std::vector<int32_t> matches;
   for (;;) {
@@ -86,6 +89,8 @@ void tokenise(Program& p) {
     if (t.type == PT_CMD) t.sub_start = static_cast<int32_t>(brackets++);
     p.tokens.push_back(t);
   }
+  // A text of few tokens (long braced words) gives back what the estimate took.
+  if (p.tokens.capacity() > 2 * p.tokens.size() + 16) p.tokens.shrink_to_fit();
   p.brackets.resize(brackets);
 }
 

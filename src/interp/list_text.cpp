@@ -66,8 +66,7 @@ class Elements {
   bool failed_ = false;
 };
 
-// A word that would split apart when read back goes in braces; one that starts with '{' is
-// taken to be list text already.
+// zorimJoinArgsFrom braces a word that would split apart when read back.
 bool join_needs_braces(std::string_view w) {
   return w.find_first_of(" \t\r\n") != std::string_view::npos;
 }
@@ -92,7 +91,148 @@ char* join_views(const std::vector<std::string_view>& views, Render braces) {
   return text;
 }
 
-bool is_escaped_char(char c) { return std::strchr("\\$[]{}", c) && c; }
+// How list text must write a word so that both the list splitter and the evaluator read it back
+// as that one word. Characters neither of them acts on in a bare word need no look.
+constexpr unsigned char kQuiet = 0, kSeparator = 1, kActive = 2;
+constexpr std::array<unsigned char, 256> kWordClass = [] {
+  std::array<unsigned char, 256> classes{};
+  for (unsigned char c : std::string_view(" \t\r\n")) classes[c] = kSeparator;
+  for (unsigned char c : std::string_view(";\"{}[]$\\")) classes[c] = kActive;
+  return classes;
+}();
+
+bool is_name_char(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' || u == '_';
+}
+
+// Whether the brace written before `w` is closed exactly by the one written after it. The list
+// splitter counts every brace; the word splitter lets a backslash hide the next character; the
+// tokeniser also lets double quotes shield braces.
+bool closes_at_end(std::string_view w, bool backslash_hides, bool quotes_shield) {
+  size_t depth = 1;
+  bool quoted = false;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const char c = w[i];
+    if (backslash_hides && c == '\\') {
+      if (++i == w.size()) return false;  // it would hide the closing brace
+    } else if (quotes_shield && c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == '{') {
+      ++depth;
+    } else if (!quoted && c == '}' && --depth == 0) {
+      return false;
+    }
+  }
+  return depth == 1 && !quoted;
+}
+
+// "{*}" followed by a blank is the evaluator's expansion marker, not a braced word.
+bool reads_back_braced(std::string_view w) {
+  return w != "*" && closes_at_end(w, false, false) && closes_at_end(w, true, false) && closes_at_end(w, true, true);
+}
+
+// Whether a dollar at `i` starts a variable; else answers, in `run_end`, the end of the dollar
+// run the evaluator leaves as text.
+bool dollar_substitutes(std::string_view w, size_t i, size_t& run_end) {
+  size_t j = i;
+  while (j < w.size() && w[j] == '$') ++j;
+  run_end = j;
+  if (j == w.size()) return false;
+  const char c = w[j];
+  return c == '(' || c == ')' || c == '{' || is_name_char(c) || (c == ':' && j + 1 < w.size() && w[j + 1] == ':');
+}
+
+// A bare word reads back when neither reader acts on anything in it: no separator, ';', double
+// quote, brace opening a group, '[' or variable for the evaluator (a backslash takes the next
+// character as it stands, but not one the splitter acts on, and never the blank after the word),
+// and no '#' that would make the first word a comment.
+bool reads_back_bare(std::string_view w, bool first) {
+  if (w.empty() || w.front() == '{' || (first && w.front() == '#')) return false;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const char c = w[i];
+    if (kWordClass[static_cast<unsigned char>(c)] == kQuiet || c == '}' || c == ']') continue;
+    if (c == '\\') {
+      if (++i == w.size()) return false;
+      if (kWordClass[static_cast<unsigned char>(w[i])] == kSeparator || w[i] == '"' || w[i] == '{') return false;
+    } else if (c == '$') {
+      size_t run_end = i;
+      if (dollar_substitutes(w, i, run_end)) return false;
+      i = run_end - 1;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The characters a backslash keeps from acting inside double quotes.
+constexpr std::string_view kQuotedEscapes = " \"$()[\\]{}";
+
+void append_double_quoted(std::string& out, std::string_view w) {
+  out += '"';
+  for (size_t i = 0; i < w.size(); ++i) {
+    const char c = w[i];
+    if (c == '\\') {
+      // A pair the evaluator already reads as one stays as it is; a final backslash is doubled
+      // so that it does not hide the closing quote.
+      if (i + 1 == w.size()) {
+        out += "\\\\";
+      } else {
+        out += c;
+        if (kQuotedEscapes.find(w[i + 1]) != std::string_view::npos) out += w[++i];
+      }
+      continue;
+    }
+    if (c == '"' || c == '$' || c == '[') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+// `eval` given one text that starts with a brace group runs the group's content as the script:
+// a first word that would act there as more than its words (a command end, a bracket, a
+// variable, a comment) is not written in braces.
+bool runs_as_script(std::string_view w) {
+  return w.front() == '#' || w.find_first_of(";[$\r\n") != std::string_view::npos;
+}
+
+// The text of a word starting with '{' is taken as list text already when it is one brace group
+// closed at its last character.
+bool is_one_group(std::string_view w) {
+  return w.size() >= 2 && w.front() == '{' && w.back() == '}' && reads_back_braced(w.substr(1, w.size() - 2));
+}
+
+}  // namespace
+
+namespace zorim {
+
+void append_list_word(std::string& out, std::string_view word, bool first) {
+  // Most words hold nothing either reader acts on: one look at each character settles them.
+  bool separator = false, active = word.empty() || (first && word.front() == '#');
+  for (const char c : word) {
+    const unsigned char k = kWordClass[static_cast<unsigned char>(c)];
+    separator = separator || k == kSeparator;
+    active = active || k == kActive;
+  }
+  if (!active && !separator) {
+    out += word;
+  } else if (word.empty()) {
+    out += "{}";
+  } else if (!separator && reads_back_bare(word, first)) {
+    out += word;
+  } else if (reads_back_braced(word) && !(first && runs_as_script(word))) {
+    out.append(1, '{').append(word).append(1, '}');
+  } else {
+    append_double_quoted(out, word);
+  }
+}
+
+}  // namespace zorim
+
+namespace {
+
+bool is_escaped_char(char c) { return c == '\\' || c == '$' || c == '[' || c == ']' || c == '{' || c == '}'; }
 
 // LF, or a CR LF pair; a lone CR is text.
 bool is_line_end(const char* p, const char* e) { return *p == '\n' || (*p == '\r' && p + 1 < e && p[1] == '\n'); }
@@ -405,12 +545,14 @@ extern "C" int zorimSplitBraceGroups(const char* text, char*** out) { return spl
 extern "C" char* zorimJoinList(char** words, int count, int max) {
   if (!words || count <= 0) return nullptr;
   if (max > 0 && max < count) count = max;
-  std::vector<std::string_view> views;
-  views.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) views.emplace_back(words[i] ? words[i] : "");
-  return join_views(views, [](std::string_view w) {
-    return w.empty() || (w.front() != '{' && join_needs_braces(w));
-  });
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    std::string_view w = words[i] ? words[i] : "";
+    if (i) text += ' ';
+    if (is_one_group(w)) text += w;
+    else zorim::append_list_word(text, w, i == 0);
+  }
+  return heap_copy(text);
 }
 
 extern "C" char* zorimJoinArgsFrom(char** words, int count, int first) {

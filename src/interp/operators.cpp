@@ -566,10 +566,10 @@ struct KnownCount {
   uint64_t version = 0;
   int64_t value = 0;
 };
-KnownCount g_known_counts[8];
+KnownCount g_known_counts[64];
 
 KnownCount& known_count(const zorimVar* var) {
-  return g_known_counts[(reinterpret_cast<uintptr_t>(var) * 0x9E3779B97F4A7C15u) >> 61];
+  return g_known_counts[(reinterpret_cast<uintptr_t>(var) * 0x9E3779B97F4A7C15u) >> 58];
 }
 
 // `small_decimal` of the variable's text, from the known count when it still stands.

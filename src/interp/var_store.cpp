@@ -9,10 +9,27 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORIM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORIM_ASAN 1
+#endif
+#endif
+#if defined(ZORIM_ASAN)
+#include <sanitizer/asan_interface.h>
+#define ZORIM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define ZORIM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define ZORIM_POISON(p, n) ((void)(p), (void)(n))
+#define ZORIM_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace zorim {
 
@@ -20,9 +37,8 @@ namespace {
 
 void release_ref(VarNode* node);
 
-// Records of finished calls wait here for the next call, so a procedure call allocates little:
-// a frame keeps its index's buckets, a variable record its block.
-// The pools are never destroyed (they stay reachable), so a frame released during exit still
+// Frames of finished calls wait here for the next call, so a procedure call allocates little: a
+// frame keeps its index's buckets. The pools are never destroyed (they stay reachable), so a frame released during exit still
 // finds its pool.
 template <typename Node>
 class NodePool {
@@ -47,7 +63,6 @@ class NodePool {
   }
   static void drop(Node* n) {
     std::free(n->spare_name);
-    if constexpr (requires { n->spare_val; }) std::free(n->spare_val);
     delete n;
   }
 
@@ -56,8 +71,52 @@ class NodePool {
   std::vector<Node*> free_;
 };
 
-NodePool<VarNode>& var_pool() {
-  static auto* pool = new NodePool<VarNode>();
+// Variable records come from slabs and go back to a free list, never to the heap: creating many
+// variables costs one allocation per slab, not one per record. The public record and its short
+// name are poisoned for the address checker while on the free list, so a use after release is
+// still caught (the spare blocks the node keeps stay visible to the leak checker).
+class VarSlab {
+ public:
+  VarNode* take() {
+    if (free_.empty() && !grow()) return nullptr;
+    VarNode* n = free_.back();
+    free_.pop_back();
+    ZORIM_UNPOISON(n, kPoisoned);
+    return n;
+  }
+  // `n` must be back in its start state. Never fails: the free list holds room for every record.
+  void give(VarNode* n) {
+    ZORIM_POISON(n, kPoisoned);
+    free_.push_back(n);
+  }
+
+ private:
+  static constexpr size_t kPerSlab = 128;
+  static constexpr size_t kPoisoned = sizeof(zorimVar) + VarNode::kShortName;
+  struct Slab {
+    VarNode nodes[kPerSlab];
+  };
+
+  bool grow() {
+    try {
+      free_.reserve(slabs_.size() * kPerSlab + kPerSlab);
+      slabs_.reserve(slabs_.size() + 1);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    auto* slab = new (std::nothrow) Slab();
+    if (!slab) return false;
+    slabs_.emplace_back(slab);
+    for (size_t i = kPerSlab; i-- > 0;) give(&slab->nodes[i]);
+    return true;
+  }
+
+  std::vector<std::unique_ptr<Slab>> slabs_;
+  std::vector<VarNode*> free_;
+};
+
+VarSlab& var_pool() {
+  static auto* pool = new VarSlab();
   return *pool;
 }
 
@@ -109,6 +168,32 @@ void keep_spare(Spare spare, char* block, size_t known = 0) {
   }
 }
 
+// A record's name: in the node when short, else in a heap block (the spare when it fits). False
+// when out of memory, with no name set.
+bool set_name(VarNode* node, std::string_view name) {
+  char* text = node->short_name;
+  if (name.size() < VarNode::kShortName) {
+    if (!name.empty()) std::memcpy(text, name.data(), name.size());
+    text[name.size()] = 0;
+  } else if (!(text = block_for({node->spare_name, node->spare_name_size}, name.data(), name.size(),
+                                &node->name_size))) {
+    return false;
+  }
+  node->rec.name = text;
+  node->name_length = static_cast<uint32_t>(name.size());
+  return true;
+}
+
+bool short_named(const VarNode* node) { return node->rec.name == node->short_name; }
+
+// Gives up the record's name: a heap block is kept as the spare or freed.
+void drop_name(VarNode* node) {
+  if (!short_named(node)) keep_spare({node->spare_name, node->spare_name_size}, node->rec.name, node->name_size);
+  node->rec.name = nullptr;
+  node->name_length = 0;
+  node->name_size = 0;
+}
+
 bool same_name(const VarNode* node, std::string_view name) {
   return node->name_length == name.size() && std::memcmp(node->rec.name, name.data(), name.size()) == 0;
 }
@@ -131,6 +216,7 @@ void index_add(FrameNode* frame, VarNode* node) {
   if (!fresh) {
     node->shadowed = it->second;
     it->second = node;
+    ++detail::g_shadow_epoch;  // the older record is no longer what its name finds
   }
 }
 
@@ -177,10 +263,13 @@ void unlist(VarNode* node) {
   }
   node->shadowed = nullptr;
   node->listed = false;
+  node->listing_stamp = 0;
   ++g_listing_epoch;
   if (numeric_name(node->rec.name)) --g_numeric_names;
-  node->unset_slot = frame->unset.size();
-  frame->unset.push_back(node);
+  if (node->refs > 1) {  // a link still holds it: it waits on the frame's unset list
+    node->unset_slot = frame->unset.size();
+    frame->unset.push_back(node);
+  }
 }
 
 // Takes a record that is back in its frame, or about to go, off the frame's unset list.
@@ -197,7 +286,7 @@ void forget_unset(VarNode* node) {
 // Back to the start state field by field: assigning a whole new node clears its few hundred bytes
 // the slow way on every release.
 void reset_node(VarNode* node) {
-  static_assert(sizeof(VarNode) == 312, "a field added to VarNode is reset here too");
+  static_assert(sizeof(VarNode) == 384, "a field added to VarNode is reset here too");
   zorimVar& r = node->rec;  // the public layout never changes: its fields one by one
   r.val = r.name = r.subscript = nullptr;
   r.type = r.size = r.level = 0;
@@ -207,12 +296,14 @@ void reset_node(VarNode* node) {
   r.parent = r.next = nullptr;
   r.stack = nullptr;
   r.table = nullptr;
+  std::memset(node->short_name, 0, sizeof node->short_name);
   node->refs = 0;
   node->owner = nullptr;
   node->name_length = 0;
   node->shadowed = nullptr;
   node->listed = false;
   node->prev = nullptr;
+  node->listing_stamp = 0;
   node->unset_slot = 0;
   if (node->stored_bytes.capacity() > kSpareBlock) std::string().swap(node->stored_bytes);
   else node->stored_bytes.clear();
@@ -241,11 +332,11 @@ void destroy(VarNode* node) {
     release_ref(target);
   }
   if (node->rec.table || node->rec.stack || node->rec.list) release_var_payload(&node->rec);
+  drop_name(node);
   char* spare_name = node->spare_name;
   char* spare_val = node->spare_val;
   uint32_t spare_name_size = node->spare_name_size;
   uint32_t spare_val_size = node->spare_val_size;
-  keep_spare({spare_name, spare_name_size}, node->rec.name, node->name_size);
   keep_spare({spare_val, spare_val_size}, node->rec.val);
   if (node->rec.subscript) std::free(node->rec.subscript);
   reset_node(node);
@@ -323,6 +414,7 @@ void frame_release(zorimCallFrame* rec) {
     VarNode* node = node_of(v);
     if (node->listed && numeric_name(node->rec.name)) --g_numeric_names;
     node->listed = false;
+    node->listing_stamp = 0;
     node->shadowed = nullptr;
     node->rec.next = nullptr;
     node->prev = nullptr;
@@ -370,19 +462,15 @@ zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) {
   if (!rec || name.size() > UINT32_MAX) return nullptr;
   VarNode* node = var_pool().take();
   if (!node) return nullptr;
-  node->rec.name = block_for({node->spare_name, node->spare_name_size}, name.data(), name.size(), &node->name_size);
-  if (!node->rec.name) {
+  if (!set_name(node, name)) {
     var_pool().give(node);
     return nullptr;
   }
-  node->name_length = static_cast<uint32_t>(name.size());
   node->rec.level = rec->level;
   node->owner = node_of(rec);
   if (!frame_relist(&node->rec)) {
     node->owner = nullptr;
-    node->name_length = 0;
-    keep_spare({node->spare_name, node->spare_name_size}, node->rec.name, node->name_size);
-    node->rec.name = nullptr;
+    drop_name(node);
     var_pool().give(node);
     return nullptr;
   }
@@ -408,11 +496,13 @@ bool frame_relist(zorimVar* var) {
   if (node->listed) return true;
   if (node->refs > 0) forget_unset(node);  // held while unset (a new record has no holds yet)
   if (frame->indexed) index_add(frame, node);
+  else ++detail::g_shadow_epoch;  // a small frame is not searched for an older record of the name
   var->next = frame->rec.vars;
   if (var->next) node_of(var->next)->prev = var;
   node->prev = nullptr;
   frame->rec.vars = var;
   node->listed = true;
+  node->listing_stamp = ++detail::g_last_listing_stamp;
   ++g_listing_epoch;
   if (numeric_name(var->name)) ++g_numeric_names;
   ++node->refs;  // the frame's own hold
@@ -428,6 +518,28 @@ void frame_remove(zorimVar* var) {
   release_ref(node);
 }
 
+namespace {
+
+// Two records exchange names: heap blocks change hands, a short name is copied into the other
+// record's own buffer (a name text never points into another record).
+void swap_names(VarNode* a, VarNode* b) {
+  if (short_named(a) && short_named(b)) {
+    std::swap(a->short_name, b->short_name);
+  } else if (short_named(a) || short_named(b)) {
+    VarNode* inner = short_named(a) ? a : b;  // the short name moves into `outer`'s buffer
+    VarNode* outer = inner == a ? b : a;
+    std::memcpy(outer->short_name, inner->short_name, sizeof inner->short_name);
+    inner->rec.name = outer->rec.name;
+    outer->rec.name = outer->short_name;
+  } else {
+    std::swap(a->rec.name, b->rec.name);
+  }
+  std::swap(a->name_length, b->name_length);
+  std::swap(a->name_size, b->name_size);
+}
+
+}  // namespace
+
 bool numeric_names_listed() { return g_numeric_names != 0; }
 bool frame_swap_names(zorimVar* a, zorimVar* b) {
   VarNode* na = node_of(a);
@@ -438,9 +550,7 @@ bool frame_swap_names(zorimVar* a, zorimVar* b) {
   // the name texts, which move with the records.
   unlist(na);
   unlist(nb);
-  std::swap(a->name, b->name);
-  std::swap(na->name_length, nb->name_length);
-  std::swap(na->name_size, nb->name_size);
+  swap_names(na, nb);
   frame_relist(a);
   frame_relist(b);
   --na->refs;  // relisting took the frame's hold a second time

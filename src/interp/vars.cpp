@@ -111,6 +111,14 @@ bool write_element_link(zorimVar* var, const char* value) {
   return true;
 }
 
+// A new variable for a name `lookup` has just not found in its scope: pushed without a second search.
+int push_unfound(zorimInterpreter* interp, const char* name, const char* value) {
+  if (!interp || !name || !*name || !interp->callframe) return 1;
+  zorimCallFrame* frame = scope_of(interp, name, -1);
+  if (!*name) return 1;
+  return zorim::frame_push_value(frame, name, value, std::strlen(value)) ? 0 : 1;
+}
+
 zorimVar* lookup(zorimInterpreter* interp, const char* name, int32_t level, bool refresh) {
   if (!interp || !name || !*name) return nullptr;
   if (!interp->callframe) {
@@ -162,7 +170,7 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
 }  // namespace
 
 zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
-  if (!interp || !interp->callframe || hint.frame != interp->callframe || hint.epoch != frame_listing_epoch()) {
+  if (!interp || !interp->callframe || !hint_current(interp, hint)) {
     char small[64];
     std::string large;
     const char* terminated = small;
@@ -178,6 +186,8 @@ zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name,
     hint.frame = interp->callframe;
     hint.epoch = frame_listing_epoch();
     hint.var = var;
+    hint.stamp = var ? node_of(var)->listing_stamp : 0;
+    hint.shadow = frame_shadow_epoch();
   }
   return hint.var && refresh_link(hint.var) ? hint.var : nullptr;
 }
@@ -361,7 +371,7 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
                    shown->is_constant ? "const" : zorimTypeName(shown->type), name);
     return 1;
   }
-  if (set_var(interp, name, value, -1) != 0) {
+  if (push_unfound(interp, name, value) != 0) {
     ZORIM_COMPLAIN("%s: Unexpected error\r\n", "set");
     return 1;
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "eval_fixture.h"
 #include "growth.h"
 
 #include <cstdlib>
@@ -233,6 +234,87 @@ TEST(JoinList, ElementsSurviveAJoinAndSplit) {
   for (auto& w : args)
     if (w == "<null>") w.clear();
   EXPECT_EQ(args, words);
+}
+
+// Each word joined after a command name must come back as that one word from the list splitter
+// and from the evaluator, and never make the evaluator run anything else. Where no text serves
+// both, the evaluator wins: it then gets the word with backslashes before '"', '$', '[' and a
+// final backslash, which the text-using commands drop (zorimUnescape), and the splitter keeps
+// those backslashes.
+class JoinedWords : public eval_test::EvalTest {};
+
+TEST_F(JoinedWords, ReadBackAsTheSameWord) {
+  struct Case {
+    const char* word;
+    const char* text;
+    bool exact;  // both readers give the word itself
+  };
+  const Case cases[] = {
+      {"plain", "rec plain", true},
+      {"b c", "rec {b c}", true},
+      {"x} ; evil {", R"(rec "x} ; evil {")", true},
+      {"[evil]", "rec {[evil]}", true},
+      {"a;evil", "rec {a;evil}", true},
+      {"a\nevil", "rec {a\nevil}", true},
+      {"$x", "rec {$x}", true},
+      {"$(", "rec {$(}", true},
+      {"a$", "rec a$", true},  // a dollar with no name after it stays text
+      {"$-$$", "rec $-$$", true},
+      {"a}b", "rec a}b", true},
+      {"a]b", "rec a]b", true},
+      {"a\\;b", "rec a\\;b", true},  // a backslash pair the evaluator takes as it stands
+      {"a\\\"b", "rec {a\\\"b}", true},
+      {"a\"b\"c", "rec {a\"b\"c}", true},
+      {"a{b", R"(rec "a{b")", true},
+      {"p q}", R"(rec "p q}")", true},
+      {"{", R"(rec "{")", true},
+      {"}{", R"(rec "}{")", true},
+      {"{a}b", "rec {{a}b}", true},
+      {"{a", R"(rec "{a")", true},
+      {"{*}", "rec {{*}}", true},  // not the expansion marker
+      {"*", "rec *", true},
+      {"#a", "rec #a", true},
+      {"x}\\$y", "rec x}\\$y", true},
+      {"x{\\$y", R"(rec "x{\$y")", true},  // a pair stays a pair inside the quotes
+      {"a b\\", R"(rec "a b\\")", false},
+      {"a\\", R"(rec "a\\")", false},
+      {"a\"b", R"(rec "a\"b")", false},
+      {"x} \"[evil]\" $y {", R"(rec "x} \"\[evil]\" \$y {")", false},
+  };
+  for (const Case& c : cases) {
+    char* words[] = {const_cast<char*>("rec"), const_cast<char*>(c.word)};
+    const std::string text = heap(zorimJoinList(words, 2, 0));
+    EXPECT_EQ(text, c.text) << c.word;
+    if (c.exact) {
+      EXPECT_EQ(list_elements(text.c_str(), 1), (Items{"rec", c.word})) << text;
+      EXPECT_EQ(split_args(text.c_str()), (Items{"rec", c.word})) << text;
+    }
+    eval_test::recorded().clear();
+    ASSERT_EQ(eval(text.c_str()), 0) << text;
+    ASSERT_EQ(eval_test::recorded().size(), 1u) << text;
+    const std::vector<std::string>& got = eval_test::recorded()[0];
+    ASSERT_EQ(got.size(), 2u) << text;
+    if (c.exact) {
+      EXPECT_EQ(got[1], c.word) << text;
+    }
+    std::string read = got[1], meant = c.word;
+    EXPECT_STREQ(zorimUnescape(read.data()), zorimUnescape(meant.data())) << text;
+  }
+}
+
+TEST_F(JoinedWords, GroupsStandAndACommentIsNotMade) {
+  char* group[] = {const_cast<char*>("rec"), const_cast<char*>("{a b}"), const_cast<char*>("{}")};
+  EXPECT_EQ(heap(zorimJoinList(group, 3, 0)), "rec {a b} {}");  // list text already
+  // A first word is not braced where `eval`, which runs a leading brace group's content, would
+  // take it for a comment or more commands.
+  char* first[] = {const_cast<char*>("#rec"), const_cast<char*>("x"), const_cast<char*>("a;b c"),
+                   const_cast<char*>("a b")};
+  EXPECT_EQ(heap(zorimJoinList(first, 2, 0)), R"("#rec" x)");
+  EXPECT_EQ(heap(zorimJoinList(first + 2, 2, 0)), R"("a;b c" {a b})");
+  EXPECT_EQ(heap(zorimJoinList(first + 3, 1, 0)), "{a b}");
+  add("#rec", eval_test::cmd_rec);
+  ASSERT_EQ(eval(R"("#rec" x)"), 0);
+  EXPECT_EQ(eval_test::recorded(), (std::vector<std::vector<std::string>>{{"#rec", "x"}}));
 }
 
 TEST(JoinArgsFrom, Table) {

@@ -149,6 +149,48 @@ TEST_F(VarUnsetTest, SwappedNamesKeepTheIndexRight) {
   EXPECT_EQ(value("v12"), "12");
 }
 
+// Names short enough to live in the record and longer ones: the record's `name` reads exactly, a
+// record taken again after an unset keeps nothing of the old name or value, and swapped names of
+// either kind stay right after the other record is reused.
+TEST_F(VarUnsetTest, RecordNamesOfEveryLengthSurviveReuse) {
+  const std::string fits(15, 'a');     // the longest name held in the record
+  const std::string past(16, 'b');     // one byte past it: a heap block
+  const std::string long_name(40, 'c');
+  for (const std::string& name : {std::string("x"), fits, past, long_name}) {
+    ASSERT_EQ(set_var(&interp, name.c_str(), "old value", -1), 0);
+    zorimVar* var = zorimGetVar(&interp, name.c_str(), -1);
+    ASSERT_NE(var, nullptr);
+    EXPECT_STREQ(var->name, name.c_str());
+    ASSERT_EQ(zorimUnsetVar(&interp, name.c_str()), 1);
+    ASSERT_EQ(set_var(&interp, "n", "new", -1), 0);  // most likely the same record again
+    zorimVar* fresh = zorimGetVar(&interp, "n", -1);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_STREQ(fresh->name, "n");
+    EXPECT_STREQ(fresh->val, "new");
+    EXPECT_EQ(std::string(fresh->name, fresh->name + 16), std::string("n") + std::string(15, '\0'))
+        << "no byte of the old name is left in the record";
+    EXPECT_EQ(zorimGetVar(&interp, name.c_str(), -1), nullptr);
+    ASSERT_EQ(zorimUnsetVar(&interp, "n"), 1);
+  }
+  for (const auto& [a, b] : {std::pair{fits, long_name}, std::pair{long_name, fits}, std::pair{past, long_name},
+                             std::pair{std::string("s"), fits}}) {
+    ASSERT_EQ(set_var(&interp, a.c_str(), "A", -1), 0);
+    ASSERT_EQ(set_var(&interp, b.c_str(), "B", -1), 0);
+    ASSERT_EQ(eval(("swap " + a + " " + b).c_str()), 0) << printed();
+    EXPECT_EQ(value(a.c_str()), "B");
+    EXPECT_EQ(value(b.c_str()), "A");
+    EXPECT_STREQ(zorimGetVar(&interp, a.c_str(), -1)->name, a.c_str());
+    ASSERT_EQ(zorimUnsetVar(&interp, a.c_str()), 1);
+    ASSERT_EQ(set_var(&interp, "other", "O", -1), 0);  // takes the released record
+    zorimVar* kept = zorimGetVar(&interp, b.c_str(), -1);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_STREQ(kept->name, b.c_str());
+    EXPECT_STREQ(kept->val, "A");
+    ASSERT_EQ(zorimUnsetVar(&interp, b.c_str()), 1);
+    ASSERT_EQ(zorimUnsetVar(&interp, "other"), 1);
+  }
+}
+
 // Many variables made, then half unset in creation order and half in reverse: each removal is
 // O(1) however many the frame holds.
 TEST_F(VarUnsetTest, UnsettingManyVariablesIsLinear) {

@@ -485,7 +485,8 @@ void append_escaped(std::string& out, std::string_view value) {
     out += "{}";
     return;
   }
-  const bool braces = value.find_first_of(kFormE.brace_when) != std::string_view::npos;
+  bool braces = false;  // kFormE's characters
+  for (char c : value) braces = braces || c == ' ' || c == '\t' || c == '\r' || c == '\n';
   if (braces) out += '{';
   append_escaped_text(out, value);
   if (braces) out += '}';

@@ -133,43 +133,6 @@ std::string_view text_until_zero(const Resolved& bytes) {
   return {start, strnlen(start, bytes.size)};
 }
 
-// Appends a blank and `word` written so that the evaluator reads it back as that one word: bare
-// when nothing in it is special, in braces when its braces pair up, else in double quotes with
-// the characters that substitute there escaped.
-void append_word(std::string& out, std::string_view word) {
-  out += ' ';
-  if (word.empty()) {
-    out += "{}";
-    return;
-  }
-  if (word.find_first_of(" \t\r\n;\"{}[]$\\") == std::string_view::npos) {
-    out += word;
-    return;
-  }
-  // Braced as the tokeniser reads braces: a backslash hides the next character, double quotes
-  // shield braces; the word must end exactly at the closing brace added after it.
-  int depth = 1;
-  bool quoted = false;
-  size_t i = 0;
-  for (; i < word.size() && depth > 0; ++i) {
-    const char c = word[i];
-    if (c == '\\') ++i;
-    else if (c == '"') quoted = !quoted;
-    else if (!quoted && c == '{') ++depth;
-    else if (!quoted && c == '}') --depth;
-  }
-  if (depth == 1 && !quoted && i == word.size()) {
-    out.append("{").append(word).append("}");
-    return;
-  }
-  out += '"';
-  for (const char c : word) {
-    if (c == '\\' || c == '"' || c == '$' || c == '[') out += '\\';
-    out += c;
-  }
-  out += '"';
-}
-
 // ---- Literal parser ----
 
 enum LiteralKind { kNoLiteral = 0, kDecimal = 1, kHex = 3, kBinary = 4, kOctalZero = 5, kOctalPrefix = 6 };
@@ -453,7 +416,10 @@ int32_t zorimCommandStructDereference(zorimInterpreter* interp, int32_t argc, ch
       return ZORIM_OK;
     }
     // Each further word goes in as one word, whatever it holds.
-    for (int32_t i = 2; i < argc; ++i) append_word(script, w[i]);
+    for (int32_t i = 2; i < argc; ++i) {
+      script += ' ';
+      zorim::append_list_word(script, w[i], false);
+    }
     return zorimEval(interp, script.c_str(), 0, 0);
   });
 }
