@@ -216,6 +216,7 @@ void index_add(FrameNode* frame, VarNode* node) {
   if (!fresh) {
     node->shadowed = it->second;
     it->second = node;
+    ++detail::g_shadow_epoch;  // the older record is no longer what its name finds
   }
 }
 
@@ -262,6 +263,7 @@ void unlist(VarNode* node) {
   }
   node->shadowed = nullptr;
   node->listed = false;
+  node->listing_stamp = 0;
   ++g_listing_epoch;
   if (numeric_name(node->rec.name)) --g_numeric_names;
   if (node->refs > 1) {  // a link still holds it: it waits on the frame's unset list
@@ -301,6 +303,7 @@ void reset_node(VarNode* node) {
   node->shadowed = nullptr;
   node->listed = false;
   node->prev = nullptr;
+  node->listing_stamp = 0;
   node->unset_slot = 0;
   if (node->stored_bytes.capacity() > kSpareBlock) std::string().swap(node->stored_bytes);
   else node->stored_bytes.clear();
@@ -411,6 +414,7 @@ void frame_release(zorimCallFrame* rec) {
     VarNode* node = node_of(v);
     if (node->listed && numeric_name(node->rec.name)) --g_numeric_names;
     node->listed = false;
+    node->listing_stamp = 0;
     node->shadowed = nullptr;
     node->rec.next = nullptr;
     node->prev = nullptr;
@@ -492,11 +496,13 @@ bool frame_relist(zorimVar* var) {
   if (node->listed) return true;
   if (node->refs > 0) forget_unset(node);  // held while unset (a new record has no holds yet)
   if (frame->indexed) index_add(frame, node);
+  else ++detail::g_shadow_epoch;  // a small frame is not searched for an older record of the name
   var->next = frame->rec.vars;
   if (var->next) node_of(var->next)->prev = var;
   node->prev = nullptr;
   frame->rec.vars = var;
   node->listed = true;
+  node->listing_stamp = ++detail::g_last_listing_stamp;
   ++g_listing_epoch;
   if (numeric_name(var->name)) ++g_numeric_names;
   ++node->refs;  // the frame's own hold

@@ -28,6 +28,7 @@ struct alignas(128) VarNode {
   bool listed = false;            // in its frame's list (false: unset while a link holds it)
   uint32_t name_size = 0;         // the usable bytes of a heap `rec.name`'s block (0: not known)
   zorimVar* prev = nullptr;       // the record before it in its frame's list: removal is O(1)
+  uint64_t listing_stamp = 0;     // new at every listing, 0 while not listed (see VarHint)
   size_t unset_slot = 0;          // its place in the frame's `unset` list while it is there
   // Bytes the value store last wrote (zero bytes kept) and the value text they were written as;
   // they stand for the value only while `rec.val` is still that text (see value_store.h).
@@ -114,6 +115,8 @@ bool frame_relist(zorimVar* var);
 namespace detail {
 inline uint64_t g_listing_epoch = 0;
 inline uint64_t g_last_version = 0;
+inline uint64_t g_last_listing_stamp = 0;
+inline uint64_t g_shadow_epoch = 0;
 }
 // A value version never given before to any record: a record taken again from the pool never
 // repeats a version its predecessor had, so (record, version) names one text for good.
@@ -122,20 +125,36 @@ inline uint64_t new_version() { return ++detail::g_last_version; }
 // the one a new search would find while this is unchanged.
 inline uint64_t frame_listing_epoch() { return detail::g_listing_epoch; }
 
+// Counts listings that may have put a record in front of another of the same name in its frame.
+inline uint64_t frame_shadow_epoch() { return detail::g_shadow_epoch; }
+
 // The record a fixed name (a script's `$name`) was last found as, for the frame it was looked up
-// from; it holds while no frame listing changed.
+// from. A record found holds while it keeps the listing it was found in (its stamp) and no record
+// came in front of one of the same name; a name not found holds while no frame listing changed.
+// So creating and unsetting other variables leaves a found `$i` as it is.
 struct VarHint {
   const zorimCallFrame* frame = nullptr;
   uint64_t epoch = 0;
   zorimVar* var = nullptr;  // null: the name was not there
+  uint64_t stamp = 0;       // the record's listing stamp when found
+  uint64_t shadow = 0;      // frame_shadow_epoch() when found
 };
+// Whether the hint still names what a search from the current frame would find (a link's text
+// is not refreshed by this).
+inline bool hint_current(const zorimInterpreter* interp, const VarHint& hint) {
+  if (!interp || !hint.frame || hint.frame != interp->callframe) return false;
+  if (!hint.var) return hint.epoch == frame_listing_epoch();
+  // Records live in slabs that are never given back, so a released record's stamp can be read:
+  // it is 0 or a later listing's.
+  return reinterpret_cast<const VarNode*>(hint.var)->listing_stamp == hint.stamp &&
+         hint.shadow == frame_shadow_epoch();
+}
 // zorimGetVar(interp, name, -1) through the hint, which is brought up to date when it no longer
 // holds.
 zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint);
 // A plain record that still holds needs no refresh: only links read through to a target.
 inline bool hint_holds(const zorimInterpreter* interp, const VarHint& hint) {
-  return interp && hint.frame && hint.frame == interp->callframe && hint.epoch == frame_listing_epoch() && hint.var &&
-         !hint.var->parent;
+  return hint.var && hint_current(interp, hint) && !hint.var->parent;
 }
 inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
   return hint_holds(interp, hint) ? hint.var : find_var_again(interp, name, hint);

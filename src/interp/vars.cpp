@@ -170,7 +170,7 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
 }  // namespace
 
 zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
-  if (!interp || !interp->callframe || hint.frame != interp->callframe || hint.epoch != frame_listing_epoch()) {
+  if (!interp || !interp->callframe || !hint_current(interp, hint)) {
     char small[64];
     std::string large;
     const char* terminated = small;
@@ -186,6 +186,8 @@ zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name,
     hint.frame = interp->callframe;
     hint.epoch = frame_listing_epoch();
     hint.var = var;
+    hint.stamp = var ? node_of(var)->listing_stamp : 0;
+    hint.shadow = frame_shadow_epoch();
   }
   return hint.var && refresh_link(hint.var) ? hint.var : nullptr;
 }
