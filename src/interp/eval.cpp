@@ -71,11 +71,11 @@ void set_empty_result(zorimInterpreter* interp) {
   zorimSetResult(interp, "", 0);
 }
 
-// What a running program holds of its own: its text unless it shares its outer script's (bracket
-// and subscript scripts), and its tokens.
+// What a running program holds of its own: its text and its tokens. A subscript's script read in
+// place holds no text; a bracket's is counted too, which keeps chains of nested brackets (freed
+// recursively) short.
 size_t held_bytes(const Program& program) {
-  const bool owns_text = !program.root || program.text == program.root->data();
-  return (owns_text ? program.length : 0) + program.tokens.capacity() * sizeof(Token);
+  return (program.text_in_place ? 0 : program.length) + program.tokens.capacity() * sizeof(Token);
 }
 
 // `held_by_caller`: bytes the caller keeps for this level while it runs (the text it handed over).

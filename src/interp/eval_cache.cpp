@@ -168,6 +168,7 @@ ProgramRef program_for_part(const Program& owner, std::string_view part) {
   program->root = owner.root;
   program->text = part.data();
   program->length = part.size();
+  program->text_in_place = true;
   tokenise(*program);
   return program;
 }

@@ -91,6 +91,7 @@ struct Program {
   size_t length = 0;
   std::vector<Token> tokens;  // ends with PT_EOF or a parse-error token
   mutable std::vector<ProgramRef> brackets;
+  bool text_in_place = false;    // a subscript script read inside its program's text: no copy
   mutable uint32_t running = 0;  // evaluations of this program in progress
   mutable uint32_t runs = 0;     // evaluations started, counted up to 2
   // What the program keeps from its second run on (a script run once pays nothing); made once
