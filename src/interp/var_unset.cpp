@@ -29,11 +29,14 @@ zorimVar* member_of(const kv_node* node) {
   return (node->key_tag & 63) == KV_INT ? reinterpret_cast<zorimVar*>(node->key) : nullptr;
 }
 
-void clear_record(zorimVar* var) {
+// `keep_text`: the record is about to be released, which keeps its text's block for the next record.
+void clear_record(zorimVar* var, bool keep_text = false) {
   before_value_change(var);
   release_var_payload(var);
-  std::free(var->val);
-  var->val = nullptr;
+  if (!keep_text) {
+    std::free(var->val);
+    var->val = nullptr;
+  }
   std::free(var->subscript);
   var->subscript = nullptr;
   var->type = ZORIM_VAR_AUTO;
@@ -63,7 +66,8 @@ bool is_struct_with_members(const zorimVar* var) {
 
 void remove_record(zorimVar* var) {
   if (!var) return;
-  if (!var->parent) clear_record(var);
+  // Listed and held by its frame alone, it is released at once.
+  if (!var->parent) clear_record(var, var_holds(var) == 1 && node_of(var)->listed);
   frame_remove(var);
 }
 

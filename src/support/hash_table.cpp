@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/heap_block.h"
@@ -159,12 +160,11 @@ void hash_table::link(unsigned index, hash_node* node) {
   if (head->chain_count > max_depth_) max_depth_ = head->chain_count;
 }
 
-int hash_table::resize_target() const {
-  const int u = used_buckets_;
-  if (size_ < kResizeFloor || !has_buckets() || u <= 0 || size_ >= 2 * u) return 0;
-  const double x = static_cast<double>(total_nodes_) / u;
-  if (x > load_limit_) return grow_step_ < 1 ? size_ * 2 : size_ + grow_step_;
-  if (x < 1) return size_ / 2 > grow_step_ ? size_ / 2 : grow_step_;
+int hash_table::resize_target(int size, int u, int total) const {
+  if (size < kResizeFloor || !has_buckets() || u <= 0 || size >= 2 * u) return 0;
+  const double x = static_cast<double>(total) / u;
+  if (x > load_limit_) return grow_step_ < 1 ? size * 2 : size + grow_step_;
+  if (x < 1) return size / 2 > grow_step_ ? size / 2 : grow_step_;
   return 0;
 }
 
@@ -388,7 +388,7 @@ class chain_image {
 
 void hash_table::settle() {
   if (pending_.empty()) return;
-  if (!table_ || !settle_compact()) settle_in_place();
+  if (!table_ || (!settle_growth() && !settle_compact())) settle_in_place();
   pending_.clear();
 }
 
@@ -480,6 +480,229 @@ bool hash_table::settle_compact() {
   }
   for (hash_node* n : erased) free_node(n);
   return true;
+}
+
+// A log of inserts and growth decisions without erases, replayed without moving anything until
+// the end. A decision needs only the used-bucket count at its size: one pass over the folds per
+// growth step. The chains then follow from the history: a growth step links the entries in the old
+// listing order, the first into a bucket heading it and each later one right behind the head, as
+// later inserts go too; so a chain reads its first joiner, then the others latest first. Which of
+// two entries came first in the old listing looks one step further back only when they shared a
+// bucket there too, so those few groups are resolved downwards step by step, one pass each.
+bool hash_table::settle_growth() {
+  size_t inserts = 0;
+  for (const PendingOp& op : pending_) {
+    if (op.kind == Pending::erase) return false;
+    inserts += op.kind != Pending::decide;
+  }
+  try {
+    std::vector<hash_node*> node;
+    std::vector<uint32_t> fold, chain_at;
+    node.reserve(static_cast<size_t>(total_nodes_) + inserts);
+    fold.reserve(static_cast<size_t>(total_nodes_) + inserts);
+    for (int b = 0; b < size_; ++b) {
+      uint32_t j = 0;
+      for (hash_node* n = table_[b]; n; n = n->next) {
+        node.push_back(n);
+        fold.push_back(n->fold);
+        chain_at.push_back(j++);
+      }
+    }
+    const size_t existing = node.size();
+    // Decisions: sizes[t] is the size of step t, first[t] the first entry added during it.
+    std::vector<uint32_t> sizes{static_cast<uint32_t>(size_)}, first{0};
+    std::vector<uint8_t> mark(static_cast<size_t>(size_), 0);
+    bucket_of bucket(static_cast<uint32_t>(size_));
+    for (uint32_t f : fold) mark[bucket(f)] = 1;
+    int size = size_, used = static_cast<int>(std::count(mark.begin(), mark.end(), uint8_t{1}));
+    int total = static_cast<int>(existing);
+    auto grow = [&]() -> bool {
+      const int target = resize_target(size, used, total);
+      if (!target) return false;
+      size = target;
+      bucket = bucket_of(static_cast<uint32_t>(target));
+      sizes.push_back(static_cast<uint32_t>(target));
+      first.push_back(static_cast<uint32_t>(node.size()));
+      mark.assign(static_cast<size_t>(target), 0);
+      for (uint32_t f : fold) mark[bucket(f)] = 1;
+      used = static_cast<int>(std::count(mark.begin(), mark.end(), uint8_t{1}));
+      return true;
+    };
+    for (const PendingOp& op : pending_) {
+      switch (op.kind) {
+        case Pending::insert_resizing:
+          grow();
+          [[fallthrough]];
+        case Pending::insert: {
+          hash_node* n = op.node;
+          if (n->chain_count < 0) {
+            n->fold = key_fold(n->key);
+            n->chain_count = 0;
+          }
+          node.push_back(n);
+          fold.push_back(n->fold);
+          const uint32_t b = bucket(n->fold);
+          used += !mark[b];
+          mark[b] = 1;
+          ++total;
+          break;
+        }
+        case Pending::decide:
+          for (int i = 0; i < op.repeat && grow(); ++i) {
+          }
+          break;
+        case Pending::erase:
+          break;
+      }
+    }
+    const size_t top = sizes.size() - 1;
+    if (top == 0) return false;  // no growth: the plain replay is linear
+    first.push_back(static_cast<uint32_t>(node.size()));
+
+    // Places at step 0: the chains as they were, inserts right behind each head.
+    std::vector<uint32_t> pos0(first[1]);
+    {
+      std::vector<uint32_t> added(sizes[0], 0), seen(sizes[0], 0);
+      for (uint32_t id = static_cast<uint32_t>(existing); id < first[1]; ++id) ++added[fold[id] % sizes[0]];
+      for (uint32_t id = 0; id < existing; ++id)
+        pos0[id] = chain_at[id] == 0 ? 0 : added[fold[id] % sizes[0]] + chain_at[id];
+      for (uint32_t id = static_cast<uint32_t>(existing); id < first[1]; ++id) {
+        const uint32_t b = fold[id] % sizes[0];
+        const uint32_t r = ++seen[b];
+        pos0[id] = table_[b] || r > 1 ? added[b] - r + 1 : 0;
+      }
+    }
+    // Places within a bucket at the steps between, for the entries whose order is asked for.
+    std::vector<std::unordered_map<uint32_t, uint32_t>> pos(top);
+    auto listed_before = [&](size_t t, uint32_t p, uint32_t q) -> bool {
+      const uint32_t bp = fold[p] % sizes[t], bq = fold[q] % sizes[t];
+      if (bp != bq) return bp < bq;
+      if (t == 0) return pos0[p] < pos0[q];
+      return pos[t].at(p) < pos[t].at(q);
+    };
+    auto joined_before = [&](size_t t, uint32_t p, uint32_t q) -> bool {
+      const bool ap = p < first[t], aq = q < first[t];
+      if (ap && aq) return listed_before(t - 1, p, q);
+      if (ap != aq) return ap;
+      return p < q;
+    };
+    // Orders x (entries of one bucket at step t, all of whose entries are m) as its chain.
+    auto chain_order = [&](size_t t, uint32_t* x, size_t xn, const uint32_t* m, size_t mn) {
+      uint32_t head = m[0];
+      for (size_t k = 1; k < mn; ++k)
+        if (joined_before(t, m[k], head)) head = m[k];
+      uint32_t* rest = x;
+      if (uint32_t* h = std::find(x, x + xn, head); h != x + xn) {
+        std::swap(*h, x[0]);
+        rest = x + 1;
+      }
+      std::sort(rest, x + xn, [&](uint32_t a, uint32_t b) { return joined_before(t, b, a); });
+    };
+    // Requests: the entries of a bucket at step t-1 whose order a step-t bucket needs.
+    struct Level {
+      std::unordered_map<uint32_t, uint32_t> slot;
+      std::vector<uint32_t> bucket;
+      std::vector<std::vector<uint32_t>> x, m;
+    };
+    std::vector<Level> levels(top);
+    std::vector<uint64_t> pairs;
+    auto request = [&](size_t t, const uint32_t* m, size_t mn) {
+      if (t < 2 || mn < 2) return;
+      pairs.clear();
+      for (size_t k = 0; k < mn; ++k)
+        if (m[k] < first[t]) pairs.push_back(uint64_t{fold[m[k]] % sizes[t - 1]} << 32 | m[k]);
+      std::sort(pairs.begin(), pairs.end());
+      Level& level = levels[t - 1];
+      for (size_t i = 0; i < pairs.size();) {
+        size_t j = i + 1;
+        while (j < pairs.size() && pairs[j] >> 32 == pairs[i] >> 32) ++j;
+        if (j - i >= 2) {
+          const auto b = static_cast<uint32_t>(pairs[i] >> 32);
+          const auto [it, fresh] = level.slot.try_emplace(b, static_cast<uint32_t>(level.x.size()));
+          if (fresh) {
+            level.bucket.push_back(b);
+            level.x.emplace_back();
+            level.m.emplace_back();
+          }
+          for (size_t k = i; k < j; ++k) level.x[it->second].push_back(static_cast<uint32_t>(pairs[k]));
+        }
+        i = j;
+      }
+    };
+    // The last step's buckets, entries in the order they were added.
+    const uint32_t final_size = sizes[top];
+    const bucket_of final_bucket(final_size);
+    std::vector<uint32_t> start(final_size + size_t{1}, 0), order(node.size());
+    for (uint32_t f : fold) ++start[final_bucket(f) + 1];
+    for (uint32_t b = 0; b < final_size; ++b) start[b + 1] += start[b];
+    {
+      std::vector<uint32_t> cursor(start.begin(), start.end() - 1);
+      for (uint32_t id = 0; id < node.size(); ++id) order[cursor[final_bucket(fold[id])]++] = id;
+    }
+    for (uint32_t b = 0; b < final_size; ++b) request(top, &order[start[b]], start[b + 1] - start[b]);
+    size_t lowest = top;
+    for (size_t t = top - 1; t >= 1 && !levels[t].x.empty(); --t) {
+      Level& level = levels[t];
+      // A bit per bucket filters the pass (small enough to stay in cache); the few hits find
+      // their request through the map.
+      std::vector<uint64_t> asked((sizes[t] + 63) / 64, 0);
+      for (size_t r = 0; r < level.x.size(); ++r) {
+        std::vector<uint32_t>& x = level.x[r];
+        std::sort(x.begin(), x.end());
+        x.erase(std::unique(x.begin(), x.end()), x.end());
+        asked[level.bucket[r] / 64] |= uint64_t{1} << (level.bucket[r] % 64);
+      }
+      const bucket_of at(sizes[t]);
+      for (uint32_t id = 0; id < first[t + 1]; ++id) {
+        const uint32_t b = at(fold[id]);
+        if (asked[b / 64] >> (b % 64) & 1) level.m[level.slot.at(b)].push_back(id);
+      }
+      for (const std::vector<uint32_t>& m : level.m) request(t, m.data(), m.size());
+      lowest = t;
+    }
+    for (size_t t = lowest; t < top; ++t) {
+      Level& level = levels[t];
+      for (size_t r = 0; r < level.x.size(); ++r) {
+        std::vector<uint32_t>& x = level.x[r];
+        chain_order(t, x.data(), x.size(), level.m[r].data(), level.m[r].size());
+        for (uint32_t i = 0; i < x.size(); ++i) pos[t][x[i]] = i;
+      }
+    }
+    std::vector<uint32_t> members;
+    for (uint32_t b = 0; b < final_size; ++b) {
+      const size_t len = start[b + 1] - start[b];
+      if (len < 2) continue;
+      members.assign(order.begin() + start[b], order.begin() + start[b + 1]);
+      chain_order(top, &order[start[b]], len, members.data(), len);
+    }
+    // Nothing has changed so far; the chains are laid out in one pass.
+    auto** table = static_cast<hash_node**>(std::calloc(final_size, sizeof(hash_node*)));
+    if (!table) return false;
+    int chains = 0, depth = 0;
+    for (uint32_t b = 0; b < final_size; ++b) {
+      const uint32_t len = start[b + 1] - start[b];
+      if (!len) continue;
+      ++chains;
+      depth = std::max(depth, static_cast<int>(len));
+      hash_node** link_at = &table[b];
+      for (uint32_t k = start[b]; k < start[b + 1]; ++k) {
+        hash_node* n = node[order[k]];
+        n->chain_count = k == start[b] ? static_cast<int>(len) : 0;
+        *link_at = n;
+        link_at = &n->next;
+      }
+      *link_at = nullptr;
+    }
+    std::free(table_);
+    table_ = table;
+    size_ = static_cast<int>(final_size);
+    used_buckets_ = chains;
+    total_nodes_ = bucket_count_ = total;
+    max_depth_ = depth;
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 void hash_table::settle_in_place() {

@@ -122,9 +122,11 @@ class hash_table {
   };
   void settle();
   bool settle_compact();
+  bool settle_growth();
   void settle_in_place();
   // The growth step the current counts call for, or 0 for none.
-  int resize_target() const;
+  int resize_target() const { return resize_target(size_, used_buckets_, total_nodes_); }
+  int resize_target(int size, int used, int total) const;
   const hash_table& settled() const {
     const_cast<hash_table*>(this)->settle();
     return *this;

@@ -475,6 +475,42 @@ TEST(HashTable, LongGrowthMatchesTheStraightforwardTable) {
   }
 }
 
+TEST(HashTable, GrowthRunsWithoutErasesMatchTheStraightforwardTable) {
+  // Runs of sets only (new keys and replaced values) that grow the table many times between
+  // listings, each run starting from chains shaped by erases and head promotions.
+  for (const auto& [size, seed] : {std::pair{200, 3u}, std::pair{333, 11u}}) {
+    SCOPED_TRACE("size " + std::to_string(size) + " seed " + std::to_string(seed));
+    hash_table t(size);
+    reference_table ref(size);
+    unsigned state = seed;
+    auto next = [&state](unsigned n) {
+      state = state * 1103515245u + 12345u;
+      return (state >> 8) % n;
+    };
+    int fresh = 0;
+    for (int round = 0; round < 6; ++round) {
+      const int run = round == 0 ? 6000 : static_cast<int>(next(2500)) + 1;
+      for (int i = 0; i < run; ++i) {
+        const bool replace = fresh > 0 && next(8) == 0;
+        const std::string key = "k" + std::to_string(replace ? next(static_cast<unsigned>(fresh)) : fresh++);
+        ASSERT_EQ(t.set(key.c_str(), key.c_str(), 1), 1);
+        ref.set(key, key);
+      }
+      ASSERT_EQ(listing_of(t), ref.listing());
+      ASSERT_EQ(t.size(), static_cast<int>(ref.size()));
+      ASSERT_EQ(t.used_buckets(), ref.used());
+      ASSERT_EQ(t.max_depth(), ref.depth());
+      // Erases (chain heads among them) before the next run.
+      for (int i = 0; i < 300; ++i) {
+        const std::string key = "k" + std::to_string(next(static_cast<unsigned>(fresh)));
+        t.erase(key.c_str());
+        ref.erase(key);
+      }
+      ASSERT_EQ(listing_of(t), ref.listing());
+    }
+  }
+}
+
 TEST(HashTable, CaseBlindReadsTakeTheFirstMatchInListingOrder) {
   // The first key in listing order that matches ignoring case, as a scan would find it.
   auto scan = [](hash_table& t, const std::string& key) -> std::string {
