@@ -130,13 +130,10 @@ class Evaluation {
 // length of the dispatch: a later command may have the same word vector.
 class LiteralWords {
  public:
-  LiteralWords(char** argv, const PlannedWord* word, uint32_t count, TokenHint* hints) {
+  LiteralWords(char** argv, const PlannedCommand& command) {
     WordHints& literal = detail::g_word_hints;
     literal.argv = argv;
-    for (uint32_t k = 1; k < WordHints::kWords; ++k) {
-      const bool plain = k < count && word[k].type <= PT_STR;
-      literal.hints[k] = plain ? &hints[word[k].token].var : nullptr;
-    }
+    for (int k = 1; k < WordHints::kWords; ++k) literal.hints[k] = command.literal_hints[k];
   }
   ~LiteralWords() { detail::g_word_hints.argv = nullptr; }
   LiteralWords(const LiteralWords&) = delete;
@@ -178,6 +175,9 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
       c.words = static_cast<uint32_t>(reuse.plan_words.size());
       c.count = static_cast<uint32_t>(words);
       reuse.plan_words.insert(reuse.plan_words.end(), command_words.begin(), command_words.end());
+      // The hints never move: the list was sized before the plan is made.
+      for (size_t k = 1; k < words && k < WordHints::kWords; ++k)
+        if (command_words[k].type <= PT_STR) c.literal_hints[k] = &reuse.hints[command_words[k].token].var;
     }
     if (words > 0) reuse.plan.push_back(c);
     first = i + 1;
@@ -240,7 +240,7 @@ int Evaluation::run() {
     char** argv = words_.argv();
     Outcome outcome;
     {
-      const LiteralWords literal(argv, word, c.count, hints_);
+      const LiteralWords literal(argv, c);
       outcome = dispatch_command(interp_, words_.count(), argv, hint);
     }
     words_.clear();

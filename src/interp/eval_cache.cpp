@@ -4,6 +4,8 @@
 
 #include "interp/bounded_cache.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <list>
@@ -101,9 +103,34 @@ ParseCache& cache() {
   return instance;
 }
 
-}  // namespace
+// The texts looked up last: `if` conditions and bodies and the like come back at every call, from
+// word buffers that differ with the nesting depth. A slot chosen by the length and the outer bytes
+// and confirmed by the whole text spares hashing the text and reordering the cache. Short texts
+// only: each slot keeps its program.
+constexpr size_t kRecentSlots = 64;
+constexpr size_t kLargestRecentText = 4096;
 
-ProgramRef program_for_text(const char* text, size_t length) {
+struct RecentText {
+  size_t length = 0;
+  ProgramRef program;
+};
+
+// Never destroyed, as the word pool is not: an evaluation during exit still finds it.
+std::array<RecentText, kRecentSlots>& recent() {
+  static auto* slots = new std::array<RecentText, kRecentSlots>();
+  return *slots;
+}
+
+RecentText& recent_slot(const char* text, size_t length) {
+  uint64_t head = 0, tail = 0;
+  const size_t n = length < 8 ? length : 8;
+  std::memcpy(&head, text, n);
+  std::memcpy(&tail, text + length - n, n);
+  const uint64_t mixed = (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ (length * 0x165667B19E3779F9u);
+  return recent()[mixed >> 58];
+}
+
+ProgramRef cached_program(const char* text, size_t length) {
   std::string_view key(text, length);
   if (ProgramRef found = cache().find(key)) return found;
   auto program = make_local<Program>();
@@ -113,6 +140,20 @@ ProgramRef program_for_text(const char* text, size_t length) {
   program->root = std::move(root);
   tokenise(*program);
   if (program->length <= kLargestCachedText) cache().insert(program);
+  return program;
+}
+
+}  // namespace
+
+ProgramRef program_for_text(const char* text, size_t length) {
+  if (length > kLargestRecentText) return cached_program(text, length);
+  if (length == 0) return cached_program(text, length);
+  RecentText& slot = recent_slot(text, length);
+  if (slot.length == length && slot.program && std::memcmp(slot.program->text, text, length) == 0)
+    return slot.program;
+  ProgramRef program = cached_program(text, length);
+  slot.length = length;
+  slot.program = program;
   return program;
 }
 
@@ -134,6 +175,7 @@ uint64_t parse_count() { return g_parse_count; }
 
 void reset_parse_cache() {
   cache().clear();
+  recent().fill(RecentText{});
   g_parse_count = 0;
 }
 

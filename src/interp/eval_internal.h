@@ -58,6 +58,8 @@ struct PlannedCommand {
   uint32_t end = 0;     // one past its end-of-command token (or the last token, for a tail)
   uint32_t words = 0;   // offset of its words in `Program::plan_words`
   uint32_t count = 0;   // number of words (0: the command is run token by token)
+  // The hints of its first literal words, as the handler is offered them (see WordHints).
+  VarHint* literal_hints[WordHints::kWords] = {};
 };
 
 struct Program;

@@ -15,9 +15,18 @@ namespace zorim {
 
 class WordList {
  public:
-  // The list the last evaluation gave back, when there is one: taken here so that the first word
-  // already finds its buffer.
-  WordList() : s_(spare_) { spare_ = nullptr; }
+  // The list the last evaluation gave back, or else a pooled one, when there is one: taken here so
+  // that the first word already finds its buffer (a nested evaluation finds no spare).
+  WordList() : s_(spare_) {
+    if (s_) {
+      spare_ = nullptr;
+      return;
+    }
+    auto& free_lists = pool();
+    if (free_lists.empty()) return;
+    s_ = free_lists.back();
+    free_lists.pop_back();
+  }
   ~WordList() {
     if (s_) release(s_);
   }

@@ -26,6 +26,16 @@ TEST_F(EvalTest, SameTextParsedOnce) {
   EXPECT_EQ(value("a"), "2");
 }
 
+TEST_F(EvalTest, TextsAlikeAtBothEndsStayApart) {
+  // Same length, same first and last bytes: only the middle tells them apart.
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(eval("set q {aa bb 1 cc dd}"), 0);
+    EXPECT_EQ(value("q"), "aa bb 1 cc dd");
+    ASSERT_EQ(eval("set q {aa bb 2 cc dd}"), 0);
+    EXPECT_EQ(value("q"), "aa bb 2 cc dd");
+  }
+}
+
 TEST_F(EvalTest, CachedScriptBehavesAsFresh) {
   // A parse error still comes after the commands before it, every time.
   for (int round = 0; round < 3; ++round) {
