@@ -534,18 +534,23 @@ void Evaluation::finish_subst_only() {
 // caller holds for each evaluation.
 class RunningText {
  public:
-  RunningText(const Program& program, size_t held_by_caller) : program_(program), caller_(held_by_caller) {
-    detail::g_eval_state.running_bytes += caller_ + (program_.running++ == 0 ? held_bytes(program_) : 0);
+  // The first evaluation of a program to start is the last to end: it takes back what it counted
+  // (a streamed program's tokens change while it runs).
+  RunningText(const Program& program, size_t held_by_caller)
+      : program_(program), counted_(held_by_caller + (program.running == 0 ? held_bytes(program) : 0)) {
+    ++program_.running;
+    detail::g_eval_state.running_bytes += counted_;
   }
   ~RunningText() {
-    detail::g_eval_state.running_bytes -= caller_ + (--program_.running == 0 ? held_bytes(program_) : 0);
+    --program_.running;
+    detail::g_eval_state.running_bytes -= counted_;
   }
   RunningText(const RunningText&) = delete;
   RunningText& operator=(const RunningText&) = delete;
 
  private:
   const Program& program_;
-  size_t caller_;
+  size_t counted_;
 };
 
 }  // namespace
@@ -580,20 +585,21 @@ void reset_eval_state() {
   reset_parse_cache();
 }
 
-int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
-                 size_t held_by_caller) {
-  if (!program || program->length == 0) return ZORIM_OK;
-  if (!nesting_allowed(*program, held_by_caller)) {
+namespace {
+
+// Runs `run` as an evaluation of `program`: the nesting limits, the result cleared, faults caught.
+template <typename Run>
+int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by_caller, Run&& run) {
+  if (!nesting_allowed(program, held_by_caller)) {
     zorimSetErrorKind(interp, ZORIM_ERRKIND_STACK_OVERFLOW, "eval: Nesting limit reached");
     return ZORIM_ERROR;
   }
   bool outermost = detail::g_eval_state.depth == 0;
   try {
     const DepthGuard depth(detail::g_eval_state.depth, INT32_MAX);  // nesting_allowed has checked the limit
-    const RunningText running(*program, held_by_caller);
+    const RunningText running(program, held_by_caller);
     set_empty_result(interp);
-    Evaluation evaluation(interp, *program, subst_only, keep_vars);
-    return evaluation.run();
+    return run();
   } catch (const std::exception& e) {
     report_eval_exception(e.what());
     if (outermost) return ZORIM_ERROR;
@@ -605,22 +611,55 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
   }
 }
 
+}  // namespace
+
+int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
+                 size_t held_by_caller) {
+  if (!program || program->length == 0) return ZORIM_OK;
+  return run_guarded(interp, *program, held_by_caller, [&] {
+    Evaluation evaluation(interp, *program, subst_only, keep_vars);
+    return evaluation.run();
+  });
+}
+
+int eval_streamed(zorimInterpreter* interp, Program& program, size_t held_by_caller) {
+  if (program.length == 0) return ZORIM_OK;
+  return run_guarded(interp, program, held_by_caller, [&] {
+    // One evaluation over the whole text: what it carries from command to command (the last
+    // code) carries across the pieces the stream hands over.
+    Evaluation evaluation(interp, program, false, false);
+    TokenStream stream(program);
+    int code = ZORIM_OK;
+    while (stream.next()) {
+      if (!evaluation.run_tokens(0, program.tokens.size(), code)) return code;
+    }
+    return code;
+  });
+}
+
 }  // namespace zorim
 
 extern "C" int zorimEval(zorimInterpreter* interp, const char* script, int16_t subst_only, int16_t keep_vars) {
   if (!interp || !script || !*script) return ZORIM_OK;
   const size_t length = std::strlen(script);
   if (!zorim::script_fits(interp, length)) return ZORIM_ERROR;
+  const bool once = subst_only == 0 && keep_vars == 0 && zorim::runs_once({script, length});
+  zorim::LocalRef<zorim::Program> streamed;
   zorim::ProgramRef program;
   try {
-    program = zorim::program_for_text(script, length);
+    if (once) {
+      streamed = zorim::program_to_stream(script, length);
+    } else {
+      program = zorim::program_for_text(script, length);
+    }
   } catch (const std::exception& e) {
     zorim::report_eval_exception(e.what());
     if (zorim::eval_state().depth == 0) return ZORIM_ERROR;
     throw;
   }
   // The caller keeps the text (a word, a joined copy) beside the program's own copy.
-  const int code = zorim::eval_program(interp, program, subst_only != 0, keep_vars != 0, length);
+  const int code = once ? zorim::eval_streamed(interp, *streamed, length)
+                        : zorim::eval_program(interp, program, subst_only != 0, keep_vars != 0, length);
   zorim::settle_result(interp);  // the caller may hold on to the result
   return code;
 }

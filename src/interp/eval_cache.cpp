@@ -21,6 +21,10 @@ constexpr size_t kCacheEntries = 1024;
 constexpr size_t kCacheBytes = 32u << 20;
 constexpr size_t kLargestCachedText = 4u << 20;  // larger scripts are parsed for one run only
 constexpr size_t kLongestCopiedPart = 256;       // longer pieces of a script share its text
+// Texts from this size on that zorimEval meets for the first time run as they are tokenised.
+constexpr size_t kStreamFrom = 64u << 10;
+// Commands a stream hands over at once: tokens up to the first end of command past this many.
+constexpr size_t kStreamChunkTokens = 256;
 
 uint64_t g_parse_count = 0;
 
@@ -48,55 +52,70 @@ uint32_t offset_in(const Program& p, const char* at) {
   return static_cast<uint32_t>(off > p.length ? p.length : off);
 }
 
-// Cuts the program's text into tokens, up to the end or the first parse error.
-void tokenise(Program& p) {
+// Reads the parser's next token of `p` into `t`: false after the last one (the end of the text or a
+// parse error). `matches` holds the parenthesis table once many subscripts went unmatched.
+bool read_token(zorimParser& parser, const Program& p, std::vector<int32_t>& matches, uint32_t& brackets, Token& t) {
+  if (parser.unmatched_scans > kUnmatchedScansBeforeTable && !parser.paren_match) {
+    matches = paren_matches(p.text, p.length);
+    parser.paren_match = matches.data();
+  }
+  t = Token{};
+  if (zorimNextToken(&parser) != 0) {
+    t.type = Token::kParseError;
+    t.start = offset_in(p, parser.token_start);
+    return false;
+  }
+  t.type = static_cast<uint8_t>(parser.token_type);
+  if (t.type == PT_EOF) return false;
+  if (parser.token_start && parser.token_end && parser.token_end >= parser.token_start) {
+    t.start = offset_in(p, parser.token_start);
+    t.length = offset_in(p, parser.token_end + 1) - t.start;
+  } else {
+    t.start = offset_in(p, parser.token_start ? parser.token_start : parser.cursor);
+  }
+  if (t.type == PT_EXPAND && parser.left > 0 && *parser.cursor == '"') t.flags |= Token::kBeforeQuote;
+  if (t.type == PT_VAR && parser.has_subscript && parser.subscript_length > 0) {
+    t.sub_start = static_cast<int32_t>(offset_in(p, parser.subscript_start));
+    t.sub_length = static_cast<uint32_t>(parser.subscript_length);
+  }
+  if (t.type == PT_CMD) t.sub_start = static_cast<int32_t>(brackets++);
+  return true;
+}
+
+void start_parser(zorimParser& parser, const Program& p) {
   ++g_parse_count;
-  zorimParser parser;
   zorimParserInit(&parser, "");
   parser.text = p.text;
   parser.cursor = p.text;
   parser.left = static_cast<int32_t>(p.length);
+}
+
+// Cuts the program's text into tokens, up to the end or the first parse error.
+void tokenise(Program& p) {
+  zorimParser parser;
+  start_parser(parser, p);
   uint32_t brackets = 0;
   // About one token per three bytes in ordinary scripts: the list is sized once instead of growing
   // by copies through every doubling.
   p.tokens.reserve(p.length / 3 + 4);
   // Many '(' without a match would each be read to the end: past a few, one pass matches all.
   std::vector<int32_t> matches;
-  for (;;) {
-    if (parser.unmatched_scans > kUnmatchedScansBeforeTable && !parser.paren_match) {
-      matches = paren_matches(p.text, p.length);
-      parser.paren_match = matches.data();
-    }
-    Token t;
-    if (zorimNextToken(&parser) != 0) {
-      t.type = Token::kParseError;
-      t.start = offset_in(p, parser.token_start);
-      p.tokens.push_back(t);
-      break;
-    }
-    t.type = static_cast<uint8_t>(parser.token_type);
-    if (t.type == PT_EOF) {
-      p.tokens.push_back(t);
-      break;
-    }
-    if (parser.token_start && parser.token_end && parser.token_end >= parser.token_start) {
-      t.start = offset_in(p, parser.token_start);
-      t.length = offset_in(p, parser.token_end + 1) - t.start;
-    } else {
-      t.start = offset_in(p, parser.token_start ? parser.token_start : parser.cursor);
-    }
-    if (t.type == PT_EXPAND && parser.left > 0 && *parser.cursor == '"') t.flags |= Token::kBeforeQuote;
-    if (t.type == PT_VAR && parser.has_subscript && parser.subscript_length > 0) {
-      t.sub_start = static_cast<int32_t>(offset_in(p, parser.subscript_start));
-      t.sub_length = static_cast<uint32_t>(parser.subscript_length);
-    }
-    if (t.type == PT_CMD) t.sub_start = static_cast<int32_t>(brackets++);
-    p.tokens.push_back(t);
-  }
+  Token t;
+  while (read_token(parser, p, matches, brackets, t)) p.tokens.push_back(t);
+  p.tokens.push_back(t);
   // A text of few tokens (long braced words) gives back what the estimate took.
   if (p.tokens.capacity() > 2 * p.tokens.size() + 16) p.tokens.shrink_to_fit();
   p.brackets.resize(brackets);
 }
+
+// Large texts zorimEval ran as they were tokenised, by hash and length: the second run of one is
+// parsed whole and kept, as any text run again.
+struct Sighting {
+  size_t hash = 0;
+  size_t length = 0;
+};
+std::array<Sighting, 16> g_streamed;
+size_t g_next_sighting = 0;
 
 using ParseCache = BoundedCache<Program, ProgramRef>;
 
@@ -185,6 +204,62 @@ ProgramRef program_for_bracket(const Program& program, size_t index) {
     slot = std::move(inner);
   }
   return slot;
+}
+
+bool runs_once(std::string_view text) {
+  if (text.size() < kStreamFrom) return false;
+  if (text.size() > kLargestCachedText) return true;  // never kept: each run is a first
+  if (cache().find(text)) return false;
+  const Sighting seen{std::hash<std::string_view>{}(text), text.size()};
+  for (Sighting& s : g_streamed) {
+    if (s.hash == seen.hash && s.length == seen.length) {
+      s = Sighting{};
+      return false;
+    }
+  }
+  g_streamed[g_next_sighting++ % g_streamed.size()] = seen;
+  return true;
+}
+
+LocalRef<Program> program_to_stream(const char* text, size_t length) {
+  if (length >= kLongestScript) throw std::length_error("Script too long");
+  auto program = make_local<Program>();
+  auto root = std::make_shared<const std::string>(text, length);
+  program->text = root->data();
+  program->length = root->size();
+  program->root = std::move(root);
+  return program;
+}
+
+struct TokenStream::State {
+  zorimParser parser;
+  std::vector<int32_t> matches;
+  bool done = false;
+};
+
+TokenStream::TokenStream(Program& program) : program_(program), state_(std::make_unique<State>()) {
+  start_parser(state_->parser, program_);
+}
+
+TokenStream::~TokenStream() = default;
+
+bool TokenStream::next() {
+  program_.tokens.clear();
+  program_.brackets.clear();  // a bracket of a text run once is not run again
+  if (state_->done) return false;
+  uint32_t brackets = 0;
+  Token t;
+  for (;;) {
+    if (!read_token(state_->parser, program_, state_->matches, brackets, t)) {
+      state_->done = true;
+      break;
+    }
+    program_.tokens.push_back(t);
+    if (t.type == PT_EOL && program_.tokens.size() >= kStreamChunkTokens) break;
+  }
+  if (state_->done) program_.tokens.push_back(t);
+  program_.brackets.resize(brackets);
+  return true;
 }
 
 uint64_t parse_count() { return g_parse_count; }

@@ -118,6 +118,30 @@ ProgramRef program_for_text(const char* text, size_t length);
 // The parsed script of the bracketed command at token `index` of `program`.
 ProgramRef program_for_bracket(const Program& program, size_t index);
 
+// A text zorimEval runs once (large, not parsed before, not met before) is run as it is tokenised,
+// a few commands at a time, and nothing of it is kept: its memory is its text and its largest
+// command, not a token list and a parsed bracket per command.
+bool runs_once(std::string_view text);
+// A program holding its own copy of the text and no tokens yet, for a TokenStream.
+LocalRef<Program> program_to_stream(const char* text, size_t length);
+// Refills a program's tokens with its text's next commands (through an end of command, the end
+// of the text or a parse error; offsets count from the start of the whole text) and drops the
+// brackets parsed for the ones before.
+class TokenStream {
+ public:
+  explicit TokenStream(Program& program);
+  ~TokenStream();
+  TokenStream(const TokenStream&) = delete;
+  TokenStream& operator=(const TokenStream&) = delete;
+  // False once the text's last token was handed over.
+  bool next();
+
+ private:
+  struct State;
+  Program& program_;
+  std::unique_ptr<State> state_;
+};
+
 // How many scripts were tokenised since the last reset (tests read it).
 uint64_t parse_count();
 // Empties the cache and the counter.
@@ -156,6 +180,8 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
 inline constexpr size_t kLongestScript = INT32_MAX;
 // True when a script of `length` bytes can be parsed; false after reporting "Script too long".
 bool script_fits(zorimInterpreter* interp, size_t length);
+// Runs a text that runs once (see runs_once) as zorimEval runs it, a few commands at a time.
+int eval_streamed(zorimInterpreter* interp, Program& program, size_t held_by_caller = 0);
 
 // What follows a dispatched command: go on with the next one, or end the evaluation with `code`.
 struct Outcome {

@@ -516,6 +516,25 @@ bool hash_table::settle_growth() {
     for (uint32_t f : fold) mark[bucket(f)] = 1;
     int size = size_, used = static_cast<int>(std::count(mark.begin(), mark.end(), uint8_t{1}));
     int total = static_cast<int>(existing);
+    // Folds that several entries share put those entries in one bucket at every step, so their
+    // order is asked for at every step: their buckets' members are noted as the passes go.
+    std::vector<uint32_t> shared;
+    {
+      for (const PendingOp& op : pending_) {
+        if (op.kind == Pending::decide || op.node->chain_count >= 0) continue;
+        op.node->fold = key_fold(op.node->key);
+        op.node->chain_count = 0;
+      }
+      std::vector<uint32_t> sorted(fold);
+      for (const PendingOp& op : pending_)
+        if (op.kind != Pending::decide) sorted.push_back(op.node->fold);
+      std::sort(sorted.begin(), sorted.end());
+      for (size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i] == sorted[i - 1] && (shared.empty() || shared.back() != sorted[i])) shared.push_back(sorted[i]);
+    }
+    std::vector<uint64_t> watched;
+    std::vector<std::vector<uint64_t>> noted{{}};  // by step: bucket << 32 | entry
+    auto watched_at = [&](uint32_t b) { return !watched.empty() && (watched[b / 64] >> (b % 64) & 1); };
     auto grow = [&]() -> bool {
       const int target = resize_target(size, used, total);
       if (!target) return false;
@@ -524,7 +543,25 @@ bool hash_table::settle_growth() {
       sizes.push_back(static_cast<uint32_t>(target));
       first.push_back(static_cast<uint32_t>(node.size()));
       mark.assign(static_cast<size_t>(target), 0);
-      for (uint32_t f : fold) mark[bucket(f)] = 1;
+      noted.emplace_back();
+      // Locals, so that the byte stores cannot be taken to change the divisor, folds or bits.
+      const bucket_of at = bucket;
+      uint8_t* const marks = mark.data();
+      const uint32_t* const folds = fold.data();
+      const auto count = static_cast<uint32_t>(fold.size());
+      if (shared.empty()) {
+        for (uint32_t id = 0; id < count; ++id) marks[at(folds[id])] = 1;
+      } else {
+        watched.assign((static_cast<size_t>(target) + 63) / 64, 0);
+        for (uint32_t f : shared) watched[at(f) / 64] |= uint64_t{1} << (at(f) % 64);
+        const uint64_t* const bits = watched.data();
+        std::vector<uint64_t>& note = noted.back();
+        for (uint32_t id = 0; id < count; ++id) {
+          const uint32_t b = at(folds[id]);
+          marks[b] = 1;
+          if (bits[b / 64] >> (b % 64) & 1) note.push_back(uint64_t{b} << 32 | id);
+        }
+      }
       used = static_cast<int>(std::count(mark.begin(), mark.end(), uint8_t{1}));
       return true;
     };
@@ -544,6 +581,7 @@ bool hash_table::settle_growth() {
           const uint32_t b = bucket(n->fold);
           used += !mark[b];
           mark[b] = 1;
+          if (watched_at(b)) noted.back().push_back(uint64_t{b} << 32 | (node.size() - 1));
           ++total;
           break;
         }
@@ -643,19 +681,33 @@ bool hash_table::settle_growth() {
     size_t lowest = top;
     for (size_t t = top - 1; t >= 1 && !levels[t].x.empty(); --t) {
       Level& level = levels[t];
-      // A bit per bucket filters the pass (small enough to stay in cache); the few hits find
-      // their request through the map.
-      std::vector<uint64_t> asked((sizes[t] + 63) / 64, 0);
-      for (size_t r = 0; r < level.x.size(); ++r) {
-        std::vector<uint32_t>& x = level.x[r];
+      for (std::vector<uint32_t>& x : level.x) {
         std::sort(x.begin(), x.end());
         x.erase(std::unique(x.begin(), x.end()), x.end());
-        asked[level.bucket[r] / 64] |= uint64_t{1} << (level.bucket[r] % 64);
       }
-      const bucket_of at(sizes[t]);
-      for (uint32_t id = 0; id < first[t + 1]; ++id) {
-        const uint32_t b = at(fold[id]);
-        if (asked[b / 64] >> (b % 64) & 1) level.m[level.slot.at(b)].push_back(id);
+      bool all_noted = !shared.empty();
+      if (all_noted) {
+        const bucket_of at(sizes[t]);
+        std::vector<uint32_t> noted_buckets;
+        for (uint32_t f : shared) noted_buckets.push_back(at(f));
+        std::sort(noted_buckets.begin(), noted_buckets.end());
+        for (uint32_t b : level.bucket)
+          all_noted = all_noted && std::binary_search(noted_buckets.begin(), noted_buckets.end(), b);
+      }
+      if (all_noted) {
+        for (uint64_t e : noted[t])
+          if (auto it = level.slot.find(static_cast<uint32_t>(e >> 32)); it != level.slot.end())
+            level.m[it->second].push_back(static_cast<uint32_t>(e));
+      } else {
+        // A bit per bucket filters the pass (small enough to stay in cache); the few hits find
+        // their request through the map.
+        std::vector<uint64_t> asked((sizes[t] + 63) / 64, 0);
+        for (uint32_t b : level.bucket) asked[b / 64] |= uint64_t{1} << (b % 64);
+        const bucket_of at(sizes[t]);
+        for (uint32_t id = 0; id < first[t + 1]; ++id) {
+          const uint32_t b = at(fold[id]);
+          if (asked[b / 64] >> (b % 64) & 1) level.m[level.slot.at(b)].push_back(id);
+        }
       }
       for (const std::vector<uint32_t>& m : level.m) request(t, m.data(), m.size());
       lowest = t;

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   }
   std::stringstream content;
   content << in.rdbuf();
-  std::string script = content.str();
+  std::string script = std::move(content).str();  // the stream's buffer itself, not a second copy
 
   zorimInterpreter interp{};
   zorimInitInterp(&interp);
@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
   zorimSetPredefinedVars(&interp, static_cast<int>(words.size()), words.data());
 
   char* text = zorim::heap_copy(script);
+  std::string().swap(script);  // the script's text is held once while it runs
   if (preprocess) {
     if (zorimPreprocess(&text, "", 1, 1) <= 0) {
       std::free(text);

@@ -142,7 +142,7 @@ TEST_F(ConsoleTerminal, MessageBoxAndPickerLeaveTheScreenAsItWas) {
   t.keys("Right Enter");
   ASSERT_TRUE(t.wait_for("Type: *.txt;*.log")) << t.screen();
   t.keys("a . t x t Enter");
-  ASSERT_TRUE(t.wait_for(">")) << t.screen();
+  ASSERT_TRUE(t.wait_for("<7 ")) << t.screen();  // the picker draws a ">" of its own
   std::string shown = t.screen();
   shown.erase(shown.find_last_not_of('\n') + 1);
   EXPECT_EQ(shown, "top\n<7 /a.txt>");  // nothing of the dialogs is left

@@ -51,6 +51,40 @@ TEST_F(EvalTest, CachedScriptBehavesAsFresh) {
   }
 }
 
+TEST_F(EvalTest, LargeTextRunsTheSameStreamedParsedAndCached) {
+  // Past 64 KB a text met for the first time runs as it is tokenised; the second run parses it
+  // whole and the third finds it cached: all three must be alike, across every piece boundary.
+  std::string text = "set n 0\n";
+  for (int i = 0; i < 6000; ++i) {
+    text += "set x [set y " + std::to_string(i) + "]; set n $x\n";
+    if (i % 700 == 0) text += "set q \"a;\nb [set y]\"\nset l {a b}; set w [code 0 {*}$l]$x\n";
+  }
+  text += "set before $n; rec {*} x; set after 1\n";
+  ASSERT_GT(text.size(), 64u << 10);
+  std::string first;
+  for (int round = 0; round < 3; ++round) {
+    std::string out;
+    set_var(&interp, "after", "0", -1);
+    EXPECT_EQ(eval_quiet(text.c_str(), &out), 1) << round;
+    if (round == 0) first = out;
+    EXPECT_EQ(out, first) << round;
+    EXPECT_NE(out.find("'; set n $x\nset before $n; rec '..."), std::string::npos) << out;
+    EXPECT_EQ(value("before"), "5999");
+    EXPECT_EQ(value("x"), "5999");
+    EXPECT_EQ(value("q"), "a;\nb 5600");
+    EXPECT_EQ(value("w"), "a5600");
+    EXPECT_EQ(value("after"), "0");
+  }
+  // A code that ends the evaluation part way ends the text with its result, streamed or not.
+  std::string ends = "set r 0\n";
+  while (ends.size() < (64u << 10)) ends += "set r [set r]\n";
+  ends += "code 3 stop\nset r never\n";
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(eval(ends.c_str()), 3);
+    EXPECT_STREQ(interp.result, "stop");
+  }
+}
+
 TEST_F(EvalTest, CacheEvictsUnderPressureWhileEntriesRun) {
   // A body that evaluates many distinct texts keeps running after its own entry left the cache.
   add("flood", [](zorimInterpreter* in, int32_t, char**, void*) -> int32_t {

@@ -478,6 +478,14 @@ TEST(HashTable, LongGrowthMatchesTheStraightforwardTable) {
 TEST(HashTable, GrowthRunsWithoutErasesMatchTheStraightforwardTable) {
   // Runs of sets only (new keys and replaced values) that grow the table many times between
   // listings, each run starting from chains shaped by erases and head promotions.
+  // Keys whose folds are equal share a bucket at every size, so their order goes back to the
+  // step where the later one came.
+  const std::pair<const char*, const char*> same_fold[] = {
+      {"c10675", "c19753"}, {"c41172", "c116839"}, {"c114885", "c136990"}, {"c17513", "c167371"}};
+  for (const auto& [a, b] : same_fold) {
+    ASSERT_EQ(hash_key(a, 4294967291u), hash_key(b, 4294967291u));
+    ASSERT_EQ(hash_key(a, 4294967279u), hash_key(b, 4294967279u));
+  }
   for (const auto& [size, seed] : {std::pair{200, 3u}, std::pair{333, 11u}}) {
     SCOPED_TRACE("size " + std::to_string(size) + " seed " + std::to_string(seed));
     hash_table t(size);
@@ -491,6 +499,12 @@ TEST(HashTable, GrowthRunsWithoutErasesMatchTheStraightforwardTable) {
     for (int round = 0; round < 6; ++round) {
       const int run = round == 0 ? 6000 : static_cast<int>(next(2500)) + 1;
       for (int i = 0; i < run; ++i) {
+        if (round < 2 && (i == 0 || i == run / 2))
+          for (const auto& pair : same_fold) {
+            const char* key = i == 0 ? pair.first : pair.second;
+            ASSERT_EQ(t.set(key, key, 1), 1);
+            ref.set(key, key);
+          }
         const bool replace = fresh > 0 && next(8) == 0;
         const std::string key = "k" + std::to_string(replace ? next(static_cast<unsigned>(fresh)) : fresh++);
         ASSERT_EQ(t.set(key.c_str(), key.c_str(), 1), 1);
