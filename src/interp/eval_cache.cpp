@@ -23,6 +23,10 @@ constexpr size_t kLargestCachedText = 4u << 20;  // larger scripts are parsed fo
 constexpr size_t kLongestCopiedPart = 256;       // longer pieces of a script share its text
 // Texts from this size on that zorimEval meets for the first time run as they are tokenised.
 constexpr size_t kStreamFrom = 64u << 10;
+// Parsed bracket scripts kept with the scripts that hold them, in all: about 100,000 small ones.
+constexpr size_t kKeptBracketBytes = 24u << 20;
+constexpr size_t kBracketOverhead = 64;  // the shared block and the allocator's headers
+size_t g_kept_bracket_bytes = 0;
 // Commands a stream hands over at once: tokens up to the first end of command past this many.
 constexpr size_t kStreamChunkTokens = 256;
 
@@ -195,16 +199,23 @@ ProgramRef program_for_part(const Program& owner, std::string_view part) {
 ProgramRef program_for_bracket(const Program& program, size_t index) {
   const Token& t = program.tokens[index];
   auto& slot = program.brackets[static_cast<size_t>(t.sub_start)];
-  if (!slot) {
-    auto inner = make_local<Program>();
-    inner->root = program.root;
-    inner->text = program.text + t.start;
-    inner->length = t.length;
-    tokenise(*inner);
-    slot = std::move(inner);
-  }
-  return slot;
+  if (slot) return slot;
+  auto inner = make_local<Program>();
+  inner->root = program.root;
+  inner->text = program.text + t.start;
+  inner->length = t.length;
+  tokenise(*inner);
+  // Past the bound a bracket is parsed for each run: a large text run again keeps its tokens,
+  // not a parsed script for every bracket in it.
+  const size_t weight = sizeof(Program) + inner->tokens.capacity() * sizeof(Token) + kBracketOverhead;
+  if (g_kept_bracket_bytes + weight > kKeptBracketBytes) return inner;
+  g_kept_bracket_bytes += weight;
+  program.bracket_bytes += weight;
+  slot = inner;
+  return inner;
 }
+
+Program::~Program() { g_kept_bracket_bytes -= bracket_bytes; }
 
 bool runs_once(std::string_view text) {
   if (text.size() < kStreamFrom) return false;

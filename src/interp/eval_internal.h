@@ -91,7 +91,8 @@ struct Program {
   size_t length = 0;
   std::vector<Token> tokens;  // ends with PT_EOF or a parse-error token
   mutable std::vector<ProgramRef> brackets;
-  bool text_in_place = false;    // a subscript script read inside its program's text: no copy
+  mutable size_t bracket_bytes = 0;  // what the kept brackets weigh against the process-wide bound
+  bool text_in_place = false;        // a subscript script read inside its program's text: no copy
   mutable uint32_t running = 0;  // evaluations of this program in progress
   mutable uint32_t runs = 0;     // evaluations started, counted up to 2
   // What the program keeps from its second run on (a script run once pays nothing); made once
@@ -105,6 +106,11 @@ struct Program {
     std::vector<char> literals;
   };
   mutable std::unique_ptr<Reuse> reuse;
+
+  Program() = default;
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
   std::string_view view() const { return {text, length}; }
   // As an entry of the parse cache: keyed by its text, weighed by text and tokens.
