@@ -257,6 +257,8 @@ TokenStream::~TokenStream() = default;
 bool TokenStream::next() {
   program_.tokens.clear();
   program_.brackets.clear();  // a bracket of a text run once is not run again
+  g_kept_bracket_bytes -= program_.bracket_bytes;
+  program_.bracket_bytes = 0;
   if (state_->done) return false;
   uint32_t brackets = 0;
   Token t;

@@ -85,6 +85,19 @@ TEST_F(EvalTest, LargeTextRunsTheSameStreamedParsedAndCached) {
   }
 }
 
+TEST_F(EvalTest, StreamedTextLeavesTheBracketBoundToOthers) {
+  // The brackets of a large text run once are dropped as it goes, and so is their weight: the
+  // scripts run after it still keep theirs.
+  std::string text;
+  for (int i = 0; i < 150000; ++i) text += "set x [set y " + std::to_string(i) + "]\n";
+  ASSERT_EQ(eval(text.c_str()), 0);
+  EXPECT_EQ(value("x"), "149999");
+  ASSERT_EQ(eval("set i 0"), 0);
+  const uint64_t before = zorim::parse_count();
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(eval("set z [set i]; set w $z"), 0);
+  EXPECT_EQ(zorim::parse_count() - before, 2u);
+}
+
 TEST_F(EvalTest, CacheEvictsUnderPressureWhileEntriesRun) {
   // A body that evaluates many distinct texts keeps running after its own entry left the cache.
   add("flood", [](zorimInterpreter* in, int32_t, char**, void*) -> int32_t {
