@@ -397,6 +397,15 @@ std::vector<std::string> listing_of(hash_table& t) {
   return out;
 }
 
+// A fixed-seed step generator: the same runs on every machine.
+struct SeededSteps {
+  unsigned state;
+  unsigned operator()(unsigned n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  }
+};
+
 }  // namespace
 
 TEST(HashTable, DerivedLayoutMatchesTheStraightforwardTable) {
@@ -405,11 +414,7 @@ TEST(HashTable, DerivedLayoutMatchesTheStraightforwardTable) {
       SCOPED_TRACE("size " + std::to_string(size) + " seed " + std::to_string(seed));
       hash_table t(size);
       reference_table ref(size);
-      unsigned state = seed;
-      auto next = [&state](unsigned n) {
-        state = state * 1103515245u + 12345u;
-        return (state >> 8) % n;
-      };
+      SeededSteps next{seed};
       for (int step = 0; step < 6000; ++step) {
         const unsigned op = next(100);
         const std::string key = "k" + std::to_string(next(2500));
@@ -450,11 +455,7 @@ TEST(HashTable, LongGrowthMatchesTheStraightforwardTable) {
     ASSERT_EQ(t.used_buckets(), ref.used());
     ASSERT_EQ(t.max_depth(), ref.depth());
   };
-  unsigned state = 99;
-  auto next = [&state](unsigned n) {
-    state = state * 1103515245u + 12345u;
-    return (state >> 8) % n;
-  };
+  SeededSteps next{99};
   for (int round = 0; round < 2; ++round) {
     for (int step = 0; step < 30000; ++step) {
       const std::string key = std::to_string(next(3) == 0 ? next(step + 1) : step);
@@ -490,11 +491,7 @@ TEST(HashTable, GrowthRunsWithoutErasesMatchTheStraightforwardTable) {
     SCOPED_TRACE("size " + std::to_string(size) + " seed " + std::to_string(seed));
     hash_table t(size);
     reference_table ref(size);
-    unsigned state = seed;
-    auto next = [&state](unsigned n) {
-      state = state * 1103515245u + 12345u;
-      return (state >> 8) % n;
-    };
+    SeededSteps next{seed};
     int fresh = 0;
     for (int round = 0; round < 6; ++round) {
       const int run = round == 0 ? 6000 : static_cast<int>(next(2500)) + 1;
