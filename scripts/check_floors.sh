@@ -17,4 +17,23 @@ check src/platform support interp commands hosts
 check src/support interp commands hosts
 check src/interp commands hosts
 check src/commands hosts
+
+# Inside the core, the engine stays below the core's own command families.
+if hits=$(grep -rnE '#include "interp/commands/' "$root/src/interp" --include='*.cpp' --include='*.h' 2>/dev/null |
+          grep -v "^$root/src/interp/commands/"); then
+  printf 'engine file includes a core command family:\n%s\n' "$hits"
+  status=1
+fi
+
+# The public header declares routines the families define for hosts; the core reaches a family
+# only through the hook record, never by calling such a routine.
+upward=$(grep -rhoE '^[A-Za-z_][A-Za-z0-9_:<>*" ]*[ *](zorim[A-Za-z0-9_]+)\(' "$root/src/commands" --include='*.cpp' 2>/dev/null |
+         grep -oE 'zorim[A-Za-z0-9_]+\($' | tr -d '(' | sort -u)
+for name in $upward; do
+  if hits=$(grep -rnw "$name" "$root/src/interp" --include='*.cpp' --include='*.h' 2>/dev/null |
+            grep -v "^$root/src/interp/zorim\.h:\|^$root/src/interp/zorim_plugin\.h:"); then
+    printf 'core calls up into a command family (%s):\n%s\n' "$name" "$hits"
+    status=1
+  fi
+done
 exit $status

@@ -24,30 +24,31 @@
 #include "commands/system/files_folders.h"
 #include "commands/system/help.h"
 #include "commands/system/http.h"
-#include "commands/system/listings.h"
+#include "commands/system/dir_listings.h"
 #include "commands/system/older_cmds.h"
 #include "commands/system/processes.h"
 #include "commands/system/sysinfo_cmds.h"
 #include "commands/system/introspect_cmds.h"
 #include "commands/system/streams.h"
 #include "commands/system/urlcode.h"
-#include "interp/choices.h"
 #include "interp/command_kit.h"
-#include "interp/command_names.h"
-#include "interp/debugging.h"
-#include "interp/errors_ends.h"
+#include "interp/commands/choices.h"
+#include "interp/commands/command_names.h"
+#include "interp/commands/debugging.h"
+#include "interp/commands/errors_ends.h"
+#include "interp/commands/jumps.h"
+#include "interp/commands/listings.h"
+#include "interp/commands/loops.h"
+#include "interp/commands/operators.h"
+#include "interp/commands/procedures.h"
+#include "interp/commands/script_commands.h"
+#include "interp/commands/var_commands.h"
+#include "interp/commands/var_management.h"
+#include "interp/core_hooks.h"
 #include "interp/eval_internal.h"
 #include "interp/expressions.h"
-#include "interp/jumps.h"
-#include "interp/listings.h"
-#include "interp/loops.h"
-#include "interp/operators.h"
 #include "interp/plugin_loader.h"
-#include "interp/procedures.h"
-#include "interp/script_commands.h"
 #include "interp/switches.h"
-#include "interp/var_commands.h"
-#include "interp/var_management.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ extern "C" int zorimRegisterCoreCommands(zorimInterpreter* interp, int16_t no_ex
   if (!interp || command_set < ZORIM_COMMANDS_CURRENT || command_set > ZORIM_COMMANDS_OLDER_DEMOHOST)
     return ZORIM_ERROR;
   zorim::switches().command_set = command_set;
+  zorim::core_hooks().register_all = zorimRegisterCoreCommands;  // for child and scratch interpreters
   zorim::CommandBatch batch(command_set, no_exit != 0);
   for (zorim::FamilyRegistrar family : kFamilies) family(batch);
   const auto& entries = batch.entries();

@@ -4,6 +4,7 @@
 
 #include "interp/commands_table.h"
 #include "interp/tokeniser.h"
+#include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
 

@@ -8,7 +8,7 @@
 #include "interp/commands_table.h"
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
-#include "interp/operators.h"
+#include "interp/number_words.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "interp/var_store.h"

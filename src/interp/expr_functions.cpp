@@ -2,7 +2,7 @@
 // decomposition, `arity` and `funct` share, and the functions applied to argument values.
 #include "interp/expressions.h"
 
-#include "interp/operators.h"
+#include "interp/number_words.h"
 #include "interp/report.h"
 #include "support/numtext.h"
 #include "support/random.h"

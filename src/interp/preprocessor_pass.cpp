@@ -4,6 +4,7 @@
 #include "interp/preprocessor_pass.h"
 
 #include "interp/command_kit.h"
+#include "interp/core_hooks.h"
 #include "interp/eval.h"
 #include "interp/list_text.h"
 #include "interp/preprocessor.h"
@@ -49,7 +50,7 @@ ScratchInterp::~ScratchInterp() {
 zorimInterpreter* ScratchInterp::get() {
   if (!made_) {
     zorimInitInterp(&record_);
-    zorimRegisterCoreCommands(&record_, 0, switches().command_set);
+    register_same_commands(&record_, switches().command_set);
     zorimSetPredefinedVars(&record_, 0, nullptr);
     made_ = true;
   }

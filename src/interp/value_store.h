@@ -4,9 +4,14 @@
 
 #include "interp/zorim.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace zorim {
+
+// `result_kind` of a result that is a dictionary's text: `set` of such a result makes the
+// variable a dictionary.
+constexpr int32_t kDictionaryKind = 7;
 
 enum class StoreResult {
   Stored,

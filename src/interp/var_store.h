@@ -128,58 +128,6 @@ inline uint64_t frame_listing_epoch() { return detail::g_listing_epoch; }
 // Counts listings that may have put a record in front of another of the same name in its frame.
 inline uint64_t frame_shadow_epoch() { return detail::g_shadow_epoch; }
 
-// The record a fixed name (a script's `$name`) was last found as, for the frame it was looked up
-// from. A record found holds while it keeps the listing it was found in (its stamp) and no record
-// came in front of one of the same name; a name not found holds while no frame listing changed.
-// So creating and unsetting other variables leaves a found `$i` as it is.
-struct VarHint {
-  const zorimCallFrame* frame = nullptr;
-  uint64_t epoch = 0;
-  zorimVar* var = nullptr;  // null: the name was not there
-  uint64_t stamp = 0;       // the record's listing stamp when found
-  uint64_t shadow = 0;      // frame_shadow_epoch() when found
-};
-// Whether the hint still names what a search from the current frame would find (a link's text
-// is not refreshed by this).
-inline bool hint_current(const zorimInterpreter* interp, const VarHint& hint) {
-  if (!interp || !hint.frame || hint.frame != interp->callframe) return false;
-  if (!hint.var) return hint.epoch == frame_listing_epoch();
-  // Records live in slabs that are never given back, so a released record's stamp can be read:
-  // it is 0 or a later listing's.
-  return reinterpret_cast<const VarNode*>(hint.var)->listing_stamp == hint.stamp &&
-         hint.shadow == frame_shadow_epoch();
-}
-// zorimGetVar(interp, name, -1) through the hint, which is brought up to date when it no longer
-// holds.
-zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint);
-// A plain record that still holds needs no refresh: only links read through to a target.
-inline bool hint_holds(const zorimInterpreter* interp, const VarHint& hint) {
-  return hint.var && hint_current(interp, hint) && !hint.var->parent;
-}
-inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
-  return hint_holds(interp, hint) ? hint.var : find_var_again(interp, name, hint);
-}
-
-// The literal words of the command the evaluator is dispatching, each with the hint of the script
-// token it was written as: a handler finds the variable such a word names without the name lookup.
-struct WordHints {
-  static constexpr int kWords = 4;
-  char** argv = nullptr;       // the words these belong to; null while no dispatch set them
-  VarHint* hints[kWords] = {};  // null for a word that is no literal
-};
-namespace detail {
-inline WordHints g_word_hints;
-}
-// zorimGetVar(interp, argv[index], -1), through the word's hint when it has one.
-inline zorimVar* word_var(zorimInterpreter* interp, char** argv, int index) {
-  const WordHints& w = detail::g_word_hints;
-  if (w.argv == argv && argv && index >= 0 && index < WordHints::kWords && w.hints[index]) {
-    VarHint& hint = *w.hints[index];
-    return hint_holds(interp, hint) ? hint.var : find_var_again(interp, argv[index], hint);
-  }
-  return zorimGetVar(interp, argv[index], -1);
-}
-
 // Whether a listed variable of any frame has a name a number text could be ("0"-"9", "+", "-" or
 // "." first): while none has, looking up a number's text finds nothing.
 bool numeric_names_listed();

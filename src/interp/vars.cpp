@@ -5,6 +5,7 @@
 #include "interp/messages.h"
 #include "interp/value_store.h"
 #include "interp/var_payload.h"
+#include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
 #include "support/hash_table.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "platform/fs.h"
-#include "platform/system_info.h"
+#include "platform/os_facts.h"
 
 namespace zplat {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/system_info.h"
+#include "platform/os_facts.h"
 
 namespace zplat {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/terminal_screen.h"
-#include "platform/system_info.h"
+#include "platform/os_facts.h"
 #include "platform/terminal_tty.h"
 #include "support/console.h"
 #include "support/heapstr.h"

@@ -11,7 +11,7 @@
 
 #include "platform/clipboard_store.h"
 #include "platform/network_info.h"
-#include "platform/system_info.h"
+#include "platform/os_facts.h"
 #include "platform/terminal_tty.h"
 #include "support/account_rights.h"
 #include "support/base64.h"

@@ -1,5 +1,5 @@
 // The case-list splitter of switch.
-#include "interp/choices.h"
+#include "interp/commands/choices.h"
 
 #include <gtest/gtest.h>
 

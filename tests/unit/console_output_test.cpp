@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console_test_support.h"
-#include "platform/system_info.h"
+#include "platform/os_facts.h"
 
 namespace {
 

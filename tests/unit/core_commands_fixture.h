@@ -4,11 +4,11 @@
 
 #include "console_test_support.h"
 #include "interp/commands_table.h"
-#include "interp/errors_ends.h"
+#include "interp/commands/errors_ends.h"
 #include "interp/eval.h"
 #include "interp/command_kit.h"
 #include "interp/switches.h"
-#include "interp/var_commands.h"
+#include "interp/commands/var_commands.h"
 #include "interp_fixture.h"
 
 #include <cstdio>

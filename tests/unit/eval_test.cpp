@@ -1,7 +1,7 @@
 // The evaluator's main loop: word assembly, variable and bracket pieces, {*} expansion, the
 // variable and parse reports, subst-only runs, result kinds and the nesting limits.
 #include "eval_fixture.h"
-#include "interp/var_commands.h"
+#include "interp/commands/var_commands.h"
 
 #include <stdexcept>
 #include <string>

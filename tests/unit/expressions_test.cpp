@@ -3,7 +3,7 @@
 #include "interp/expressions.h"
 
 #include "core_commands_fixture.h"
-#include "interp/operators.h"
+#include "interp/commands/operators.h"
 #include "support/heapstr.h"
 
 #include <cstdlib>

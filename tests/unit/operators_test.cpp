@@ -1,6 +1,6 @@
 // Operator commands: the exception reports (printed only with verbose or debug on; code 1, result
 // and ::errorMsg untouched) and stores refused by the setter of `set`.
-#include "interp/operators.h"
+#include "interp/commands/operators.h"
 
 #include "core_commands_fixture.h"
 #include "support/numtext.h"

@@ -2,12 +2,12 @@
 // names; the frame comes back however the body ends.
 #include "core_commands_fixture.h"
 
-#include "interp/choices.h"
-#include "interp/command_names.h"
-#include "interp/jumps.h"
-#include "interp/loops.h"
-#include "interp/procedures.h"
-#include "interp/script_commands.h"
+#include "interp/commands/choices.h"
+#include "interp/commands/command_names.h"
+#include "interp/commands/jumps.h"
+#include "interp/commands/loops.h"
+#include "interp/commands/procedures.h"
+#include "interp/commands/script_commands.h"
 #include "support/guid.h"
 
 #include <cctype>

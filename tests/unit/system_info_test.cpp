@@ -14,7 +14,7 @@
 #include "growth.h"
 #include "platform/clipboard_store.h"
 #include "platform/network_info.h"
-#include "platform/system_info.h"
+#include "platform/os_facts.h"
 #include "platform/terminal_tty.h"
 #include "support/system_info.h"
 #include "tempdir.h"

@@ -5,7 +5,7 @@
 #include "growth.h"
 #include "interp/arrays.h"
 #include "interp/addresses.h"
-#include "interp/var_management.h"
+#include "interp/commands/var_management.h"
 #include "interp/var_unset.h"
 #include "support/kv_list.h"
 

@@ -10,7 +10,7 @@
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/switches.h"
-#include "interp/var_management.h"
+#include "interp/commands/var_management.h"
 #include "interp/var_store.h"
 #include "interp/var_payload.h"
 #include "interp/var_unset.h"

@@ -10,7 +10,8 @@
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
-#include "interp/var_management.h"
+#include "interp/commands/var_management.h"
+#include "interp/value_store.h"
 #include "interp/var_payload.h"
 #include "interp/var_store.h"
 #include "support/console.h"
@@ -34,14 +35,13 @@ using zorim::append_dict_word;
 using zorim::set_result_copy;
 using zorim::set_result_int;
 
-constexpr int32_t kDictionaryKind = 7;
 constexpr int kDictionaryBuckets = 100;
 constexpr int kScratchBuckets = 50;
 constexpr int kNestingLimit = 1000;
 
 void set_dict_result(zorimInterpreter* interp, const std::string& text) {
   set_result_copy(interp, text);
-  interp->result_kind = kDictionaryKind;
+  interp->result_kind = zorim::kDictionaryKind;
 }
 
 // A dictionary text's items (null items read as "").

@@ -7,7 +7,7 @@
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
-#include "interp/procedures.h"
+#include "interp/commands/procedures.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"

@@ -9,7 +9,7 @@
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/value_store.h"
-#include "interp/var_management.h"
+#include "interp/commands/var_management.h"
 #include "interp/var_store.h"
 #include "interp/var_unset.h"
 #include "support/buffer.h"

@@ -7,7 +7,7 @@
 #include "interp/command_kit.h"
 #include "interp/eval.h"
 #include "interp/list_text.h"
-#include "interp/listings.h"
+#include "interp/commands/listings.h"
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/switches.h"

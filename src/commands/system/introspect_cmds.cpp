@@ -7,7 +7,7 @@
 #include "interp/expressions.h"
 #include "interp/list_text.h"
 #include "interp/preprocessor.h"
-#include "interp/procedures.h"
+#include "interp/commands/procedures.h"
 #include "interp/report.h"
 #include "platform/environment.h"
 #include "platform/memory_status.h"

@@ -18,7 +18,7 @@
 #include "interp/eval.h"
 #include "interp/expressions.h"
 #include "interp/list_text.h"
-#include "interp/listings.h"
+#include "interp/commands/listings.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "platform/fs.h"

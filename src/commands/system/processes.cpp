@@ -6,7 +6,7 @@
 #include "interp/command_kit.h"
 #include "interp/eval.h"
 #include "interp/list_text.h"
-#include "interp/operators.h"
+#include "interp/commands/operators.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "platform/clock.h"

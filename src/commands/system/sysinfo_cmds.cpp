@@ -4,12 +4,12 @@
 
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
-#include "interp/operators.h"
+#include "interp/commands/operators.h"
 #include "interp/report.h"
 #include "interp/addresses.h"
 #include "platform/account.h"
 #include "platform/environment.h"
-#include "platform/system_info.h"
+#include "platform/os_facts.h"
 #include "support/account_rights.h"
 #include "support/system_info.h"
 

@@ -1,5 +1,5 @@
-// The prefix operator commands (`+ $a 1`, `== $x 0`, `+= t 2`, `incr i`, `?`): the target form of
-// the expression engine, and the operand readers the engine's functions share with them.
+// Number words shared by the expression engine and the operator commands: operand reading, digits
+// written without allocation, and the two-decimal shortcut for the built-in operators.
 #pragma once
 
 #include "interp/zorim.h"
@@ -8,9 +8,6 @@
 #include <cstdint>
 
 namespace zorim {
-
-class CommandBatch;
-void register_operator_commands(CommandBatch& batch);
 
 // Integer reading of an operand: "0x", "0b", "0o", "&h", "&b" (any case) choose the base; any
 // other "&" reads 0 and sets *unknown_type (when given); else decimal, wrapping past 64 bits.
@@ -52,6 +49,8 @@ inline bool small_decimal(const char* text, int64_t& value) {
 // What an arithmetic or relational command gives for two short plain decimals, when its answer
 // can be had without the call: the operation its word names under the built-in handler.
 enum class QuickOp : uint8_t { None, Add, Subtract, Multiply, Divide, Remainder, Less, LessEq, Greater, GreaterEq, Equal, NotEqual };
+// None unless `handler` is the built-in arithmetic or relational handler the operator family
+// registered for `word`.
 QuickOp quick_op_for(zorimHandler handler, const char* word);
 // The value (relations give 1 or 0); false when the command itself must answer (a zero divisor).
 // Short decimals cannot overflow a sum, a difference or a remainder; products can wrap.
@@ -78,6 +77,9 @@ inline bool quick_apply(QuickOp op, int64_t x, int64_t y, int64_t& r) {
   }
   return false;
 }
+
+// "<", "<=", ">", ">=", "==", "!=".
+bool is_relation(const char* op);
 
 // The command word without a leading "::": what chooses a multi-name handler's operation.
 inline const char* operation_word(const char* word) {

@@ -1,9 +1,9 @@
 // Procedures: defining (proc, sub, apply), the procedure caller and its frame, leaving a body
 // (return), the frame depth (level) and the indirect calls call and gosub.
-#include "interp/procedures.h"
+#include "interp/commands/procedures.h"
 
 #include "interp/command_kit.h"
-#include "interp/command_names.h"
+#include "interp/commands/command_names.h"
 #include "interp/eval.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"

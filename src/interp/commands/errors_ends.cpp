@@ -1,6 +1,6 @@
 // Errors and ends: try and catch with the quiet flag and the error variables, error, die, stop,
 // exit, the single-step switches halt and resume, and cmdcount.
-#include "interp/errors_ends.h"
+#include "interp/commands/errors_ends.h"
 
 #include "interp/eval.h"
 #include "interp/list_text.h"

@@ -2,7 +2,7 @@
 // listings only read: they change no variable, and raw memory is read only through the block
 // registry, whole span checked first.
 
-#include "interp/listings.h"
+#include "interp/commands/listings.h"
 
 #include "interp/classify.h"
 #include "interp/command_kit.h"
@@ -10,7 +10,7 @@
 #include "interp/expressions.h"
 #include "interp/list_text.h"
 #include "interp/report.h"
-#include "interp/script_commands.h"
+#include "interp/commands/script_commands.h"
 #include "interp/addresses.h"
 #include "interp/switches.h"
 #include "interp/var_store.h"

@@ -1,6 +1,6 @@
 // Conditions: a script run with the evaluator, its result the value tested; or, under
 // `option expression on`, expression source whose value the engine gives.
-#include "interp/conditions.h"
+#include "interp/commands/conditions.h"
 
 #include "interp/expressions.h"
 #include "interp/switches.h"

@@ -1,7 +1,7 @@
 // Variable management: removing variables (unset, clear), reading and classifying them (item,
 // inspect, type, varname, chain), making constants, enumerations and statics, swapping and
 // bulk assignment (let), and the two placeholder commands dummy and empty.
-#include "interp/var_management.h"
+#include "interp/commands/var_management.h"
 
 #include "interp/classify.h"
 #include "interp/command_kit.h"
@@ -12,7 +12,7 @@
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "interp/arrays.h"
-#include "interp/var_commands.h"
+#include "interp/commands/var_commands.h"
 #include "interp/value_store.h"
 #include "interp/var_store.h"
 #include "interp/var_unset.h"

@@ -1,18 +1,19 @@
 // Script commands: eval and @> on text in hand; source, load and run on script files; interp for a
 // child interpreter; cli and prompt for the interactive command line; result for the code of the
 // last command substitution.
-#include "interp/script_commands.h"
+#include "interp/commands/script_commands.h"
 
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
 #include "interp/command_line.h"
+#include "interp/commands/var_management.h"
+#include "interp/core_hooks.h"
 #include "interp/eval.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/preprocessor.h"
 #include "interp/startup.h"
 #include "interp/switches.h"
-#include "interp/var_management.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/numtext.h"
@@ -354,7 +355,7 @@ int32_t zorimCommandInterp(zorimInterpreter* interp, int32_t argc, char** argv, 
     }
   } release{&child, kept};
   if (zorimInitInterp(&child) != 0) return w.fail(msg::kUnexpectedError, w.name());
-  zorimRegisterCoreCommands(&child, 0, switches().command_set);
+  register_same_commands(&child, switches().command_set);
   zorimSetPredefinedVars(&child, 0, nullptr);
   for (int32_t i = 2; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "-var") != 0) continue;

@@ -5,7 +5,7 @@
 #include "interp/command_kit.h"
 #include "interp/eval.h"
 #include "interp/messages.h"
-#include "interp/operators.h"
+#include "interp/commands/operators.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "support/heapstr.h"

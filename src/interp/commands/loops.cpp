@@ -1,9 +1,9 @@
 // Repeating: for, foreach, array_foreach, while, do, loop and floop, and break and continue.
 // Loops parse their scripts once and run the parsed forms on every pass.
-#include "interp/loops.h"
+#include "interp/commands/loops.h"
 
 #include "interp/command_kit.h"
-#include "interp/conditions.h"
+#include "interp/commands/conditions.h"
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
 #include "interp/list_text.h"

@@ -1,6 +1,6 @@
 // Directory listings: `ls` (lines, a list or an array, optionally through every subfolder) and
 // `glob` (the names a pattern matches, as a list), over the platform's find-first search.
-#include "commands/system/listings.h"
+#include "commands/system/dir_listings.h"
 
 #include "commands/system/files_folders.h"
 #include "interp/arrays.h"

@@ -1,9 +1,9 @@
 // Choosing: if, on and switch pick a script to run; pipe runs stages that hand their results on;
 // K gives its word back.
-#include "interp/choices.h"
+#include "interp/commands/choices.h"
 
 #include "interp/command_kit.h"
-#include "interp/conditions.h"
+#include "interp/commands/conditions.h"
 #include "interp/eval.h"
 #include "interp/expressions.h"
 #include "interp/report.h"

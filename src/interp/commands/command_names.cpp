@@ -1,11 +1,11 @@
 // Command names: alias, rename, undef, clearprocs and is_active. Any entry may be renamed or
 // removed, built-in commands included; the running procedure and its callers may not.
-#include "interp/command_names.h"
+#include "interp/commands/command_names.h"
 
 #include "interp/command_kit.h"
 #include "interp/commands_table.h"
 #include "interp/messages.h"
-#include "interp/procedures.h"
+#include "interp/commands/procedures.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "support/strsearch.h"

@@ -1,7 +1,7 @@
 // What the system says about itself and about processes: kernel version, distribution name,
 // account identifiers, memory of a process, and the calling thread's last failure.
-#ifndef ZORIM_PLATFORM_SYSTEM_INFO_H
-#define ZORIM_PLATFORM_SYSTEM_INFO_H
+#ifndef ZORIM_PLATFORM_OS_FACTS_H
+#define ZORIM_PLATFORM_OS_FACTS_H
 
 #include <cstdint>
 #include <optional>

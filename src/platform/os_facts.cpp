@@ -1,5 +1,5 @@
 // System information over uname, the account databases and /proc.
-#include "platform/system_info.h"
+#include "platform/os_facts.h"
 
 #include <errno.h>
 #include <grp.h>

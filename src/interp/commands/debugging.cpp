@@ -1,6 +1,6 @@
 // Debugging aids and option switches: `option` sets, saves, restores, resets and lists the switches;
 // `autoexec`, `debug`, `trace` and `watch` drive the evaluator's trace, watch and message switches.
-#include "interp/debugging.h"
+#include "interp/commands/debugging.h"
 
 #include "interp/command_kit.h"
 #include "interp/list_text.h"

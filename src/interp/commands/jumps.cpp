@@ -1,13 +1,13 @@
 // Jumps: goto leaves its label with code 7; goto_block runs labelled blocks in order and follows
 // the jumps their bodies and its own "goto"/"gosub" blocks make.
-#include "interp/jumps.h"
+#include "interp/commands/jumps.h"
 
 #include "interp/command_kit.h"
 #include "interp/eval.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
-#include "interp/script_commands.h"
+#include "interp/commands/script_commands.h"
 #include "support/heapstr.h"
 #include "support/strsearch.h"
 

@@ -1,6 +1,6 @@
 // The variable commands: set (also = and variable) with its dictionary mode, setresult, setat,
 // and the commands that reach other frames: global, upvar (link records) and uplevel.
-#include "interp/var_commands.h"
+#include "interp/commands/var_commands.h"
 
 #include "interp/arrays.h"
 #include "interp/eval.h"
@@ -27,7 +27,6 @@ namespace zorim {
 
 namespace {
 
-constexpr int32_t kDictionaryKind = 7;  // result_kind of a dictionary result
 constexpr int kDictionaryBuckets = 50;
 
 bool is_empty_value(const char* value) { return !*value || std::strcmp(value, "{}") == 0; }
