@@ -34,8 +34,12 @@ bench: setup
 	@./bench/install_references.sh
 	python3 bench/run_bench.py --host $(BENCH_BUILD)/zorim_script_host
 
+# demohost and the one plug-in its page loads: the demonstration needs none of the test programs.
+DEMO_TARGETS = demohost zorim_bignum
+
 # demohost exits with 1 after its page by design (no at_exit): the page's last line decides.
-demo: build
+demo: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@cd $(BUILD) && ./demohost > demo.html; cat demo.html; \
 	  tail -c 15 demo.html | grep -qx '</body></html>' || { echo "demo: the page is incomplete" >&2; exit 1; }
 

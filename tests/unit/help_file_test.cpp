@@ -31,8 +31,10 @@ std::vector<std::string> file_lines(const char* path) {
   return lines;
 }
 
-// Commands of the plug-ins the programs load, and general topics that name no command.
-const std::set<std::string> kOtherTopics = {"asm", "big", "file_crc"};
+// Commands of the plug-ins the programs load, which may have topics.
+const std::set<std::string> kPluginCommands = {"asm", "big", "file_crc"};
+// Topics on the language that name no command: each must be there.
+const std::set<std::string> kGeneralTopics = {"preprocessor"};
 
 class HelpFileTest : public InterpTest {
  protected:
@@ -58,10 +60,12 @@ TEST_F(HelpFileTest, EveryCommandHasATopicTheReaderFinds) {
   std::set<std::string> every = names_of_set(ZORIM_COMMANDS_OLDER);
   const std::set<std::string> current = names_of_set(ZORIM_COMMANDS_CURRENT);
   every.insert(current.begin(), current.end());
-  for (const std::string& name : current) {
+  std::set<std::string> needed = current;
+  needed.insert(kGeneralTopics.begin(), kGeneralTopics.end());
+  for (const std::string& name : needed) {
     if (name[0] == '.') continue;  // ".name" would be a markup line: no topic can hold it
     EXPECT_EQ(zorim::zorimHelpReader(&interp, ZORIM_HELP_FILE, name.c_str(), false, true, 15), 1)
-        << name << ": every command needs a topic in doc/zorim.man";
+        << name << ": needs a topic in doc/zorim.man";
     zplat::term_test_take_bytes();
   }
 
@@ -94,7 +98,8 @@ TEST_F(HelpFileTest, EveryCommandHasATopicTheReaderFinds) {
       topic = line.substr(1);
       in_topic = true;
       std::string first = topic.substr(0, topic.find(' '));
-      EXPECT_TRUE(every.count(first) || kOtherTopics.count(first)) << "topic of no command: " << topic;
+      EXPECT_TRUE(every.count(first) || kPluginCommands.count(first) || kGeneralTopics.count(topic))
+          << "topic of no command: " << topic;
       EXPECT_TRUE(seen.insert(lower(topic)).second) << "topic twice: " << topic;
     }
   }
