@@ -332,6 +332,8 @@ int Evaluation::substitute_vars(std::string& out) {
       piece = "]";
     } else if (t.type == PT_EOL || t.type == PT_SEP) {
       // A separator's token may not cover its text: the blank between words is what joins them.
+      // The end of the text is no separator: the word ends there.
+      if (!t.length && t.start >= program_.length) break;
       piece = t.length ? piece : std::string_view(" ");
     }
     out.append(piece);

@@ -142,6 +142,9 @@ inline int var_holds(zorimVar* var) { return node_of(var)->refs; }
 void var_link(zorimVar* link, zorimVar* target);
 // The variable a link chain ends at (the record itself when it is no link).
 zorimVar* var_target(zorimVar* var);
+// The record whose type a variable's value has: a link to one array element holds the element's
+// text itself (writes go on to the element); any other link stands for its final target.
+inline zorimVar* value_holder(zorimVar* var) { return var && var->subscript && var->parent ? var : var_target(var); }
 // A link about to be written whose target was unset: the target comes back in its own frame (or,
 // when that frame is gone, the link turns plain) and the link takes its type and flags again.
 // False when there was nothing to revive.

@@ -30,7 +30,7 @@ zorimCallFrame* scope_of(zorimInterpreter* interp, const char*& name, int32_t le
   return level != -1 ? zorim::frame_global(interp->callframe) : interp->callframe;
 }
 
-// A link reads through to its target on every read; an empty target reads as "{}".
+// A link reads through to its target on every read: its text is a copy of the target's.
 // False when the target was unset: the link then reads as not found.
 bool refresh_link(zorimVar* var) {
   if (!var->parent) return true;
@@ -50,7 +50,7 @@ bool refresh_link(zorimVar* var) {
       link->copied_val == target->val)
     return true;
   zorim::before_value_change(var);
-  assign_text(&var->val, value && *value ? value : "{}");
+  assign_text(&var->val, value ? value : "");
   if (!var->subscript && var->val) {
     link->copied_from = source;
     link->copied_version = source->version;
@@ -325,7 +325,7 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
   zorimVar* var = lookup(interp, name, -1, false);
   if (!value) {
     if (var && refresh_link(var)) {
-      zorimVar* target = var_target(var);
+      zorimVar* target = zorim::value_holder(var);
       const char* text = "";
       if (target->type == ZORIM_VAR_AUTO && !target->is_pointer) text = var->val ? var->val : "";
       else if (target->type == ZORIM_VAR_STRUCT) text = "<struct>";

@@ -123,7 +123,7 @@ TEST_F(LinkTest, DirectWriteToTargetSeenThroughLinkInItsOwnFrame) {
   ASSERT_EQ(zorimSetVarRef(&interp, "alias", nullptr, 1), 0);
   EXPECT_EQ(result(), "direct");
   set_var(&interp, "::target", "", -1);
-  EXPECT_EQ(value("alias"), "{}");
+  EXPECT_EQ(value("alias"), "");
 }
 
 TEST_F(LinkTest, UnsetTargetReadsAsMissingAndWriteRecreatesIt) {

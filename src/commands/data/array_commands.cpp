@@ -98,13 +98,14 @@ int32_t array_exists(Words& w) {
     set_result_copy(interp, array_of(interp, word) ? "1" : "0");
     return ZORIM_OK;
   }
+  // The 1-based place of the matching ")": 0 when there is none, 2 when the key is empty.
   const int close = match_bracket_or_zero(open, '(', ')');
-  if (close <= 1) {
+  if (close <= 2) {
     set_result_copy(interp, "0");
     return w.fail("%s %s: Syntax error '%s'\r\n", w.name(), w[1], word);
   }
   const std::string name(word, open);
-  const std::string key(open + 1, static_cast<size_t>(close - 1));
+  const std::string key(open + 1, static_cast<size_t>(close - 2));
   zorimVar* var = array_of(interp, name.c_str());
   char* value = nullptr;
   const bool found =

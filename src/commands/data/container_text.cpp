@@ -50,11 +50,12 @@ int32_t write_result_var(Words& w, const char* name, const char* value, bool rep
   if (!std::strchr(name, '(')) {
     if (zorimVar* var = zorimGetVar(interp, name, -1); var && !var_target_gone(var)) {
       zorimVar* target = var_target(var);
-      const bool typed = target->type != ZORIM_VAR_AUTO || target->is_pointer;
+      zorimVar* holder = value_holder(var);
+      const bool typed = holder->type != ZORIM_VAR_AUTO || holder->is_pointer;
       if (!report && (typed || target->is_constant || var->is_constant)) return ZORIM_ERROR;
       if (target->is_constant || var->is_constant) return w.fail("%s: Can't assign to const '%s'\r\n", w.name(), name);
       if (typed)
-        return w.fail(msg::kVariableTypeNotHandled, w.name(), name, zorimTypeName(target->type));
+        return w.fail(msg::kVariableTypeNotHandled, w.name(), name, zorimTypeName(holder->type));
     }
   }
   return zorimSetVarRef(interp, name, value, report ? 1 : 0) == 0 ? ZORIM_OK : ZORIM_ERROR;

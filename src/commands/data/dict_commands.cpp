@@ -355,7 +355,7 @@ int32_t dict_for(Words& w) {
     return w.fail("%s %s: Incorrect number of iterator variables (%li)\r\n", w.name(), w[1], static_cast<long>(n));
   for (int which = 0; which < 2; ++which) {
     zorimVar* var = zorimGetVar(interp, which ? value_name.c_str() : key_name.c_str(), -1);
-    if (var && zorim::var_target(var)->type != ZORIM_VAR_AUTO)
+    if (var && zorim::value_holder(var)->type != ZORIM_VAR_AUTO)
       return w.fail(which ? "%s %s: valueVariable exists and is not an auto type\r\n"
                           : "%s %s: keyVariable exists and is not an auto type\r\n",
                     w.name(), w[1]);

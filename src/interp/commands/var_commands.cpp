@@ -59,20 +59,8 @@ bool clear_dictionary(zorimInterpreter* interp, const char* cmd, const char* nam
   return false;
 }
 
-// `set d {}`: the variable becomes an empty dictionary with a table of its own.
-int make_empty_dictionary(zorimInterpreter* interp, const char* cmd, const char* name) {
-  zorimVar* var = zorimGetVar(interp, name, -1);
-  if (var && !can_become_dictionary(var)) return report_not_handled(interp, name, var);
-  if (!var) set_var(interp, name, "<dict>", -1);
-  else if (!clear_dictionary(interp, cmd, name, var)) return ZORIM_ERROR;
-  var = zorimGetVar(interp, name, -1);
-  if (!var) {
-    zorimReportError(interp, msg::kDictionaryCreateFailed, cmd, name);
-    return ZORIM_ERROR;
-  }
-  // A link stops standing for its target: it holds the dictionary itself.
-  var_link(var, nullptr);
-  strfree(&var->subscript);
+// The record (no link) becomes a dictionary, keeping the table it has as one.
+int become_dictionary(zorimInterpreter* interp, const char* cmd, const char* name, zorimVar* var) {
   if (var->type != ZORIM_VAR_DICTIONARY || !var->table) {
     auto* table = new (std::nothrow) hash_table(kDictionaryBuckets, 0);
     if (!table) {
@@ -87,9 +75,27 @@ int make_empty_dictionary(zorimInterpreter* interp, const char* cmd, const char*
   return ZORIM_OK;
 }
 
+// `set d {}`: the variable becomes an empty dictionary with a table of its own.
+int make_empty_dictionary(zorimInterpreter* interp, const char* cmd, const char* name) {
+  zorimVar* var = zorimGetVar(interp, name, -1);
+  if (var && !can_become_dictionary(var)) return report_not_handled(interp, name, var);
+  if (!var) set_var(interp, name, "<dict>", -1);
+  else if (!clear_dictionary(interp, cmd, name, var)) return ZORIM_ERROR;
+  var = zorimGetVar(interp, name, -1);
+  if (!var) {
+    zorimReportError(interp, msg::kDictionaryCreateFailed, cmd, name);
+    return ZORIM_ERROR;
+  }
+  // A link stops standing for its target: it holds the dictionary itself.
+  var_link(var, nullptr);
+  strfree(&var->subscript);
+  return become_dictionary(interp, cmd, name, var);
+}
+
 // `set d "k1 v1 k2 v2"` after a dictionary result: the pairs go in through `dict set`.
 int fill_dictionary(zorimInterpreter* interp, const char* cmd, const char* name, const char* value) {
   zorimVar* var = zorimGetVar(interp, name, -1);
+  if (var && !can_become_dictionary(var)) return report_not_handled(interp, name, var);
   if (!clear_dictionary(interp, cmd, name, var)) return ZORIM_ERROR;
   char** items = nullptr;
   const int count = zorimSplitArgs(value, &items, 0, 0);
@@ -110,6 +116,15 @@ int fill_dictionary(zorimInterpreter* interp, const char* cmd, const char* name,
   if (count > 0 && !dict_set) {
     zorimReportError(interp, "%s: No dictionary command to store '%s'\r\n", cmd, name);
     return ZORIM_ERROR;
+  }
+  // A scalar or an array takes the dictionary in place of its value; a link passes it on to the
+  // variable it stands for (an element link holds no dictionary: it takes one of its own).
+  if (var && var_target(var)->type != ZORIM_VAR_DICTIONARY) {
+    const bool passes_on = var->parent && !var->subscript;
+    const int code = passes_on ? become_dictionary(interp, cmd, name, var_target(var))
+                               : make_empty_dictionary(interp, cmd, name);
+    if (code != ZORIM_OK) return code;
+    if (passes_on) var->type = ZORIM_VAR_DICTIONARY;
   }
   for (int i = 0; i + 1 < count; i += 2) {
     const int32_t code = call_handler(interp, dict_set, {"dict", "set", name, words[i], words[i + 1]});
