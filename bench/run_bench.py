@@ -13,7 +13,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# name, full size, checksum at full size, tiny size
+# name, full size, checksum at full size, tiny size (0: not run by --tiny)
 WORKLOADS = [
     ("loop", 1000000, "499999500000", 1000),
     ("fib", 24, "46368", 10),
@@ -27,7 +27,13 @@ WORKLOADS = [
     ("strings", 200000, "4200000", 1000),
     ("textscan", 20, "57671520", 2),
     ("format", 200000, "20005130096", 1000),
+    ("defines", 200000, "199999", 1000),
+    ("uplevel", 1, "1", 0),
 ]
+# Host flags per workload: macro definitions need the preprocessor.
+ZORIM_FLAGS = {"defines": ["--pp"]}
+# Workloads whose size does not set their work (fib's recursion, uplevel's nesting to the limit).
+NO_GROWTH = {"fib", "uplevel"}
 GROWTH_LIMIT = 2.5
 
 
@@ -36,6 +42,16 @@ def script_text(dialect: str, name: str, n: int) -> str:
         lines = [f"set x [set y {i}]" for i in range(n)]
         lines.append("puts $x")
         return "\n".join(lines) + "\n"
+    if name == "defines":
+        # n macros (n variables where there is no preprocessor), then the last one read.
+        if dialect == "zorim":
+            lines = [f"#define K{i} {i}" for i in range(n)] + [f"puts K{n - 1}"]
+        else:
+            lines = [f"set K{i} {i}" for i in range(n)] + [f"puts $K{n - 1}"]
+        return "\n".join(lines) + "\n"
+    if name == "uplevel":
+        # Each level runs a text one byte longer than the last, until the nesting limit.
+        return "set s {uplevel $s-}\nputs [catch {uplevel $s}]\n"
     with open(os.path.join(HERE, dialect, name + ".tcl")) as f:
         text = f.read()
     if "# rounds\n" in text:
@@ -104,7 +120,10 @@ def main() -> int:
         print(header)
         for name, full, expected, tiny in WORKLOADS:
             n = tiny if args.tiny else full
-            z_time, z_sum = measure(zorim, "zorim", name, n, rounds, tmp)
+            if n == 0:
+                continue
+            z_cmd = zorim + ZORIM_FLAGS.get(name, [])
+            z_time, z_sum = measure(z_cmd, "zorim", name, n, rounds, tmp)
             if z_time is None:
                 print(f"{name:<10} {z_sum}")
                 if args.tiny and not z_sum.startswith("needs:"):
@@ -129,8 +148,8 @@ def main() -> int:
                 cells.append(f"{t_time:9.3f}")
                 ratios.append(f"{z_time / t_time:8.2f}" if t_time > 0 else f"{'n/a':>8}")
             growth = ""
-            if not args.tiny and name != "fib":
-                h_time, h_sum = measure(zorim, "zorim", name, n // 2, rounds, tmp)
+            if not args.tiny and name not in NO_GROWTH:
+                h_time, h_sum = measure(z_cmd, "zorim", name, n // 2, rounds, tmp)
                 if h_time:
                     g = z_time / h_time
                     growth = f"{g:.2f}" + ("  super-linear!" if g > GROWTH_LIMIT else "")

@@ -157,14 +157,15 @@ RecentText& recent_slot(const char* text, size_t length) {
 
 ProgramRef cached_program(const char* text, size_t length) {
   std::string_view key(text, length);
-  if (ProgramRef found = cache().find(key)) return found;
+  const size_t hash = ParseCache::hash_of(key);
+  if (ProgramRef found = cache().find(key, hash)) return found;
   auto program = make_local<Program>();
   auto root = std::make_shared<const std::string>(key);
   program->text = root->data();
   program->length = root->size();
   program->root = std::move(root);
   tokenise(*program);
-  if (program->length <= kLargestCachedText) cache().insert(program);
+  if (program->length <= kLargestCachedText) cache().insert(program, hash);
   return program;
 }
 

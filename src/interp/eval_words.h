@@ -148,7 +148,9 @@ class WordList {
     if (!s_) s_ = acquire();
     Storage& s = *s_;
     if (s.count == s.words.size()) {
-      s.argv.reserve(s.words.size() + 2);  // the push below cannot fail after the first one
+      // Room grows by half again, never by one slot: a command of many words must not move its
+      // vector once per word. With room kept, the push below cannot fail after the first one.
+      if (s.argv.capacity() < s.words.size() + 2) s.argv.reserve(s.words.size() + 2 + s.words.size() / 2);
       s.words.push_back(Word{});
       s.argv.push_back(nullptr);
     }

@@ -24,14 +24,17 @@ void MacroTable::set(std::string_view name, const char* value) {
   if (name.empty()) return;
   std::string key(name);
   if (key.size() != std::strlen(key.c_str())) return;  // a NUL inside names no key
-  auto it = index_.find(name);
-  if (it == index_.end()) {
-    kv_node* node = list_.add(key.c_str());
+  // The index finds the node: the list is never walked, so many definitions cost linear time.
+  kv_node* node;
+  if (auto it = index_.find(name); it != index_.end()) {
+    node = it->second;
+  } else {
+    node = list_.append_text(key.c_str());
     if (!node) return;
     index_.emplace(key, node);
     ++lengths_[key.size()];
   }
-  list_.set_str(key.c_str(), value);
+  kv_list::set_node_str(node, value);
 }
 
 void MacroTable::remove(std::string_view name) {

@@ -2,6 +2,8 @@
 // Every scan stops at the end of the text; nothing is allocated.
 #include "interp/tokeniser.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -15,6 +17,33 @@ bool is_name_char(char c) {
 }
 
 const char* text_end(const zorimParser* p) { return p->cursor + p->left; }
+
+// The bytes a plain word's scan must look at; every other byte is skipped by skip_plain.
+constexpr auto kWordStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c : {'\\', ' ', '\t', '\r', '\n', ';', '"', '$', '['}) stops[c] = true;
+  return stops;
+}();
+
+// Whether any of the 16 bytes at q is one of kWordStops, tested side by side.
+bool any_stop_in_16(const char* q) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  Bytes v;
+  std::memcpy(&v, q, sizeof v);
+  const auto hit = (v == '\\') | (v == ' ') | (v == '\t') | (v == '\r') | (v == '\n') | (v == ';') | (v == '"') |
+                   (v == '$') | (v == '[');
+  uint64_t half[2];
+  std::memcpy(half, &hit, sizeof half);
+  return (half[0] | half[1]) != 0;
+}
+
+// The first byte from q on that a word's scan must look at (or end): a long word is passed over
+// sixteen bytes a step.
+const char* skip_plain(const char* q, const char* end) {
+  while (end - q >= 16 && !any_stop_in_16(q)) q += 16;
+  while (q < end && !kWordStops[static_cast<unsigned char>(*q)]) ++q;
+  return q;
+}
 
 void move_to(zorimParser* p, const char* to) {
   p->left -= static_cast<int32_t>(to - p->cursor);
@@ -233,6 +262,10 @@ static int zorimScanWord(zorimParser* p) {
   const char* s = p->cursor;
   const char* q = s;
   while (q < end) {
+    if (!kWordStops[static_cast<unsigned char>(*q)]) {
+      q = skip_plain(q + 1, end);
+      continue;
+    }
     char c = *q;
     if (c == '\\' && q + 1 < end) {
       char next = q[1];

@@ -166,6 +166,9 @@ void settle_result(zorimInterpreter* interp) {
 }
 
 char** result_field(zorimInterpreter* interp) {
+  // Whoever replaces the result replaces what marked it: a dictionary mark left by a script a
+  // command ran (catch, a loop) must not outlive that script's text.
+  interp->result_kind = 0;
   if (result_is_lent(interp)) {
     g_lender->lends_result = false;
     g_lender = nullptr;

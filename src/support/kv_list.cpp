@@ -66,6 +66,11 @@ kv_node* kv_list::append(short key_tag, intptr_t key) {
 kv_node* kv_list::add(const char* key) {
   if (!key || !*key) return nullptr;
   if (kv_node* found = find(key)) return found;
+  return append_text(key);
+}
+
+kv_node* kv_list::append_text(const char* key) {
+  if (!key || !*key) return nullptr;
   char* copy = strdup(key);
   if (!copy) return nullptr;
   kv_node* n = append(KV_TEXT, reinterpret_cast<intptr_t>(copy));
@@ -92,7 +97,10 @@ kv_node* kv_list::set_int(const char* key, int value) {
 
 kv_node* kv_list::set_str(const char* key, const char* value) {
   if (!key || !*key) return nullptr;
-  kv_node* n = add(key);
+  return set_node_str(add(key), value);
+}
+
+kv_node* kv_list::set_node_str(kv_node* n, const char* value) {
   if (!n || !value || !*value) return nullptr;
   char* copy = strdup(value);
   if (!copy) return nullptr;

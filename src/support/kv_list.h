@@ -34,9 +34,14 @@ class kv_list {
   kv_node* add_ptr(const void* ptr);
   // A new node keyed by a pointer the caller knows is absent (no search: building is linear).
   kv_node* append_ptr(const void* ptr);
+  // A new node keyed by a copy of a text the caller knows is absent (no search); null for a null
+  // or empty key.
+  kv_node* append_text(const char* key);
   kv_node* set_int(const char* key, int value);
   // Null (node unchanged) for a null or empty value.
   kv_node* set_str(const char* key, const char* value);
+  // set_str on a node in hand (no search).
+  static kv_node* set_node_str(kv_node* n, const char* value);
   // The list keeps ownership of the text.
   char* get_str(const char* key);
   int get_int(const char* key);

@@ -16,6 +16,8 @@
 #include <initializer_list>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 const std::string kPlugins = ZORIM_PLUGIN_DIR;
@@ -91,6 +93,24 @@ TEST_F(PluginLoaderTest, BareNameIsFoundInTheCurrentFolder) {
   CwdGuard cwd(fresh.path());
   ASSERT_EQ(lib({"zorim_testplug"}), ZORIM_OK);
   EXPECT_EQ(result(), "6");
+}
+
+// The system loader maps a cut file's segments and faults on them, and waits on a FIFO for a
+// writer: both are refused before it sees them, with the report any bad library gives.
+TEST_F(PluginLoaderTest, CutLibraryAndFifoAreRefusedBeforeLoading) {
+  TempDir fresh;
+  const std::string whole = TempDir::read(kPlugins + "/zorim_testplug.so");
+  ASSERT_GT(whole.size(), 8192u);
+  fresh.write("cut.so", whole.substr(0, 4096));
+  ASSERT_EQ(mkfifo((fresh / "x.so").c_str(), 0600), 0);
+  CwdGuard cwd(fresh.path());
+  for (const char* name : {"cut", "x"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(lib({name}), ZORIM_ERROR);
+    EXPECT_EQ(value("::errorMsg"), "lib: Failed to link to library " + std::string(name) + ".so\r\n");
+    ASSERT_EQ(lib({"-loaded", name}), ZORIM_OK);
+    EXPECT_EQ(result(), "0");
+  }
 }
 
 TEST_F(PluginLoaderTest, ForeignInterfaceIsRefusedEvenWithoutComplaints) {

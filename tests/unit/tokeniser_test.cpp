@@ -177,6 +177,30 @@ TEST(Tokeniser, StopsAtLeftNotAtTheTerminator) {
   }
 }
 
+// Long plain runs are passed over many bytes at a time: a word still ends at its first stop byte
+// wherever that lies, and at `left` when the text is cut inside the run.
+TEST(Tokeniser, LongWordsEndAtTheFirstStopWhereverItLies) {
+  const struct {
+    const char* tail;
+    const char* next;
+  } stops[] = {{" b", "SEP"}, {"\tb", "SEP"}, {";b", "EOL"}, {"$b", "VAR:b"}, {"[b]", "CMD:b"}};
+  for (size_t n = 1; n <= 40; ++n) {
+    const std::string word(n, 'a');
+    for (const auto& stop : stops) {
+      const Stream s = tokens(word + stop.tail);
+      ASSERT_GE(s.size(), 2u);
+      EXPECT_EQ(s[0], "ESC:" + word) << n << " " << stop.next;
+      EXPECT_EQ(s[1], stop.next) << n;
+    }
+    const std::string text = std::string(40, 'a') + "$b";
+    zorimParser p;
+    zorimParserInit(&p, text.c_str());
+    p.left = static_cast<int32_t>(n);
+    ASSERT_EQ(zorimNextToken(&p), 0);
+    EXPECT_EQ(describe(p), "ESC:" + word);
+  }
+}
+
 // Each scan moves forward; unclosed subscripts must not make every variable re-read the text.
 TEST(Tokeniser, LinearOnPathologicalSubscripts) {
   std::string unclosed, balanced;
