@@ -98,7 +98,8 @@ enum class FsCopy { copied, exists, failed };
 // Copies a regular file's bytes and mode (a FIFO or device is refused, never opened blocking).
 // Without overwrite an existing target (a dangling link too) is kept: `exists`. With it the copy
 // goes to a sibling temporary renamed over the target, so a failure leaves the old target whole
-// and a link there is replaced, not written through. A file onto itself fails.
+// and a link there is replaced, not written through. A file onto itself is never written: kept
+// (`exists`) without overwrite, `failed` with it.
 FsCopy fs_copy_file(std::string_view source, std::string_view target, bool overwrite);
 
 enum class FsCreate { created, exists, failed };

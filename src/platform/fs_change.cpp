@@ -140,8 +140,9 @@ FsCopy fs_copy_file(std::string_view source, std::string_view target, bool overw
   if (in < 0) return FsCopy::failed;
   struct stat existing;
   if (stat(dst.c_str(), &existing) == 0 && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
-    close(in);  // copying a file onto itself would truncate it
-    return FsCopy::failed;
+    // The target is the source itself (a link to it too): never written, only kept or refused.
+    close(in);
+    return overwrite ? FsCopy::failed : FsCopy::exists;
   }
   if (overwrite && is_folder_no_follow(dst)) {
     close(in);

@@ -144,11 +144,14 @@ long wait_for(long pid) {
   }
 }
 
-// Starts a shell line's child and waits for it with interrupts ignored.
-long run_and_wait(const char* path, char* const* argv) {
+// Starts a shell line's child and waits for it with interrupts ignored; `started` runs once the
+// child is there.
+long run_and_wait(const char* path, char* const* argv, void (*started)() = nullptr) {
   InterruptsIgnored ignored;
   ChildFiles files;
-  return wait_for(start_child(path, argv, files, false));
+  const long pid = start_child(path, argv, files, false);
+  if (pid >= 0 && started) started();
+  return wait_for(pid);
 }
 
 std::vector<char*> word_pointers(const std::vector<std::string>& argv) {
@@ -177,20 +180,20 @@ long run_shell_command(const char* command) {
   return run_and_wait("/bin/sh", argv);
 }
 
-long run_interactive_shell(const char* text) {
+long run_interactive_shell(const char* text, void (*started)()) {
   const char* shell = std::getenv("SHELL");
   std::string program = shell && *shell ? shell : "/bin/sh";
   if (!text) {
     char dash_i[] = "-i";
     char* argv[] = {program.data(), dash_i, nullptr};
-    return run_and_wait(program.c_str(), argv);
+    return run_and_wait(program.c_str(), argv, started);
   }
   // The text goes whole as a positional word: the shell runs it, then becomes the interactive one.
   char sh[] = "sh";
   char dash_c[] = "-c";
   char script[] = "eval \"$1\"; exec \"$2\" -i";
   char* argv[] = {sh, dash_c, script, sh, const_cast<char*>(text), program.data(), nullptr};
-  return run_and_wait("/bin/sh", argv);
+  return run_and_wait("/bin/sh", argv, started);
 }
 
 long spawn_captured(const std::vector<std::string>& argv, int* read_fd) {

@@ -15,8 +15,9 @@ namespace zplat {
 // signal ended it; -1 when it could not be started.
 long run_shell_command(const char* command);
 // Runs `text` (when not null) and then an interactive `${SHELL:-/bin/sh} -i`, waiting as
-// run_shell_command does. The exit status, or -1 when it could not be started.
-long run_interactive_shell(const char* text);
+// run_shell_command does; `started` (when not null) runs once the shell has started. The exit
+// status, or -1 when it could not be started.
+long run_interactive_shell(const char* text, void (*started)() = nullptr);
 
 // Starts the program of argv (argv[0] searched in PATH unless it holds a "/"), no shell, with
 // this process's standard input and its standard output and error both on one pipe whose read

@@ -272,8 +272,10 @@ int page_lines(char** lines, int count, int header_attribute, int16_t end_mark, 
     std::fflush(out);
     key = console_read_key();
     if (key == 27) {
+      // The clearing leaves the cursor in the last column: what follows starts the line again.
       std::fputs("\r", out);
       console_clear_eol(' ');
+      std::fputs("\r", out);
       std::fflush(out);
       return 27;
     }

@@ -12,7 +12,8 @@ extern "C" {
 #endif
 
 /* Routines named _static return a buffer that the routine's next call overwrites.
-   Output buffers ("out") hold ZORIM_MAX_PATH + 1 bytes unless a size is passed. */
+   Output buffers ("out") hold ZORIM_MAX_PATH + 1 bytes; path_directory's holds n + 1, n being
+   the longest text it takes (not the buffer's size). A capacity is the buffer's size in bytes. */
 char* path_drop_components(char* path, int n);
 char* path_add_extension(char* path, const char* ext, int capacity);
 char* path_extension(const char* path, char* out);

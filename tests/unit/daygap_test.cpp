@@ -113,7 +113,8 @@ TEST(Daygap, ManyAndLongWords) {
   EXPECT_EQ(r.out.rfind("option autoexec off", 0), 0u);
 }
 
-// The help box on a terminal: a white-on-blue version line, the end mark, Escape closes it.
+// The help box on a terminal: a white-on-blue version line, the end mark, Escape closes it and
+// leaves the cursor in the first column.
 TEST(DaygapTerminal, HelpBoxClosesWithEscape) {
   ASSERT_FALSE(tmux_test::run("command -v tmux").empty()) << "tmux is not installed";
   tmux_test::Session s("daygap", 80, 25, [](const std::string& dir) {
@@ -139,6 +140,8 @@ TEST(DaygapTerminal, HelpBoxClosesWithEscape) {
   for (int i = 0; i < 250 && s.file("stty.after").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(40));
   EXPECT_EQ(s.file("code"), "0\n");
   EXPECT_EQ(s.file("stty.before"), s.file("stty.after"));
+  // What the shell writes next starts at the left edge, not after the cleared end line.
+  EXPECT_EQ(tmux_test::run(s.tmux() + " display-message -p '#{cursor_x}'"), "0\n");
 }
 
 // The dialogue end to end.

@@ -78,6 +78,7 @@ TEST(FsCopy, CopiesBytesAndModeOnlyWhereAllowed) {
   EXPECT_EQ(zplat::fs_copy_file(dir / "u", dir / "t", true), FsCopy::copied);
   EXPECT_EQ(TempDir::read(dir / "t"), "u");
   EXPECT_EQ(zplat::fs_copy_file(src, src, true), FsCopy::failed);  // onto itself: refused, not truncated
+  EXPECT_EQ(zplat::fs_copy_file(src, src, false), FsCopy::exists);  // or kept, as any existing target
   EXPECT_EQ(TempDir::read(src).size(), 200000u);
   EXPECT_EQ(zplat::fs_copy_file(dir.path(), dir / "x", false), FsCopy::failed);
 }

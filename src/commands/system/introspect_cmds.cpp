@@ -10,6 +10,7 @@
 #include "interp/commands/procedures.h"
 #include "interp/report.h"
 #include "platform/environment.h"
+#include "platform/fs.h"
 #include "platform/memory_status.h"
 #include "platform/network_info.h"
 #include "support/files.h"
@@ -322,8 +323,12 @@ int32_t info_script(zorimInterpreter* interp, int32_t, char**, void*) {
 
 int32_t info_script_path(zorimInterpreter* interp, int32_t, char**, void*) {
   if (!zorimScriptPath[0]) return set_text(interp, "{}"), ZORIM_OK;
-  std::vector<char> folder(ZORIM_SCRIPT_PATH_SIZE + 1);
-  path_directory(zorimScriptPath, folder.data(), static_cast<int>(folder.size()));
+  std::string full = zplat::fs_full_path(zorimScriptPath);
+  if (full.empty()) full = zorimScriptPath;
+  // The limit is the longest path taken, and the folder is filled to limit + 1 bytes.
+  const size_t limit = full.size() + 1;
+  std::vector<char> folder(limit + 1);
+  path_directory(full.c_str(), folder.data(), static_cast<int>(limit));
   set_text(interp, escaped(folder.data()));
   return ZORIM_OK;
 }

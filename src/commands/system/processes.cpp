@@ -97,14 +97,21 @@ std::string read_output(int fd, bool echo) {
   return out;
 }
 
+// The way back, told once a bare interactive shell has started.
+void tell_way_back() {
+  console_printf("Type EXIT to exit the shell and return to %s%s%s", "Zorim", zorim::line_end(), zorim::line_end());
+  console_flush();
+}
+
 int32_t zorimCommandShell(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   // Under another name (autoexec) the name itself is the first word of the line.
   int32_t first = strcasecmp(zorim::operation_word(argv[0]), "shell") == 0 ? 1 : 0;
   std::string line = joined(argc, argv, first);
+  const bool bare = first >= argc;
   long status;
   {
     ChildTerminal terminal("Command Shell");
-    status = zplat::run_interactive_shell(first < argc ? line.c_str() : nullptr);
+    status = zplat::run_interactive_shell(bare ? nullptr : line.c_str(), bare ? tell_way_back : nullptr);
   }
   if (status < 0) {
     zorimSetResult(interp, "", 0);

@@ -166,7 +166,8 @@ bool read_input_line(std::string& line, int64_t limit) {
   return true;
 }
 
-// Up to `size` bytes from the current position; never holds more than the stream has left.
+// Up to `size` bytes from the current position; never holds more than the stream has left. A
+// read that asks past the end goes on to meet it, so the stream's end-of-file flag is set.
 std::string read_block(FILE* f, int64_t size) {
   std::string data;
   const int64_t length = zplat::fs_stream_length(f);
@@ -174,8 +175,9 @@ std::string read_block(FILE* f, int64_t size) {
   if (length >= 0 && at >= 0) {
     const int64_t left = std::max<int64_t>(length - at, 0);
     data.resize(static_cast<size_t>(std::min(size, left)));
-    data.resize(std::fread(data.data(), 1, data.size(), f));
-    return data;
+    const size_t wanted = data.size();
+    data.resize(std::fread(data.data(), 1, wanted, f));
+    if (data.size() < wanted) return data;  // the end (or a fault) came early: its flag is set
   }
   char chunk[65536];
   while (static_cast<int64_t>(data.size()) < size) {

@@ -313,7 +313,9 @@ extern "C" int32_t zorimCommandHostName(zorimInterpreter* interp, int32_t argc, 
   if (index < 0 || index >= count || index > INT16_MAX ||
       get_adapter_info(&adapter, static_cast<int16_t>(index), 1) != 0 || !adapter.ip_address) {
     free_adapter_info(&adapter);
-    return w.fail("info %s: Failed for adapter #%i\r\n", query, index < 0 ? 0 : index + 1);
+    // The adapter's number counts from 1: in 64 bits, as the largest index has no successor in 32.
+    const long long number = index < 0 ? 0 : static_cast<long long>(index) + 1;
+    return w.fail("info %s: Failed for adapter #%lld\r\n", query, number);
   }
   set_adapter_field(interp, query, adapter);
   free_adapter_info(&adapter);
