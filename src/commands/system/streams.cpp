@@ -290,6 +290,7 @@ using zorim::Words;
 
 extern "C" {
 
+// puts ?-nonewline? ?stream? text
 int32_t zorimCommandPuts(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::PutsWords p;
   int32_t code = ZORIM_OK;
@@ -326,6 +327,7 @@ namespace zorim {
 
 namespace {
 
+// echo text ?-var? ?-hex? ?-nonewline?
 int32_t zorimCommandEcho(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return ZORIM_OK;
@@ -362,6 +364,7 @@ int32_t zorimCommandEcho(zorimInterpreter* interp, int32_t argc, char** argv, vo
 
 extern "C" {
 
+// flush ?handle?
 int32_t zorimCommandFlush(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   bool ok = false;
@@ -382,6 +385,7 @@ int32_t zorimCommandFlush(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// open path ?mode? ?retries?
 int32_t zorimCommandOpen(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -419,6 +423,7 @@ int32_t zorimCommandOpen(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// close handle
 int32_t zorimCommandClose(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -433,6 +438,7 @@ int32_t zorimCommandClose(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// eof handle
 int32_t zorimCommandEof(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -446,6 +452,7 @@ int32_t zorimCommandEof(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// gets ?handle? ?varName|-? ?-length n?
 int32_t zorimCommandGets(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (w.count() > 5) return w.wrong_count();
@@ -476,6 +483,7 @@ int32_t zorimCommandGets(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// read handle ?-line? ?-tab? ?-bytes n?
 int32_t zorimCommandRead(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -498,6 +506,7 @@ int32_t zorimCommandRead(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// rewind handle
 int32_t zorimCommandRewind(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -516,6 +525,7 @@ int32_t zorimCommandRewind(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// tell handle
 int32_t zorimCommandTell(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -528,6 +538,7 @@ int32_t zorimCommandTell(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// file seek handle offset ?origin?
 int32_t zorimCommandFileSeek(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return zorim::invalid_handle(w.name(), nullptr);
