@@ -557,6 +557,7 @@ int zorimArraySetInt(zorimInterpreter* interp, const char* name, const char* lis
   return zorim::array_set_int(interp, name, list, count ? count : &local, base, is_const != 0, nocase != 0);
 }
 
+// dim name size
 int32_t zorimCommandDim(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -573,6 +574,8 @@ int32_t zorimCommandDim(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// array_set name {key value ...} ?-const? ?-nocase?
+// array_set name key value ?key value ...? ?-const? ?-nocase?
 int32_t zorimCommandArraySet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -610,11 +613,13 @@ int32_t zorimCommandArraySet(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// array subcommand name ?word ...?
 int32_t zorimCommandArray(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
   if (argc >= 3 && strnicmp_ascii(argv[1], "exist", 5) == 0 && argv[2]) return zorimArrayExists(interp, argc, argv, privdata);
   return array_ensemble().run(interp, argc, argv, 3);
 }
 
+// array_to_string name ?-start n? ?-stop n? ?-stopstr text? ?-join text? ?-nocase?
 int32_t zorimCommandArrayToString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -654,6 +659,7 @@ int32_t zorimCommandArrayToString(zorimInterpreter* interp, int32_t argc, char**
   return ZORIM_OK;
 }
 
+// string_to_array text name ?-chars? ?-asc? ?-stopchar c? ?-start n? ?-append?
 int32_t zorimCommandStringToArray(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -712,6 +718,7 @@ int32_t zorimCommandStringToArray(zorimInterpreter* interp, int32_t argc, char**
   return ZORIM_OK;
 }
 
+// is_array name
 int32_t zorimCommandIsArray(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

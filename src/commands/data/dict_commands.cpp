@@ -615,11 +615,13 @@ const zorim::Ensemble& dict_ensemble() {
 
 extern "C" {
 
+// dict set var key ?key ...? value
 int32_t zorimCommandDictSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   return dict_set(w);
 }
 
+// dict subcommand ?word ...?
 int32_t zorimCommandDict(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   interp->result_kind = 0;
   return dict_ensemble().run(interp, argc, argv, 2);

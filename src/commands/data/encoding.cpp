@@ -377,6 +377,7 @@ bool scrambler_input(Words& w, const char* refused, std::string& text, std::stri
 
 extern "C" {
 
+// md5 text ?-var?
 int32_t zorimCommandMd5(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -400,6 +401,7 @@ int32_t zorimCommandMd5(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// md5_file path
 int32_t zorimCommandMd5File(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -408,6 +410,7 @@ int32_t zorimCommandMd5File(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// base64 text ?-decode? ?-format n?
 int32_t zorimCommandBase64(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -442,6 +445,7 @@ int32_t zorimCommandBase64(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// binary tohex|fromhex|base64|length|set|update|memcpy|readfile ...
 int32_t zorimCommandBinary(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -454,6 +458,7 @@ int32_t zorimCommandBinary(zorimInterpreter* interp, int32_t argc, char** argv, 
   }
 }
 
+// encrypt text key ?-var?
 int32_t zorimCommandEncrypt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -469,6 +474,7 @@ int32_t zorimCommandEncrypt(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// decrypt text key ?-var?
 int32_t zorimCommandDecrypt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -484,6 +490,7 @@ int32_t zorimCommandDecrypt(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// wchar_to_string var
 int32_t zorimCommandWcharToString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -503,6 +510,7 @@ int32_t zorimCommandWcharToString(zorimInterpreter* interp, int32_t argc, char**
   return ZORIM_OK;
 }
 
+// wchar_length var
 int32_t zorimCommandWcharLength(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

@@ -556,6 +556,7 @@ class Scanner {
 
 extern "C" {
 
+// format fmt ?arg ...?
 int32_t zorimCommandFormat(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   std::string out;
   const int32_t code = format_words(interp, argc, argv, out);
@@ -563,6 +564,7 @@ int32_t zorimCommandFormat(zorimInterpreter* interp, int32_t argc, char** argv, 
   return code;
 }
 
+// printf fmt ?arg ...?
 int32_t zorimCommandPrintf(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   std::string out;
   const int32_t code = format_words(interp, argc, argv, out);
@@ -574,6 +576,7 @@ int32_t zorimCommandPrintf(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// scan text fmt ?var ...?
 int32_t zorimCommandScan(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();

@@ -155,6 +155,7 @@ int32_t search(Words& w) {
   return ZORIM_OK;
 }
 
+// in ni list value ?-glob|-nocase?
 int32_t zorimCommandIn(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -176,6 +177,7 @@ int32_t zorimCommandIn(zorimInterpreter* interp, int32_t argc, char** argv, void
 
 // ---- lsort ----
 
+// lsort list ?-decreasing? ?-nocase? ?-integer? ?-real?
 int32_t zorimCommandLSort(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -220,6 +222,7 @@ void register_list_search_commands(CommandBatch& batch) { batch.add(kListSearchC
 
 }  // namespace zorim
 
+// lsearch ?options? list pattern
 extern "C" int32_t zorimCommandLSearch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();

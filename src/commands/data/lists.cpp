@@ -130,12 +130,14 @@ int32_t write_target(zorimInterpreter* interp, const char* name, const std::stri
 
 // ---- list, args, llength, lcount, is_list ----
 
+// list args ?word ...?
 int32_t zorimCommandList(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   HeapText text(zorimJoinList(argv + 1, argc - 1, 0));
   set_result_copy(interp, text ? text.get() : "");
   return ZORIM_OK;
 }
 
+// llength list
 int32_t zorimCommandLLength(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -153,6 +155,7 @@ std::string_view without_trailing_space(std::string_view text) {
   return text;
 }
 
+// lcount list ?-var?
 int32_t zorimCommandLCount(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -180,6 +183,7 @@ int32_t zorimCommandLCount(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// is_list text
 int32_t zorimCommandIsList(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -283,6 +287,7 @@ int32_t lindex_walk(Words& w) {
   return ZORIM_OK;
 }
 
+// lindex list ?index ...?
 int32_t zorimCommandLIndex(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -301,6 +306,7 @@ int32_t zorimCommandLIndex(zorimInterpreter* interp, int32_t argc, char** argv, 
 
 // ---- lrange, lreplace, lreverse ----
 
+// lrange list first last
 int32_t zorimCommandLRange(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(4)) return w.wrong_count();
@@ -342,6 +348,7 @@ int64_t lreplace_index(const char* word, int64_t top) {
   return 0;
 }
 
+// lreplace list first last ?element ...?
 int32_t zorimCommandLReplace(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(4)) return w.wrong_count();
@@ -379,6 +386,7 @@ int32_t zorimCommandLReplace(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// lreverse list
 int32_t zorimCommandLReverse(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -426,6 +434,7 @@ LsetFailure lset_walk(const std::string& text, const std::vector<int64_t>& path,
   return LsetFailure::None;
 }
 
+// lset var ?index ...? value
 int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -492,6 +501,7 @@ void append_escaped(std::string& out, std::string_view value) {
   if (braces) out += '}';
 }
 
+// lappend var value ?value ...?
 int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -524,6 +534,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// lassign list var ?var ...?
 int32_t zorimCommandLAssign(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -550,6 +561,7 @@ int32_t zorimCommandLAssign(zorimInterpreter* interp, int32_t argc, char** argv,
 
 // ---- lmap ----
 
+// lmap lambda list
 // Each element goes through the lambda with `apply`; an error, `exit` or `stop` ends the map
 // with that code and drops what was collected.
 int32_t zorimCommandLMap(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
@@ -576,6 +588,7 @@ int32_t zorimCommandLMap(zorimInterpreter* interp, int32_t argc, char** argv, vo
 
 // ---- lrand, join, split ----
 
+// lrand list
 int32_t zorimCommandLRand(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -603,6 +616,7 @@ bool is_one_brace_group(std::string_view text) {
   return false;
 }
 
+// join list ?separator?
 int32_t zorimCommandJoin(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -671,6 +685,7 @@ int32_t split_chars(Words& w, const char* text, const char* array) {
   return ZORIM_OK;
 }
 
+// split text ?separators? ?-literal? ?-array name?
 int32_t zorimCommandSplit(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -723,6 +738,7 @@ int32_t zorimCommandSplit(zorimInterpreter* interp, int32_t argc, char** argv, v
 
 // ---- list_to_array, array_to_list ----
 
+// list_to_array list name ?start?
 int32_t zorimCommandListToArray(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -740,6 +756,7 @@ int32_t zorimCommandListToArray(zorimInterpreter* interp, int32_t argc, char** a
   return ZORIM_OK;
 }
 
+// array_to_list name ?var? ?-values?
 int32_t zorimCommandArrayToList(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

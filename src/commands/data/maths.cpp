@@ -76,6 +76,7 @@ uint64_t g_last_rndseq = 0;
 
 extern "C" {
 
+// ceil x
 int32_t zorimCommandCeil(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -83,6 +84,7 @@ int32_t zorimCommandCeil(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// round x ?places?
 int32_t zorimCommandRound(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -92,6 +94,7 @@ int32_t zorimCommandRound(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// fpart x ?precision?
 int32_t zorimCommandFPart(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -109,6 +112,7 @@ int32_t zorimCommandFPart(zorimInterpreter* interp, int32_t argc, char** argv, v
   }
 }
 
+// fraction integral x
 int32_t zorimCommandFraction(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -118,6 +122,7 @@ int32_t zorimCommandFraction(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// fmod x y
 int32_t zorimCommandFmod(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -128,6 +133,7 @@ int32_t zorimCommandFmod(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// vfract x ?precision? ?-float?
 int32_t zorimCommandVFract(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int precision = 6;
@@ -160,6 +166,7 @@ int32_t zorimCommandVFract(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// precision number
 int32_t zorimCommandPrecision(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -179,6 +186,7 @@ int32_t zorimCommandPrecision(zorimInterpreter* interp, int32_t argc, char** arg
   return ZORIM_OK;
 }
 
+// atof x
 int32_t zorimCommandAtof(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -186,6 +194,7 @@ int32_t zorimCommandAtof(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// ftoa x
 int32_t zorimCommandFtoa(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -193,6 +202,7 @@ int32_t zorimCommandFtoa(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// fib n
 int32_t zorimCommandFib(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -204,6 +214,7 @@ int32_t zorimCommandFib(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// max min n ?n ...?
 int32_t zorimCommandMax(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -217,6 +228,7 @@ int32_t zorimCommandMax(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// all n ?n ...?
 int32_t zorimCommandAll(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -226,6 +238,7 @@ int32_t zorimCommandAll(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// any n ?n ...?
 int32_t zorimCommandAny(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -235,6 +248,7 @@ int32_t zorimCommandAny(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// inrange value target ?percent?
 int32_t zorimCommandInRange(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -250,6 +264,7 @@ int32_t zorimCommandInRange(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// mean x ?x ...?
 int32_t zorimCommandMean(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -259,6 +274,7 @@ int32_t zorimCommandMean(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// median x ?x ...?
 int32_t zorimCommandMedian(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -276,6 +292,7 @@ int32_t zorimCommandMedian(zorimInterpreter* interp, int32_t argc, char** argv, 
   }
 }
 
+// mode v ?v ...?
 int32_t zorimCommandMode(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -300,6 +317,7 @@ int32_t zorimCommandMode(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// srand ?seed?
 int32_t zorimCommandSrand(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   seed_rand(static_cast<uint32_t>(w.has(1) ? int32_word(w[1]) : 0));
@@ -307,6 +325,7 @@ int32_t zorimCommandSrand(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// rnd lo hi
 int32_t zorimCommandRnd(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(3)) return w.wrong_count();
@@ -314,6 +333,7 @@ int32_t zorimCommandRnd(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// rndseq lo hi
 int32_t zorimCommandRndSeq(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(3)) return w.wrong_count();
@@ -328,6 +348,8 @@ int32_t zorimCommandRndSeq(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// false true bool ?v?
+// sbool v
 int32_t zorimCommandBool(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   const char* name = w.name();

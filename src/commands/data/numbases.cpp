@@ -96,6 +96,7 @@ bool valid_base(int32_t base) { return base >= 2 && base <= 16; }
 
 extern "C" {
 
+// inttohex n ?-noprefix? ?-full?
 int32_t zorimCommandIntToHex(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -109,6 +110,7 @@ int32_t zorimCommandIntToHex(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// inttooct n
 int32_t zorimCommandIntToOct(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -119,6 +121,7 @@ int32_t zorimCommandIntToOct(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// inttobin n ?-full? ?-noprefix?
 int32_t zorimCommandIntToBin(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -134,6 +137,7 @@ int32_t zorimCommandIntToBin(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// bintoint bits
 int32_t zorimCommandBinToInt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -141,6 +145,7 @@ int32_t zorimCommandBinToInt(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// octtoint digits
 int32_t zorimCommandOctToInt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -148,6 +153,7 @@ int32_t zorimCommandOctToInt(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// hextoint hex
 int32_t zorimCommandHexToInt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -156,6 +162,7 @@ int32_t zorimCommandHexToInt(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// convbase text base
 int32_t zorimCommandConvBase(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(3)) return w.wrong_count();
@@ -165,6 +172,7 @@ int32_t zorimCommandConvBase(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// baseconv n base ?-ucase?
 int32_t zorimCommandBaseConv(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -179,6 +187,7 @@ int32_t zorimCommandBaseConv(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// tohex text ?len?
 int32_t zorimCommandToHex(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -195,6 +204,7 @@ int32_t zorimCommandToHex(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// fromhex hex
 int32_t zorimCommandFromHex(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -211,6 +221,7 @@ int32_t zorimCommandFromHex(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// comma number ?sep? ?-round n?
 int32_t zorimCommandComma(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -229,6 +240,7 @@ int32_t zorimCommandComma(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// ip_to_long a.b.c.d
 int32_t zorimCommandIpToLong(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -236,6 +248,7 @@ int32_t zorimCommandIpToLong(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// long_to_ip n
 int32_t zorimCommandLongToIp(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -244,6 +257,7 @@ int32_t zorimCommandLongToIp(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// chr n ?offset?
 int32_t zorimCommandChr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -260,6 +274,7 @@ int32_t zorimCommandChr(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// asc text
 int32_t zorimCommandAsc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -269,6 +284,7 @@ int32_t zorimCommandAsc(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// bit invert value ?-8|-16|-32|-64?
 int32_t zorimCommandBit(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -289,6 +305,8 @@ int32_t zorimCommandBit(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// cvn packed
+// mkn number
 int32_t zorimCommandMkn(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -298,6 +316,7 @@ int32_t zorimCommandMkn(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// double float short signed unsigned char int long uchar uint ulong ushort wide value
 int32_t zorimCommandCast(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

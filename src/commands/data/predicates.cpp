@@ -47,6 +47,7 @@ bool table_empty(const zorimVar* var) { return !var->table || var->table->count(
 
 extern "C" {
 
+// is_mod a b ?script?
 int32_t zorimCommandIsMod(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -64,6 +65,7 @@ int32_t zorimCommandIsMod(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// is_empty name
 int32_t zorimCommandIsEmpty(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -90,6 +92,7 @@ int32_t zorimCommandIsEmpty(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// is_set name ?-nocase?
 int32_t zorimCommandIsSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -108,6 +111,7 @@ int32_t zorimCommandIsSet(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// is_const name
 int32_t zorimCommandIsConst(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   zorimVar* var = w.has(1) ? zorimGetVar(interp, w[1], -1) : nullptr;
@@ -115,6 +119,7 @@ int32_t zorimCommandIsConst(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// is_null text
 int32_t zorimCommandIsNull(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -122,6 +127,7 @@ int32_t zorimCommandIsNull(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// is_numeric text
 int32_t zorimCommandIsNumeric(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -132,6 +138,7 @@ int32_t zorimCommandIsNumeric(zorimInterpreter* interp, int32_t argc, char** arg
   return ZORIM_OK;
 }
 
+// is_proc name
 int32_t zorimCommandIsProc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -140,6 +147,7 @@ int32_t zorimCommandIsProc(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// is_pointer name
 int32_t zorimCommandIsPointer(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!*w[1]) {
@@ -152,6 +160,7 @@ int32_t zorimCommandIsPointer(zorimInterpreter* interp, int32_t argc, char** arg
   return ZORIM_OK;
 }
 
+// is_alpha is_alnum is_digit is_lower is_punct is_space is_upper is_xdigit text ?-var?
 int32_t zorimCommandIsClass(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

@@ -79,6 +79,7 @@ int32_t trim_affix(zorimInterpreter* interp, int32_t argc, char** argv, bool suf
 
 extern "C" {
 
+// mid var text pos ?max?
 int32_t zorimCommandMid(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(4)) return w.wrong_count();
@@ -107,6 +108,7 @@ int32_t zorimCommandMid(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// setl var text
 int32_t zorimCommandSetL(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -119,6 +121,7 @@ int32_t zorimCommandSetL(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// setr var text
 int32_t zorimCommandSetR(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -131,6 +134,7 @@ int32_t zorimCommandSetR(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// setc cset var text ?max?
 int32_t zorimCommandSetC(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -150,6 +154,7 @@ int32_t zorimCommandSetC(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// trim text ?set? ?-var?
 int32_t zorimCommandTrim(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -167,14 +172,17 @@ int32_t zorimCommandTrim(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// trimprefix var prefix ?-nocase?
 int32_t zorimCommandTrimPrefix(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return trim_affix(interp, argc, argv, false);
 }
 
+// trimsuffix var suffix ?-nocase?
 int32_t zorimCommandTrimSuffix(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return trim_affix(interp, argc, argv, true);
 }
 
+// replacechar var char newchar ?-mask?
 int32_t zorimCommandReplaceChar(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(4)) return w.wrong_count();
@@ -220,6 +228,7 @@ int32_t zorimCommandReplaceChar(zorimInterpreter* interp, int32_t argc, char** a
   return ZORIM_OK;
 }
 
+// chomp var ?n? ?-leave?
 int32_t zorimCommandChomp(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

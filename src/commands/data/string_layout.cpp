@@ -507,18 +507,28 @@ int32_t compare_words(Words& w) {
     return strings::run_guarded(interp, argc, argv, body);                                  \
   }
 
+// filter text set ?-exclude? ?-var? ?-nocase?
 ZORIM_GUARDED_HANDLER(zorimCommandFilter, filter_words)
+// extract text set ?default? ?-var? ?-nocase? ?-offset n?
 ZORIM_GUARDED_HANDLER(zorimCommandExtract, extract_words)
+// content text left right ?-var name?
 ZORIM_GUARDED_HANDLER(zorimCommandContent, content_words)
+// wrap text ?width? ?lineend? ?-wordwrap? ?-crlf? ?-indent n?
 ZORIM_GUARDED_HANDLER(zorimCommandWrap, wrap_words_command)
+// cmp a b ?start? ?length? ?-nocase?
 ZORIM_GUARDED_HANDLER(zorimCommandCmp, cmp_words)
+// sc a b ?-nocase? ?-verbose? ?-expand?
 ZORIM_GUARDED_HANDLER(zorimCommandSc, sc_words)
+// <=> a b
 ZORIM_GUARDED_HANDLER(zorimCommandCompare, compare_words)
 
 }  // namespace
 
+// map ?-nocase? {from to ...} text
 ZORIM_GUARDED_HANDLER(zorimCommandMap, map_words)
+// slice text ?stop ...?
 ZORIM_GUARDED_HANDLER(zorimCommandSlice, slice_words)
+// match ?-nocase? pattern text
 ZORIM_GUARDED_HANDLER(zorimCommandMatch, match_words)
 
 #undef ZORIM_GUARDED_HANDLER

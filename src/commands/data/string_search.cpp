@@ -394,21 +394,37 @@ int32_t unescape_words(Words& w) {
     return strings::run_guarded(interp, argc, argv, body);                                  \
   }
 
+// stripto delimiter text ?-var? ?-nocase? ?-remove?
 ZORIM_GUARDED_HANDLER(zorimCommandStripTo, stripto_words)
+// striptor delimiter text ?-var? ?-nocase? ?-remove?
 ZORIM_GUARDED_HANDLER(zorimCommandStripToR, striptor_words)
+// strto text chars ?-nocase? ?-var? ?-right?
 ZORIM_GUARDED_HANDLER(zorimCommandStrTo, strto_words)
+// strtor text chars ?-nocase? ?-var? ?-left?
 ZORIM_GUARDED_HANDLER(zorimCommandStrToR, strtor_words)
+// instr text sub ?start? ?-nocase?
 ZORIM_GUARDED_HANDLER(zorimCommandInstr, instr_words)
+// strchr text char ?-nocase?
 ZORIM_GUARDED_HANDLER(zorimCommandStrChr, strchr_words)
+// strstr text sub ?-nocase? ?-var?
 ZORIM_GUARDED_HANDLER(zorimCommandStrStr, strstr_words)
+// rinstr strstrr text sub ?-nocase? ?-var?
 ZORIM_GUARDED_HANDLER(zorimCommandRInstr, rinstr_words)
+// charcount text chars ?-nocase?
 ZORIM_GUARDED_HANDLER(zorimCommandCharCount, charcount_words)
+// chartok text chars arrayname
 ZORIM_GUARDED_HANDLER(zorimCommandCharTok, chartok_words)
+// strtok text separator arrayname ?-nocase?
 ZORIM_GUARDED_HANDLER(zorimCommandStrTok, strtok_words)
+// strsplit text ?separator? ?var?
 ZORIM_GUARDED_HANDLER(zorimCommandStrSplit, strsplit_words)
+// range spec ... ?-separator sep?
 ZORIM_GUARDED_HANDLER(zorimCommandRange, range_words)
+// randomstr length ?class? ?-var name? ?-nocomplain?
 ZORIM_GUARDED_HANDLER(zorimCommandRandomStr, randomstr_words)
+// escape text
 ZORIM_GUARDED_HANDLER(zorimCommandEscape, escape_words)
+// unescape text
 ZORIM_GUARDED_HANDLER(zorimCommandUnescape, unescape_words)
 
 #undef ZORIM_GUARDED_HANDLER

@@ -344,6 +344,7 @@ int32_t create_struct(Words& w, const char* name, int32_t declared, const char* 
 
 // ---- Member commands ----
 
+// => struct.member value ?length?
 int32_t zorimCommandStructPut(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -394,6 +395,7 @@ int32_t read_member(Words& w, std::string& out) {
   return ZORIM_OK;
 }
 
+// -> struct.member
 int32_t zorimCommandStructItem(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -405,6 +407,7 @@ int32_t zorimCommandStructItem(zorimInterpreter* interp, int32_t argc, char** ar
   });
 }
 
+// =>> struct.member ?word ...?
 int32_t zorimCommandStructDereference(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -424,6 +427,7 @@ int32_t zorimCommandStructDereference(zorimInterpreter* interp, int32_t argc, ch
   });
 }
 
+// new source target
 int32_t zorimCommandNew(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -453,6 +457,7 @@ int32_t zorimCommandNew(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return block ? ZORIM_OK : ZORIM_ERROR;
 }
 
+// sizeof type
 int32_t zorimCommandSizeof(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -477,6 +482,7 @@ zorimVar* named_variable(Words& w, int32_t& code) {
   return var;
 }
 
+// addressof var
 int32_t zorimCommandAddressOf(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -490,6 +496,7 @@ int32_t zorimCommandAddressOf(zorimInterpreter* interp, int32_t argc, char** arg
   return ZORIM_OK;
 }
 
+// strptr addressofb var
 int32_t zorimCommandAddressOfb(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -526,6 +533,7 @@ std::string record_value(zorimVar* record) {
   return record->val ? record->val : "";
 }
 
+// ofaddress var|address ?-string?
 int32_t zorimCommandOfAddress(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -557,6 +565,7 @@ int32_t zorimCommandOfAddress(zorimInterpreter* interp, int32_t argc, char** arg
   });
 }
 
+// ofaddressb var|address ?size?
 int32_t zorimCommandOfAddressb(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -610,6 +619,7 @@ void store_little_endian(const Resolved& bytes, int64_t value) {
   for (size_t i = 0; i < bytes.size; ++i, u >>= 8) bytes.data[i] = static_cast<unsigned char>(u & 0xFF);
 }
 
+// setb ptr value ?size? ?-value?
 int32_t zorimCommandSetb(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -790,6 +800,7 @@ int32_t struct_short_form(Words& w) {
   return create_struct(w, w[1], 0, w[w.count() - 1]);
 }
 
+// struct subcommand ?word ...?
 int32_t zorimCommandStruct(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();

@@ -76,6 +76,7 @@ void set_case_result(zorimInterpreter* interp, const char* word, bool upper) {
 
 extern "C" {
 
+// len text
 int32_t zorimCommandLen(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -83,6 +84,7 @@ int32_t zorimCommandLen(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// index text pos ?-var?
 int32_t zorimCommandIndex(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -102,6 +104,7 @@ int32_t zorimCommandIndex(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// lastchar text
 int32_t zorimCommandLastChar(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -110,6 +113,7 @@ int32_t zorimCommandLastChar(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// . text ?-var?
 int32_t zorimCommandDot(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -121,6 +125,7 @@ int32_t zorimCommandDot(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// left text n ?-var?
 int32_t zorimCommandLeft(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -130,6 +135,7 @@ int32_t zorimCommandLeft(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// right text n ?-var?
 int32_t zorimCommandRight(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -140,6 +146,7 @@ int32_t zorimCommandRight(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// mids text start ?count? ?-var?
 int32_t zorimCommandMids(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int32_t words = argc;
@@ -165,6 +172,7 @@ int32_t zorimCommandMids(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// makestr n ?fill? ?var?
 int32_t zorimCommandMakeStr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -195,6 +203,7 @@ int32_t zorimCommandMakeStr(zorimInterpreter* interp, int32_t argc, char** argv,
   return code;
 }
 
+// tab ?n?
 int32_t zorimCommandTab(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   char* text = strings::fill_text(std::max<int32_t>(w.int32_or(1, 1), 1), ' ');
@@ -203,6 +212,7 @@ int32_t zorimCommandTab(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// concat ?word ...?
 int32_t zorimCommandConcat(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::text::CharSet blanks(" \t");
   size_t total = 0;
@@ -217,6 +227,7 @@ int32_t zorimCommandConcat(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// unwrap text
 int32_t zorimCommandUnwrap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -226,6 +237,7 @@ int32_t zorimCommandUnwrap(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// tolower text
 int32_t zorimCommandToLower(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -233,6 +245,7 @@ int32_t zorimCommandToLower(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// toupper text
 int32_t zorimCommandToUpper(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -240,6 +253,7 @@ int32_t zorimCommandToUpper(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// trunc real digits
 int32_t zorimCommandTrunc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();

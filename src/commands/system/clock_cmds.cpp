@@ -161,21 +161,25 @@ using zorim::set_result_int;
 constexpr const char* kFormatUsage = "clock: clock format <seconds|now> -format \"%%Y-%%m-%%dT%%H:%%M:%%S\"\r\n";
 constexpr const char* kSubError = "%s %s: Error\r\n";  // cmd, sub
 
+// clock clicks
 int32_t zorimCommandClockClicks(zorimInterpreter* interp, int32_t, char**, void*) {
   set_result_int(interp, zplat::monotonic_millis());
   return ZORIM_OK;
 }
 
+// clock seconds
 int32_t zorimCommandClockSeconds(zorimInterpreter* interp, int32_t, char**, void*) {
   set_result_int(interp, zplat::now_seconds());
   return ZORIM_OK;
 }
 
+// clock milliseconds
 int32_t zorimCommandClockMilliseconds(zorimInterpreter* interp, int32_t, char**, void*) {
   set_result_int(interp, zplat::now_millis());
   return ZORIM_OK;
 }
 
+// clock format seconds|now ?-format f?
 int32_t zorimCommandClockFormat(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!(w.exactly(3) || (w.exactly(5) && w.is(3, "-format", Case::Any)))) return w.fail(kFormatUsage);
@@ -192,6 +196,7 @@ int32_t zorimCommandClockFormat(zorimInterpreter* interp, int32_t argc, char** a
   return ZORIM_OK;
 }
 
+// clock scan text
 int32_t zorimCommandClockScan(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.fail("clock scan: <date-string>\r\n");
@@ -207,6 +212,7 @@ int32_t zorimCommandClockScan(zorimInterpreter* interp, int32_t argc, char** arg
   return ZORIM_OK;
 }
 
+// clock split seconds dVar ?hVar? ?mVar? ?sVar?
 int32_t zorimCommandClockSplit(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int64_t total = w.at_least(4) ? dec_to_int64(w[2], nullptr) : -1;
@@ -247,6 +253,7 @@ const zorim::Ensemble& clock_ensemble() {
   return ensemble;
 }
 
+// clock clicks|seconds|milliseconds|format|scan|split ?arg ...?
 int32_t zorimCommandClock(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return clock_ensemble().run(interp, argc, argv, 2);
 }
@@ -274,6 +281,7 @@ int32_t time_script(Words& w) {
   return code;
 }
 
+// time ?value? ?count? ?-info? ?-quiet? ?-ctime? ?-noseconds? ?-separator c?
 int32_t zorimCommandTime(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   std::string separator = ":";
@@ -325,16 +333,19 @@ int32_t zorimCommandTime(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// timer
 int32_t zorimCommandTimer(zorimInterpreter* interp, int32_t, char**, void*) {
   set_result_int(interp, static_cast<uint32_t>(zplat::since_boot_millis()));
   return ZORIM_OK;
 }
 
+// ticks
 int32_t zorimCommandTicks(zorimInterpreter* interp, int32_t, char**, void*) {
   set_result_int(interp, zplat::since_boot_millis());
   return ZORIM_OK;
 }
 
+// is_dst ?-bias|-offset|-standardname|-daylightname?
 int32_t zorimCommandIsDst(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   zplat::ZoneInfo zone = zplat::zone_info();

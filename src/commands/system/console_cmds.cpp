@@ -50,6 +50,7 @@ using zorim::set_result_int;
 constexpr const char* kInvalidCommand = "%s: Invalid command '%s'\r\n";  // cmd, sub
 constexpr const char* kSubFailed = "%s %s: Failed\r\n";                   // cmd, sub
 
+// cls ?char? ?colour?
 int32_t zorimCommandCls(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   char fill = w.has(1) && w[1][0] != '-' && w[1][0] ? w[1][0] : ' ';
@@ -59,11 +60,13 @@ int32_t zorimCommandCls(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// clreol
 int32_t zorimCommandClreol(zorimInterpreter*, int32_t, char**, void*) {
   console_clear_eol(' ');
   return ZORIM_OK;
 }
 
+// newline ?n?
 int32_t zorimCommandNewline(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int64_t n = w.has(1) && is_numeric_text(w[1]) ? dec_to_int64(w[1], nullptr) : 1;
@@ -73,6 +76,7 @@ int32_t zorimCommandNewline(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// gotoxy x y
 int32_t zorimCommandGotoxy(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(3)) return w.wrong_count();
@@ -80,6 +84,7 @@ int32_t zorimCommandGotoxy(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// textcolor ?fg? ?bg?
 int32_t zorimCommandTextcolor(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (argc < 2) {
@@ -96,6 +101,7 @@ int32_t zorimCommandTextcolor(zorimInterpreter* interp, int32_t argc, char** arg
   return ZORIM_OK;
 }
 
+// screen width|height
 int32_t zorimCommandScreen(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -107,6 +113,7 @@ int32_t zorimCommandScreen(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// inkey ?-flush?
 int32_t zorimCommandInkey(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (w.is(1, "-flush")) {
@@ -119,6 +126,7 @@ int32_t zorimCommandInkey(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// waitkey ?ms|-flush?
 int32_t zorimCommandWaitkey(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (w.is(1, "-flush")) {
@@ -147,6 +155,7 @@ int utf8_length(int lead) {
   return 1;
 }
 
+// getkey ?-integer? ?-lower? ?-upper?
 int32_t zorimCommandGetkey(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   bool integer = w.find("-integer", Case::Any) != 0;
@@ -181,6 +190,7 @@ int32_t zorimCommandGetkey(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// pause ?message? ?-q?
 int32_t zorimCommandPause(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   bool quiet = false;
@@ -196,6 +206,7 @@ int32_t zorimCommandPause(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// box x y w h ?fg? ?bg? ?-solid? ?-nofill?
 int32_t zorimCommandBox(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(5)) return w.wrong_count();
@@ -221,6 +232,7 @@ constexpr const char* kLogo[4] = {
     R"(/___|\___/|_| |_|_|_|_|  )",
 };
 
+// logo ?fg? ?bg? ?x? ?y? ?-shade colour?
 int32_t zorimCommandLogo(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int column = std::max(console_where_x(), 1), row = std::max(console_where_y(), 1);
@@ -255,12 +267,14 @@ int32_t zorimCommandLogo(zorimInterpreter* interp, int32_t argc, char** argv, vo
 
 // ---- console ----
 
+// console hide|show|setfocus|maximize|minimize|center|borders|noborders
 // Window operations a terminal does not have: nothing happened, so 0.
 int32_t zorimCommandConsoleNothing(zorimInterpreter* interp, int32_t, char**, void*) {
   set_result_int(interp, 0);
   return ZORIM_OK;
 }
 
+// console move word ?word ...?
 int32_t zorimCommandConsoleMove(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.has(2)) return w.fail("%s %s: Invalid command\r\n", w.name(), w[1]);
@@ -268,16 +282,19 @@ int32_t zorimCommandConsoleMove(zorimInterpreter* interp, int32_t argc, char** a
   return ZORIM_OK;
 }
 
+// console hidden
 int32_t zorimCommandConsoleHidden(zorimInterpreter* interp, int32_t, char**, void*) {
   set_result_int(interp, console_is_visible());
   return ZORIM_OK;
 }
 
+// console fullscreen
 int32_t zorimCommandConsoleFullscreen(zorimInterpreter* interp, int32_t, char**, void*) {
   set_result_int(interp, console_fullscreen());
   return ZORIM_OK;
 }
 
+// console scroll x y w h ?n?
 int32_t zorimCommandConsoleScroll(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int numbers = 0;
@@ -288,6 +305,7 @@ int32_t zorimCommandConsoleScroll(zorimInterpreter* interp, int32_t argc, char**
   return ZORIM_OK;
 }
 
+// console get_title
 int32_t zorimCommandConsoleGetTitle(zorimInterpreter* interp, int32_t, char**, void*) {
   char title[257] = {};
   int ok = console_get_title(title, sizeof title);
@@ -295,6 +313,7 @@ int32_t zorimCommandConsoleGetTitle(zorimInterpreter* interp, int32_t, char**, v
   return ok ? ZORIM_OK : ZORIM_ERROR;
 }
 
+// console set_title text
 int32_t zorimCommandConsoleSetTitle(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.has(2)) return w.fail(kInvalidCommand, w.name(), w[1]);
@@ -302,34 +321,40 @@ int32_t zorimCommandConsoleSetTitle(zorimInterpreter* interp, int32_t argc, char
   return ZORIM_OK;
 }
 
+// console close
 int32_t zorimCommandConsoleClose(zorimInterpreter* interp, int32_t, char**, void*) {
   console_close();
   set_result_int(interp, 0);
   return ZORIM_OK;
 }
 
+// console showcursor
 int32_t zorimCommandConsoleShowCursor(zorimInterpreter* interp, int32_t, char**, void*) {
   console_show_cursor();
   set_result_int(interp, 0);
   return ZORIM_OK;
 }
 
+// console hidecursor
 int32_t zorimCommandConsoleHideCursor(zorimInterpreter* interp, int32_t, char**, void*) {
   console_hide_cursor();
   set_result_int(interp, 0);
   return ZORIM_OK;
 }
 
+// console width
 int32_t zorimCommandConsoleWidth(zorimInterpreter* interp, int32_t, char**, void*) {
   set_result_int(interp, console_width());
   return ZORIM_OK;
 }
 
+// console height
 int32_t zorimCommandConsoleHeight(zorimInterpreter* interp, int32_t, char**, void*) {
   set_result_int(interp, console_height());
   return ZORIM_OK;
 }
 
+// console attribute|curx|cury
 // attribute, curx, cury: read from the screen; off a terminal there is none to read.
 int32_t zorimCommandConsoleInfo(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -374,12 +399,14 @@ const zorim::Ensemble& console_ensemble() {
   return ensemble;
 }
 
+// console subcommand ?word ...?
 int32_t zorimCommandConsole(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return console_ensemble().run(interp, argc, argv, 2);
 }
 
 // ---- input ----
 
+// input ?len? ?default? ?-f colour? ?-b colour? ?-var name? ?-password? ?-crlf?
 int32_t zorimCommandInput(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int length = 30;

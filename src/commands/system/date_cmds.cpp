@@ -187,6 +187,7 @@ int32_t date_of_text(Words& w) {
   return ZORIM_OK;
 }
 
+// date ?value? ?-format f? ?-separator c? ?-notime? ?-list? ?-longmonth? ?-ctime?
 int32_t zorimCommandDate(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   std::string separator = "/";
@@ -231,6 +232,7 @@ int32_t zorimCommandDate(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return date_of_text(w);
 }
 
+// dateserial y ?m? ?d? ?h? ?min? ?s?
 // The parts of `dateserial`: one word of blank-separated numbers, or one word each.
 int32_t zorimCommandDateSerial(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -266,6 +268,7 @@ int32_t zorimCommandDateSerial(zorimInterpreter* interp, int32_t argc, char** ar
   return ZORIM_OK;
 }
 
+// now ?-ctime?
 int32_t zorimCommandNow(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (w.is(1, "-ctime"))
@@ -294,6 +297,7 @@ bool is_date_value(Words& w) {
   return serial >= kFirstSerialTested && serial <= SERIAL_MAX + 1.0;
 }
 
+// is_date value ?time?
 int32_t zorimCommandIsDate(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -301,6 +305,7 @@ int32_t zorimCommandIsDate(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// iso_to_double text
 int32_t zorimCommandIsoToDouble(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -316,6 +321,7 @@ int part_or(const char* word, int lo, int hi, int otherwise) {
   return v >= lo && v <= hi ? v : otherwise;
 }
 
+// date_to_ctime y ?m? ?d? ?h? ?min? ?s?
 int32_t zorimCommandDateToCtime(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -340,6 +346,7 @@ int32_t zorimCommandDateToCtime(zorimInterpreter* interp, int32_t argc, char** a
   return ZORIM_OK;
 }
 
+// double_to_ctime serial
 int32_t zorimCommandDoubleToCtime(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -347,6 +354,7 @@ int32_t zorimCommandDoubleToCtime(zorimInterpreter* interp, int32_t argc, char**
   return ZORIM_OK;
 }
 
+// ctime_to_double seconds
 int32_t zorimCommandCtimeToDouble(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -354,6 +362,7 @@ int32_t zorimCommandCtimeToDouble(zorimInterpreter* interp, int32_t argc, char**
   return ZORIM_OK;
 }
 
+// is_leapyear year
 int32_t zorimCommandIsLeapYear(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -361,6 +370,7 @@ int32_t zorimCommandIsLeapYear(zorimInterpreter* interp, int32_t argc, char** ar
   return ZORIM_OK;
 }
 
+// day_of_week d m y
 int32_t zorimCommandDayOfWeek(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(4)) return w.wrong_count();

@@ -38,6 +38,7 @@ void set_result_owned(zorimInterpreter* interp, char* text) {
   set_result_copy(interp, owned ? owned.get() : "");
 }
 
+// msgbox text ?title? ?flags?
 int32_t zorimCommandMsgbox(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -47,6 +48,7 @@ int32_t zorimCommandMsgbox(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// inputbox ?prompt? ?title? ?default? ?-x n? ?-y n? ?-w n? ?-h n? ?-password?
 int32_t zorimCommandInputbox(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   const char* plain[3] = {"Enter input:", "Input", ""};
@@ -72,6 +74,7 @@ int32_t zorimCommandInputbox(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// get_folder ?-flags n? ?-initdir folder? ?-title text?
 int32_t zorimCommandGetFolder(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   uint32_t flags = 0;
@@ -87,6 +90,8 @@ int32_t zorimCommandGetFolder(zorimInterpreter* interp, int32_t argc, char** arg
   return ZORIM_OK;
 }
 
+// get_fileopen ?filter? ?title? ?folder? ?flags?
+// get_filesave ?filter? ?title? ?folder? ?flags? ?default?
 // get_fileopen and get_filesave: the command word decides.
 int32_t zorimCommandGetFile(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -104,6 +109,7 @@ int32_t zorimCommandGetFile(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// play_wav file ?-loop? ?-var name?
 int32_t zorimCommandPlayWav(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -133,6 +139,7 @@ int32_t zorimCommandPlayWav(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// clipboard get|clear|isempty|gettext ?-append?|set text ?-append?
 // The clipboard is this user's Zorim store (sets also reach the terminal): text other programs
 // copied cannot be read back, so an empty store is reported rather than passed over in silence.
 int32_t zorimCommandClipboard(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -167,12 +174,14 @@ int32_t zorimCommandClipboard(zorimInterpreter* interp, int32_t argc, char** arg
   }
 }
 
+// stop_wav
 int32_t zorimCommandStopWav(zorimInterpreter* interp, int32_t, char**, void*) {
   sound::stop();
   set_result_int(interp, 1);
   return ZORIM_OK;
 }
 
+// beep ?freq? ?ms?
 int32_t zorimCommandBeep(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int freq = w.has(1) && !w.is(1, "-") ? w.int32_or(1, 700) : 700;

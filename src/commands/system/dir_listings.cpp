@@ -196,6 +196,7 @@ void list_recursive(Listing& ls) {
   }
 }
 
+// ls ?pattern? ?-af|-ad|-all? ?-la? ?-lc? ?-path? ?-r? ?-list ?var?? ?-array name?
 // `ls ?pattern? ?option ...?`: options are read from the word after the pattern's place on.
 int32_t zorimCommandLs(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -262,7 +263,7 @@ int32_t zorimCommandLs(zorimInterpreter* interp, int32_t argc, char** argv, void
 
 // ---- glob ----
 
-// `glob ?-type kinds? ?-directory folder? ?-nocase? pattern`
+// glob ?-type d|f? ?-directory folder? ?-nocase? pattern
 int32_t zorimCommandGlob(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   const char* pattern = argc > 1 ? argv[argc - 1] : "*";

@@ -87,6 +87,7 @@ std::string folder_of(const std::string& full) {
 
 // ---- Files ----
 
+// movefile source target ?-overwrite?
 int32_t zorimCommandMovefile(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.between(3, 4)) return w.wrong_count();
@@ -105,6 +106,7 @@ int32_t zorimCommandMovefile(zorimInterpreter* interp, int32_t argc, char** argv
   }
 }
 
+// copyfile source target ?-y?
 // `copyfile source target ?-y?`: every file the source finds, into a folder target or onto a
 // file target. A failed copy is reported and the rest still copied; the count is the result.
 int32_t zorimCommandCopyfile(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -163,6 +165,7 @@ int32_t zorimCommandCopyfile(zorimInterpreter* interp, int32_t argc, char** argv
 
 extern "C" {
 
+// unlink pattern ?-verbose? ?-nocomplain?
 // `unlink pattern ?-verbose? ?-nocomplain?` (also `file delete`, `file unlink`): every file the
 // pattern finds; folders (and links to them) are never deleted, a link is removed, not its target.
 int32_t zorimCommandUnlink(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -210,6 +213,7 @@ int32_t zorimCommandUnlink(zorimInterpreter* interp, int32_t argc, char** argv, 
   return code;
 }
 
+// ren old new
 // `ren old new`: never replaces; an existing target gives "0" and both stay.
 int32_t zorimCommandRen(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -219,6 +223,7 @@ int32_t zorimCommandRen(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// filesize path
 int32_t zorimCommandFileSize(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -231,6 +236,7 @@ int32_t zorimCommandFileSize(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_ERROR;
 }
 
+// mkdir md path
 int32_t zorimCommandMkdir(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -238,6 +244,7 @@ int32_t zorimCommandMkdir(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// is_file path
 int32_t zorimCommandIsFile(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -246,6 +253,7 @@ int32_t zorimCommandIsFile(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// is_dir path
 int32_t zorimCommandIsDir(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -257,6 +265,7 @@ int32_t zorimCommandIsDir(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// normal_path path
 int32_t zorimCommandNormalPath(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -268,6 +277,7 @@ int32_t zorimCommandNormalPath(zorimInterpreter* interp, int32_t argc, char** ar
 
 namespace {
 
+// mkdirs path
 // `mkdirs path`: "1" only when a level was made and the whole path is then a folder.
 int32_t zorimCommandMkdirs(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -277,6 +287,7 @@ int32_t zorimCommandMkdirs(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// rmdir path
 int32_t zorimCommandRmdir(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -284,6 +295,7 @@ int32_t zorimCommandRmdir(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// mktemp ?extension? ?folder?
 // `mktemp ?extension? ?folder?`: a new empty file of 8 random lower-case letters and the
 // extension, made exclusively (0600) in the folder or the temporary folder.
 int32_t zorimCommandMktemp(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -298,6 +310,7 @@ int32_t zorimCommandMktemp(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// cd chdir ?path?
 int32_t zorimCommandCd(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.between(1, 2)) return w.wrong_count();
@@ -311,6 +324,7 @@ int32_t zorimCommandCd(zorimInterpreter* interp, int32_t argc, char** argv, void
   return ZORIM_OK;
 }
 
+// cd..
 // `cd..` of the older sets: up one folder, whatever the words.
 int32_t zorimCommandCdUp(zorimInterpreter* interp, int32_t, char**, void*) {
   set_truth(interp, zplat::fs_chdir(".."));
@@ -340,14 +354,17 @@ int32_t current_folder(zorimInterpreter* interp, int32_t argc, char** argv, bool
   return ZORIM_OK;
 }
 
+// getcwd ?-unix?
 int32_t zorimCommandGetcwd(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return current_folder(interp, argc, argv, true);
 }
 
+// pwd ?-unix?
 int32_t zorimCommandPwd(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return current_folder(interp, argc, argv, false);
 }
 
+// addslash path ?-var?
 // `addslash path ?-var?`: a text that ends without a separator gets an escaped backslash (two
 // characters), its slashes turned to backslashes unless it ends with ':'.
 int32_t zorimCommandAddslash(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -372,6 +389,7 @@ int32_t zorimCommandAddslash(zorimInterpreter* interp, int32_t argc, char** argv
   return var ? set_var(interp, argv[1], text.c_str(), -1) : ZORIM_OK;
 }
 
+// link_to_path link
 // `link_to_path link`: the link's absolute target; "" and code 1 for anything else.
 int32_t zorimCommandLinkToPath(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -384,6 +402,7 @@ int32_t zorimCommandLinkToPath(zorimInterpreter* interp, int32_t argc, char** ar
 
 // ---- File systems: the whole word is a path here (there are no drive letters) ----
 
+// diskfree path
 int32_t zorimCommandDiskfree(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -391,6 +410,7 @@ int32_t zorimCommandDiskfree(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// disktype path
 int32_t zorimCommandDisktype(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -398,6 +418,7 @@ int32_t zorimCommandDisktype(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// diskstat drive ?-name?
 // `diskstat drive ?-name?`: a letter names no drive here, so its status is "0".
 int32_t zorimCommandDiskstat(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);

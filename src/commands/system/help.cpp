@@ -253,6 +253,7 @@ int32_t zorimHelpReader(zorimInterpreter* interp, const char* file_name, const c
   return static_cast<int32_t>(rows.size());
 }
 
+// help ?topic ...?
 int32_t zorimCommandHelp(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 2) {
     print_banner(16, 15);
@@ -288,6 +289,7 @@ int32_t zorimCommandHelp(zorimInterpreter* interp, int32_t argc, char** argv, vo
 
 namespace {
 
+// find keyword
 int32_t zorimCommandFind(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 2) return ZORIM_OK;
   char title[257];

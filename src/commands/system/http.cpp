@@ -160,6 +160,7 @@ std::string basic_authorization(const char* user, const char* password) {
   return field;
 }
 
+// http url ?port|-? ?varName? ?-nocomplain? ?-head? ?-1? ?-u user? ?-p password?
 int32_t zorimCommandHttp(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

@@ -67,6 +67,7 @@ bool matches(const char* name, const char* pattern) {
 
 // ---- Stand-alone commands ----
 
+// is_command name
 int32_t zorimCommandIsCommand(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -85,14 +86,17 @@ int32_t list_commands(zorimInterpreter* interp, int32_t argc, char** argv, bool 
   return ZORIM_OK;
 }
 
+// commands ?pattern?
 int32_t zorimCommandCommands(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return list_commands(interp, argc, argv, false);
 }
 
+// procs ?pattern?
 int32_t zorimCommandProcs(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return list_commands(interp, argc, argv, true);
 }
 
+// functions ?pattern?
 int32_t zorimCommandFunctions(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const char* pattern = argc > 1 && argv[1][0] ? argv[1] : nullptr;
   std::vector<const char*> names;
@@ -108,6 +112,7 @@ bool is_function_name(const char* name) {
   return false;
 }
 
+// defined name ?-proc? ?-command? ?-funct?
 int32_t zorimCommandDefined(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -535,6 +540,7 @@ const zorim::Ensemble& info_with_words() {
   return table;
 }
 
+// info ?subcommand? ?word ...?
 int32_t zorimCommandInfo(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 2) return info_overview(interp);
   if (strncasecmp(argv[1], "mem", 3) == 0 && argc == 2) return info_memory(interp, argv[1]);

@@ -49,6 +49,7 @@ int64_t physical_memory() {
   return pages > 0 && page > 0 ? static_cast<int64_t>(pages) * page : INT64_MAX;
 }
 
+// leakmem ?size?
 int32_t zorimCommandLeakmem(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int64_t n = w.has(1) ? dec_to_int64(w[1], nullptr) : 8192;
@@ -63,6 +64,7 @@ int32_t zorimCommandLeakmem(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// tokenise text
 int32_t zorimCommandTokenise(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return ZORIM_ERROR;
@@ -80,6 +82,7 @@ int32_t zorimCommandTokenise(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// read handle ?-line? ?-tab? ?-bytes n?
 // Reads up to `count` bytes; the count is cut to the bytes left when the stream knows its length.
 int32_t zorimCommandReadOlder(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -115,6 +118,7 @@ int32_t zorimCommandReadOlder(zorimInterpreter* interp, int32_t argc, char** arg
   return ZORIM_OK;
 }
 
+// calc word ?word ...?
 // Joins the words, makes commas blanks, normalises the operators and runs the prefix form.
 int32_t zorimCommandCalcOlder(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -137,6 +141,7 @@ int32_t zorimCommandCalcOlder(zorimInterpreter* interp, int32_t argc, char** arg
   return ZORIM_OK;
 }
 
+// puts ?-nonewline? ?stream? text
 // Standard output goes through the console writer; every other stream as the current `puts` has it.
 int32_t zorimCommandPutsDemohost(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
   zorim::PutsWords p;
@@ -150,6 +155,7 @@ int32_t zorimCommandPutsDemohost(zorimInterpreter* interp, int32_t argc, char** 
   return ZORIM_OK;
 }
 
+// checkheap ?line? ?-v?
 // As the current `checkheap`, then the heap check with the command's line number.
 int32_t zorimCommandCheckheapOlder(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
   const int32_t code = zorimCommandCheckheap(interp, argc, argv, privdata);
@@ -158,6 +164,7 @@ int32_t zorimCommandCheckheapOlder(zorimInterpreter* interp, int32_t argc, char*
   return code;
 }
 
+// newline ?n?
 int32_t zorimCommandNewlineDemohost(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int64_t n = w.has(1) ? dec_to_int64(w[1], nullptr) : 1;

@@ -103,6 +103,7 @@ void tell_way_back() {
   console_flush();
 }
 
+// shell ?command ...?
 int32_t zorimCommandShell(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   // Under another name (autoexec) the name itself is the first word of the line.
   int32_t first = strcasecmp(zorim::operation_word(argv[0]), "shell") == 0 ? 1 : 0;
@@ -121,6 +122,7 @@ int32_t zorimCommandShell(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// spawn varName|- ?-echo? ?-nowait? command ?word ...?
 int32_t zorimCommandSpawn(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -185,6 +187,7 @@ int32_t zorimCommandSpawn(zorimInterpreter* interp, int32_t argc, char** argv, v
   return code;
 }
 
+// sleep milliseconds
 int32_t zorimCommandSleep(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   zplat::reap_finished();
@@ -196,6 +199,7 @@ int32_t zorimCommandSleep(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// after milliseconds script ?word ...?
 int32_t zorimCommandAfter(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -214,6 +218,7 @@ bool written(zorimInterpreter* interp, const char* name) {
   return var && var->changed;
 }
 
+// vwait varName ?timeout?
 int32_t zorimCommandVWait(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   zplat::reap_finished();
@@ -231,6 +236,7 @@ int32_t zorimCommandVWait(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// doevents ?count? ?-sleep?
 int32_t zorimCommandDoEvents(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   zplat::reap_finished();
@@ -244,6 +250,7 @@ int32_t zorimCommandDoEvents(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// pid tid
 int32_t zorimCommandPid(zorimInterpreter* interp, int32_t, char** argv, void*) {
   zplat::reap_finished();
   bool process = std::strcmp(zorim::operation_word(argv[0]), "pid") == 0;
@@ -269,6 +276,7 @@ constexpr zorim::CommandEntry kProcessCommands[] = {
 
 }  // namespace
 
+// exec @ word ?word ...?
 extern "C" int32_t zorimCommandExec(zorimInterpreter* interp, int32_t argc, char** argv, void* /*privdata*/) {
   if (argc < 1 || !argv || !argv[0]) return zorimWrongArgCount(interp, argc, argv);
   // Under `exec` and `@` the words after the name are the line; under any other name (a command

@@ -292,6 +292,7 @@ using zorim::Words;
 
 extern "C" {
 
+// puts ?-nonewline? ?stream? text
 int32_t zorimCommandPuts(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::PutsWords p;
   int32_t code = ZORIM_OK;
@@ -328,6 +329,7 @@ namespace zorim {
 
 namespace {
 
+// echo text ?-var? ?-hex? ?-nonewline?
 int32_t zorimCommandEcho(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return ZORIM_OK;
@@ -364,6 +366,7 @@ int32_t zorimCommandEcho(zorimInterpreter* interp, int32_t argc, char** argv, vo
 
 extern "C" {
 
+// flush ?handle?
 int32_t zorimCommandFlush(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   bool ok = false;
@@ -384,6 +387,7 @@ int32_t zorimCommandFlush(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// open path ?mode? ?retries?
 int32_t zorimCommandOpen(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -421,6 +425,7 @@ int32_t zorimCommandOpen(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// close handle
 int32_t zorimCommandClose(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -435,6 +440,7 @@ int32_t zorimCommandClose(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// eof handle
 int32_t zorimCommandEof(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -448,6 +454,7 @@ int32_t zorimCommandEof(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_OK;
 }
 
+// gets ?handle? ?varName|-? ?-length n?
 int32_t zorimCommandGets(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (w.count() > 5) return w.wrong_count();
@@ -478,6 +485,7 @@ int32_t zorimCommandGets(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// read handle ?-line? ?-tab? ?-bytes n?
 int32_t zorimCommandRead(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -500,6 +508,7 @@ int32_t zorimCommandRead(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// rewind handle
 int32_t zorimCommandRewind(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -518,6 +527,7 @@ int32_t zorimCommandRewind(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// tell handle
 int32_t zorimCommandTell(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -530,6 +540,7 @@ int32_t zorimCommandTell(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// file seek handle offset ?origin?
 int32_t zorimCommandFileSeek(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return zorim::invalid_handle(w.name(), nullptr);

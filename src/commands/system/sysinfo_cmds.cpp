@@ -35,16 +35,19 @@ void set_text(zorimInterpreter* interp, const char* text) { zorimSetResult(inter
 // A heap text of the system-information routines, freed on every way out.
 using HeapText = std::unique_ptr<char, decltype(&std::free)>;
 
+// is_elevated
 int32_t zorimCommandIsElevated(zorimInterpreter* interp, int32_t, char**, void*) {
   set_text(interp, is_process_elevated() ? "1" : "0");
   return ZORIM_OK;
 }
 
+// is_admin
 int32_t zorimCommandIsAdmin(zorimInterpreter* interp, int32_t, char**, void*) {
   set_text(interp, is_user_admin() ? "1" : "0");
   return ZORIM_OK;
 }
 
+// username
 int32_t zorimCommandUserName(zorimInterpreter* interp, int32_t, char**, void*) {
   // The name must fit the 25-byte buffer the command always had; failing, the result stays.
   std::string name = zplat::login_name();
@@ -53,6 +56,7 @@ int32_t zorimCommandUserName(zorimInterpreter* interp, int32_t, char**, void*) {
   return ZORIM_OK;
 }
 
+// getsid account
 int32_t zorimCommandGetSid(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -65,6 +69,7 @@ int32_t zorimCommandGetSid(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// mem_used ?pid? ?-ws?
 int32_t zorimCommandMemUsed(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (w.find("-ws")) {
@@ -76,11 +81,13 @@ int32_t zorimCommandMemUsed(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// get_win_error
 int32_t zorimCommandGetWinError(zorimInterpreter* interp, int32_t, char**, void*) {
   zorim::set_result_int(interp, system_last_error());
   return ZORIM_OK;
 }
 
+// win_error clear
 int32_t zorimCommandWinError(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -88,6 +95,7 @@ int32_t zorimCommandWinError(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// setenv name value
 int32_t zorimCommandSetEnv(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(3)) return w.wrong_count();
@@ -95,6 +103,7 @@ int32_t zorimCommandSetEnv(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// getenv name
 int32_t zorimCommandGetEnv(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -105,12 +114,14 @@ int32_t zorimCommandGetEnv(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// elevate ?word ...?
 int32_t zorimCommandElevate(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   // No elevated copy is ever started: the answer is whether this process has full rights.
   set_text(interp, restart_elevated(nullptr, argc - 1, argv + 1) ? "1" : "0");
   return ZORIM_OK;
 }
 
+// sysfree varName
 int32_t zorimCommandSysFree(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -266,6 +277,8 @@ int32_t memory_set(Words& w) {
   return ZORIM_OK;
 }
 
+// malloc size; free address|varName
+// memcpy target source length ?-t?; memset varName|address fill count
 int32_t zorimCommandMalloc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   const char* name = zorim::operation_word(w.name());
@@ -297,6 +310,7 @@ constexpr zorim::CommandEntry kSysinfoCommands[] = {
 
 }  // namespace
 
+// hostname
 extern "C" int32_t zorimCommandHostName(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   const char* query = zorim::operation_word(w.name());

@@ -52,6 +52,7 @@ namespace {
 
 using zorim::Words;
 
+// urlencode text
 int32_t zorimCommandUrlEncode(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
@@ -59,6 +60,7 @@ int32_t zorimCommandUrlEncode(zorimInterpreter* interp, int32_t argc, char** arg
   return ZORIM_OK;
 }
 
+// urldecode text
 int32_t zorimCommandUrlDecode(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();

@@ -83,6 +83,7 @@ int csv_line_to_list(const char* line, std::string& out, int limit, bool crlf) {
 
 namespace {
 
+// readfile path ?varName? ?-array? ?-noblank? ?-max n?
 int32_t zorimCommandReadFile(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -139,6 +140,7 @@ int32_t zorimCommandReadFile(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// writefile path text ?length? ?-append? ?-unescape? ?-var?
 int32_t zorimCommandWriteFile(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -185,6 +187,7 @@ int32_t zorimCommandWriteFile(zorimInterpreter* interp, int32_t argc, char** arg
   }
 }
 
+// input_csv path ?varName|-? ?-crlf? ?-max n? ?-array name? ?-r? ?-retries n?
 int32_t zorimCommandInputCsv(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

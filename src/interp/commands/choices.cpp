@@ -95,6 +95,7 @@ std::string expression_source(const char* text) {
   return source.substr(first, source.find_last_not_of(" \t") - first + 1);
 }
 
+// if cond body ?elseif cond body ...? ?else body?
 int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (argc < 3 || argc == 4 || argc == 7) return w.wrong_count();
@@ -131,6 +132,7 @@ int32_t run_chosen(zorimInterpreter* interp, char** argv, int64_t chosen) {
   return zorimEval(interp, argv[chosen], 0, 0);
 }
 
+// on n script ?script ...? ?-default script?
 int32_t zorimCommandOn(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -191,6 +193,8 @@ int32_t no_matching_case(zorim::Words& w, const char* value) {
   return w.fail("switch: No matching case for '%s'. (Include a 'default' case)\r\n", value);
 }
 
+// switch ?options? value {pattern body ?pattern body ...?}
+// switch value pattern body ?pattern body ...?
 int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -274,6 +278,7 @@ int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, 
   return no_matching_case(w, value);
 }
 
+// pipe stage ?, stage ...?
 int32_t zorimCommandPipe(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   std::string all;
   for (int32_t i = 1; i < argc; ++i) {
@@ -310,6 +315,7 @@ int32_t zorimCommandPipe(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// K value ?...?
 int32_t zorimCommandK(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

@@ -86,6 +86,7 @@ int32_t undef_glob(Words& w, const char* pattern, bool procs_only, bool complain
 
 extern "C" {
 
+// rename old new ?-nocomplain?
 int32_t zorimCommandRename(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -112,6 +113,8 @@ int32_t zorimCommandRename(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_ERROR;
 }
 
+// undef name ?name ...? ?-nocomplain?
+// undef -glob pattern ?-proc? ?-nocomplain?
 int32_t zorimCommandUndef(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -138,6 +141,7 @@ int32_t zorimCommandUndef(zorimInterpreter* interp, int32_t argc, char** argv, v
 
 namespace {
 
+// alias newname existing
 int32_t zorimCommandAlias(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -152,6 +156,7 @@ int32_t zorimCommandAlias(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// clearprocs ?pattern? ?-nocomplain?
 int32_t zorimCommandClearProcs(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const bool nocomplain = argc > 1 && zorim::is_nocomplain(argv[argc - 1]);
   const char* pattern = argc > 1 && !(nocomplain && argc == 2) ? argv[1] : "*";
@@ -165,6 +170,7 @@ int32_t zorimCommandClearProcs(zorimInterpreter* interp, int32_t argc, char** ar
   return ZORIM_OK;
 }
 
+// is_active name
 int32_t zorimCommandIsActive(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();

@@ -276,6 +276,7 @@ int32_t watch_trace(zorimInterpreter* interp, Words& w) {
   return ZORIM_OK;
 }
 
+// option ?name ?on|off|push|pop|reset ...??
 int32_t zorimCommandOption(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   fill_saved_once();
@@ -298,6 +299,7 @@ int32_t zorimCommandOption(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// autoexec ?on|off?
 int32_t zorimCommandAutoexec(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   Switches& sw = switches();
@@ -314,6 +316,8 @@ int32_t zorimCommandAutoexec(zorimInterpreter* interp, int32_t argc, char** argv
   return ZORIM_OK;
 }
 
+// debug ?on? ?off? ?-quiet?
+// debug print ?text?
 int32_t zorimCommandDebug(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   Switches& sw = switches();
@@ -340,6 +344,7 @@ int32_t zorimCommandDebug(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// trace add name | trace remove name | trace list
 int32_t zorimCommandTrace(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   NameList traces = trace_list(interp);
@@ -362,6 +367,7 @@ int32_t zorimCommandTrace(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// watch add|remove name | watch list|on|off | watch trace pattern ?-nocase? ?-value? ?-halt? ?-line text?
 int32_t zorimCommandWatch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

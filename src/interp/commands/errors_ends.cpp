@@ -69,6 +69,7 @@ void register_error_commands(CommandBatch& batch) { batch.add(kErrorCommands); }
 
 extern "C" {
 
+// try script catch handler ?-quiet?
 int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(4)) return w.wrong_count();
@@ -85,6 +86,7 @@ int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return zorimEval(interp, argv[3], 0, 0);
 }
 
+// catch script ?var? ?-quiet?
 int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -114,6 +116,7 @@ int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// error message ?info? ?code? ?line?
 int32_t zorimCommandError(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -129,6 +132,7 @@ int32_t zorimCommandError(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_ERROR;
 }
 
+// die ?message? ?-code value?
 int32_t zorimCommandDie(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   // `die -code 7` gives no message: the option is not taken for one.
@@ -147,14 +151,17 @@ int32_t zorimCommandDie(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return ZORIM_EXIT;
 }
 
+// stop
 int32_t zorimCommandStop(zorimInterpreter*, int32_t, char**, void*) { return ZORIM_STOP; }
 
+// exit ?value?
 int32_t zorimCommandExit(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::Words w(interp, argc, argv);
   if (w.has(1)) zorim::set_result_copy(interp, argv[1]);
   return ZORIM_EXIT;
 }
 
+// halt resume
 int32_t zorimCommandHalt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::Words w(interp, argc, argv);
   auto& sw = zorim::switches();
@@ -163,6 +170,8 @@ int32_t zorimCommandHalt(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// cmdcount ?-reset?
+// cmdcount script ?var?
 int32_t zorimCommandCmdCount(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) {

@@ -60,6 +60,7 @@ int32_t explain(zorimInterpreter* interp, int32_t argc, char** argv) {
   return prefix && *prefix ? ZORIM_OK : ZORIM_ERROR;
 }
 
+// expr word ?word ...?
 int32_t zorimCommandExpr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -124,6 +125,7 @@ std::string_view without_outer_brackets(std::string_view prefix) {
   return prefix;
 }
 
+// calc word ?word ...?
 int32_t zorimCommandCalc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (argc < 2) return ZORIM_OK;
@@ -144,6 +146,7 @@ int32_t zorimCommandCalc(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// arity name
 int32_t zorimCommandArity(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -151,6 +154,7 @@ int32_t zorimCommandArity(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// funct name ?arg ...?
 // Each word is one argument: a name of a variable with a value stands for that value.
 int32_t zorimCommandFunct(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);

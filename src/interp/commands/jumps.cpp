@@ -34,6 +34,7 @@ int64_t find_label(const std::vector<Block>& blocks, const char* label, bool any
   return -1;
 }
 
+// goto label
 int32_t zorimCommandGoto(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -41,6 +42,7 @@ int32_t zorimCommandGoto(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_GOTO;
 }
 
+// goto_block {label body ?label body ...?}
 int32_t zorimCommandGotoBlock(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

@@ -94,6 +94,7 @@ std::string unescaped(std::string text) {
   return zorimUnescape(buffer.data());
 }
 
+// assert lvalue ?rvalue? ?-var name? ?-line n? ?-v? ?-crlf? ?-trace? ?-unescape?
 extern "C" int32_t zorimCommandAssert(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (switches().ndebug) return ZORIM_OK;
   Words w(interp, argc, argv);
@@ -150,6 +151,7 @@ extern "C" int32_t zorimCommandAssert(zorimInterpreter* interp, int32_t argc, ch
 
 // ---- checkheap, explain, expand ----
 
+// checkheap ?line? ?-v?
 // The current set makes no heap check: the command only says where it was asked for.
 extern "C" int32_t zorimCommandCheckheap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -163,6 +165,7 @@ extern "C" int32_t zorimCommandCheckheap(zorimInterpreter* interp, int32_t argc,
   return ZORIM_OK;
 }
 
+// explain word ?word ...?
 extern "C" int32_t zorimCommandExplain(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -189,6 +192,7 @@ extern "C" int32_t zorimCommandExplain(zorimInterpreter* interp, int32_t argc, c
   return ZORIM_OK;
 }
 
+// expand list
 // Runs the list held in the word as the words of one command.
 extern "C" int32_t zorimCommandExpand(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -292,6 +296,7 @@ void show_var(const zorimVar* var, const char* kind, bool wide) {
   console_set_fore(kGrey);
 }
 
+// vars ?pattern? ?-auto|-const|-all? ?-level n? ?-wide? ?-list? ?-q?
 extern "C" int32_t zorimCommandVars(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   const VarsOptions o = read_vars_options(w);
@@ -337,6 +342,7 @@ extern "C" int32_t zorimCommandVars(zorimInterpreter* interp, int32_t argc, char
   return ZORIM_OK;
 }
 
+// walk ?count? ?-level n?
 extern "C" int32_t zorimCommandWalk(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int64_t count = 0;
@@ -381,6 +387,7 @@ std::string shown_char(unsigned char c) {
   return std::string(1, static_cast<char>(c));
 }
 
+// dumpmem address ?count?
 extern "C" int32_t zorimCommandDumpmem(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -532,6 +539,8 @@ int32_t dump_program(Words& w, bool echo, bool crlf) {
 
 }  // namespace
 
+// dump ?-echo? ?-crlf?
+// dump var ?-crlf?
 extern "C" int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   bool echo = false, crlf = false;

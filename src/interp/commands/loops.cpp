@@ -62,6 +62,7 @@ After after_body(int32_t code) {
   return {false, code};
 }
 
+// for init test next body
 int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.exactly(5)) return w.wrong_count();
@@ -82,6 +83,7 @@ int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, voi
   }
 }
 
+// foreach vars list ?vars list ...? body
 int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (argc > 1 && stricmp_ascii(argv[argc - 1], "-tail") == 0) --argc;  // a word that changes nothing
@@ -123,6 +125,7 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// array_foreach array valueVar ?keyVar? body
 int32_t zorimCommandArrayForeach(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(4)) return w.wrong_count();
@@ -171,6 +174,7 @@ int32_t zorimCommandArrayForeach(zorimInterpreter* interp, int32_t argc, char** 
   return code;
 }
 
+// while cond body
 int32_t zorimCommandWhile(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.exactly(3)) return w.wrong_count();
@@ -187,6 +191,8 @@ int32_t zorimCommandWhile(zorimInterpreter* interp, int32_t argc, char** argv, v
   }
 }
 
+// do body ?while|until? cond
+// do while|until cond body
 int32_t zorimCommandDo(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -237,6 +243,8 @@ int32_t count_loop(zorimInterpreter* interp, int64_t count, int64_t step, const 
   return ZORIM_OK;
 }
 
+// loop count ?step? body
+// loop var from to ?step? body
 int32_t zorimCommandLoop(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -267,6 +275,7 @@ int32_t zorimCommandLoop(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return set_code;
 }
 
+// floop var from to ?step? body
 int32_t zorimCommandFloop(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(5)) return w.wrong_count();
@@ -291,6 +300,7 @@ int32_t zorimCommandFloop(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// break continue
 int32_t zorimCommandBreak(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.exactly(1)) return w.wrong_count();

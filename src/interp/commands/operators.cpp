@@ -206,6 +206,8 @@ int32_t integer_arithmetic(zorimInterpreter* interp, const char* word, const cha
   return int_result(interp, 0);
 }
 
+// + - * / ** % & | ^ && || a b
+// >> << a n ?width?
 int32_t zorimCommandArithmetic(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 3) return zorimWrongArgCount(interp, argc, argv);
   const char* op = operation_word(argv[0]);
@@ -230,6 +232,7 @@ bool relation_holds(const char* op, T a, T b) {
   return op[1] == '=' ? a >= b : a > b;
 }
 
+// > >= < <= == != a b ?-unsigned?
 int32_t zorimCommandRelational(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 3) return zorimWrongArgCount(interp, argc, argv);
   const char* op = operation_word(argv[0]);
@@ -264,6 +267,7 @@ int32_t zorimCommandRelational(zorimInterpreter* interp, int32_t argc, char** ar
 
 // ---- Assignment group ----
 
+// *= += -= /= &= |= ^= name value ?-unsigned?
 int32_t zorimCommandCombiMath(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 3) return zorimWrongArgCount(interp, argc, argv);
   const char* op = operation_word(argv[0]);
@@ -334,6 +338,8 @@ int compare_bytes(const char* a, const char* b, size_t limit) {
   return limit == SIZE_MAX ? std::strcmp(a, b) : std::strncmp(a, b, limit);
 }
 
+// eq ne lt gt le ge a b ?-nocase?
+// eqi nei lti gti lei gei a b; eqn nen a b n ?-nocase?
 int32_t zorimCommandTextCompare(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 3) return zorimWrongArgCount(interp, argc, argv);
   const char* op = operation_word(argv[0]);
@@ -384,6 +390,7 @@ int32_t zorimCommandTextCompare(zorimInterpreter* interp, int32_t argc, char** a
 
 // ---- Increment by one, not and complement ----
 
+// +++ value
 int32_t zorimCommandIncrOne(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
   zorimVar* var = zorimGetVar(interp, argv[1], -1);
@@ -398,6 +405,7 @@ int32_t zorimCommandIncrOne(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// ! ~ value ?-unsigned?
 int32_t zorimCommandNot(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
   const bool is_unsigned = has_option(argc, argv, 2, "-unsigned", Case::Any);
@@ -482,6 +490,7 @@ bool current_count(zorimVar* var, int64_t& value) {
   return var->val && small_decimal(var->val, value);
 }
 
+// ++ -- incr decr name ?delta? ?-unsigned? ?-width n?
 int32_t zorimCommandIncr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
   const char* op = operation_word(argv[0]);
@@ -526,6 +535,7 @@ int32_t zorimCommandIncr(zorimInterpreter* interp, int32_t argc, char** argv, vo
 
 // ---- Choice ----
 
+// ? cond then else
 // `? cond then else` or `? cond then : else`: the condition is a script, or an expression while
 // option `expression` is on.
 int32_t zorimCommandChoice(zorimInterpreter* interp, int32_t argc, char** argv, void*) {

@@ -268,6 +268,7 @@ int32_t code_of_word(const char* word) {
 
 extern "C" {
 
+// proc name params body
 int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(4)) return w.wrong_count();
@@ -323,6 +324,7 @@ int zorimIsActiveProc(zorimInterpreter* interp, const char* name) {
   return 0;
 }
 
+// apply {params body ?namespace?} ?arg ...?
 int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -358,6 +360,7 @@ int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, v
 
 namespace {
 
+// sub name body
 int32_t zorimCommandSub(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -366,6 +369,7 @@ int32_t zorimCommandSub(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return code == ZORIM_OK ? ZORIM_OK : ZORIM_ERROR;
 }
 
+// return ?value? ?-code name|number? ?value?
 int32_t zorimCommandReturn(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_most(4)) return w.wrong_count();
@@ -379,11 +383,13 @@ int32_t zorimCommandReturn(zorimInterpreter* interp, int32_t argc, char** argv, 
   return code;
 }
 
+// level
 int32_t zorimCommandLevel(zorimInterpreter* interp, int32_t, char**, void*) {
   zorim::set_result_int(interp, interp->callframe ? interp->callframe->level : 0);
   return ZORIM_OK;
 }
 
+// call name ?arg ...?
 int32_t zorimCommandCall(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -400,6 +406,7 @@ int32_t zorimCommandCall(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return zorim::call_command(interp, zorim::WordVector(argc - 1, argv + 1));
 }
 
+// gosub name
 int32_t zorimCommandGosub(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

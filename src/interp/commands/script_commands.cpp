@@ -150,6 +150,7 @@ struct SavedArguments {
 
 }  // namespace
 
+// eval arg ?arg ...?
 extern "C" int32_t zorimCommandEval(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -176,6 +177,7 @@ extern "C" int32_t zorimCommandEval(zorimInterpreter* interp, int32_t argc, char
 
 namespace {
 
+// @> text
 int32_t zorimCommandAtEval(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -187,6 +189,7 @@ int32_t zorimCommandAtEval(zorimInterpreter* interp, int32_t argc, char** argv, 
 
 }  // namespace
 
+// source file ?arg ...?
 extern "C" int32_t zorimCommandSource(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   using namespace zorim;
   Words w(interp, argc, argv);
@@ -224,6 +227,8 @@ extern "C" int32_t zorimCommandSource(zorimInterpreter* interp, int32_t argc, ch
   return code == ZORIM_RETURN ? ZORIM_OK : code;
 }
 
+// load ?file? ?-quiet? ?var?
+// load -clear
 extern "C" int32_t zorimCommandLoad(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   using namespace zorim;
   Words w(interp, argc, argv);
@@ -289,6 +294,7 @@ extern "C" int32_t zorimCommandLoad(zorimInterpreter* interp, int32_t argc, char
 
 namespace {
 
+// run ?file? ?arg ...?
 int32_t zorimCommandRun(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   using namespace zorim;
   Words w(interp, argc, argv);
@@ -341,6 +347,7 @@ int32_t zorimCommandRun(zorimInterpreter* interp, int32_t argc, char** argv, voi
 // The numeric result of a command-line session as a code: 1 when it is not 0.
 int32_t loop_code(int value) { return value != 0 ? ZORIM_ERROR : ZORIM_OK; }
 
+// interp ?script? ?-var name ...?
 int32_t zorimCommandInterp(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   using namespace zorim;
   Words w(interp, argc, argv);
@@ -374,10 +381,12 @@ int32_t zorimCommandInterp(zorimInterpreter* interp, int32_t argc, char** argv, 
   return loop_code(zorimCommandLoop(&child, zorimHostText, zorimPromptTemplate));
 }
 
+// cli
 int32_t zorimCommandCli(zorimInterpreter* interp, int32_t, char**, void*) {
   return loop_code(zorimCommandLoop(interp, zorimHostText, zorimPromptTemplate));
 }
 
+// prompt ?template? ?-reset?
 int32_t zorimCommandPrompt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (w.find("-reset") != 0) {
@@ -388,6 +397,7 @@ int32_t zorimCommandPrompt(zorimInterpreter* interp, int32_t argc, char** argv, 
   return ZORIM_OK;
 }
 
+// result ?-code?
 int32_t zorimCommandResult(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   using namespace zorim;
   Words w(interp, argc, argv);

@@ -305,6 +305,7 @@ void register_variable_commands(CommandBatch& batch) { batch.add(kVariableComman
 
 extern "C" {
 
+// set = variable name ?value?
 int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::Words w(interp, argc, argv);
   if (!w.between(2, 3)) return w.wrong_count();
@@ -321,6 +322,7 @@ int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return zorim::fill_dictionary(interp, argv[0], name, value);
 }
 
+// setresult text ?...?
 int32_t zorimCommandSetResult(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -328,6 +330,7 @@ int32_t zorimCommandSetResult(zorimInterpreter* interp, int32_t argc, char** arg
   return ZORIM_OK;
 }
 
+// setat name text start length
 int32_t zorimCommandSetAt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(5)) return w.wrong_count();
@@ -347,6 +350,7 @@ int32_t zorimCommandSetAt(zorimInterpreter* interp, int32_t argc, char** argv, v
   return code;
 }
 
+// global name ?name ...? ?-value v?
 int32_t zorimCommandGlobal(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::Words w(interp, argc, argv);
   int32_t names = argc;
@@ -367,6 +371,7 @@ int32_t zorimCommandGlobal(zorimInterpreter* interp, int32_t argc, char** argv, 
   return code;
 }
 
+// upvar ?level? other ?local? ?-nocomplain?
 int32_t zorimCommandUpvar(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::Words w(interp, argc, argv);
   zorim::LinkRequest req;
@@ -401,6 +406,7 @@ int32_t zorimCommandUpvar(zorimInterpreter* interp, int32_t argc, char** argv, v
   return zorim::link_variable(interp, req, frame);
 }
 
+// uplevel ?level? script ?word ...?
 int32_t zorimCommandUplevel(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();

@@ -427,6 +427,7 @@ bool is_integer_text(const char* text) {
 
 // ---- The handlers other files do not call ----
 
+// item name ?default? ?-literal?
 int32_t zorimCommandItem(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -443,6 +444,7 @@ int32_t zorimCommandItem(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// inspect name ?label?
 int32_t zorimCommandInspect(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -460,6 +462,7 @@ int32_t zorimCommandInspect(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// static name ?value?
 int32_t zorimCommandStatic(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -485,6 +488,7 @@ int32_t zorimCommandStatic(zorimInterpreter* interp, int32_t argc, char** argv, 
   return call_handler(interp, zorimCommandSet, {"set", name, argv[2]});
 }
 
+// const name value ?-nocomplain?
 int32_t zorimCommandConst(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
@@ -492,6 +496,7 @@ int32_t zorimCommandConst(zorimInterpreter* interp, int32_t argc, char** argv, v
   return zorimCreateConst(interp, argv[1], argv[2], 0, replace ? 1 : 0) == 0 ? ZORIM_OK : ZORIM_ERROR;
 }
 
+// swap name1 name2
 int32_t zorimCommandSwap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(3)) return w.wrong_count();
@@ -533,6 +538,7 @@ int32_t zorimCommandSwap(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// enum name ?name ...? ?-nocomplain?
 int32_t zorimCommandEnum(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -578,6 +584,7 @@ int32_t zorimCommandEnum(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// chain name ?default? ?-depth n?
 int32_t zorimCommandChain(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -605,6 +612,7 @@ int32_t zorimCommandChain(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
+// type name ?-var?
 int32_t zorimCommandType(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -635,6 +643,7 @@ int32_t zorimCommandType(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// varname name
 int32_t zorimCommandVarname(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -645,6 +654,7 @@ int32_t zorimCommandVarname(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// let target ?target ...? =|:=|++|--|+=|-= ?words?
 int32_t zorimCommandLet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   try {
@@ -674,6 +684,7 @@ int32_t zorimCommandLet(zorimInterpreter* interp, int32_t argc, char** argv, voi
   }
 }
 
+// dummy ?word ...? ?-return? ?-list?
 int32_t zorimCommandDummy(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (w.find("-return")) {
@@ -698,6 +709,7 @@ int32_t zorimCommandDummy(zorimInterpreter* interp, int32_t argc, char** argv, v
   return interp->last_subst_code;
 }
 
+// empty ?word ...?
 int32_t zorimCommandEmpty(zorimInterpreter* interp, int32_t, char**, void*) {
   set_result_copy(interp, "");
   return ZORIM_OK;
@@ -709,6 +721,7 @@ int32_t zorimCommandEmpty(zorimInterpreter* interp, int32_t, char**, void*) {
 
 extern "C" {
 
+// unset name ?name ...? ?-nocomplain? ?-glob? ?-const? ?-nocase?
 int32_t zorimCommandUnset(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   using namespace zorim;
   if (older_command_set()) checkheap(__LINE__);  // the older sets look at the heap around releases
@@ -741,6 +754,7 @@ int32_t zorimCommandUnset(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ok ? ZORIM_OK : ZORIM_ERROR;
 }
 
+// clear ?-list?
 int32_t zorimCommandClear(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   using namespace zorim;
   if (older_command_set()) checkheap(__LINE__);
