@@ -806,7 +806,9 @@ struct hash_table::growth_replay {
   size_t lowest = 0;
 };
 
+// The replay's phases in order; until the last, the chains are only read.
 bool hash_table::settle_growth() {
+  // An erase takes an entry out of the history: the other replays take such a log.
   size_t inserts = 0;
   for (const PendingOp& op : pending_) {
     if (op.kind == Pending::erase) return false;
