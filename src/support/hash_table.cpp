@@ -489,83 +489,58 @@ bool hash_table::settle_compact() {
 // later inserts go too; so a chain reads its first joiner, then the others latest first. Which of
 // two entries came first in the old listing looks one step further back only when they shared a
 // bucket there too, so those few groups are resolved downwards step by step, one pass each.
-bool hash_table::settle_growth() {
-  size_t inserts = 0;
-  for (const PendingOp& op : pending_) {
-    if (op.kind == Pending::erase) return false;
-    inserts += op.kind != Pending::decide;
-  }
-  try {
-    std::vector<hash_node*> node;
-    std::vector<uint32_t> fold, chain_at;
-    node.reserve(static_cast<size_t>(total_nodes_) + inserts);
-    fold.reserve(static_cast<size_t>(total_nodes_) + inserts);
-    for (int b = 0; b < size_; ++b) {
+struct hash_table::growth_replay {
+  // Requests: the entries of a bucket at step t-1 whose order a step-t bucket needs.
+  struct Level {
+    std::unordered_map<uint32_t, uint32_t> slot;
+    std::vector<uint32_t> bucket;
+    std::vector<std::vector<uint32_t>> x, m;
+  };
+
+  explicit growth_replay(hash_table& table)
+      : owner(table), size(table.size_), bucket(static_cast<uint32_t>(table.size_)) {}
+
+  // Entries are numbered as the chains list them, then in the order they were logged.
+  void gather_chains(size_t inserts) {
+    node.reserve(static_cast<size_t>(owner.total_nodes_) + inserts);
+    fold.reserve(static_cast<size_t>(owner.total_nodes_) + inserts);
+    for (int b = 0; b < owner.size_; ++b) {
       uint32_t j = 0;
-      for (hash_node* n = table_[b]; n; n = n->next) {
+      for (hash_node* n = owner.table_[b]; n; n = n->next) {
         node.push_back(n);
         fold.push_back(n->fold);
         chain_at.push_back(j++);
       }
     }
-    const size_t existing = node.size();
-    // Decisions: sizes[t] is the size of step t, first[t] the first entry added during it.
-    std::vector<uint32_t> sizes{static_cast<uint32_t>(size_)}, first{0};
-    std::vector<uint8_t> mark(static_cast<size_t>(size_), 0);
-    bucket_of bucket(static_cast<uint32_t>(size_));
-    for (uint32_t f : fold) mark[bucket(f)] = 1;
-    int size = size_, used = static_cast<int>(std::count(mark.begin(), mark.end(), uint8_t{1}));
-    int total = static_cast<int>(existing);
-    // Folds that several entries share put those entries in one bucket at every step, so their
-    // order is asked for at every step: their buckets' members are noted as the passes go.
-    std::vector<uint32_t> shared;
-    {
-      for (const PendingOp& op : pending_) {
-        if (op.kind == Pending::decide || op.node->chain_count >= 0) continue;
-        op.node->fold = key_fold(op.node->key);
-        op.node->chain_count = 0;
-      }
-      std::vector<uint32_t> sorted(fold);
-      for (const PendingOp& op : pending_)
-        if (op.kind != Pending::decide) sorted.push_back(op.node->fold);
-      std::sort(sorted.begin(), sorted.end());
-      for (size_t i = 1; i < sorted.size(); ++i)
-        if (sorted[i] == sorted[i - 1] && (shared.empty() || shared.back() != sorted[i])) shared.push_back(sorted[i]);
+    existing = node.size();
+  }
+
+  // Folds that several entries share put those entries in one bucket at every step, so their
+  // order is asked for at every step: their buckets' members are noted as the passes go.
+  void note_shared_folds() {
+    for (const PendingOp& op : owner.pending_) {
+      if (op.kind == Pending::decide || op.node->chain_count >= 0) continue;
+      op.node->fold = key_fold(op.node->key);
+      op.node->chain_count = 0;
     }
-    std::vector<uint64_t> watched;
-    std::vector<std::vector<uint64_t>> noted{{}};  // by step: bucket << 32 | entry
-    auto watched_at = [&](uint32_t b) { return !watched.empty() && (watched[b / 64] >> (b % 64) & 1); };
-    auto grow = [&]() -> bool {
-      const int target = resize_target(size, used, total);
-      if (!target) return false;
-      size = target;
-      bucket = bucket_of(static_cast<uint32_t>(target));
-      sizes.push_back(static_cast<uint32_t>(target));
-      first.push_back(static_cast<uint32_t>(node.size()));
-      mark.assign(static_cast<size_t>(target), 0);
-      noted.emplace_back();
-      // Locals, so that the byte stores cannot be taken to change the divisor, folds or bits.
-      const bucket_of at = bucket;
-      uint8_t* const marks = mark.data();
-      const uint32_t* const folds = fold.data();
-      const auto count = static_cast<uint32_t>(fold.size());
-      if (shared.empty()) {
-        for (uint32_t id = 0; id < count; ++id) marks[at(folds[id])] = 1;
-      } else {
-        watched.assign((static_cast<size_t>(target) + 63) / 64, 0);
-        for (uint32_t f : shared) watched[at(f) / 64] |= uint64_t{1} << (at(f) % 64);
-        const uint64_t* const bits = watched.data();
-        std::vector<uint64_t>& note = noted.back();
-        for (uint32_t id = 0; id < count; ++id) {
-          const uint32_t b = at(folds[id]);
-          marks[b] = 1;
-          if (bits[b / 64] >> (b % 64) & 1) note.push_back(uint64_t{b} << 32 | id);
-        }
-      }
-      used = static_cast<int>(std::count(mark.begin(), mark.end(), uint8_t{1}));
-      return true;
-    };
-    for (const PendingOp& op : pending_) {
+    std::vector<uint32_t> sorted(fold);
+    for (const PendingOp& op : owner.pending_)
+      if (op.kind != Pending::decide) sorted.push_back(op.node->fold);
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 1; i < sorted.size(); ++i)
+      if (sorted[i] == sorted[i - 1] && (shared.empty() || shared.back() != sorted[i])) shared.push_back(sorted[i]);
+  }
+
+  // The decisions need only the counts, so the log is replayed on folds and marks alone. False
+  // when the table never grew: the plain replay is linear then.
+  bool replay_log() {
+    sizes = {static_cast<uint32_t>(size)};
+    first = {0};
+    mark.assign(static_cast<size_t>(size), 0);
+    for (uint32_t f : fold) mark[bucket(f)] = 1;
+    used = static_cast<int>(std::count(mark.begin(), mark.end(), uint8_t{1}));
+    total = static_cast<int>(existing);
+    for (const PendingOp& op : owner.pending_) {
       switch (op.kind) {
         case Pending::insert_resizing:
           grow();
@@ -593,125 +568,59 @@ bool hash_table::settle_growth() {
           break;
       }
     }
-    const size_t top = sizes.size() - 1;
-    if (top == 0) return false;  // no growth: the plain replay is linear
+    top = sizes.size() - 1;
+    if (top == 0) return false;
     first.push_back(static_cast<uint32_t>(node.size()));
+    return true;
+  }
 
-    // Places at step 0: the chains as they were, inserts right behind each head.
-    std::vector<uint32_t> pos0(first[1]);
-    {
-      std::vector<uint32_t> added(sizes[0], 0), seen(sizes[0], 0);
-      for (uint32_t id = static_cast<uint32_t>(existing); id < first[1]; ++id) ++added[fold[id] % sizes[0]];
-      for (uint32_t id = 0; id < existing; ++id)
-        pos0[id] = chain_at[id] == 0 ? 0 : added[fold[id] % sizes[0]] + chain_at[id];
-      for (uint32_t id = static_cast<uint32_t>(existing); id < first[1]; ++id) {
-        const uint32_t b = fold[id] % sizes[0];
-        const uint32_t r = ++seen[b];
-        pos0[id] = table_[b] || r > 1 ? added[b] - r + 1 : 0;
-      }
+  // Places at step 0: the chains as they were, inserts right behind each head.
+  void place_first_step() {
+    pos0.resize(first[1]);
+    std::vector<uint32_t> added(sizes[0], 0), seen(sizes[0], 0);
+    for (uint32_t id = static_cast<uint32_t>(existing); id < first[1]; ++id) ++added[fold[id] % sizes[0]];
+    for (uint32_t id = 0; id < existing; ++id)
+      pos0[id] = chain_at[id] == 0 ? 0 : added[fold[id] % sizes[0]] + chain_at[id];
+    for (uint32_t id = static_cast<uint32_t>(existing); id < first[1]; ++id) {
+      const uint32_t b = fold[id] % sizes[0];
+      const uint32_t r = ++seen[b];
+      pos0[id] = owner.table_[b] || r > 1 ? added[b] - r + 1 : 0;
     }
-    // Places within a bucket at the steps between, for the entries whose order is asked for.
-    std::vector<std::unordered_map<uint32_t, uint32_t>> pos(top);
-    auto listed_before = [&](size_t t, uint32_t p, uint32_t q) -> bool {
-      const uint32_t bp = fold[p] % sizes[t], bq = fold[q] % sizes[t];
-      if (bp != bq) return bp < bq;
-      if (t == 0) return pos0[p] < pos0[q];
-      return pos[t].at(p) < pos[t].at(q);
-    };
-    auto joined_before = [&](size_t t, uint32_t p, uint32_t q) -> bool {
-      const bool ap = p < first[t], aq = q < first[t];
-      if (ap && aq) return listed_before(t - 1, p, q);
-      if (ap != aq) return ap;
-      return p < q;
-    };
-    // Orders x (entries of one bucket at step t, all of whose entries are m) as its chain.
-    auto chain_order = [&](size_t t, uint32_t* x, size_t xn, const uint32_t* m, size_t mn) {
-      uint32_t head = m[0];
-      for (size_t k = 1; k < mn; ++k)
-        if (joined_before(t, m[k], head)) head = m[k];
-      uint32_t* rest = x;
-      if (uint32_t* h = std::find(x, x + xn, head); h != x + xn) {
-        std::swap(*h, x[0]);
-        rest = x + 1;
-      }
-      std::sort(rest, x + xn, [&](uint32_t a, uint32_t b) { return joined_before(t, b, a); });
-    };
-    // Requests: the entries of a bucket at step t-1 whose order a step-t bucket needs.
-    struct Level {
-      std::unordered_map<uint32_t, uint32_t> slot;
-      std::vector<uint32_t> bucket;
-      std::vector<std::vector<uint32_t>> x, m;
-    };
-    std::vector<Level> levels(top);
-    std::vector<uint64_t> pairs;
-    auto request = [&](size_t t, const uint32_t* m, size_t mn) {
-      if (t < 2 || mn < 2) return;
-      pairs.clear();
-      for (size_t k = 0; k < mn; ++k)
-        if (m[k] < first[t]) pairs.push_back(uint64_t{fold[m[k]] % sizes[t - 1]} << 32 | m[k]);
-      std::sort(pairs.begin(), pairs.end());
-      Level& level = levels[t - 1];
-      for (size_t i = 0; i < pairs.size();) {
-        size_t j = i + 1;
-        while (j < pairs.size() && pairs[j] >> 32 == pairs[i] >> 32) ++j;
-        if (j - i >= 2) {
-          const auto b = static_cast<uint32_t>(pairs[i] >> 32);
-          const auto [it, fresh] = level.slot.try_emplace(b, static_cast<uint32_t>(level.x.size()));
-          if (fresh) {
-            level.bucket.push_back(b);
-            level.x.emplace_back();
-            level.m.emplace_back();
-          }
-          for (size_t k = i; k < j; ++k) level.x[it->second].push_back(static_cast<uint32_t>(pairs[k]));
-        }
-        i = j;
-      }
-    };
-    // The last step's buckets, entries in the order they were added.
-    const uint32_t final_size = sizes[top];
+  }
+
+  // The last step's buckets, entries in the order they were added: a counting sort, one pass.
+  void group_final_buckets() {
+    final_size = sizes[top];
     const bucket_of final_bucket(final_size);
-    std::vector<uint32_t> start(final_size + size_t{1}, 0), order(node.size());
+    start.assign(final_size + size_t{1}, 0);
+    order.resize(node.size());
     for (uint32_t f : fold) ++start[final_bucket(f) + 1];
     for (uint32_t b = 0; b < final_size; ++b) start[b + 1] += start[b];
-    {
-      std::vector<uint32_t> cursor(start.begin(), start.end() - 1);
-      for (uint32_t id = 0; id < node.size(); ++id) order[cursor[final_bucket(fold[id])]++] = id;
-    }
+    std::vector<uint32_t> cursor(start.begin(), start.end() - 1);
+    for (uint32_t id = 0; id < node.size(); ++id) order[cursor[final_bucket(fold[id])]++] = id;
+  }
+
+  // A final chain's order asks for the order of its members' buckets one step back, and so on
+  // down: only those few groups are visited, one pass over the folds per step.
+  void request_orders_downwards() {
+    levels.resize(top);
     for (uint32_t b = 0; b < final_size; ++b) request(top, &order[start[b]], start[b + 1] - start[b]);
-    size_t lowest = top;
+    lowest = top;
     for (size_t t = top - 1; t >= 1 && !levels[t].x.empty(); --t) {
       Level& level = levels[t];
       for (std::vector<uint32_t>& x : level.x) {
         std::sort(x.begin(), x.end());
         x.erase(std::unique(x.begin(), x.end()), x.end());
       }
-      bool all_noted = !shared.empty();
-      if (all_noted) {
-        const bucket_of at(sizes[t]);
-        std::vector<uint32_t> noted_buckets;
-        for (uint32_t f : shared) noted_buckets.push_back(at(f));
-        std::sort(noted_buckets.begin(), noted_buckets.end());
-        for (uint32_t b : level.bucket)
-          all_noted = all_noted && std::binary_search(noted_buckets.begin(), noted_buckets.end(), b);
-      }
-      if (all_noted) {
-        for (uint64_t e : noted[t])
-          if (auto it = level.slot.find(static_cast<uint32_t>(e >> 32)); it != level.slot.end())
-            level.m[it->second].push_back(static_cast<uint32_t>(e));
-      } else {
-        // A bit per bucket filters the pass (small enough to stay in cache); the few hits find
-        // their request through the map.
-        std::vector<uint64_t> asked((sizes[t] + 63) / 64, 0);
-        for (uint32_t b : level.bucket) asked[b / 64] |= uint64_t{1} << (b % 64);
-        const bucket_of at(sizes[t]);
-        for (uint32_t id = 0; id < first[t + 1]; ++id) {
-          const uint32_t b = at(fold[id]);
-          if (asked[b / 64] >> (b % 64) & 1) level.m[level.slot.at(b)].push_back(id);
-        }
-      }
+      find_members(t, level);
       for (const std::vector<uint32_t>& m : level.m) request(t, m.data(), m.size());
       lowest = t;
     }
+  }
+
+  // Upwards from the lowest step requested, each group's chain order, which the step above reads.
+  void order_requested_groups() {
+    pos.resize(top);
     for (size_t t = lowest; t < top; ++t) {
       Level& level = levels[t];
       for (size_t r = 0; r < level.x.size(); ++r) {
@@ -720,6 +629,10 @@ bool hash_table::settle_growth() {
         for (uint32_t i = 0; i < x.size(); ++i) pos[t][x[i]] = i;
       }
     }
+  }
+
+  // Every final chain of two or more in its listing order, now that all it asks for is known.
+  void order_final_chains() {
     std::vector<uint32_t> members;
     for (uint32_t b = 0; b < final_size; ++b) {
       const size_t len = start[b + 1] - start[b];
@@ -727,7 +640,10 @@ bool hash_table::settle_growth() {
       members.assign(order.begin() + start[b], order.begin() + start[b + 1]);
       chain_order(top, &order[start[b]], len, members.data(), len);
     }
-    // Nothing has changed so far; the chains are laid out in one pass.
+  }
+
+  // Nothing has changed so far; the chains are laid out in one pass.
+  bool lay_out_chains() {
     auto** table = static_cast<hash_node**>(std::calloc(final_size, sizeof(hash_node*)));
     if (!table) return false;
     int chains = 0, depth = 0;
@@ -745,13 +661,170 @@ bool hash_table::settle_growth() {
       }
       *link_at = nullptr;
     }
-    std::free(table_);
-    table_ = table;
-    size_ = static_cast<int>(final_size);
-    used_buckets_ = chains;
-    total_nodes_ = bucket_count_ = total;
-    max_depth_ = depth;
+    std::free(owner.table_);
+    owner.table_ = table;
+    owner.size_ = static_cast<int>(final_size);
+    owner.used_buckets_ = chains;
+    owner.total_nodes_ = owner.bucket_count_ = total;
+    owner.max_depth_ = depth;
     return true;
+  }
+
+ private:
+  bool watched_at(uint32_t b) const { return !watched.empty() && (watched[b / 64] >> (b % 64) & 1); }
+
+  // One growth decision: the new size's used buckets, counted in one pass over the folds so far.
+  bool grow() {
+    const int target = owner.resize_target(size, used, total);
+    if (!target) return false;
+    size = target;
+    bucket = bucket_of(static_cast<uint32_t>(target));
+    sizes.push_back(static_cast<uint32_t>(target));
+    first.push_back(static_cast<uint32_t>(node.size()));
+    mark.assign(static_cast<size_t>(target), 0);
+    noted.emplace_back();
+    // Locals, so that the byte stores cannot be taken to change the divisor, folds or bits.
+    const bucket_of at = bucket;
+    uint8_t* const marks = mark.data();
+    const uint32_t* const folds = fold.data();
+    const auto count = static_cast<uint32_t>(fold.size());
+    if (shared.empty()) {
+      for (uint32_t id = 0; id < count; ++id) marks[at(folds[id])] = 1;
+    } else {
+      watched.assign((static_cast<size_t>(target) + 63) / 64, 0);
+      for (uint32_t f : shared) watched[at(f) / 64] |= uint64_t{1} << (at(f) % 64);
+      const uint64_t* const bits = watched.data();
+      std::vector<uint64_t>& note = noted.back();
+      for (uint32_t id = 0; id < count; ++id) {
+        const uint32_t b = at(folds[id]);
+        marks[b] = 1;
+        if (bits[b / 64] >> (b % 64) & 1) note.push_back(uint64_t{b} << 32 | id);
+      }
+    }
+    used = static_cast<int>(std::count(mark.begin(), mark.end(), uint8_t{1}));
+    return true;
+  }
+
+  bool listed_before(size_t t, uint32_t p, uint32_t q) const {
+    const uint32_t bp = fold[p] % sizes[t], bq = fold[q] % sizes[t];
+    if (bp != bq) return bp < bq;
+    if (t == 0) return pos0[p] < pos0[q];
+    return pos[t].at(p) < pos[t].at(q);
+  }
+  bool joined_before(size_t t, uint32_t p, uint32_t q) const {
+    const bool ap = p < first[t], aq = q < first[t];
+    if (ap && aq) return listed_before(t - 1, p, q);
+    if (ap != aq) return ap;
+    return p < q;
+  }
+  // Orders x (entries of one bucket at step t, all of whose entries are m) as its chain.
+  void chain_order(size_t t, uint32_t* x, size_t xn, const uint32_t* m, size_t mn) const {
+    uint32_t head = m[0];
+    for (size_t k = 1; k < mn; ++k)
+      if (joined_before(t, m[k], head)) head = m[k];
+    uint32_t* rest = x;
+    if (uint32_t* h = std::find(x, x + xn, head); h != x + xn) {
+      std::swap(*h, x[0]);
+      rest = x + 1;
+    }
+    std::sort(rest, x + xn, [&](uint32_t a, uint32_t b) { return joined_before(t, b, a); });
+  }
+
+  void request(size_t t, const uint32_t* m, size_t mn) {
+    if (t < 2 || mn < 2) return;
+    pairs.clear();
+    for (size_t k = 0; k < mn; ++k)
+      if (m[k] < first[t]) pairs.push_back(uint64_t{fold[m[k]] % sizes[t - 1]} << 32 | m[k]);
+    std::sort(pairs.begin(), pairs.end());
+    Level& level = levels[t - 1];
+    for (size_t i = 0; i < pairs.size();) {
+      size_t j = i + 1;
+      while (j < pairs.size() && pairs[j] >> 32 == pairs[i] >> 32) ++j;
+      if (j - i >= 2) {
+        const auto b = static_cast<uint32_t>(pairs[i] >> 32);
+        const auto [it, fresh] = level.slot.try_emplace(b, static_cast<uint32_t>(level.x.size()));
+        if (fresh) {
+          level.bucket.push_back(b);
+          level.x.emplace_back();
+          level.m.emplace_back();
+        }
+        for (size_t k = i; k < j; ++k) level.x[it->second].push_back(static_cast<uint32_t>(pairs[k]));
+      }
+      i = j;
+    }
+  }
+
+  // All entries of the requested buckets at step t: the noted ones when every such bucket was
+  // watched, else one pass over the folds.
+  void find_members(size_t t, Level& level) {
+    bool all_noted = !shared.empty();
+    if (all_noted) {
+      const bucket_of at(sizes[t]);
+      std::vector<uint32_t> noted_buckets;
+      for (uint32_t f : shared) noted_buckets.push_back(at(f));
+      std::sort(noted_buckets.begin(), noted_buckets.end());
+      for (uint32_t b : level.bucket)
+        all_noted = all_noted && std::binary_search(noted_buckets.begin(), noted_buckets.end(), b);
+    }
+    if (all_noted) {
+      for (uint64_t e : noted[t])
+        if (auto it = level.slot.find(static_cast<uint32_t>(e >> 32)); it != level.slot.end())
+          level.m[it->second].push_back(static_cast<uint32_t>(e));
+    } else {
+      // A bit per bucket filters the pass (small enough to stay in cache); the few hits find
+      // their request through the map.
+      std::vector<uint64_t> asked((sizes[t] + 63) / 64, 0);
+      for (uint32_t b : level.bucket) asked[b / 64] |= uint64_t{1} << (b % 64);
+      const bucket_of at(sizes[t]);
+      for (uint32_t id = 0; id < first[t + 1]; ++id) {
+        const uint32_t b = at(fold[id]);
+        if (asked[b / 64] >> (b % 64) & 1) level.m[level.slot.at(b)].push_back(id);
+      }
+    }
+  }
+
+  hash_table& owner;
+  std::vector<hash_node*> node;
+  std::vector<uint32_t> fold, chain_at;
+  size_t existing = 0;
+  // Decisions: sizes[t] is the size of step t, first[t] the first entry added during it.
+  std::vector<uint32_t> sizes, first;
+  std::vector<uint8_t> mark;
+  int size, used = 0, total = 0;
+  bucket_of bucket;
+  std::vector<uint32_t> shared;
+  std::vector<uint64_t> watched;
+  std::vector<std::vector<uint64_t>> noted{{}};  // by step: bucket << 32 | entry
+  size_t top = 0;
+  std::vector<uint32_t> pos0;
+  // Places within a bucket at the steps between, for the entries whose order is asked for.
+  std::vector<std::unordered_map<uint32_t, uint32_t>> pos;
+  std::vector<Level> levels;
+  std::vector<uint64_t> pairs;
+  uint32_t final_size = 0;
+  std::vector<uint32_t> start, order;
+  size_t lowest = 0;
+};
+
+// The replay's phases in order; until the last, the chains are only read.
+bool hash_table::settle_growth() {
+  // An erase takes an entry out of the history: the other replays take such a log.
+  size_t inserts = 0;
+  for (const PendingOp& op : pending_) {
+    if (op.kind == Pending::erase) return false;
+    inserts += op.kind != Pending::decide;
+  }
+  try {
+    growth_replay replay(*this);
+    replay.gather_chains(inserts);
+    replay.note_shared_folds();
+    if (!replay.replay_log()) return false;
+    replay.place_first_step();
+    replay.group_final_buckets();
+    replay.request_orders_downwards();
+    replay.order_requested_groups();
+    replay.order_final_chains();
+    return replay.lay_out_chains();
   } catch (...) {
     return false;
   }

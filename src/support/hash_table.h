@@ -123,6 +123,7 @@ class hash_table {
   void settle();
   bool settle_compact();
   bool settle_growth();
+  struct growth_replay;  // settle_growth's state and phases
   void settle_in_place();
   // The growth step the current counts call for, or 0 for none.
   int resize_target() const { return resize_target(size_, used_buckets_, total_nodes_); }
