@@ -32,6 +32,14 @@ void operator delete(void* p) noexcept {
   std::free(block);
 }
 
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(n);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
