@@ -1,5 +1,6 @@
 // Array elements by name and key or by element reference, array flags, dictionary text.
 #include "interp/arrays.h"
+#include "interp/list_text.h"
 
 #include "interp/report.h"
 #include "interp/var_payload.h"
@@ -103,15 +104,7 @@ bool subst_element(zorimInterpreter* interp, std::string_view text, int depth, s
 
 void append_dict_word(std::string& out, const char* word) {
   if (!out.empty()) out += ' ';
-  if (!word || !*word) {
-    out += "{}";
-  } else if (std::strpbrk(word, " \t\r\n")) {
-    out += '{';
-    out += word;
-    out += '}';
-  } else {
-    out += word;
-  }
+  zorim::append_list_word(out, word ? word : "", false);
 }
 
 }  // namespace

@@ -172,6 +172,22 @@ namespace detail {
 inline EvalState g_eval_state;
 }
 inline EvalState& eval_state() { return detail::g_eval_state; }
+
+// Bytes held for nested work that no running program accounts for (a child interpreter),
+// counted against the nesting budget while the holder lives.
+class HeldBytes {
+ public:
+  explicit HeldBytes(size_t bytes) : bytes_(bytes) { detail::g_eval_state.running_bytes += bytes; }
+  ~HeldBytes() { detail::g_eval_state.running_bytes -= bytes_; }
+  HeldBytes(const HeldBytes&) = delete;
+  HeldBytes& operator=(const HeldBytes&) = delete;
+
+ private:
+  size_t bytes_;
+};
+// What a child interpreter weighs at least where the allocator does not tell: its command table,
+// variables and their indexes come to about this much.
+inline constexpr size_t kLeastChildWeight = 32u << 10;
 // Back to the start state (tests): nesting counters and the parse cache.
 void reset_eval_state();
 

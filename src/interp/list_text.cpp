@@ -197,17 +197,118 @@ bool runs_as_script(std::string_view w) {
   return w.front() == '#' || w.find_first_of(";[$\r\n") != std::string_view::npos;
 }
 
-// The text of a word starting with '{' is taken as list text already when it is one brace group
-// closed at its last character.
-bool is_one_group(std::string_view w) {
-  return w.size() >= 2 && w.front() == '{' && w.back() == '}' && reads_back_braced(w.substr(1, w.size() - 2));
+}  // namespace
+
+namespace {
+
+// The evaluator reads a double-quoted piece as it stands when no '"', '$' or '[' acts in it and
+// no backslash takes its closing quote: answers where such a run of `w` starting at `i` ends.
+size_t quoted_run_end(std::string_view w, size_t i) {
+  while (i < w.size()) {
+    const char c = w[i];
+    if (c == '"' || c == '$' || c == '[') break;
+    if (c == '\\') {
+      if (i + 1 == w.size()) break;
+      if (w[i + 1] == '"') break;
+      if (kQuotedEscapes.find(w[i + 1]) != std::string_view::npos) ++i;
+    }
+    ++i;
+  }
+  return i;
 }
+
+// The three brace readers (the list splitter counts every brace; the word splitter lets a
+// backslash hide the next character; the tokeniser also lets double quotes shield braces),
+// followed together over a piece that will stand in braces.
+class BraceReaders {
+ public:
+  // False once a reader's group would close before the piece ends.
+  bool step(char c) {
+    for (Reader& r : readers_) {
+      if (r.hidden) {
+        r.hidden = false;
+      } else if (r.backslash_hides && c == '\\') {
+        r.hidden = true;
+      } else if (r.quotes_shield && c == '"') {
+        r.quoted = !r.quoted;
+      } else if (!r.quoted && c == '{') {
+        ++r.depth;
+      } else if (!r.quoted && c == '}' && r.depth-- == 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+  // Whether a closing brace written now closes every reader's group.
+  bool closed() const {
+    for (const Reader& r : readers_)
+      if (r.depth != 0 || r.quoted || r.hidden) return false;
+    return true;
+  }
+
+ private:
+  struct Reader {
+    bool backslash_hides, quotes_shield;
+    size_t depth = 0;
+    bool quoted = false, hidden = false;
+  };
+  Reader readers_[3] = {{false, false}, {true, false}, {true, true}};
+};
+
+// The shortest piece of `w` from `i` that every brace reader reads back in braces, stretched
+// over the characters after it that none of them acts on; `i` when there is none.
+size_t braced_piece_end(std::string_view w, size_t i) {
+  BraceReaders readers;
+  size_t j = i;
+  do {
+    if (!readers.step(w[j++])) return i;
+  } while (j < w.size() && !readers.closed());
+  if (!readers.closed()) return i;
+  while (j < w.size() && std::string_view("{}\"\\").find(w[j]) == std::string_view::npos) ++j;
+  return j;
+}
+
+// A word no single form serves: pieces the list splitter joins back into the word (it reads
+// "a"{b} as ab), each written where it can be so that the evaluator too reads the same word:
+// runs in double quotes, pieces holding '"', '$' or '[' in braces. Answers false when some piece
+// could not be written for the evaluator (an unpaired '"'): the list splitter still reads it.
+bool append_pieces(std::string& out, std::string_view w, bool first) {
+  bool exact = true;
+  // An empty pair of quotes first keeps `eval` from taking a leading brace piece as a script.
+  if (first) out += "\"\"";
+  for (size_t i = 0; i < w.size();) {
+    const size_t run = quoted_run_end(w, i);
+    if (run > i) {
+      out.append(1, '"').append(w.substr(i, run - i)).append(1, '"');
+      i = run;
+      continue;
+    }
+    if (w[i] == '\\' && i + 1 == w.size()) {
+      // The list splitter drops a TAB after a word; the evaluator takes it with the backslash,
+      // which then hides no separator.
+      out += "\\\t";
+      exact = false;
+      break;
+    }
+    size_t end = braced_piece_end(w, i);
+    if (end == i) {
+      end = i + 1;
+      exact = exact && w[i] != '"' && w[i] != '\\';
+    }
+    out.append(1, '{').append(w.substr(i, end - i)).append(1, '}');
+    i = end;
+  }
+  return exact;
+}
+
+// Whether the list splitter and the word splitter read `w` in braces back as `w`.
+bool splitters_read_braced(std::string_view w) { return closes_at_end(w, false, false) && closes_at_end(w, true, false); }
 
 }  // namespace
 
 namespace zorim {
 
-void append_list_word(std::string& out, std::string_view word, bool first) {
+void append_list_word(std::string& out, std::string_view word, bool first, WordReader reader) {
   // Most words hold nothing either reader acts on: one look at each character settles them.
   bool separator = false, active = word.empty() || (first && word.front() == '#');
   for (const char c : word) {
@@ -223,8 +324,21 @@ void append_list_word(std::string& out, std::string_view word, bool first) {
     out += word;
   } else if (reads_back_braced(word) && !(first && runs_as_script(word))) {
     out.append(1, '{').append(word).append(1, '}');
+  } else if (quoted_run_end(word, 0) == word.size()) {
+    out.append(1, '"').append(word).append(1, '"');
   } else {
-    append_double_quoted(out, word);
+    // No single form serves every reader. List text is written for the list splitter (and for
+    // the word splitter too where braces serve it); a script for the evaluator.
+    const size_t mark = out.size();
+    if (append_pieces(out, word, first)) return;
+    out.resize(mark);
+    if (reader == WordReader::Script) {
+      append_double_quoted(out, word);
+    } else if (splitters_read_braced(word) && word != "*") {
+      out.append(1, '{').append(word).append(1, '}');
+    } else {
+      append_pieces(out, word, first);
+    }
   }
 }
 
@@ -542,17 +656,23 @@ extern "C" int zorimSplitQuotedWords(const char* text, char*** out, int16_t coun
 
 extern "C" int zorimSplitBraceGroups(const char* text, char*** out) { return split_groups(text, out, 0, false); }
 
-extern "C" char* zorimJoinList(char** words, int count, int max) {
+namespace zorim {
+
+char* join_list_words(char** words, int count, WordReader reader) {
   if (!words || count <= 0) return nullptr;
-  if (max > 0 && max < count) count = max;
   std::string text;
   for (int i = 0; i < count; ++i) {
-    std::string_view w = words[i] ? words[i] : "";
     if (i) text += ' ';
-    if (is_one_group(w)) text += w;
-    else zorim::append_list_word(text, w, i == 0);
+    append_list_word(text, words[i] ? words[i] : "", i == 0, reader);
   }
   return heap_copy(text);
+}
+
+}  // namespace zorim
+
+extern "C" char* zorimJoinList(char** words, int count, int max) {
+  if (max > 0 && max < count) count = max;
+  return zorim::join_list_words(words, count, zorim::WordReader::List);
 }
 
 extern "C" char* zorimJoinArgsFrom(char** words, int count, int first) {

@@ -40,13 +40,20 @@ namespace zorim {
 // What zorimListElements (empty elements kept) would give, without building the other elements:
 // answers the element count and copies element `index` to `out` ("" when there is none).
 int list_element_at(const char* text, int64_t index, std::string& out, int* quoted_eol);
-// Appends `word` written so that the list splitter and the evaluator read it back as that one
-// word: bare when neither acts on anything in it (a leading '#' counts for the first word of a
-// command), in braces when its braces pair up for both (not for a first word that `eval` would
-// run as a script of its own), else in double quotes with '"', '$', '['
-// and a final backslash escaped (the list splitter, which has no escapes, then reads those back
-// with their backslashes).
-void append_list_word(std::string& out, std::string_view word, bool first);
+// Who reads a word back first where no writing serves every reader: list text is read by the
+// list splitter, a script built from words by the evaluator.
+enum class WordReader { List, Script };
+// Appends `word` written so that the list splitter, the word splitter and the evaluator read it
+// back as that one word: bare when none acts on anything in it (a leading '#' counts for the
+// first word of a command), in braces when its braces pair up for all (not for a first word that
+// `eval` would run as a script of its own), in double quotes when nothing acts inside them, else
+// in pieces ("a{"{$b}: quoted runs, braced pieces) that the list splitter and the evaluator join
+// back. Where no text serves both (an unpaired '"', a final backslash) list text is written for
+// the list splitter (in braces when they pair up for both splitters) and a script for the
+// evaluator (double quotes with '"', '$', '[' and a final backslash escaped).
+void append_list_word(std::string& out, std::string_view word, bool first, WordReader reader = WordReader::List);
+// zorimJoinList with the reader chosen: a heap text or null (no words).
+char* join_list_words(char** words, int count, WordReader reader);
 // Appends `text` escaped as zorimEscapeText escapes it.
 void append_escaped_text(std::string& out, std::string_view text);
 // Element `index` alone ("" when there is none); the walk ends at that element.

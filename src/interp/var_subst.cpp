@@ -99,6 +99,25 @@ bool subst_into(zorimInterpreter* interp, std::string_view text, std::string& ou
   return out.size() > start;
 }
 
+// The value a name leads to. A name holding '{' stands for its first brace group's content,
+// one level deeper each; `in_group`: `text` runs on from inside a group, which ends at the first
+// '}' before any '{' (or at the text's end), so nested groups are read in place, never copied.
+const char* resolve_name(zorimInterpreter* interp, std::string_view text, bool in_group) {
+  const zorim::DepthGuard guard(g_subst_depth, zorim::kMaxSubstDepth);
+  if (!nesting_ok(interp, guard)) return nullptr;
+  const size_t at = in_group ? text.find_first_of("{}") : text.find('{');
+  if (at != std::string_view::npos && text[at] == '{') return resolve_name(interp, text.substr(at + 1), true);
+  if (in_group) text = text.substr(0, at);
+  if (!text.empty() && text.front() == '$') {
+    const char* value = resolve_name(interp, text.substr(1), false);
+    if (!value) return nullptr;
+    std::string name(value);
+    return zorimSetVarRef(interp, name.c_str(), nullptr, 0) == 0 ? interp->result : nullptr;
+  }
+  const std::string name(text);
+  return zorimSetVarRef(interp, name.c_str(), nullptr, 0) == 0 ? interp->result : nullptr;
+}
+
 }  // namespace
 
 extern "C" {
@@ -121,20 +140,7 @@ char* zorimSubstVarToken(zorimInterpreter* interp, const char* token) {
 
 const char* zorimResolveName(zorimInterpreter* interp, const char* text) {
   if (!interp || !text) return nullptr;
-  const zorim::DepthGuard guard(g_subst_depth, zorim::kMaxSubstDepth);
-  if (!nesting_ok(interp, guard)) return nullptr;
-  if (const char* open = std::strchr(text, '{')) {
-    std::string_view view(open);
-    std::string inner(view.substr(1, matching_brace(view, 0) - 1));
-    return zorimResolveName(interp, inner.c_str());
-  }
-  if (*text == '$') {
-    const char* value = zorimResolveName(interp, text + 1);
-    if (!value) return nullptr;
-    std::string name(value);
-    return zorimSetVarRef(interp, name.c_str(), nullptr, 0) == 0 ? interp->result : nullptr;
-  }
-  return zorimSetVarRef(interp, text, nullptr, 0) == 0 ? interp->result : nullptr;
+  return resolve_name(interp, text, false);
 }
 
 }  // extern "C"

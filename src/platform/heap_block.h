@@ -11,6 +11,9 @@ namespace zplat {
 // for); 0 for null.
 size_t heap_block_size(void* block);
 
+// Bytes the allocator has handed out and not yet taken back (0 where it does not tell).
+size_t heap_bytes_in_use();
+
 }  // namespace zplat
 
 #endif

@@ -1,6 +1,10 @@
 // List text: splitters, joiners and escapers, including malformed and very large input.
 #include "interp/list_text.h"
 
+#include "interp/arrays.h"
+#include "interp/var_store.h"
+#include "support/hash_table.h"
+
 #include <gtest/gtest.h>
 
 #include "eval_fixture.h"
@@ -215,7 +219,7 @@ TEST(JoinList, Table) {
   EXPECT_EQ(heap(zorimJoinList(abc, 3, 5)), "a b c");
   char* odd[] = {nullptr, const_cast<char*>("a\nb"), const_cast<char*>("x\ty"), const_cast<char*>("{p q}"),
                  const_cast<char*>("c\rd")};
-  EXPECT_EQ(heap(zorimJoinList(odd, 5, 0)), "{} {a\nb} {x\ty} {p q} {c\rd}");
+  EXPECT_EQ(heap(zorimJoinList(odd, 5, 0)), "{} {a\nb} {x\ty} {{p q}} {c\rd}");
   EXPECT_EQ(zorimJoinList(abc, 0, 0), nullptr);
   EXPECT_EQ(zorimJoinList(nullptr, 3, 0), nullptr);
 }
@@ -237,56 +241,58 @@ TEST(JoinList, ElementsSurviveAJoinAndSplit) {
 }
 
 // Each word joined after a command name must come back as that one word from the list splitter
-// and from the evaluator, and never make the evaluator run anything else. Where no text serves
-// both, the evaluator wins: it then gets the word with backslashes before '"', '$', '[' and a
-// final backslash, which the text-using commands drop (zorimUnescape), and the splitter keeps
-// those backslashes.
+// and, where one text serves both, from the evaluator, and never make the evaluator run anything
+// else. Where no text serves both (an unpaired '"', a final backslash) the list splitter wins
+// and the evaluator still reads one word.
 class JoinedWords : public eval_test::EvalTest {};
 
 TEST_F(JoinedWords, ReadBackAsTheSameWord) {
+  enum Readers { kAll, kNotWords, kList };  // kNotWords: not the word splitter; kList: only the list splitter
   struct Case {
     const char* word;
     const char* text;
-    bool exact;  // both readers give the word itself
+    Readers exact;
   };
   const Case cases[] = {
-      {"plain", "rec plain", true},
-      {"b c", "rec {b c}", true},
-      {"x} ; evil {", R"(rec "x} ; evil {")", true},
-      {"[evil]", "rec {[evil]}", true},
-      {"a;evil", "rec {a;evil}", true},
-      {"a\nevil", "rec {a\nevil}", true},
-      {"$x", "rec {$x}", true},
-      {"$(", "rec {$(}", true},
-      {"a$", "rec a$", true},  // a dollar with no name after it stays text
-      {"$-$$", "rec $-$$", true},
-      {"a}b", "rec a}b", true},
-      {"a]b", "rec a]b", true},
-      {"a\\;b", "rec a\\;b", true},  // a backslash pair the evaluator takes as it stands
-      {"a\\\"b", "rec {a\\\"b}", true},
-      {"a\"b\"c", "rec {a\"b\"c}", true},
-      {"a{b", R"(rec "a{b")", true},
-      {"p q}", R"(rec "p q}")", true},
-      {"{", R"(rec "{")", true},
-      {"}{", R"(rec "}{")", true},
-      {"{a}b", "rec {{a}b}", true},
-      {"{a", R"(rec "{a")", true},
-      {"{*}", "rec {{*}}", true},  // not the expansion marker
-      {"*", "rec *", true},
-      {"#a", "rec #a", true},
-      {"x}\\$y", "rec x}\\$y", true},
-      {"x{\\$y", R"(rec "x{\$y")", true},  // a pair stays a pair inside the quotes
-      {"a b\\", R"(rec "a b\\")", false},
-      {"a\\", R"(rec "a\\")", false},
-      {"a\"b", R"(rec "a\"b")", false},
-      {"x} \"[evil]\" $y {", R"(rec "x} \"\[evil]\" \$y {")", false},
+      {"plain", "rec plain", kAll},
+      {"b c", "rec {b c}", kAll},
+      {"x} ; evil {", R"(rec "x} ; evil {")", kAll},
+      {"[evil]", "rec {[evil]}", kAll},
+      {"a;evil", "rec {a;evil}", kAll},
+      {"a\nevil", "rec {a\nevil}", kAll},
+      {"$x", "rec {$x}", kAll},
+      {"$(", "rec {$(}", kAll},
+      {"a$", "rec a$", kAll},  // a dollar with no name after it stays text
+      {"$-$$", "rec $-$$", kAll},
+      {"a}b", "rec a}b", kAll},
+      {"a]b", "rec a]b", kAll},
+      {"a\\;b", "rec a\\;b", kAll},  // a backslash pair the evaluator takes as it stands
+      {"a\\\"b", "rec {a\\\"b}", kAll},
+      {"a\"b\"c", "rec {a\"b\"c}", kAll},
+      {"a{b", R"(rec "a{b")", kAll},
+      {"p q}", R"(rec "p q}")", kAll},
+      {"{", R"(rec "{")", kAll},
+      {"}{", R"(rec "}{")", kAll},
+      {"{a}b", "rec {{a}b}", kAll},
+      {"{a", R"(rec "{a")", kAll},
+      {"{*}", "rec {{*}}", kAll},  // not the expansion marker
+      {"*", "rec *", kAll},
+      {"#a", "rec #a", kAll},
+      {"x}\\$y", "rec x}\\$y", kAll},
+      {"x{\\$y", R"(rec "x{\$y")", kAll},  // a pair stays a pair inside the quotes
+      {"x} \"[evil]\" $y {", R"(rec "x} "{"[evil]" $y }"{")", kNotWords},  // in pieces
+      {"{$a", R"(rec "{"{$a})", kNotWords},
+      {"a b\\", "rec \"a b\"\\\t", kList},  // the list splitter drops the TAB
+      {"a\\", "rec \"a\"\\\t", kList},
+      {"a\"b", "rec {a\"b}", kList},
+      {"\"{", R"(rec {"}"{")", kList},
   };
   for (const Case& c : cases) {
     char* words[] = {const_cast<char*>("rec"), const_cast<char*>(c.word)};
     const std::string text = heap(zorimJoinList(words, 2, 0));
     EXPECT_EQ(text, c.text) << c.word;
-    if (c.exact) {
-      EXPECT_EQ(list_elements(text.c_str(), 1), (Items{"rec", c.word})) << text;
+    EXPECT_EQ(list_elements(text.c_str(), 1), (Items{"rec", c.word})) << text;
+    if (c.exact == kAll) {
       EXPECT_EQ(split_args(text.c_str()), (Items{"rec", c.word})) << text;
     }
     eval_test::recorded().clear();
@@ -294,17 +300,37 @@ TEST_F(JoinedWords, ReadBackAsTheSameWord) {
     ASSERT_EQ(eval_test::recorded().size(), 1u) << text;
     const std::vector<std::string>& got = eval_test::recorded()[0];
     ASSERT_EQ(got.size(), 2u) << text;
-    if (c.exact) {
+    if (c.exact != kList) {
       EXPECT_EQ(got[1], c.word) << text;
     }
-    std::string read = got[1], meant = c.word;
+  }
+}
+
+// A script built from words is read by the evaluator alone: where no text serves both readers
+// the evaluator gets the word with backslashes before '"', '$', '[' and a final backslash,
+// which the text-using commands drop (zorimUnescape).
+TEST_F(JoinedWords, ScriptsAreWrittenForTheEvaluator) {
+  const char* const cases[][2] = {
+      {"a b\\", R"(rec "a b\\")"},
+      {"a\"b", R"(rec "a\"b")"},
+      {"\"{", R"(rec "\"{")"},
+      {"x} \"[evil]\" $y {", R"(rec "x} "{"[evil]" $y }"{")"},  // one text serves both
+  };
+  for (const auto& c : cases) {
+    std::string text = "rec ";
+    zorim::append_list_word(text, c[0], false, zorim::WordReader::Script);
+    EXPECT_EQ(text, c[1]) << c[0];
+    eval_test::recorded().clear();
+    ASSERT_EQ(eval(text.c_str()), 0) << text;
+    ASSERT_EQ(eval_test::recorded().size(), 1u) << text;
+    std::string read = eval_test::recorded()[0].at(1), meant = c[0];
     EXPECT_STREQ(zorimUnescape(read.data()), zorimUnescape(meant.data())) << text;
   }
 }
 
 TEST_F(JoinedWords, GroupsStandAndACommentIsNotMade) {
   char* group[] = {const_cast<char*>("rec"), const_cast<char*>("{a b}"), const_cast<char*>("{}")};
-  EXPECT_EQ(heap(zorimJoinList(group, 3, 0)), "rec {a b} {}");  // list text already
+  EXPECT_EQ(heap(zorimJoinList(group, 3, 0)), "rec {{a b}} {{}}");  // written again: one element each
   // A first word is not braced where `eval`, which runs a leading brace group's content, would
   // take it for a comment or more commands.
   char* first[] = {const_cast<char*>("#rec"), const_cast<char*>("x"), const_cast<char*>("a;b c"),
@@ -315,6 +341,65 @@ TEST_F(JoinedWords, GroupsStandAndACommentIsNotMade) {
   add("#rec", eval_test::cmd_rec);
   ASSERT_EQ(eval(R"("#rec" x)"), 0);
   EXPECT_EQ(eval_test::recorded(), (std::vector<std::vector<std::string>>{{"#rec", "x"}}));
+}
+
+// Generated elements written by the joiner come back whole from the list splitter, alone and
+// among others; elements a single form serves (no unpaired '"', no final backslash) also from
+// the word splitter. Characters are drawn mostly from those the readers act on.
+Items generated_elements(std::mt19937& rng, size_t count) {
+  static const std::string kChars = "{}\"\\$[]; \t\r\n#*()ab";
+  Items out;
+  for (size_t n = 0; n < count; ++n) {
+    std::string e;
+    for (size_t k = rng() % 7; k > 0; --k) e += kChars[rng() % kChars.size()];
+    out.push_back(e);
+  }
+  return out;
+}
+
+std::string joined(const Items& words) {
+  std::vector<char*> ptrs;
+  for (const auto& w : words) ptrs.push_back(const_cast<char*>(w.c_str()));
+  return heap(zorimJoinList(ptrs.data(), static_cast<int>(ptrs.size()), 0));
+}
+
+Items read_back(const std::string& text) {
+  Items back = list_elements(text.c_str(), 1);
+  for (auto& w : back)
+    if (w == "<null>") w.clear();
+  return back;
+}
+
+TEST(JoinList, GeneratedElementsReadBack) {
+  std::mt19937 rng(36);
+  for (int round = 0; round < 3000; ++round) {
+    const Items words = generated_elements(rng, 1 + rng() % 4);
+    const std::string text = joined(words);
+    ASSERT_EQ(read_back(text), words) << text;
+    for (const std::string& w : words) {
+      const std::string one = joined({w});
+      ASSERT_EQ(read_back(one), Items{w}) << one;
+    }
+  }
+}
+
+// Dictionary text: keys and values written by the dictionary writer read back in pairs.
+class DictText : public eval_test::EvalTest {};
+
+TEST_F(DictText, GeneratedKeysAndValuesReadBack) {
+  std::mt19937 rng(36);
+  ASSERT_EQ(set_var(&interp, "d", "", -1), 0);
+  zorimVar* d = zorimGetVar(&interp, "d", -1);
+  ASSERT_NE(d, nullptr);
+  d->type = ZORIM_VAR_DICTIONARY;
+  d->table = new hash_table(50, 0);
+  for (int round = 0; round < 300; ++round) {
+    const Items pair = generated_elements(rng, 2);
+    d->table->clear();
+    ASSERT_TRUE(d->table->set(pair[0].c_str(), pair[1].c_str(), 1));
+    const std::string text = heap(zorimDictToList(&interp, d));
+    ASSERT_EQ(read_back(text), pair) << text;
+  }
 }
 
 TEST(JoinArgsFrom, Table) {

@@ -4,8 +4,43 @@
 #include "support/hash_table.h"
 #include "interp_fixture.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+
+// Live bytes from operator new, and their peak while counting: what a routine holds at once.
+namespace heap_count {
+size_t live = 0, peak = 0;
+}  // namespace heap_count
+
+void* operator new(size_t n) {
+  auto* block = static_cast<size_t*>(std::malloc(n + sizeof(std::max_align_t)));
+  if (!block) throw std::bad_alloc();
+  *block = n;
+  heap_count::live += n;
+  heap_count::peak = std::max(heap_count::peak, heap_count::live);
+  return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
+}
+
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  auto* block = reinterpret_cast<size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
+  heap_count::live -= *block;
+  std::free(block);
+}
+
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(n);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -273,6 +308,23 @@ TEST_F(InterpTest, DeepNestingFailsCleanly) {
   // A name that names itself through $$ ends at the limit too.
   set_var(&interp, "self", "$self", -1);
   std::free(zorimSubstVarToken(&interp, "$self"));
+}
+
+// Nested groups of a name are read where they stand: what resolving holds at once stays far
+// below the text, however deep the groups (each level held a copy of its inner text).
+TEST_F(InterpTest, NestedNameGroupsAreReadInPlace) {
+  zorim::switches().verbose = 0;
+  set_var(&interp, "x", "5", -1);
+  EXPECT_STREQ(zorimResolveName(&interp, "{a{b{x}c}d}"), "5");
+  EXPECT_STREQ(zorimResolveName(&interp, "{{x}}}{y"), "5");  // the first group counts
+  EXPECT_STREQ(zorimResolveName(&interp, "{x"), "5");         // an unclosed group runs to the end
+  const size_t levels = 1000000;
+  const std::string text = std::string(levels, '{') + "x" + std::string(levels, '}');
+  const size_t before = heap_count::live;
+  heap_count::peak = before;
+  EXPECT_EQ(zorimResolveName(&interp, text.c_str()), nullptr);
+  EXPECT_LT(heap_count::peak - before, 64u << 10);
+  EXPECT_EQ(value("::errorMsg"), "subst: Variable names nested too deeply\r\n");
 }
 
 TEST_F(InterpTest, GlobLookupTakesTheNewestMatch) {

@@ -1,6 +1,7 @@
 // Shared pieces of the container families: table listings, item texts and result variables.
 #include "commands/data/container_text.h"
 
+#include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/var_store.h"
@@ -31,13 +32,7 @@ void append_list_item(std::string& out, const char* text, bool empty_braces) {
     if (empty_braces) out += "{}";
     return;
   }
-  if (std::strpbrk(text, " \t\r\n")) {
-    out += '{';
-    out += text;
-    out += '}';
-    return;
-  }
-  out += text;
+  append_list_word(out, text, false);
 }
 
 void append_dict_word(std::string& out, const char* text) {

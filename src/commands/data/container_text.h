@@ -29,8 +29,8 @@ class TableListing {
   int count_ = 0;
 };
 
-// Appends one item: braced when it holds a blank, TAB, CR or LF; an empty one as "{}" when
-// `empty_braces` (dictionary text), as nothing otherwise (list text).
+// Appends one item so that the list splitter reads it back as that item (append_list_word); an
+// empty one as "{}" when `empty_braces`, as nothing otherwise.
 void append_list_item(std::string& out, const char* text, bool empty_braces);
 // Appends a blank (unless `out` is empty) and the item by the dictionary-text rule.
 void append_dict_word(std::string& out, const char* text);

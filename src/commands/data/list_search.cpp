@@ -2,6 +2,7 @@
 // stable (equal elements keep their list order, descending too) and read each key once.
 #include "commands/data/lists.h"
 
+#include "commands/data/container_text.h"
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
 #include "interp/report.h"
@@ -148,7 +149,7 @@ int32_t search(Words& w) {
       return ZORIM_OK;
     }
     if (!hits.empty()) hits += ' ';
-    if (o.inline_elements) append_element(hits, element, kFormSorted);
+    if (o.inline_elements) append_list_item(hits, element, true);
     else hits += std::to_string(static_cast<int64_t>(p) + start);
   }
   set_result_copy(interp, o.all ? (hits.empty() ? "{}" : hits.c_str()) : "-1");
@@ -246,28 +247,13 @@ char* sort_list_text(const char* text, bool descending, bool nocase, bool intege
     if (*elements[i]) texts.push_back(elements[i]);  // empty elements drop out
   if (texts.empty()) return nullptr;
   sort_texts(texts, sort_kind(nocase, integer, real), descending);
-  // Written as append_element writes kFormSorted (braced when it holds a blank or a line end)
-  // into a block with room for braces around every element, trimmed after.
-  const size_t room = elements.bytes() + 3 * elements.size() + 1;
-  char* out = static_cast<char*>(std::malloc(room));
-  if (!out) return nullptr;
-  char* w = out;
+  std::string out;
+  out.reserve(elements.bytes() + 2 * elements.size());
   for (const char* t : texts) {
-    if (w != out) *w++ = ' ';
-    size_t n = 0;
-    bool braced = false;
-    for (; t[n]; ++n) braced = braced || t[n] == ' ' || t[n] == '\r' || t[n] == '\n';
-    if (braced) *w++ = '{';
-    std::memcpy(w, t, n);
-    w += n;
-    if (braced) *w++ = '}';
+    if (!out.empty()) out += ' ';
+    append_list_item(out, t, true);
   }
-  *w = 0;
-  const auto used = static_cast<size_t>(w - out) + 1;
-  if (used < room) {
-    if (char* trimmed = static_cast<char*>(std::realloc(out, used))) out = trimmed;
-  }
-  return out;
+  return heap_copy(out);
 }
 
 }  // namespace zorim

@@ -3,6 +3,7 @@
 // Lists are plain text: each command splits its list anew and writes new text in one pass.
 #include "commands/data/lists.h"
 
+#include "commands/data/container_text.h"
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
@@ -30,17 +31,6 @@
 
 namespace zorim {
 
-void append_element(std::string& out, std::string_view element, ElementForm form) {
-  if (element.empty()) {
-    if (form.empty_braces) out += "{}";
-    return;
-  }
-  const bool braces = element.find_first_of(form.brace_when) != std::string_view::npos;
-  if (braces) out += '{';
-  out += element;
-  if (braces) out += '}';
-}
-
 namespace {
 
 constexpr const char* kQuotedLineEnd = "%s: List element in quotes followed by \"\\r\\n\" instead of space\r\n";
@@ -49,7 +39,7 @@ constexpr const char* kQuotedLineEnd = "%s: List element in quotes followed by \
 void append_range(std::string& out, const SplitItems& v, int64_t first, int64_t last) {
   for (int64_t i = first; i <= last && i < v.size(); ++i) {
     if (i > first) out += ' ';
-    append_element(out, v[static_cast<int>(i)], kFormE);
+    append_list_item(out, v[static_cast<int>(i)], true);
   }
 }
 
@@ -360,7 +350,7 @@ int32_t zorimCommandLReplace(zorimInterpreter* interp, int32_t argc, char** argv
   std::string added;
   for (int32_t i = 4; i < argc; ++i) {
     if (i > 4) added += ' ';
-    append_element(added, argv[i], kFormE);
+    append_list_item(added, argv[i], true);
   }
   if (!*argv[1]) {
     if (first != 0) return w.fail("%s: List doesn't contain element %li\r\n", argv[0], static_cast<long>(first));
@@ -394,7 +384,7 @@ int32_t zorimCommandLReverse(zorimInterpreter* interp, int32_t argc, char** argv
   v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
   std::string out;
   for (int i = v.size() - 1; i >= 0; --i) {
-    append_element(out, v[i], kFormE);
+    append_list_item(out, v[i], true);
     if (i > 0) out += ' ';
   }
   set_result(interp, out);
@@ -494,7 +484,7 @@ void append_escaped(std::string& out, std::string_view value) {
     out += "{}";
     return;
   }
-  bool braces = false;  // kFormE's characters
+  bool braces = false;  // a blank, TAB or line end
   for (char c : value) braces = braces || c == ' ' || c == '\t' || c == '\r' || c == '\n';
   if (braces) out += '{';
   append_escaped_text(out, value);
@@ -580,7 +570,7 @@ int32_t zorimCommandLMap(zorimInterpreter* interp, int32_t argc, char** argv, vo
       return code;
     }
     if (i > 0) out += ' ';
-    append_element(out, interp->result ? interp->result : "", kFormE);
+    append_list_item(out, interp->result ? interp->result : "", true);
   }
   set_result(interp, v.size() == 0 ? std::string("{}") : out);
   return ZORIM_OK;
@@ -628,12 +618,13 @@ int32_t zorimCommandJoin(zorimInterpreter* interp, int32_t argc, char** argv, vo
   for (int i = 0; i < v.size(); ++i) {
     if (i > 0) out += separator;
     const std::string_view element = v[i];
-    if (element.empty() || element.front() != '{' || element == "{}") {
+    // One level of nesting is flattened: a brace group into the words inside it. Any other
+    // element, one that only starts with a brace included, is written as it stands.
+    if (element == "{}" || !is_one_brace_group(element)) {
       put(element);
       continue;
     }
-    // One level of nesting is flattened: a brace group into the words inside it.
-    const std::string inner(is_one_brace_group(element) ? element.substr(1, element.size() - 2) : element);
+    const std::string inner(element.substr(1, element.size() - 2));
     SplitItems pieces;
     pieces.adopt(zorimSplitArgs(inner.c_str(), pieces.holder(), 0, 0));
     for (int j = 0; j < pieces.size(); ++j) {
@@ -730,7 +721,7 @@ int32_t zorimCommandSplit(zorimInterpreter* interp, int32_t argc, char** argv, v
   std::string out;
   for (int i = 0; i < fields.size(); ++i) {
     if (i > 0) out += ' ';
-    append_element(out, fields[i], kFormE);
+    append_list_item(out, fields[i], true);
   }
   set_result(interp, out);
   return ZORIM_OK;
@@ -784,13 +775,13 @@ int32_t zorimCommandArrayToList(zorimInterpreter* interp, int32_t argc, char** a
   for (int i = 0; i < count; ++i) {
     if (i > 0) out += ' ';
     if (values_only) {
-      append_element(out, value_holder[i], kFormB);
+      append_list_item(out, value_holder[i], false);
       continue;
     }
     out += '{';
-    append_element(out, key_holder[i], kFormB);
+    append_list_item(out, key_holder[i], false);
     out += ' ';
-    append_element(out, value_holder[i], kFormB);
+    append_list_item(out, value_holder[i], false);
     out += '}';
   }
   if (count == 0) out = "{}";

@@ -421,7 +421,7 @@ int32_t zorimCommandStructDereference(zorimInterpreter* interp, int32_t argc, ch
     // Each further word goes in as one word, whatever it holds.
     for (int32_t i = 2; i < argc; ++i) {
       script += ' ';
-      zorim::append_list_word(script, w[i], false);
+      zorim::append_list_word(script, w[i], false, zorim::WordReader::Script);
     }
     return zorimEval(interp, script.c_str(), 0, 0);
   });

@@ -204,7 +204,7 @@ int32_t zorimCommandAfter(zorimInterpreter* interp, int32_t argc, char** argv, v
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   int64_t millis = w.int64_or(1, 0);
-  char* script = zorimJoinList(argv + 2, argc - 2, 0);
+  char* script = zorim::join_list_words(argv + 2, argc - 2, zorim::WordReader::Script);
   if (!script) return w.fail("%s: Out of memory\r\n", w.name());
   std::string text(script);
   std::free(script);

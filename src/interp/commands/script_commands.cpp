@@ -9,6 +9,7 @@
 #include "interp/commands/var_management.h"
 #include "interp/core_hooks.h"
 #include "interp/eval.h"
+#include "interp/eval_internal.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/preprocessor.h"
@@ -18,7 +19,9 @@
 #include "support/files.h"
 #include "support/numtext.h"
 #include "support/strsearch.h"
+#include "platform/heap_block.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -361,9 +364,14 @@ int32_t zorimCommandInterp(zorimInterpreter* interp, int32_t argc, char** argv, 
       _pglobal_interp = kept;
     }
   } release{&child, kept};
+  const size_t heap_before = zplat::heap_bytes_in_use();
   if (zorimInitInterp(&child) != 0) return w.fail(msg::kUnexpectedError, w.name());
   register_same_commands(&child, switches().command_set);
   zorimSetPredefinedVars(&child, 0, nullptr);
+  // A child is as heavy as many nested scripts: its weight counts against the nesting budget
+  // while it lives, so children made within children end as nested scripts do.
+  const size_t heap_after = zplat::heap_bytes_in_use();
+  const HeldBytes weight(std::max(heap_after > heap_before ? heap_after - heap_before : 0, kLeastChildWeight));
   for (int32_t i = 2; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "-var") != 0) continue;
     const char* name = argv[++i];
