@@ -3,6 +3,7 @@
 #include "interp/zorim_plugin.h"
 
 #include <ctype.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -85,7 +86,7 @@ static void lower(char* s) {
 static int parse_operand(Program* p, long line, char* word, Operand* out) {
   static const char* const regs[] = {"ax", "bx", "cx", "dx"};
   char* end;
-  int i, negative = 0;
+  int i, negative = 0, hex = 0;
   uint64_t value = 0;
   word = trim(word);
   for (i = 0; i < 4; ++i) {
@@ -97,14 +98,20 @@ static int parse_operand(Program* p, long line, char* word, Operand* out) {
   }
   end = word;
   if (*end == '-') negative = 1, ++end;
+  errno = 0;
   if (end[0] == '0' && (end[1] == 'x' || end[1] == 'X') && isxdigit((unsigned char)end[2])) {
+    hex = 1;
     value = strtoull(end + 2, &end, 16);
   } else if (isdigit((unsigned char)*end)) {
     value = strtoull(end, &end, 10);
   } else {
     return set_error(p, line, "bad operand", word);
   }
-  if (*end) return set_error(p, line, "bad operand", word);
+  /* A constant that does not fit is refused, never clamped: a decimal one must lie in the
+     signed range, a hexadecimal one is any 64-bit pattern. */
+  if (*end || errno == ERANGE) return set_error(p, line, "bad operand", word);
+  if (!hex && value > (negative ? (uint64_t)INT64_MAX + 1 : (uint64_t)INT64_MAX))
+    return set_error(p, line, "bad operand", word);
   out->reg = -1;
   out->value = (int64_t)(negative ? 0 - value : value);
   return 1;
@@ -304,6 +311,9 @@ ZORIM_EXPORT int32_t zorim_asm(zorimInterpreter* interp, int32_t argc, char** ar
     snprintf(text, sizeof text, "%lld", (long long)regs[0]);
     api.set_result(interp, text, 0);
   } else {
+    /* Plug-ins have no error reporter: the message also goes to standard error, so that a
+       host whose script stops on it (mnemo) still shows why. */
+    fprintf(stderr, "%s\n", program.error);
     api.set_result(interp, program.error, 0);
   }
   release(&program);

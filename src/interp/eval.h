@@ -33,6 +33,11 @@ int32_t zorimCommandSubst(zorimInterpreter* interp, int32_t argc, char** argv, v
 
 #ifdef __cplusplus
 }
+
+namespace zorim {
+// A first word that the evaluator takes as the result, without any call.
+bool is_number_word(const char* word);
+}  // namespace zorim
 #endif
 
 #endif

@@ -55,12 +55,6 @@ class HandlerCall {
   HandlerCall& operator=(const HandlerCall&) = delete;
 };
 
-bool is_number_word(const char* word) {
-  char c = word[0];
-  if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-')) return false;
-  return is_numeric_text(word) != 0;
-}
-
 // The `unknown` command gets the words with its own name in front; code 2 lets the script go on.
 Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
   std::vector<char*> words;
@@ -84,6 +78,12 @@ Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
 }
 
 }  // namespace
+
+bool is_number_word(const char* word) {
+  char c = word[0];
+  if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-')) return false;
+  return is_numeric_text(word) != 0;
+}
 
 int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
   // The entry may move while the handler runs (a handler may register commands): keep copies.

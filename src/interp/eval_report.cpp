@@ -44,10 +44,13 @@ std::string_view token_onwards(const Program& program, uint32_t at) {
 
 }  // namespace
 
+// The quote starts up to 30 characters before the token and takes 30 characters from there, so
+// it may run on past the token.
 void report_parse_error(zorimInterpreter* interp, const Program& program, const Token& token) {
-  std::string_view before = text_before(program, token.start);
+  const size_t from = token.start > kContextBefore ? token.start - kContextBefore : 0;
+  const std::string context(program.view().substr(from, kContextBefore));
   char message[kParseMessageLimit + 1];
-  std::snprintf(message, sizeof message, "eval: Parse error near term:\r\n'%-.30s'...", std::string(before).c_str());
+  std::snprintf(message, sizeof message, "eval: Parse error near term:\r\n'%-.30s'...", context.c_str());
   zorimSetErrorKind(interp, ZORIM_ERRKIND_SYNTAX, message);
 }
 

@@ -315,6 +315,15 @@ class Decomposer {
  private:
   static bool operand_char(char c) { return is_alnum(c) || in(c, ".$:_"); }
 
+  // The comparison and membership words of other dialects: no prefix command stands for them.
+  static bool is_text_operator(std::string_view word) {
+    static constexpr const char* kWords[] = {"eq", "ne", "lt", "gt", "le", "ge", "in", "ni"};
+    if (word.size() != 2) return false;
+    for (const char* w : kWords)
+      if ((word[0] | 0x20) == w[0] && (word[1] | 0x20) == w[1]) return true;
+    return false;
+  }
+
   // Operands and operators in postfix order: every operand that follows an operator is placed
   // before it; `?` waits for its two branches.
   bool to_postfix(std::string_view t, std::vector<PrefixNode>& nodes, std::vector<int32_t>& postfix, int nesting) {
@@ -356,6 +365,8 @@ class Decomposer {
         size_t j = i;
         while (j < t.size() && operand_char(t[j])) ++j;
         std::string name(t.substr(i, j - i));
+        // Left as an operand, a word operator would make its left operand the command word.
+        if ((j == t.size() || t[j] != '(') && is_text_operator(name)) return false;
         if (j < t.size() && t[j] == '(') {
           const int m = match_bracket(t.data() + j, '(', ')');
           if (m <= 0 || j + static_cast<size_t>(m) > t.size()) return false;
@@ -487,6 +498,22 @@ class Decomposer {
 };
 
 }  // namespace
+
+bool prefix_runs_no_value(std::string_view prefix) {
+  size_t i = 0;
+  while (i < prefix.size() && is_blank(prefix[i])) ++i;
+  if (i == prefix.size()) return true;
+  if (prefix[i] == '[') {
+    // One bracketed form runs as the command it holds (its operator, or what the expression
+    // wrote in brackets); followed by more texts, its result would be the command word.
+    const size_t end = group_end(prefix, i, '[', ']');
+    return prefix.find_first_not_of(" \t", end) == std::string_view::npos;
+  }
+  // Otherwise the first text is an operand: only a number may stand there, as the result.
+  size_t end = i;
+  while (end < prefix.size() && !is_blank(prefix[end])) ++end;
+  return is_number_word(std::string(prefix.substr(i, end - i)).c_str());
+}
 
 bool decompose_expression(std::string_view text, std::string& out, kv_list* macros, zorimInterpreter* fold,
                           zorimInterpreter* report) {

@@ -89,6 +89,11 @@ int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue&
 bool decompose_expression(std::string_view text, std::string& out, kv_list* macros, zorimInterpreter* fold,
                           zorimInterpreter* report);
 
+// False when running the prefix form would make an operand its command word (a name, a
+// variable, or the result of a bracketed form followed by more texts): only one bracketed form,
+// or a number as the result, may run.
+bool prefix_runs_no_value(std::string_view prefix);
+
 std::optional<std::string> apply_function(zorimInterpreter* interp, std::string_view name,
                                           std::span<const std::string> args);
 

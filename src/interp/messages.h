@@ -47,6 +47,9 @@ inline constexpr const char* kSubUnexpectedError = "%s %s: Unexpected error\r\n"
 inline constexpr const char* kDecomposeFailed = "%s: Failed to decompose expression '%s'\r\n";        // cmd, text
 inline constexpr const char* kImproperSigns = "%s: Improper combination of + or - in '%s'\r\n";      // cmd, text
 
+// ---- Script files ----
+inline constexpr const char* kPreprocessingFailed = "%s: %s preprocessing file '%s'\r\n";  // cmd, "Error", file
+
 // ---- The evaluator's variable checks: the number quoted in front of a missing-variable report
 // tells which road of the evaluator found it.
 inline constexpr int kCheckIndirectAfterExpand = 14358;  // $$name / ${$x} inside a {*} line

@@ -67,7 +67,14 @@ char* zorimPreprocessPass(char** script, zorimPreprocessReport* report, int16_t 
   const zorim::pp::WalkEnd end = pass.walk();
 
   char* text = nullptr;
-  if (end != zorim::pp::WalkEnd::kNoText) {
+  if (pass.status == -11) {
+    // Nothing of a text whose comment never ends may run.
+    text = static_cast<char*>(std::calloc(1, 1));
+    if (text) {
+      std::free(*script);
+      *script = text;
+    }
+  } else if (end != zorim::pp::WalkEnd::kNoText) {
     text = pass.detach_output();
     if (text) {
       // The expression groups ([calc ...], [expr ...]) are compiled between the first pass and
@@ -115,7 +122,7 @@ int zorimPreprocess(char** script, const char* /*caller*/, int16_t evaluate, int
                                &open_bracket, &close_bracket, &directive, &lines, &error_line, &bad_escape,
                                &status, &error_recorded};
   const char* text = zorimPreprocessPass(script, &report, evaluate);
-  if (status == -12 || status == -13) return status;
+  if (status == -11 || status == -12 || status == -13) return status;
   console_reset_colour();
 
   const bool failed = error_recorded || if_depth != 0 || bad_escape || (quotes & 1) || brace || bracket || paren || !text;

@@ -28,7 +28,8 @@ typedef struct zorimPreprocessReport {
   int32_t* line_count;
   int32_t* error_line;
   int16_t* bad_escape;
-  int32_t* status;          /* 0, -12 (#exit) or -13 (an expression group refused) */
+  int32_t* status;          /* 0, -11 (a comment without its end), -12 (#exit) or -13 (an
+                               expression group refused) */
   int16_t* error_recorded;  /* an error stopped the pass, on whatever line (error_line may be 0) */
 } zorimPreprocessReport;
 
@@ -40,7 +41,8 @@ extern char zorimScriptPath[ZORIM_SCRIPT_PATH_SIZE];
 /* Replaces *script (a heap string) by its preprocessed text. Result: the new length when above
    0; 0 when the text was or became empty; negative on failure: -1 open or nested #if, -2 #endif
    too many, -3 bad escape, -4 odd quotes, -5 braces, -6 brackets, -7 parentheses, -8 the pass
-   gave no text, -9 an error line, -10 no text, -12 #exit, -13 an expression group refused.
+   gave no text, -9 an error line, -10 no text, -11 a comment without its end (the text becomes
+   empty), -12 #exit, -13 an expression group refused.
    caller and reserved are not used. */
 int zorimPreprocess(char** script, const char* caller, int16_t evaluate, int16_t reserved);
 

@@ -123,6 +123,7 @@ class Compiler {
     zorimInterpreter* fold = in_.fold ? in_.fold() : nullptr;
     _pglobal_interp = in_.caller;
     if (!decompose_expression(expression, prefix, in_.macros, fold, in_.caller)) return bad_expression(from_word);
+    if (!prefix_runs_no_value(prefix)) return bad_expression(from_word);
     while (!prefix.empty() && is_blank(prefix.back())) prefix.pop_back();
     if (prefix.size() >= 2 && prefix.front() == '[' && prefix.back() == ']') prefix = prefix.substr(1, prefix.size() - 2);
     out += prefix;

@@ -208,7 +208,7 @@ WalkEnd FirstPass::walk() {
   while (p_ < end_) {
     const char c = *p_;
     if (!in_quotes && c == '/' && at(1) == '*') {
-      skip_comment();
+      if (!skip_comment()) return WalkEnd::kStopped;
       continue;
     }
     if (c == '{' && p_ > begin_ && p_[-1] != '\\' && at(1) == '*' && at(2) == '}') switches().expand_marker = line;
@@ -236,13 +236,22 @@ WalkEnd FirstPass::walk() {
   return WalkEnd::kFinished;
 }
 
-void FirstPass::skip_comment() {
+// False for a comment without its end: it would swallow the rest of the text unseen, so the
+// whole text is refused, naming the line where the comment opened.
+bool FirstPass::skip_comment() {
   std::string_view rest(p_ + 2, static_cast<size_t>(end_ - p_ - 2));
   size_t close = rest.find("*/");
-  const char* stop = close == std::string_view::npos ? end_ : p_ + 2 + close + 2;
+  if (close == std::string_view::npos) {
+    print_message(format_text("Error: Unterminated /* comment started at line %li", line + 1));
+    record_error();
+    status = -11;
+    return false;
+  }
+  const char* stop = p_ + 2 + close + 2;
   for (const char* q = p_; q < stop; ++q)
     if (*q == '\n') ++line;
   p_ = stop;
+  return true;
 }
 
 // A blank run before a line end, or before a "#" that starts no built-in macro, goes. The look-

@@ -56,7 +56,7 @@ class FirstPass {
   long error_line = 0;
   bool error_recorded = false;
   bool bad_escape = false;
-  int status = 0;
+  int status = 0;  // 0, -11 (a comment without its end), -12 (#exit) or -13
 
  private:
   enum class Step { kNext, kStop, kNoText };
@@ -71,7 +71,7 @@ class FirstPass {
   void set_line_macro();
   std::string subst_words(std::string_view text) const;
 
-  void skip_comment();
+  bool skip_comment();
   bool drop_blank_run();
   bool substitute_macro();
   Step conditional_marker();

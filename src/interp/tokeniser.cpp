@@ -98,7 +98,7 @@ static int zorimScanBrace(zorimParser* p) {
   if (end - s >= 2 && s[0] == '*' && s[1] == '}') {
     const char* after = s + 2;
     if (after < end && (*after == ' ' || *after == '\t')) {
-      p->token_start = p->cursor;
+      p->token_start = s;
       p->token_end = after - 1;
       move_to(p, after);
       return 1;
@@ -207,7 +207,7 @@ static int zorimScanVariable(zorimParser* p) {
   const char* q = s;
   while (q < end && *q == '$') ++q;
   if (q < end && (*q == '(' || *q == ')')) {
-    p->token_start = dollar;
+    p->token_start = s;
     p->token_end = q;
     move_to(p, q + 1);
     return 1;
@@ -222,7 +222,7 @@ static int zorimScanVariable(zorimParser* p) {
         else if (*q == '}' && --depth == 0) break;
       }
       if (q >= end) {
-        p->token_start = dollar;
+        p->token_start = s;
         p->token_end = end - 1;
         move_to(p, end);
         return 1;

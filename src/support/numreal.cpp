@@ -90,6 +90,21 @@ double round_places(double x, short n) {
   return negative ? -result : result;
 }
 
+// Half away from zero on the binary product x * 10^n, as the value is stored: 1.005 (just
+// below) gives 1.00. A product too large to hold a fraction leaves x as it is.
+double round_places_product(double x, short n) {
+  if (x == 0 || !std::isfinite(x)) return x;
+  if (n < 0) n = 0;
+  const double scale = std::pow(10.0, n);
+  const double product = x * scale;
+  if (!std::isfinite(product) || std::fabs(product) >= 4503599627370496.0) return x;  // 2^52
+  double whole;
+  const double fraction = std::modf(product, &whole);
+  if (x >= 0 && fraction >= 0.5) whole += 1;
+  else if (x < 0 && fraction <= -0.5) whole -= 1;
+  return whole / scale;
+}
+
 double frac_real(double x) {
   double whole;
   return std::modf(x, &whole);

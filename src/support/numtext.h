@@ -52,6 +52,8 @@ int parse_octal3(const char* text, int* digits_out);
 
 /* ---- Reals ---- */
 double round_places(double x, short n);
+/* Half away from zero on the binary product x * 10^n (1.005 to 2 places gives 1.00). */
+double round_places_product(double x, short n);
 double frac_real(double x);
 double int_part_real(double x);
 int sign_real(double x);

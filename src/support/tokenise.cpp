@@ -151,34 +151,43 @@ int strtok_to_array(const char* text, char*** holder, const char* set) {
   return collect(holder, [&](auto&& emit) { walk_runs(text, members, false, emit); });
 }
 
-int split_csv_line(const char* text, char*** holder, const char* separators, int limit) {
-  (void)separators;  // always comma, CR and LF
+int split_csv_fields(const char* text, char*** holder, int limit, int keep_empty) {
   if (!holder || *holder || !text) return 0;
   return collect(
       holder,
       [&](auto&& emit) {
         int stored = 0;
         bool quoted = false;
+        bool in_record = false;  // a char other than CR and LF since the last line end
         const char* b = text;
-        // Emits the field [b, e) when it holds a kept char; false once the limit is reached.
+        // Emits the field [b, e) when it holds a kept char, or, keeping empty fields, when it
+        // belongs to a record (empty lines and the second char of CR LF make none); false once
+        // the limit is reached.
         auto finish = [&](const char* e) {
-          for (const char* p = b; p < e; ++p) {
-            if (csv_dropped(*p)) continue;
+          bool kept = false;
+          for (const char* p = b; p < e && !kept; ++p) kept = !csv_dropped(*p);
+          if (kept || (keep_empty && in_record)) {
             emit(Field{b, e, false});
             ++stored;
-            break;
           }
           return limit <= 0 || stored < limit;
         };
         for (const char* p = text;; ++p) {
           if (*p == '"') quoted = !quoted;
           bool ends = !*p || (!quoted && (*p == ',' || *p == '\r' || *p == '\n'));
+          if (*p && *p != '\r' && *p != '\n') in_record = true;
           if (!ends) continue;
           if (!finish(p) || !*p) break;
+          if (*p != ',') in_record = false;
           b = p + 1;
         }
       },
       true);
+}
+
+int split_csv_line(const char* text, char*** holder, const char* separators, int limit) {
+  (void)separators;  // always comma, CR and LF
+  return split_csv_fields(text, holder, limit, 0);
 }
 
 int qsort_cmp_str(const void* a, const void* b) { return compare_bytes(item(a), item(b)); }

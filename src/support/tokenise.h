@@ -23,6 +23,9 @@ int strtok_to_array(const char* text, char*** holder, const char* set);
 /* Comma, CR and LF separate; double quotes toggle quoting and are dropped; empty fields vanish;
    limit > 0 stores at most limit fields. The holder must be empty (else 0). separators is unused. */
 int split_csv_line(const char* text, char*** holder, const char* separators, int limit);
+/* split_csv_line, with keep_empty: every comma ends a field, so an empty field is an item ""
+   (empty lines and the LF of CR LF still make none). */
+int split_csv_fields(const char* text, char*** holder, int limit, int keep_empty);
 
 /* order 1 ascending, anything else descending; nocase compares ASCII-folded. Null items are "". */
 void sort_string_array(char** array, int count, short order, short nocase);

@@ -32,6 +32,23 @@ def main():
             f.write("mov ax, 1\n")
         assert "r:'1'" in run(mnemo, d, ["prog"]).stdout.decode()
         assert "Debug mode" in run(mnemo, d, ["prog", "-debug"]).stdout.decode()
+        # A failing `asm` shows its message (the script stops there, mnemo still exits with 0);
+        # a constant beyond 64 bits is a bad operand, never clamped to the limit.
+        for text, message in [
+            ("mvo bx, 3\n", "asm: line 1: unknown instruction 'mvo'"),
+            ("mov ax, 99999999999999999999\n", "asm: line 1: bad operand '99999999999999999999'"),
+            ("mov ax, 9223372036854775808\n", "asm: line 1: bad operand '9223372036854775808'"),
+            ("mov ax, 1\nadd ax, 0x10000000000000000\n", "asm: line 2: bad operand '0x10000000000000000'"),
+        ]:
+            with open(os.path.join(d, "bad.asm"), "w") as f:
+                f.write(text)
+            r = run(mnemo, d, ["bad"])
+            assert r.returncode == 0, r
+            assert r.stderr.decode() == message + "\n", r.stderr
+            assert "* Done *" not in r.stdout.decode(), r.stdout
+        with open(os.path.join(d, "limits.asm"), "w") as f:
+            f.write("mov ax, -9223372036854775808\nmov bx, 0xFFFFFFFFFFFFFFFF\nadd ax, bx\n")
+        assert "r:'9223372036854775807'" in run(mnemo, d, ["limits"]).stdout.decode()
     with tempfile.TemporaryDirectory() as d:
         # A plug-in of the right name without `asm`, and an `asm` program on PATH: the not-found
         # report, never the program.

@@ -68,7 +68,7 @@ TEST_F(EvalTest, LargeTextRunsTheSameStreamedParsedAndCached) {
     EXPECT_EQ(eval_quiet(text.c_str(), &out), 1) << round;
     if (round == 0) first = out;
     EXPECT_EQ(out, first) << round;
-    EXPECT_NE(out.find("'; set n $x\nset before $n; rec '..."), std::string::npos) << out;
+    EXPECT_NE(out.find("' set n $x\nset before $n; rec {'..."), std::string::npos) << out;
     EXPECT_EQ(value("before"), "5999");
     EXPECT_EQ(value("x"), "5999");
     EXPECT_EQ(value("q"), "a;\nb 5600");

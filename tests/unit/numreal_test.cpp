@@ -37,6 +37,26 @@ TEST(Reals, RoundPlacesHalfAwayFromZero) {
   EXPECT_EQ(round_places(HUGE_VAL, 2), HUGE_VAL);
 }
 
+TEST(Reals, RoundPlacesOnTheBinaryProduct) {
+  struct Case {
+    double x;
+    short n;
+    double expected;
+  };
+  const Case cases[] = {
+      {1.005, 2, 1.00},  {0.285, 2, 0.28},   // stored just below: the product's fraction is under .5
+      {-1.005, 2, -1.00}, {2.345, 2, 2.35},  // stored just above
+      {2.5, 0, 3},        {-2.5, 0, -3},      {0.125, 2, 0.13}, {123.456, -3, 123},
+      {1.5, 400, 1.5},    {1e300, 20, 1e300}, {4503599627370497.0, 2, 4503599627370497.0},
+      {0, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " to " << c.n);
+    EXPECT_EQ(round_places_product(c.x, c.n), c.expected);
+  }
+  EXPECT_TRUE(std::isnan(round_places_product(kNaN, 2)));
+}
+
 TEST(Reals, TruncationAndParts) {
   EXPECT_EQ(frac_real(3000000000.25), 0.25);  // beyond 32 bits
   EXPECT_EQ(frac_real(-1.75), -0.75);

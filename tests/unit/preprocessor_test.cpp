@@ -99,6 +99,8 @@ TEST_F(PreprocessorTest, ResultsAndMessages) {
        nullptr},
       {"#echo a /* b\n", -9, "Error: Mismatched /* ... */ comment\r\nPreprocessor error near line 1\r\nUnhandled error near line 0\r\n",
        nullptr},
+      // A comment that never ends refuses the whole text, naming the line where it opened.
+      {"puts a\nset p src/*.c\nputs b\n", -11, "Error: Unterminated /* comment started at line 2\r\n", ""},
       {"#if {error x}\n#endif\n", -1,
        "Error: Error in #if or #exec macro expression 'error x'\r\nPreprocessor error near line 1\r\n"
        "Error: #if(def) without matching #endif, or nested #if(def) near line: 1\r\n"

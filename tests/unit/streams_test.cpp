@@ -117,7 +117,7 @@ TEST_F(StreamsTest, CsvLinesBecomeListText) {
   } cases[] = {
       {"a,b c,\"x,y\"", 0, false, "a {b c} x,y", 3},
       {" b ,c", 0, false, "{ b} c", 2},
-      {"a,,b,\r\n", 0, false, "a b", 2},
+      {"a,,b,\r\n", 0, false, "a {} b {}", 4},  // empty fields keep their columns
       {"a,b,c", 2, false, "a b", 2},
       {"a,b", 0, true, "a\r\n b\r\n", 2},
       {"p{q}r,t\tu,v{w", 0, false, "{p{q}r} {t\tu} v{w", 3},

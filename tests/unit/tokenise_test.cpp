@@ -97,6 +97,11 @@ TEST(Tokenise, CsvLine) {
   EXPECT_EQ(split([](char*** h) { return split_csv_line("a;b", h, ";", 0); }), (Items{"a;b"}));  // separators unused
   EXPECT_EQ(split([](char*** h) { return split_csv_line("\"", h, ",", 0); }), Items{});
   EXPECT_EQ(split([](char*** h) { return split_csv_line("\"\",,\"\"", h, ",", 0); }), Items{});
+  // Keeping empty fields: every comma ends one; empty lines and the LF of CR LF end none.
+  EXPECT_EQ(split([](char*** h) { return split_csv_fields("\"\",,\"\"", h, 0, 1); }), (Items{"", "", ""}));
+  EXPECT_EQ(split([](char*** h) { return split_csv_fields("a,,b,\r\n\r\n,x\n", h, 0, 1); }),
+            (Items{"a", "", "b", "", "", "x"}));
+  EXPECT_EQ(split([](char*** h) { return split_csv_fields("a,,b", h, 2, 1); }), (Items{"a", ""}));
 
   Vec full;
   full.count = split_csv_line("a", &full.items, ",", 0);

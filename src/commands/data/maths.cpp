@@ -89,7 +89,7 @@ int32_t zorimCommandRound(zorimInterpreter* interp, int32_t argc, char** argv, v
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   const int32_t places = std::clamp(w.has(2) ? int32_word(w[2]) : 0, 0, kMaxRoundPlaces);
-  const double rounded = round_places(real_word(w[1]), static_cast<short>(places));
+  const double rounded = round_places_product(real_word(w[1]), static_cast<short>(places));
   set_result_copy(interp, real_text("%.*f", places, rounded));
   return ZORIM_OK;
 }
@@ -150,7 +150,7 @@ int32_t zorimCommandVFract(zorimInterpreter* interp, int32_t argc, char** argv, 
   value.erase(0, value.find_first_not_of("-+") == std::string::npos ? value.size() : value.find_first_not_of("-+"));
   while (!value.empty() && value.back() == '0') value.pop_back();
   const double fraction =
-      round_places(frac_real(std::fabs(real_word(value.c_str()))), static_cast<short>(precision));
+      round_places_product(frac_real(std::fabs(real_word(value.c_str()))), static_cast<short>(precision));
   if (!(fraction > 0 && fraction < 1)) {
     set_result_copy(interp, "");
     return ZORIM_OK;

@@ -8,6 +8,7 @@
 #include "interp/command_kit.h"
 #include "interp/messages.h"
 #include "interp/var_edit.h"
+#include "interp/var_store.h"
 #include "support/console.h"
 
 #include <algorithm>
@@ -207,6 +208,8 @@ int32_t zorimCommandReplaceChar(zorimInterpreter* interp, int32_t argc, char** a
     case EditState::Constant:
       return w.fail(msg::kTypeNotHandled, w.name(), "const", name);
     case EditState::OtherType:
+      // A whole array named without a subscript is an element that cannot be processed.
+      if (zorim::var_target(var.var())->type == ZORIM_VAR_ARRAY) return element_failure(w);
       return w.fail("%s: Variable '%s' is not a string\r\n", w.name(), name);
   }
   const std::string_view chars = w.is(4, "-mask") ? std::string_view(w[2]) : std::string_view(w[2], *w[2] ? 1 : 0);

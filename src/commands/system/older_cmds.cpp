@@ -131,7 +131,8 @@ int32_t zorimCommandCalcOlder(zorimInterpreter* interp, int32_t argc, char** arg
   if (!text) return ZORIM_ERROR;
   const int16_t normalised = aop(&text);
   std::string prefix;
-  bool ok = normalised == 0 && zorim::decompose_expression(text, prefix, nullptr, interp, interp);
+  bool ok = normalised == 0 && zorim::decompose_expression(text, prefix, nullptr, interp, interp) &&
+            zorim::prefix_runs_no_value(prefix);
   std::free(text);
   if (!ok) {
     if (normalised != 2) zorimReportError(interp, "%s: Bad expression\r\n", w.name());

@@ -63,13 +63,13 @@ bool needs_braces(const char* text, size_t n) {
 int csv_line_to_list(const char* line, std::string& out, int limit, bool crlf) {
   if (!line || !*line || !out.empty()) return 0;
   FileLines fields;
-  fields.count = split_csv_line(line, &fields.items, nullptr, limit);
+  fields.count = split_csv_fields(line, &fields.items, limit, 1);  // an empty field keeps its column
   for (int i = 0; i < fields.count; ++i) {
     const char* field = fields[i];
     size_t n = std::strlen(field);
     while (n > 0 && field[n - 1] == ' ') --n;
     if (i > 0) out += ' ';
-    if (needs_braces(field, std::strlen(field))) {
+    if (n == 0 || needs_braces(field, std::strlen(field))) {
       out += '{';
       out.append(field, n);
       out += '}';

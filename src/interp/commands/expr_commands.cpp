@@ -136,13 +136,12 @@ int32_t zorimCommandCalc(zorimInterpreter* interp, int32_t argc, char** argv, vo
   const int16_t code = prepass(text);
   if (code == 1) return w.fail("%s: (Runtime) Improper combination of + or - in '%s'\r\n", argv[0], written.c_str());
   char* prefix = nullptr;
-  if (code != 0 || DecomposeExpression(text.c_str(), &prefix, nullptr) != 0)
-    return w.fail("%s: (Runtime) Failed to decompose expression '%s'\r\n", argv[0], written.c_str());
+  const bool decomposed = code == 0 && DecomposeExpression(text.c_str(), &prefix, nullptr) == 0;
   HeapText keep(prefix);
-  if (prefix && *prefix) {
-    const std::string script(without_outer_brackets(prefix));
-    zorimEval(interp, script.c_str(), 0, 0);
-  }
+  const std::string script(prefix ? without_outer_brackets(prefix) : std::string_view());
+  if (!decomposed || !prefix_runs_no_value(prefix ? prefix : ""))
+    return w.fail("%s: (Runtime) Failed to decompose expression '%s'\r\n", argv[0], written.c_str());
+  if (!script.empty()) zorimEval(interp, script.c_str(), 0, 0);
   return ZORIM_OK;
 }
 

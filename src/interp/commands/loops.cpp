@@ -101,16 +101,18 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
   };
   std::vector<std::unique_ptr<zorim::ElementTexts>> lists;
   std::vector<Pair> pairs;
-  int64_t passes = 0, most_names = 0, most_values = 0;
+  // Each pair needs ceil(values / names) passes of its own; the longest one sets the count, so
+  // no value is lost whatever the order of the pairs.
+  int64_t passes = 0;
   for (int32_t i = 1; i < argc - 1; i += 2) {
     lists.push_back(split_list(argv[i]));
     zorim::ElementTexts* names = lists.back().get();
     lists.push_back(split_list(argv[i + 1]));
     zorim::ElementTexts* values = lists.back().get();
     pairs.push_back(Pair{names, values});
-    most_names = std::max(most_names, static_cast<int64_t>(names->size()));
-    most_values = std::max(most_values, static_cast<int64_t>(values->size()));
-    if (most_names > 0) passes = std::max(passes, (most_values + most_names - 1) / most_names);
+    const auto name_count = static_cast<int64_t>(names->size());
+    const auto value_count = static_cast<int64_t>(values->size());
+    if (name_count > 0) passes = std::max(passes, (value_count + name_count - 1) / name_count);
   }
   Script body(argv[argc - 1]);
   for (int64_t pass = 0; pass < passes; ++pass) {

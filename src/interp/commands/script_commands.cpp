@@ -213,8 +213,15 @@ extern "C" int32_t zorimCommandSource(zorimInterpreter* interp, int32_t argc, ch
   char full[ZORIM_MAX_PATH + 1];
   store_script_path(full_path(file, full) && *full ? full : file);
   char* raw = text.release();
-  if (zorimPreprocess(&raw, "source", 1, 0) > 0) zorimRewriteNumericLiterals(&raw);
+  const int preprocessed = zorimPreprocess(&raw, "source", 1, 0);
   text.reset(raw);
+  // Other refusals leave the text to run; nothing of a file whose comment never ends does.
+  if (preprocessed == -11) return w.fail(msg::kPreprocessingFailed, w.name(), "Error", file);
+  if (preprocessed > 0) {
+    raw = text.release();
+    zorimRewriteNumericLiterals(&raw);
+    text.reset(raw);
+  }
 
   const SavedArguments saved(interp);
   remove_argv(interp);
@@ -275,7 +282,7 @@ extern "C" int32_t zorimCommandLoad(zorimInterpreter* interp, int32_t argc, char
       zorimScriptPath[0] = 0;
       console_reset_colour();
       if (r == -8) return w.fail("%s: %s File '%s' is empty\r\n", w.name(), "Error", argv[1]);
-      return w.fail("%s: %s preprocessing file '%s'\r\n", w.name(), "Error", argv[1]);
+      return w.fail(msg::kPreprocessingFailed, w.name(), "Error", argv[1]);
     }
     if (text) zorimRewriteNumericLiterals(&text);
   }

@@ -1,0 +1,2 @@
+set t [calc $s eq abc]
+puts "compiled: <$t>"

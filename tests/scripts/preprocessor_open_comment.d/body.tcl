@@ -1,0 +1,4 @@
+proc f {} {
+  /* opened inside a body
+}
+puts never

@@ -1,0 +1,3 @@
+puts one
+/* closed
+*/ puts two

@@ -1,0 +1,2 @@
+/* at once
+puts x

@@ -1,0 +1,3 @@
+puts before
+set p src/*.c
+puts hello
