@@ -148,7 +148,9 @@ class WordList {
     if (!s_) s_ = acquire();
     Storage& s = *s_;
     if (s.count == s.words.size()) {
-      s.argv.reserve(s.words.size() + 2);  // the push below cannot fail after the first one
+      // The push below cannot fail after the first one; the room grows by half, not by one, so
+      // that a command of many words is not copied once per word.
+      if (s.argv.capacity() < s.words.size() + 2) s.argv.reserve(s.words.size() + 2 + s.words.size() / 2);
       s.words.push_back(Word{});
       s.argv.push_back(nullptr);
     }

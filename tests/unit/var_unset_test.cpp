@@ -2,7 +2,6 @@
 // struct, constant arrays need -const, links revive their targets plain.
 #include "commands/data/structs.h"
 #include "core_commands_fixture.h"
-#include "growth.h"
 #include "interp/arrays.h"
 #include "interp/addresses.h"
 #include "interp/var_management.h"
@@ -12,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "work_count.h"
 
 namespace {
 
@@ -194,18 +195,18 @@ TEST_F(VarUnsetTest, RecordNamesOfEveryLengthSurviveReuse) {
 // Many variables made, then half unset in creation order and half in reverse: each removal is
 // O(1) however many the frame holds.
 TEST_F(VarUnsetTest, UnsettingManyVariablesIsLinear) {
-  auto timed = [&](size_t n) {
+  auto counted = [&](size_t n) {
     std::vector<std::string> names;
     for (size_t i = 0; i < n; ++i) names.push_back("u" + std::to_string(i));
-    const double start = thread_seconds();
-    for (const auto& name : names) set_var(&interp, name.c_str(), "1", -1);
-    for (size_t i = 0; i < n / 2; ++i) zorimForceUnsetVar(&interp, names[i].c_str());
-    for (size_t i = n; i-- > n / 2;) zorimForceUnsetVar(&interp, names[i].c_str());
-    const double spent = thread_seconds() - start;
+    const auto work = work_count::work_of([&] {
+      for (const auto& name : names) set_var(&interp, name.c_str(), "1", -1);
+      for (size_t i = 0; i < n / 2; ++i) zorimForceUnsetVar(&interp, names[i].c_str());
+      for (size_t i = n; i-- > n / 2;) zorimForceUnsetVar(&interp, names[i].c_str());
+    });
     EXPECT_EQ(value(names[n - 1].c_str()), "<missing>");
-    return spent;
+    return work;
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 5000));
+  EXPECT_TRUE(work_count::grows_linearly(counted, 2000));
 }
 
 }  // namespace
