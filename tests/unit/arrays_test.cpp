@@ -276,7 +276,9 @@ TEST_F(ArrayTest, ElementWritesAndReadsAreLinear) {
     zorimForceUnsetVar(&interp, name.c_str());
     return work;
   };
-  EXPECT_TRUE(work_count::grows_linearly(counted, 2000));
+  // Probe runs vary with the process's hash seed (linear: 13 to 25 times over 40 runs), so the
+  // bound is 64; a walk over the elements per read gives 256.
+  EXPECT_TRUE(work_count::grows_at_most(counted, 2000, 64));
 }
 
 }  // namespace
