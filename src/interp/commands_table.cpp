@@ -3,6 +3,7 @@
 #include "interp/commands_table.h"
 
 #include "interp/core_hooks.h"
+#include "support/work_count.h"
 
 #include <algorithm>
 #include <new>
@@ -74,6 +75,7 @@ bool merge_into_table(zorimInterpreter* interp, const zorimCmd* fresh, size_t m)
     else
       table[--k] = fresh[--j];
   }
+  count_work(n + m - k);
   interp->command_count = static_cast<int32_t>(n + m);
   interp->sorted = 1;
   return true;
@@ -152,10 +154,13 @@ size_t register_commands(zorimInterpreter* interp, const NewCommand* batch, size
     }
   }
   // Sorted by name, and by position among equal names: the first registration of a name wins.
-  std::sort(candidates.begin(), candidates.end(), [batch](size_t x, size_t y) {
+  size_t comparisons = 0;
+  std::sort(candidates.begin(), candidates.end(), [batch, &comparisons](size_t x, size_t y) {
+    ++comparisons;
     int c = compare_command_names(bare_name(batch[x].name), bare_name(batch[y].name));
     return c != 0 ? c < 0 : x < y;
   });
+  count_work(comparisons);
   for (size_t i : candidates) {
     const char* name = bare_name(batch[i].name);
     if (!fresh.empty() && names_equal(fresh.back().name, name)) {

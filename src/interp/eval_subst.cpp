@@ -9,6 +9,7 @@
 #include "interp/report.h"
 #include "interp/value_store.h"
 #include "support/strsearch.h"
+#include "support/work_count.h"
 
 #include <strings.h>
 
@@ -73,6 +74,7 @@ class BracketMatcher {
   static constexpr int kMissesBeforeTable = 8;
 
   void build() {
+    zorim::count_work(length_);
     table_.assign(length_, -1);
     std::vector<size_t> open;
     for (size_t i = 0; i < length_; ++i) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/work_count.h"
+
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -166,6 +168,7 @@ static int32_t paren_limit(zorimParser* p) {
   if (p->paren_limit <= 0) {
     const char* q = text_end(p);
     while (q > p->text && q[-1] != ')') --q;
+    zorim::count_work(static_cast<size_t>(text_end(p) - q));
     p->paren_limit = static_cast<int32_t>(q - p->text) + 1;
   }
   return p->paren_limit - 1;
@@ -186,6 +189,7 @@ static void scan_subscript(zorimParser* p) {
       if (*close == '(') ++depth;
       else if (*close == ')' && --depth == 0) break;
     }
+    zorim::count_work(static_cast<size_t>(close - p->cursor));
     if (close >= end) {
       ++p->unmatched_scans;
       return;

@@ -99,8 +99,11 @@ class VarSlab {
 
   bool grow() {
     try {
-      free_.reserve(slabs_.size() * kPerSlab + kPerSlab);
-      slabs_.reserve(slabs_.size() + 1);
+      // Room grows by half, not by one slab, so that making many variables copies the lists a
+      // few times, not once per slab.
+      const size_t records = slabs_.size() * kPerSlab + kPerSlab;
+      if (free_.capacity() < records) free_.reserve(records + records / 2);
+      if (slabs_.capacity() < slabs_.size() + 1) slabs_.reserve(slabs_.size() + 1 + slabs_.size() / 2);
     } catch (const std::bad_alloc&) {
       return false;
     }

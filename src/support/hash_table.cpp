@@ -14,6 +14,7 @@
 #include "support/heapstr.h"
 #include "support/md5.h"
 #include "support/strsearch.h"
+#include "support/work_count.h"
 
 namespace {
 
@@ -356,6 +357,7 @@ class chain_image {
   void touch(size_t b) {
     if (touched_[b]) return;
     touched_[b] = 1;
+    zorim::count_work(static_cast<size_t>(depth_[b]));
     const int32_t first = start_[b], last = start_[b] + depth_[b] - 1;
     head_[b] = depth_[b] ? first : -1;
     for (int32_t id = first; id <= last; ++id) {
@@ -367,6 +369,7 @@ class chain_image {
   // rebuilt only when an erase asks for it.
   int32_t current(uint32_t number) {
     if (!where_valid_) {
+      zorim::count_work(entry.size());
       where_.assign(node.size(), -1);
       for (size_t i = 0; i < entry.size(); ++i) where_[static_cast<uint32_t>(entry[i])] = static_cast<int32_t>(i);
       where_valid_ = true;
@@ -388,6 +391,7 @@ class chain_image {
 
 void hash_table::settle() {
   if (pending_.empty()) return;
+  zorim::count_work(pending_.size());
   if (!table_ || (!settle_growth() && !settle_compact())) settle_in_place();
   pending_.clear();
 }
@@ -450,6 +454,7 @@ bool hash_table::settle_compact() {
     if (table == table_) std::memset(table, 0, static_cast<size_t>(size_) * sizeof(hash_node*));  // chains emptied
     hash_node** at = nullptr;
     size_t chain = static_cast<size_t>(-1);
+    zorim::count_work(image.entry.size());
     image.walk([&](size_t b, int32_t depth, uint64_t e) {
       hash_node* n = image.node[static_cast<uint32_t>(e)];
       if (b != chain) {
@@ -1020,8 +1025,10 @@ void hash_table::unlink(hash_node* node) {
   const unsigned bucket = node->fold % static_cast<unsigned>(size_);
   hash_node* head = head_at(bucket);
   hash_node* prev = nullptr;
-  for (hash_node* n = head; n; prev = n, n = n->next) {
+  size_t steps = 0;
+  for (hash_node* n = head; n; prev = n, n = n->next, ++steps) {
     if (n != node) continue;
+    zorim::count_work(steps + 1);
     if (n == head) {
       set_head(bucket, n->next);
       if (n->next)

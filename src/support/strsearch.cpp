@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/textscan.h"
+#include "support/work_count.h"
 
 using zorim::text::CharSet;
 using zorim::text::Finder;
@@ -173,12 +174,14 @@ int bracket_balance(const char* text, const char* open_text, const char* close_t
 int match_bracket(const char* text, char open, char close) {
   if (empty(text)) return -3;
   int depth = 0;
-  for (const char* p = text; *p; ++p) {
+  const char* p = text;
+  for (; *p; ++p) {
     if (*p == open) ++depth;
     else if (*p == close) --depth;
-    if (depth <= 0) return static_cast<int>(p - text) + 1;
+    if (depth <= 0) break;
   }
-  return -1;
+  zorim::count_work(static_cast<size_t>(p - text));
+  return *p ? static_cast<int>(p - text) + 1 : -1;
 }
 
 int match_bracket_or_zero(const char* text, char open, char close) {
@@ -219,7 +222,9 @@ int wildcard_match(const char* text, const char* pattern, int nocase) {
   // One backtrack point: the pattern just after the latest "*" and where its run would resume.
   const char* star_p = nullptr;
   const char* star_t = nullptr;
-  while (*t) {
+  size_t steps = 0;
+  bool mismatch = false;
+  for (; *t; ++steps) {
     if (*p == '*') {
       while (*p == '*') ++p;
       star_p = p;
@@ -231,9 +236,12 @@ int wildcard_match(const char* text, const char* pattern, int nocase) {
       p = star_p;
       t = ++star_t;
     } else {
-      return 0;
+      mismatch = true;
+      break;
     }
   }
+  zorim::count_work(steps);
+  if (mismatch) return 0;
   while (*p == '*') ++p;
   return *p == 0;
 }

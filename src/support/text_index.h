@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "support/work_count.h"
+
 namespace text_hashing {
 uint64_t make_seed();
 inline uint64_t seed() {
@@ -112,8 +114,8 @@ class text_index {
     if (!slots_) return {nullptr, 0, tag};
     for (size_t i = tag & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
-      if (!s.tag) return {nullptr, i, tag};
-      if (s.tag == tag && Key::equal(Key::key_of(s.value), key)) return {&s.value, i, tag};
+      if (!s.tag) return {nullptr, i, probed(tag, i)};
+      if (s.tag == tag && Key::equal(Key::key_of(s.value), key)) return {&s.value, i, probed(tag, i)};
     }
   }
   // Adds the entry a probe did not find (no change to the index since). Throws std::bad_alloc
@@ -165,9 +167,13 @@ class text_index {
 
   void erase_slot(size_t i) {
     // Later entries of the same probe run move back, so no slot is left marked as removed.
+    const size_t start = i;
     for (size_t j = i;;) {
       j = (j + 1) & mask_;
-      if (!slots_[j].tag) break;
+      if (!slots_[j].tag) {
+        probed(static_cast<uint32_t>(start), j);
+        break;
+      }
       const size_t home = slots_[j].tag & mask_;
       const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
       if (stays) continue;
@@ -186,6 +192,12 @@ class text_index {
     return &s.value;
   }
 
+  // Counts the slots a probe run from the tag's home to `at` passed; answers the tag.
+  uint32_t probed(uint32_t tag, size_t at) const {
+    zorim::count_work(((at - tag) & mask_) + 1);
+    return tag;
+  }
+
   static uint32_t tag_of(uint64_t h) {
     const auto t = static_cast<uint32_t>(h ^ (h >> 32));
     return t ? t : 1;
@@ -195,9 +207,13 @@ class text_index {
     if (!slots_) return false;
     for (size_t i = tag & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
-      if (!s.tag) return false;
+      if (!s.tag) {
+        probed(tag, i);
+        return false;
+      }
       if (s.tag == tag && Key::equal(Key::key_of(s.value), key)) {
         at = i;
+        probed(tag, i);
         return true;
       }
     }
@@ -211,6 +227,7 @@ class text_index {
   size_t free_slot(uint32_t tag) const {
     size_t i = tag & mask_;
     while (slots_[i].tag) i = (i + 1) & mask_;
+    probed(tag, i);
     return i;
   }
 

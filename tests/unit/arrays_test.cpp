@@ -3,7 +3,7 @@
 #include "interp/var_store.h"
 #include "interp_fixture.h"
 #include "support/hash_table.h"
-#include "growth.h"
+#include "work_count.h"
 
 #include <cstdlib>
 
@@ -258,25 +258,27 @@ TEST_F(ArrayTest, DictionaryTextFollowsBucketOrder) {
 // large the array (a case-blind read finds its one match through the folded index).
 TEST_F(ArrayTest, ElementWritesAndReadsAreLinear) {
   int round = 0;
-  auto timed = [&](size_t n) {
+  auto counted = [&](size_t n) {
     const std::string name = "big" + std::to_string(round++);
-    const double start = thread_seconds();
-    for (size_t i = 0; i < n; ++i) {
-      const std::string key = "Key" + std::to_string(i);
-      zorimArraySet(&interp, name.c_str(), key.c_str(), "v", 0, 0, 0);
-    }
     size_t found = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const std::string key = "key" + std::to_string(i);
-      found += element(name.c_str(), key.c_str(), 1) == "v";
-      found += element(name.c_str(), ("K" + key.substr(1)).c_str()) == "v";
-    }
+    const auto work = work_count::work_of([&] {
+      for (size_t i = 0; i < n; ++i) {
+        const std::string key = "Key" + std::to_string(i);
+        zorimArraySet(&interp, name.c_str(), key.c_str(), "v", 0, 0, 0);
+      }
+      for (size_t i = 0; i < n; ++i) {
+        const std::string key = "key" + std::to_string(i);
+        found += element(name.c_str(), key.c_str(), 1) == "v";
+        found += element(name.c_str(), ("K" + key.substr(1)).c_str()) == "v";
+      }
+    });
     EXPECT_EQ(found, 2 * n);
-    const double spent = thread_seconds() - start;
     zorimForceUnsetVar(&interp, name.c_str());
-    return spent;
+    return work;
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 5000));
+  // Probe runs vary with the process's hash seed (linear: 13 to 25 times over 40 runs), so the
+  // bound is 64; a walk over the elements per read gives 256.
+  EXPECT_TRUE(work_count::grows_at_most(counted, 2000, 64));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "interp/command_line.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,8 +23,8 @@
 #include "platform/terminal_tty.h"
 #include "support/line_editor.h"
 #include "tempdir.h"
-#include "growth.h"
 #include "tmux_session.h"
+#include "work_count.h"
 
 namespace {
 
@@ -138,32 +137,30 @@ TEST(CommandLineHost, HostileInputThenEndOfInput) {
   EXPECT_EQ(out.substr(out.size() - 7), "Zorim> ");
 }
 
-// Processor seconds the host spent on the input: children's time, whatever the machine's load.
-double host_seconds(const std::string& input, const TempDir& dir) {
-  rusage before{}, after{};
-  getrusage(RUSAGE_CHILDREN, &before);
-  int status = 0;
-  run_host("--cli", "option autoexec off\n", input, dir, &status);
-  getrusage(RUSAGE_CHILDREN, &after);
-  auto seconds = [](const rusage& r) {
-    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
-  };
-  return seconds(after) - seconds(before);
-}
-
-// Time per line does not grow with the lines read; a long line reads in linear time.
-TEST(CommandLineHost, LinearInLinesAndLineLength) {
-  TempDir dir;
-  EXPECT_TRUE(grows_at_most_linearly(
+// The work per line does not grow with the lines read; a long line reads in linear work. The
+// loop reads a file as the host reads its standard input.
+TEST_F(CommandLine, LinearInLinesAndLineLength) {
+  zorimRegisterCoreCommands(&interp, 0, ZORIM_COMMANDS_CURRENT);
+  zorim::switches().autoexec = 0;
+  EXPECT_TRUE(work_count::grows_linearly(
       [&](size_t n) {
         std::string text;
         for (size_t i = 0; i < n; ++i) text += "set a " + std::to_string(i) + "\n";
-        return host_seconds(text, dir);
+        int last = 0;
+        const auto work = work_count::work_of([&] { last = loop(text); });
+        EXPECT_EQ(last, static_cast<int>(n) - 1);
+        zplat::term_test_take_bytes();
+        return work;
       },
       1250));
-  EXPECT_TRUE(grows_at_most_linearly(
-      [&](size_t n) { return host_seconds("set s " + std::string(n, 'x') + "\n", dir); }, 1u << 19));
+  EXPECT_TRUE(work_count::grows_linearly(
+      [&](size_t n) {
+        const auto work = work_count::work_of([&] { loop("set s " + std::string(n, 'x') + "\n"); });
+        EXPECT_EQ(value("s").size(), n);
+        zplat::term_test_take_bytes();
+        return work;
+      },
+      1u << 16));
 }
 
 // The editor in a real terminal: Left, Backspace, typing in the middle, recall with Up.
@@ -173,11 +170,7 @@ TEST(CommandLineTerminal, EditAndRecall) {
            std::string(ZORIM_SCRIPT_HOST) + " --cli s.tcl; echo \"rc=$?\" > rc.txt\nstty -g > stty.after\nsleep 30";
   });
   auto wait_for = [&](const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (s.capture().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return tmux_test::wait_until([&] { return s.capture().find(text) != std::string::npos; });
   };
   ASSERT_TRUE(wait_for("Zorim>")) << s.capture();
   auto count = [&](const std::string& text) {
@@ -189,7 +182,8 @@ TEST(CommandLineTerminal, EditAndRecall) {
   s.send_keys("'puts ac' Left b Enter");
   ASSERT_TRUE(wait_for("\nabc\n[0:ok]")) << s.capture();
   s.send_keys("Up Enter");
-  for (int i = 0; i < 100 && count("\nabc\n[0:ok]") < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(tmux_test::wait_until([&] { return count("\nabc\n[0:ok]") >= 2; }))
+      << "the recalled line's second run:\n" << s.capture();
   EXPECT_EQ(count("\nabc\n[0:ok]"), 2u);
   s.send_keys("'puts abxd' Left BSpace Enter");
   ASSERT_TRUE(wait_for("\nabd\n[0:ok]")) << s.capture();
@@ -200,9 +194,9 @@ TEST(CommandLineTerminal, EditAndRecall) {
   s.send_keys("'puts ok' Enter");
   ASSERT_TRUE(wait_for("\nok\n[0:ok]")) << s.capture();
   s.send_keys("C-d");
-  for (int i = 0; i < 100 && s.file("rc.txt").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(tmux_test::wait_until([&] { return !s.file("stty.after").empty(); }))
+      << "the host's end after Ctrl+D (rc.txt, then stty.after):\n" << s.capture();
   EXPECT_EQ(s.file("rc.txt"), "rc=0\n");
-  for (int i = 0; i < 100 && s.file("stty.after").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(s.file("stty.before"), s.file("stty.after"));
 }
 
@@ -212,10 +206,11 @@ TEST(CommandLineTerminal, CtrlCInterrupts) {
     return "cd " + dir + "\nstty -g > stty.before\nprintf 'option autoexec off\\n' > s.tcl\n" +
            std::string(ZORIM_SCRIPT_HOST) + " --cli s.tcl; echo \"rc=$?\" > rc.txt\nstty -g > stty.after\nsleep 30";
   });
-  for (int i = 0; i < 200 && s.capture().find("Zorim>") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(tmux_test::wait_until([&] { return s.capture().find("Zorim>") != std::string::npos; }))
+      << "the prompt \"Zorim>\":\n" << s.capture();
   s.send_keys("abc C-c");
-  for (int i = 0; i < 100 && s.file("stty.after").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(tmux_test::wait_until([&] { return !s.file("stty.after").empty(); }))
+      << "the host's end after Ctrl+C (rc.txt, then stty.after):\n" << s.capture();
   EXPECT_EQ(s.file("rc.txt"), "rc=130\n");
   EXPECT_EQ(s.file("stty.before"), s.file("stty.after"));
 }

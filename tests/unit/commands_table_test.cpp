@@ -3,8 +3,8 @@
 #include "interp/commands_table.h"
 #include "interp/core_hooks.h"
 
-#include "growth.h"
 #include "interp_fixture.h"
+#include "work_count.h"
 
 #include <algorithm>
 #include <map>
@@ -274,17 +274,15 @@ TEST_F(CommandTableTest, LargeBatchRegistersInOnePass) {
   EXPECT_EQ(zorim::register_commands(&interp, batch.data(), batch.size(), nullptr), names.size() - 1);
   EXPECT_TRUE(table_is_sorted(interp));
   EXPECT_NE(zorimGetCommand(&interp, "cmd249999"), nullptr);
-  auto timed = [&](size_t n) {
+  auto counted = [&](size_t n) {
     zorimInterpreter fresh{};
     zorimInitInterp(&fresh);
-    const double seconds = best_seconds([&] {
-      zorimFreeCommands(&fresh);
-      zorim::register_commands(&fresh, batch.data(), n, nullptr);
-    });
+    zorimFreeCommands(&fresh);
+    const auto work = work_count::work_of([&] { zorim::register_commands(&fresh, batch.data(), n, nullptr); });
     zorimFreeInterp(&fresh);
-    return seconds;
+    return work;
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, batch.size() / 8));
+  EXPECT_TRUE(work_count::grows_linearly(counted, batch.size() / 16));
 }
 
 }  // namespace

@@ -45,20 +45,14 @@ class Terminal {
         }) {}
 
   std::string screen(bool escapes = false) const { return session_.capture(escapes); }
-  bool wait_for(const std::string& text, int ms = 10000) const {
-    for (int waited = 0; waited < ms; waited += 20) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+  bool wait_for(const std::string& text) const {
+    return tmux_test::wait_until([&] { return screen().find(text) != std::string::npos; });
   }
-  // The exit code once the script ended, or -1 after `ms`.
-  int code(int ms = 10000) const {
-    for (int waited = 0; waited < ms; waited += 20) {
-      std::string text = session_.file("code");
-      if (!text.empty() && session_.file("stty.after").size() > 0) return std::atoi(text.c_str());
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+  // The exit code once the script ended (its code file and stty.after written), or -1.
+  int code() const {
+    if (tmux_test::wait_until([&] { return !session_.file("stty.after").empty(); }))
+      return std::atoi(session_.file("code").c_str());
+    ADD_FAILURE() << "the script's end (code, then stty.after):\n" << screen();
     return -1;
   }
   void keys(const std::string& keys) const { session_.send_keys(keys); }
@@ -112,7 +106,7 @@ TEST_F(ConsoleTerminal, CtrlCEndsAWaitAndRestoresTheTerminal) {
   ASSERT_TRUE(t.wait_for("ready")) << t.screen();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   t.keys("C-c");
-  EXPECT_EQ(t.code(3000), 130);  // ended by the key, long before the wait would
+  EXPECT_EQ(t.code(), 130);  // ended by the key, long before the wait would
   EXPECT_EQ(t.screen().find("after"), std::string::npos);
   EXPECT_EQ(t.file("stty.before"), t.file("stty.after"));
 }

@@ -4,11 +4,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tempdir.h"
@@ -122,11 +120,7 @@ TEST(DaygapTerminal, HelpBoxClosesWithEscape) {
            " /?\necho $? > code\nstty -g > stty.after\nsleep 30";
   });
   auto wait_for = [&](const std::string& text) {
-    for (int i = 0; i < 250; ++i) {
-      if (s.capture().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
-    return false;
+    return tmux_test::wait_until([&] { return s.capture().find(text) != std::string::npos; });
   };
   ASSERT_TRUE(wait_for("-- End - ESC to Close --")) << s.capture();
   std::string coloured = s.capture(true);
@@ -137,7 +131,8 @@ TEST(DaygapTerminal, HelpBoxClosesWithEscape) {
   EXPECT_NE(before.find("44"), std::string::npos) << before;
   EXPECT_NE(before.find("97"), std::string::npos) << before;
   s.send_keys("Escape");
-  for (int i = 0; i < 250 && s.file("stty.after").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  ASSERT_TRUE(tmux_test::wait_until([&] { return !s.file("stty.after").empty(); }))
+      << "daygap's end after Escape (code, then stty.after):\n" << s.capture();
   EXPECT_EQ(s.file("code"), "0\n");
   EXPECT_EQ(s.file("stty.before"), s.file("stty.after"));
   // What the shell writes next starts at the left edge, not after the cleared end line.
@@ -198,11 +193,7 @@ class Dialogue {
     return text;
   }
   bool wait_at(int row, int column, const std::string& text) const {
-    for (int i = 0; i < 250; ++i) {
-      if (at(row, column, text.size()) == text) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
-    return false;
+    return tmux_test::wait_until([&] { return at(row, column, text.size()) == text; });
   }
   // The row's background is the colour (SGR 40 + c, or 100 + c for the bright variant).
   bool background(int row, int colour) const {
@@ -219,8 +210,8 @@ class Dialogue {
   }
   void keys(const std::string& k) const { s_.send_keys(k); }
   void finished() const {
-    for (int i = 0; i < 250 && s_.file("stty.after").empty(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_TRUE(tmux_test::wait_until([&] { return !s_.file("stty.after").empty(); }))
+        << "daygap's end (code, then stty.after):\n" << s_.capture();
     EXPECT_EQ(s_.file("code"), "0\n");
     EXPECT_EQ(s_.file("stty.before"), s_.file("stty.after"));
   }

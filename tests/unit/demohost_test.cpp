@@ -132,8 +132,8 @@ pid_t start_waiting(const TempDir& dir, int* stdin_writer, const std::string& ou
   }
   close(fds[0]);
   *stdin_writer = fds[1];
-  for (int i = 0; i < 200 && TempDir::read(out).find("waiting") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!tmux_test::wait_until([&] { return TempDir::read(out).find("waiting") != std::string::npos; }))
+    ADD_FAILURE() << "demohost never printed \"waiting\" to " << out;
   return pid;
 }
 
@@ -168,8 +168,8 @@ TEST(Hosts, ConsoleControlBySignals) {
   kill(pid, SIGTERM);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  EXPECT_EQ(waitpid(pid, &status, WNOHANG), pid);
+  EXPECT_TRUE(tmux_test::wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }))
+      << "demohost's end after SIGTERM";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   close(writer);
 }
@@ -188,14 +188,8 @@ TEST(Hosts, KeysAndClipboardInATerminal) {
            " w.tcl\necho $? > code\nstty -g > stty.after\nsleep 30";
   });
   system((s.tmux() + " set-option -s set-clipboard on").c_str());
-  auto wait_for = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 250; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
-    return false;
-  };
-  ASSERT_TRUE(wait_for([&] { return s.capture().find("waiting") != std::string::npos; })) << s.capture();
+  ASSERT_TRUE(tmux_test::wait_until([&] { return s.capture().find("waiting") != std::string::npos; }))
+      << "demohost's \"waiting\":\n" << s.capture();
   s.send_keys("C-c");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(s.file("code").empty()) << "Ctrl+C ended demohost";
@@ -208,7 +202,8 @@ TEST(Hosts, KeysAndClipboardInATerminal) {
   }
   EXPECT_EQ(clip, "hello");
   s.send_keys("'C-\\'");
-  ASSERT_TRUE(wait_for([&] { return !s.file("stty.after").empty(); })) << s.capture();
+  ASSERT_TRUE(tmux_test::wait_until([&] { return !s.file("stty.after").empty(); }))
+      << "demohost's end after Ctrl+\\ (code, then stty.after):\n" << s.capture();
   EXPECT_EQ(s.file("code"), std::to_string(128 + SIGQUIT) + "\n");
   EXPECT_NE(s.capture().find("Ctrl+Break"), std::string::npos) << s.capture();
   EXPECT_EQ(s.file("stty.before"), s.file("stty.after"));

@@ -1,9 +1,10 @@
 // Parsed scripts are reused by text: a body run many times is tokenised once, a reused buffer
 // with new content is tokenised again, and nothing observable changes.
 #include "eval_fixture.h"
-#include "growth.h"
 
 #include <string>
+
+#include "work_count.h"
 
 namespace {
 
@@ -108,16 +109,17 @@ TEST_F(EvalTest, CacheEvictsUnderPressureWhileEntriesRun) {
   EXPECT_EQ(value("after"), "2999");
 }
 
-// Reading a global costs the same however many globals there are.
+// Reading a global costs the same however many globals there are: the same 2,000 reads among
+// 2,000 and among 32,000 globals (spread over many names, so no one probe run decides).
 TEST_F(EvalTest, ManyGlobalsStayFastToRead) {
   size_t made = 0;
-  auto timed = [&](size_t globals) {
+  auto counted = [&](size_t globals) {
     for (; made < globals; ++made) set_var(&interp, ("g" + std::to_string(made)).c_str(), "v", -1);
-    return best_seconds([&] {
-      for (int i = 0; i < 20000; ++i) eval("set y $g0");
+    return work_count::work_of([&] {
+      for (int i = 0; i < 2000; ++i) eval(("set y $g" + std::to_string(i)).c_str());
     });
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 25000));
+  EXPECT_TRUE(work_count::grows_at_most(counted, 2000, 4));
   EXPECT_EQ(value("y"), "v");
 }
 
@@ -134,11 +136,11 @@ TEST_F(EvalTest, UnmatchedSubscriptsStayLinear) {
   std::string script = unmatched(100000);
   std::string out;
   EXPECT_EQ(eval_quiet(script.c_str(), &out), 1);  // the first "$a(" names no element
-  auto timed = [&](size_t n) {
+  auto counted = [&](size_t n) {
     const std::string text = unmatched(n);
-    return best_seconds([&] { eval_quiet(text.c_str(), &out); });
+    return work_count::work_of([&] { eval_quiet(text.c_str(), &out); });
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 25000));
+  EXPECT_TRUE(work_count::grows_linearly(counted, 10000));
   // Subscripts after the unmatched ones read as before.
   script = "set b B; rec";
   for (int i = 0; i < 20; ++i) script += " $b(";

@@ -1,12 +1,12 @@
 // The subst command and its engine, the argument joiner and eval_resolve.
-#include "growth.h"
 #include "eval_fixture.h"
 
 #include "interp/arrays.h"
 #include "time_limit.h"
 
-#include <chrono>
 #include <string>
+
+#include "work_count.h"
 
 namespace {
 
@@ -61,11 +61,11 @@ TEST_F(EvalTest, SubstOfUnmatchedOpenersStaysLinear) {
   std::string out;
   EXPECT_EQ(eval_quiet("subst $t", &out), 0) << out;
   EXPECT_EQ(result(), "111x");
-  auto timed = [&](size_t n) {
+  auto counted = [&](size_t n) {
     set_text(n);
-    return best_seconds([&] { eval_quiet("subst $t", &out); });
+    return work_count::work_of([&] { eval_quiet("subst $t", &out); });
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 25000));
+  EXPECT_TRUE(work_count::grows_linearly(counted, 10000));
 }
 
 // A handler may hand the engine the result itself, which the bracketed scripts replace.

@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "alloc_failure.h"
-#include "growth.h"
 #include "support/heapstr.h"
 #include "support/strsearch.h"
 #include "support/report_output.h"
+#include "work_count.h"
 
 namespace {
 
@@ -598,14 +597,16 @@ TEST(HashTable, HugeDeclaredSizeHoldsOnlyTheBucketsInUse) {
 
 TEST(HashTable, ErasingAlongOneLongChainIsLinear) {
   // One bucket: every key shares a chain; replaying many erases must not walk it for each.
-  auto timed = [](size_t n) {
+  auto counted = [](size_t n) {
     hash_table t(1);
     for (size_t i = 0; i < n; ++i) t.set(std::to_string(i).c_str(), "v", 1);
     EXPECT_EQ(t.max_depth(), static_cast<int>(n));
-    const double start = thread_seconds();
-    for (size_t i = 1; i < n; ++i) t.erase(std::to_string(i).c_str());
+    const auto work = work_count::work_of([&] {
+      for (size_t i = 1; i < n; ++i) t.erase(std::to_string(i).c_str());
+      EXPECT_EQ(t.size(), 1);  // reading the layout replays the erases
+    });
     EXPECT_EQ(keys_of(t), split("0"));
-    return thread_seconds() - start;
+    return work;
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 4000));
+  EXPECT_TRUE(work_count::grows_linearly(counted, 2000));
 }

@@ -8,13 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "eval_fixture.h"
-#include "growth.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "work_count.h"
 
 namespace {
 
@@ -501,11 +502,11 @@ TEST(Performance, MillionElementsSplitAndJoinLinearly) {
     return head;
   };
   EXPECT_EQ(round_trip(list_of(1000000), 1000000), "element9 {elem nt} e");
-  auto timed = [&](size_t n) {
+  auto counted = [&](size_t n) {
     const std::string text = list_of(n);
-    return best_seconds([&] { round_trip(text, static_cast<int>(n)); });
+    return work_count::work_of([&] { round_trip(text, static_cast<int>(n)); });
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 100000));
+  EXPECT_TRUE(work_count::grows_linearly(counted, 20000));
 }
 
 }  // namespace

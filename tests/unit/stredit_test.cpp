@@ -1,8 +1,6 @@
 // In-place editing and replacement in fixed buffers and heap strings.
-#include "growth.h"
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "time_limit.h"
 #include "support/source_marker.h"
 #include "support/strsearch.h"
+#include "work_count.h"
 
 namespace {
 
@@ -194,14 +193,12 @@ TEST(Replace, AllOnHeapStringIsLinear) {
   const std::string big = text_of(100000);  // 1 MB, 100,000 hits
   HeapStr s(big.c_str());
   replaces_all_dynamic(&s.p, "X", "YZ");
-  auto timed = [&](size_t n) {
+  auto counted = [&](size_t n) {
     const std::string text = text_of(n);
-    return best_seconds([&] {
-      HeapStr t(text.c_str());
-      replaces_all_dynamic(&t.p, "X", "YZ");
-    });
+    HeapStr t(text.c_str());
+    return work_count::work_of([&] { replaces_all_dynamic(&t.p, "X", "YZ"); });
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 25000));
+  EXPECT_TRUE(work_count::grows_linearly(counted, 10000));
   EXPECT_EQ(std::strlen(s.p), big.size() + 100000);
   EXPECT_EQ(std::strncmp(s.p, "abcdefgh-YZabc", 14), 0);
 }

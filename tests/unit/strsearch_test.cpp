@@ -1,15 +1,13 @@
 // Search, char classes, counting, brackets, ASCII compares and wildcard matching.
-#include "growth.h"
 #include "support/strsearch.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
-namespace {
+#include "work_count.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 TEST(StrSearch, SubstringPositions) {
   struct Case {
@@ -169,11 +167,11 @@ TEST(Wildcard, PathologicalPatternIsLinear) {
   EXPECT_EQ(wildcard_match(text.c_str(), "*a*a*a*a*a*b", 0), 0);
   text += 'b';
   EXPECT_EQ(wildcard_match(text.c_str(), "*a*a*a*a*a*b", 0), 1);
-  auto timed = [](size_t n) {
+  auto counted = [](size_t n) {
     const std::string as(n, 'a');
-    return best_seconds([&] { wildcard_match(as.c_str(), "*a*a*a*a*a*b", 0); });
+    return work_count::work_of([&] { EXPECT_EQ(wildcard_match(as.c_str(), "*a*a*a*a*a*b", 0), 0); });
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 50000));
+  EXPECT_TRUE(work_count::grows_linearly(counted, 10000));
 }
 
 }  // namespace

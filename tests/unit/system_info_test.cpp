@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "growth.h"
 #include "platform/clipboard_store.h"
 #include "platform/network_info.h"
 #include "platform/os_facts.h"
 #include "platform/terminal_tty.h"
 #include "support/system_info.h"
 #include "tempdir.h"
+#include "work_count.h"
 
 namespace {
 
@@ -156,15 +156,19 @@ TEST_F(Clipboard, TerminalGetsOsc52NeverAPipe) {
 }
 
 TEST_F(Clipboard, LargeTextIsLinear) {
-  auto timed = [](size_t n) {
+  auto counted = [](size_t n) {
     std::string text(n, 'x');
-    double start = thread_seconds();
-    clipboard_set_text(text.c_str(), 0);
-    clipboard_set_text("y", 1);
-    std::free(clipboard_get_text());
-    return thread_seconds() - start;
+    char* back = nullptr;
+    const auto work = work_count::work_of([&] {
+      clipboard_set_text(text.c_str(), 0);
+      clipboard_set_text("y", 1);
+      back = clipboard_get_text();
+    });
+    EXPECT_EQ(back ? std::strlen(back) : 0, n + 1);
+    std::free(back);
+    return work;
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, (10u << 20) / 8));
+  EXPECT_TRUE(work_count::grows_linearly(counted, (10u << 20) / 16));
 }
 
 TEST(Network, ResolverAndRouteFixtures) {
@@ -223,15 +227,16 @@ TEST(Network, ResolverAndRouteFixtures) {
 
 TEST(Network, ResolverReadIsLinear) {
   TempDir dir;
-  auto timed = [&](size_t n) {
+  auto counted = [&](size_t n) {
     std::string text;
     for (size_t i = 0; i < n; ++i) text += "nameserver 10.0.0.1\n";
     std::string path = dir.write("r", text);
-    double start = thread_seconds();
-    auto conf = zplat::read_resolver_conf(path.c_str());
-    return thread_seconds() - start + (conf ? 0.0 : 1.0);
+    std::optional<zplat::ResolverConf> conf;
+    const auto work = work_count::work_of([&] { conf = zplat::read_resolver_conf(path.c_str()); });
+    EXPECT_TRUE(conf && conf->nameservers.size() == n);
+    return work;
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 20000));
+  EXPECT_TRUE(work_count::grows_linearly(counted, 5000));
 }
 
 }  // namespace

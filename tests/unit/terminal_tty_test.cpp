@@ -152,26 +152,22 @@ class Tmux {
   }
   std::string file(const std::string& name) const { return session_.file(name); }
   // Waits (with a deadline) until the helper has reported n lines.
-  std::vector<std::string> wait_lines(size_t n, int seconds = 20) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  std::vector<std::string> wait_lines(size_t n) {
     std::vector<std::string> got;
-    for (;;) {
-      got = lines_of(file("out"));
-      if (got.size() >= n || std::chrono::steady_clock::now() > deadline) return got;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!tmux_test::wait_until([&] { return (got = lines_of(file("out"))).size() >= n; }))
+      ADD_FAILURE() << "the helper reported " << got.size() << " of " << n << " lines:\n" << capture(false);
+    return got;
   }
   // Waits until the helper has opened the console.
-  void wait_ready() { wait_file("out.ready", 20, true); }
-  std::string wait_file(const std::string& name, int seconds = 20, bool exists_is_enough = false) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-      std::string s = file(name);
-      if (!s.empty() || (exists_is_enough && std::ifstream(session_.dir() + "/" + name).good()) ||
-          std::chrono::steady_clock::now() > deadline)
-        return s;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+  void wait_ready() { wait_file("out.ready", true); }
+  std::string wait_file(const std::string& name, bool exists_is_enough = false) {
+    std::string s;
+    if (!tmux_test::wait_until([&] {
+          s = file(name);
+          return !s.empty() || (exists_is_enough && std::ifstream(session_.dir() + "/" + name).good());
+        }))
+      ADD_FAILURE() << "no file " << name << " from the helper:\n" << capture(false);
+    return s;
   }
   std::string capture(bool escapes) { return session_.capture(escapes); }
   std::string cursor() { return run(tmux() + " display -p '#{cursor_x},#{cursor_y}'"); }

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +11,25 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tmux_test {
+
+// What a test waits for from a terminal or a child process (a prompt drawn, a file written, an
+// exit) comes in well under a second even on a loaded two-core machine under the sanitizers: the
+// deadline is only reached when something is wrong, and a wait that succeeds returns at once.
+constexpr int kWaitSeconds = 60;
+
+// Polls done() until it holds (true) or `seconds` passed (false).
+inline bool wait_until(const std::function<bool()>& done, int seconds = kWaitSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 inline std::string run(const std::string& cmd) {
   std::string out;

@@ -1,10 +1,8 @@
 // Tokenisers into string vectors and the string-vector sort.
-#include "growth.h"
 #include "support/tokenise.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -13,6 +11,7 @@
 
 #include "support/heapstr.h"
 #include "time_limit.h"
+#include "work_count.h"
 
 namespace {
 
@@ -135,16 +134,16 @@ TEST(Tokenise, ManyItemsAreLinear) {
   v.count = split_string(text.c_str(), &v.items, " ", 0);
   Vec w;
   w.count = split_at_chars(text.c_str(), &w.items, " ");
-  auto timed = [&](size_t n) {
+  auto counted = [&](size_t n) {
     std::string part;
     for (size_t i = 0; i < n; ++i) part += "abcd ";
-    return best_seconds([&] {
+    return work_count::work_of([&] {
       Vec a, b;
       a.count = split_string(part.c_str(), &a.items, " ", 0);
       b.count = split_at_chars(part.c_str(), &b.items, " ");
     });
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 25000));
+  EXPECT_TRUE(work_count::grows_linearly(counted, 10000));
   EXPECT_EQ(v.count, 200000);
   EXPECT_EQ(w.count, 200000);
 }

@@ -1,12 +1,12 @@
 // Tokeniser: exact token streams, the language's own quoting rules, and hostile input.
-#include "growth.h"
 #include "interp/tokeniser.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
+
+#include "work_count.h"
 
 namespace {
 
@@ -211,12 +211,12 @@ TEST(Tokeniser, LinearOnPathologicalSubscripts) {
   Stream b = tokens(balanced, 10);
   ASSERT_FALSE(b.empty());
   EXPECT_EQ(b[0], "VAR:a(" + balanced.substr(3, balanced.size() - 4) + ")");
-  auto timed = [&](size_t n) {
+  auto counted = [&](size_t n) {
     std::string part;
     for (size_t i = 0; i < n; ++i) part += "$a(";
-    return best_seconds([&] { tokens(part, 1000000); });
+    return work_count::work_of([&] { tokens(part, 2 * n + 2); });
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 50000));
+  EXPECT_TRUE(work_count::grows_linearly(counted, 20000));
 }
 
 }  // namespace

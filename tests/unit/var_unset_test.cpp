@@ -2,7 +2,6 @@
 // struct, constant arrays need -const, links revive their targets plain.
 #include "commands/data/structs.h"
 #include "core_commands_fixture.h"
-#include "growth.h"
 #include "interp/arrays.h"
 #include "interp/addresses.h"
 #include "interp/commands/var_management.h"
@@ -12,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "work_count.h"
 
 namespace {
 
@@ -194,18 +195,27 @@ TEST_F(VarUnsetTest, RecordNamesOfEveryLengthSurviveReuse) {
 // Many variables made, then half unset in creation order and half in reverse: each removal is
 // O(1) however many the frame holds.
 TEST_F(VarUnsetTest, UnsettingManyVariablesIsLinear) {
-  auto timed = [&](size_t n) {
+  // Each size in an interpreter of its own, so both start from an empty frame.
+  auto counted = [&](size_t n) {
     std::vector<std::string> names;
     for (size_t i = 0; i < n; ++i) names.push_back("u" + std::to_string(i));
-    const double start = thread_seconds();
-    for (const auto& name : names) set_var(&interp, name.c_str(), "1", -1);
-    for (size_t i = 0; i < n / 2; ++i) zorimForceUnsetVar(&interp, names[i].c_str());
-    for (size_t i = n; i-- > n / 2;) zorimForceUnsetVar(&interp, names[i].c_str());
-    const double spent = thread_seconds() - start;
-    EXPECT_EQ(value(names[n - 1].c_str()), "<missing>");
-    return spent;
+    zorimInterpreter fresh{};
+    zorimInitInterp(&fresh);
+    const auto work = work_count::work_of([&] {
+      for (const auto& name : names) set_var(&fresh, name.c_str(), "1", -1);
+      for (size_t i = 0; i < n / 2; ++i) zorimForceUnsetVar(&fresh, names[i].c_str());
+      for (size_t i = n; i-- > n / 2;) zorimForceUnsetVar(&fresh, names[i].c_str());
+    });
+    EXPECT_EQ(zorimGetVar(&fresh, names[n - 1].c_str(), -1), nullptr);
+    zorimFreeInterp(&fresh);
+    return work;
   };
-  EXPECT_TRUE(grows_at_most_linearly(timed, 5000));
+  // Released records stay pooled for reuse: one large run first, so that both sizes find the
+  // pool as full, whatever the tests before left in it.
+  counted(32000);
+  // Probe runs vary with the process's hash seed (linear: 13 to 28 times over 40 runs), so the
+  // bound is 64; a walk over the frame per removal gives 256.
+  EXPECT_TRUE(work_count::grows_at_most(counted, 2000, 64));
 }
 
 }  // namespace
