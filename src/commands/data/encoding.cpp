@@ -449,13 +449,10 @@ int32_t zorimCommandBase64(zorimInterpreter* interp, int32_t argc, char** argv, 
 int32_t zorimCommandBinary(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  try {
+  return zorim::guarded(w, {zorim::GuardStyle::kException, "zorimCommandBinary", "binary"}, [&] {
     Binary binary(w);
     return binary.run();
-  } catch (const std::exception&) {
-    zorimReportException("zorimCommandBinary", "binary");
-    return ZORIM_ERROR;
-  }
+  });
 }
 
 // encrypt text key ?-var?

@@ -226,12 +226,7 @@ void register_list_search_commands(CommandBatch& batch) { batch.add(kListSearchC
 extern "C" int32_t zorimCommandLSearch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  try {
-    return zorim::search(w);
-  } catch (const std::exception& e) {
-    zorimReportException("zorimCommandLSearch", e.what());
-    return ZORIM_ERROR;
-  }
+  return zorim::guarded(w, {zorim::GuardStyle::kException, "zorimCommandLSearch"}, [&] { return zorim::search(w); });
 }
 
 namespace zorim {

@@ -473,11 +473,13 @@ int32_t zorimCommandGets(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (at && w.has(at + 1)) limit = std::max(w.int32_or(at + 1, 1), 1);
   std::string line;
   bool got = false;
-  try {
+  const zorim::Guard guard{zorim::GuardStyle::kFail, "%s: Exception. Check file handle\r\n", nullptr, nullptr,
+                           zorim::GuardCatch::kMemory};
+  const int32_t code = zorim::guarded(w, guard, [&] {
     got = file ? zorim::read_stream_line(file, line, limit, false, false) : zorim::read_input_line(line, limit);
-  } catch (const std::bad_alloc&) {
-    return w.fail("%s: Exception. Check file handle\r\n", w.name());
-  }
+    return ZORIM_OK;
+  });
+  if (code != ZORIM_OK) return code;
   if (var && zorimSetVarRef(interp, var, line.c_str(), 1) != 0) return ZORIM_ERROR;
   if (!got) zorim::set_result_copy(interp, "");
   else if (var) zorim::set_result_int(interp, static_cast<int64_t>(line.size()));

@@ -657,7 +657,7 @@ int32_t zorimCommandVarname(zorimInterpreter* interp, int32_t argc, char** argv,
 // let target ?target ...? =|:=|++|--|+=|-= ?words?
 int32_t zorimCommandLet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
-  try {
+  return guarded(w, {GuardStyle::kException, "zorimCommandLet"}, [&]() -> int32_t {
     int32_t op_at = 0;
     for (int32_t i = 2; i < argc && !op_at; ++i) {
       if (is_let_operator(argv[i])) op_at = i;
@@ -678,10 +678,7 @@ int32_t zorimCommandLet(zorimInterpreter* interp, int32_t argc, char** argv, voi
       if (code != ZORIM_OK) return code;
     }
     return ZORIM_OK;
-  } catch (const std::exception& e) {
-    zorimReportException("zorimCommandLet", e.what());
-    return ZORIM_ERROR;
-  }
+  });
 }
 
 // dummy ?word ...? ?-return? ?-list?
