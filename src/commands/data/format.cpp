@@ -550,7 +550,7 @@ class Scanner {
 
 }  // namespace
 
-extern "C" {
+namespace {
 
 // format fmt ?arg ...?
 int32_t zorimCommandFormat(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -582,7 +582,7 @@ int32_t zorimCommandScan(zorimInterpreter* interp, int32_t argc, char** argv, vo
   });
 }
 
-}  // extern "C"
+}  // namespace
 
 namespace zorim {
 

@@ -74,7 +74,7 @@ uint64_t g_last_rndseq = 0;
 
 }  // namespace
 
-extern "C" {
+namespace {
 
 // ceil x
 int32_t zorimCommandCeil(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -363,7 +363,7 @@ int32_t zorimCommandBool(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
-}  // extern "C"
+}  // namespace
 
 namespace zorim {
 

@@ -534,15 +534,15 @@ int32_t zorimCommandCompare(zorimInterpreter* interp, int32_t argc, char** argv,
 }  // namespace
 
 // map ?-nocase? {from to ...} text
-int32_t zorimCommandMap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandMap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return guarded_words(interp, argc, argv, {}, map_words);
 }
 // slice text ?stop ...?
-int32_t zorimCommandSlice(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandSlice(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return guarded_words(interp, argc, argv, {}, slice_words);
 }
 // match ?-nocase? pattern text
-int32_t zorimCommandMatch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandMatch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return guarded_words(interp, argc, argv, {}, match_words);
 }
 

@@ -210,7 +210,7 @@ void undo_struct(zorimVar* var) {
 
 }  // namespace
 
-extern "C" uint64_t zorimStructBlock(zorimInterpreter* interp, const char* name, int64_t size, int count,
+uint64_t zorimStructBlock(zorimInterpreter* interp, const char* name, int64_t size, int count,
                                      const char* const* entries) {
   if (!interp || !name || !*name || size <= 0 || size > INT32_MAX || count < 1 || !entries) return 0;
   struct Entry {
@@ -807,7 +807,7 @@ int32_t zorimCommandStruct(zorimInterpreter* interp, int32_t argc, char** argv, 
     case kSize: return struct_size(w);
     case kElements: return struct_elements(w);
     case kOfaddressb: return forward(w, zorimCommandOfAddressb);
-    case kDump: return forward(w, zorimCommandDump);
+    case kDump: return forward(w, zorim::zorimCommandDump);
     case kSet: return forward(w, w.exactly(3) ? zorimCommandStructItem : zorimCommandStructPut);
     case kSetb:
       if (w.exactly(3)) return w.wrong_count();

@@ -74,7 +74,7 @@ void set_case_result(zorimInterpreter* interp, const char* word, bool upper) {
 
 }  // namespace
 
-extern "C" {
+namespace {
 
 // len text
 int32_t zorimCommandLen(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -266,7 +266,7 @@ int32_t zorimCommandTrunc(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
-}  // extern "C"
+}  // namespace
 
 namespace zorim {
 

@@ -158,7 +158,7 @@ int32_t zorimCommandPutsDemohost(zorimInterpreter* interp, int32_t argc, char** 
 // checkheap ?line? ?-v?
 // As the current `checkheap`, then the heap check with the command's line number.
 int32_t zorimCommandCheckheapOlder(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
-  const int32_t code = zorimCommandCheckheap(interp, argc, argv, privdata);
+  const int32_t code = zorim::zorimCommandCheckheap(interp, argc, argv, privdata);
   Words w(interp, argc, argv);
   checkheap(static_cast<int>(std::clamp<int64_t>(w.int64_or(1, 0), 0, INT32_MAX)));
   return code;

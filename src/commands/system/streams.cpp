@@ -290,8 +290,6 @@ char* PutsWords::output_text() {
 using zorim::Case;
 using zorim::Words;
 
-extern "C" {
-
 // puts ?-nonewline? ?stream? text
 int32_t zorimCommandPuts(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::PutsWords p;
@@ -322,8 +320,6 @@ int32_t zorimCommandPuts(zorimInterpreter* interp, int32_t argc, char** argv, vo
   }
   return ZORIM_OK;
 }
-
-}  // extern "C"
 
 namespace zorim {
 
@@ -363,8 +359,6 @@ int32_t zorimCommandEcho(zorimInterpreter* interp, int32_t argc, char** argv, vo
 }  // namespace
 
 }  // namespace zorim
-
-extern "C" {
 
 // flush ?handle?
 int32_t zorimCommandFlush(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -488,7 +482,7 @@ int32_t zorimCommandGets(zorimInterpreter* interp, int32_t argc, char** argv, vo
 }
 
 // read handle ?-line? ?-tab? ?-bytes n?
-int32_t zorimCommandRead(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandRead(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   zorim::set_result_copy(interp, "");
@@ -556,8 +550,6 @@ int32_t zorimCommandFileSeek(zorimInterpreter* interp, int32_t argc, char** argv
   zorim::set_result_copy(interp, moved ? "1" : "0");
   return ZORIM_OK;
 }
-
-}  // extern "C"
 
 namespace zorim {
 

@@ -266,8 +266,6 @@ int32_t code_of_word(const char* word) {
 
 }  // namespace zorim
 
-extern "C" {
-
 // proc name params body
 int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
@@ -351,8 +349,6 @@ int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, v
   }
   return code;
 }
-
-}  // extern "C"
 
 namespace {
 

@@ -716,8 +716,6 @@ int32_t zorimCommandEmpty(zorimInterpreter* interp, int32_t, char**, void*) {
 
 }  // namespace zorim
 
-extern "C" {
-
 // unset name ?name ...? ?-nocomplain? ?-glob? ?-const? ?-nocase?
 int32_t zorimCommandUnset(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   using namespace zorim;
@@ -775,8 +773,6 @@ int32_t zorimCommandClear(zorimInterpreter* interp, int32_t argc, char** argv, v
   else set_result_int(interp, count);
   return ZORIM_OK;
 }
-
-}  // extern "C"
 
 namespace zorim {
 
