@@ -3,6 +3,7 @@
 #include "interp/command_kit.h"
 
 #include "interp/eval_internal.h"
+#include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"
@@ -382,6 +383,34 @@ char** WordVector::argv() {
   for (std::string& t : texts_) pointers_.push_back(t.data());
   pointers_.push_back(nullptr);
   return pointers_.data();
+}
+
+// ---- The handler guard ----
+
+bool guard_catches(const Guard& guard, GuardCatch kind) {
+  GuardCatch catches = guard.catches;
+  if (catches == GuardCatch::kStyle) {
+    catches = guard.style == GuardStyle::kFail        ? GuardCatch::kMemoryOrLength
+              : guard.style == GuardStyle::kException ? GuardCatch::kAny
+                                                      : GuardCatch::kMemory;
+  }
+  return catches >= kind;
+}
+
+int32_t guard_failed(Words& w, const Guard& guard, const char* what) {
+  switch (guard.style) {
+    case GuardStyle::kFail: w.fail(guard.text ? guard.text : msg::kUnexpectedError, w.name()); break;
+    case GuardStyle::kMemoryKind: zorimSetErrorKind(w.interp(), ZORIM_ERRKIND_MEMORY, w.name()); break;
+    case GuardStyle::kException: zorimReportException(guard.text ? guard.text : w.name(), guard.detail ? guard.detail : what); break;
+    case GuardStyle::kQuiet: break;
+  }
+  if (guard.result) set_result_copy(w.interp(), guard.result);
+  return ZORIM_ERROR;
+}
+
+int32_t guarded_words(zorimInterpreter* interp, int32_t argc, char** argv, const Guard& guard, int32_t (*body)(Words&)) {
+  Words w(interp, argc, argv);
+  return guarded(w, guard, [&] { return body(w); });
 }
 
 std::string member_text(zorimInterpreter* interp, const char* name) {

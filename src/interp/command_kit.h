@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -218,6 +220,67 @@ int32_t call_handler(zorimInterpreter* interp, zorimHandler handler, WordVector 
 // Runs the words as if the script had run them: the command table, the evaluator's dispatch rules
 // (debugging hooks, autoexec, `unknown`) and what code 2 means there.
 int32_t call_command(zorimInterpreter* interp, WordVector words);
+
+// ---- The handler guard ----
+
+// How a guarded handler answers an exception that would leave it, instead of the evaluator's fault.
+enum class GuardStyle : uint8_t {
+  kFail,        // `text` (a format given the command word; "Unexpected error" when null), code 1
+  kMemoryKind,  // the memory error kind for the command word, code 1
+  kException,   // zorimReportException(`text` or the command word, `detail` or the exception's text), code 1
+  kQuiet,       // code 1 and nothing reported
+};
+
+// What a guard catches; anything else goes on to the evaluator.
+enum class GuardCatch : uint8_t {
+  kStyle,          // by the style: kFail memory and too long texts, kException any std::exception, else memory
+  kMemory,         // std::bad_alloc
+  kMemoryOrLength, // std::bad_alloc and std::length_error
+  kAny,            // any std::exception
+  kEverything,     // whatever is thrown
+};
+
+struct Guard {
+  GuardStyle style = GuardStyle::kFail;
+  const char* text = nullptr;
+  const char* detail = nullptr;
+  const char* result = nullptr;  // the result left on failure; untouched when null
+  GuardCatch catches = GuardCatch::kStyle;
+};
+
+// Whether `guard` catches an exception of kind `kind` (one of kMemory .. kEverything).
+bool guard_catches(const Guard& guard, GuardCatch kind);
+// The guard's answer to a caught exception whose text is `what` (null when it has none).
+int32_t guard_failed(Words& w, const Guard& guard, const char* what);
+
+// Runs `body()` (a handler's work, giving its code) under `guard`.
+template <typename Body>
+int32_t guarded(Words& w, const Guard& guard, Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc& e) {
+    return guard_failed(w, guard, e.what());
+  } catch (const std::length_error& e) {
+    if (!guard_catches(guard, GuardCatch::kMemoryOrLength)) throw;
+    return guard_failed(w, guard, e.what());
+  } catch (const std::exception& e) {
+    if (!guard_catches(guard, GuardCatch::kAny)) throw;
+    return guard_failed(w, guard, e.what());
+  } catch (...) {
+    if (!guard_catches(guard, GuardCatch::kEverything)) throw;
+    return guard_failed(w, guard, nullptr);
+  }
+}
+
+// A handler whose work reads its words, run under `guard`.
+int32_t guarded_words(zorimInterpreter* interp, int32_t argc, char** argv, const Guard& guard, int32_t (*body)(Words&));
+
+// A handler run under `guard`, as a command table names it: `guarded_handler<zorimCommandX>`.
+template <zorimHandler handler, Guard guard = Guard{GuardStyle::kException}>
+int32_t guarded_handler(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
+  Words w(interp, argc, argv);
+  return guarded(w, guard, [&] { return handler(interp, argc, argv, privdata); });
+}
 
 // The text of a struct member variable as the member reader (`->`) gives it; "" when it cannot be
 // read or no struct family is there. The result is left as the reader leaves it.

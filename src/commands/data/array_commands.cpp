@@ -549,8 +549,6 @@ int array_set_int(zorimInterpreter* interp, const char* name, const char* list, 
 
 }  // namespace zorim
 
-extern "C" {
-
 int zorimArraySetInt(zorimInterpreter* interp, const char* name, const char* list, int* count, int base,
                      int is_const, int nocase) {
   int local = 0;
@@ -620,7 +618,7 @@ int32_t zorimCommandArray(zorimInterpreter* interp, int32_t argc, char** argv, v
 }
 
 // array_to_string name ?-start n? ?-stop n? ?-stopstr text? ?-join text? ?-nocase?
-int32_t zorimCommandArrayToString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandArrayToString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   int64_t start = 0, stop = 0;
@@ -660,7 +658,7 @@ int32_t zorimCommandArrayToString(zorimInterpreter* interp, int32_t argc, char**
 }
 
 // string_to_array text name ?-chars? ?-asc? ?-stopchar c? ?-start n? ?-append?
-int32_t zorimCommandStringToArray(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandStringToArray(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   bool chars = false, asc = false, append = false;
@@ -719,7 +717,7 @@ int32_t zorimCommandStringToArray(zorimInterpreter* interp, int32_t argc, char**
 }
 
 // is_array name
-int32_t zorimCommandIsArray(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandIsArray(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   zorimVar* var = zorimGetVar(interp, w[1], -1);
@@ -727,8 +725,6 @@ int32_t zorimCommandIsArray(zorimInterpreter* interp, int32_t argc, char** argv,
   set_result_copy(interp, is ? "1" : "0");
   return ZORIM_OK;
 }
-
-}  // extern "C"
 
 namespace zorim {
 

@@ -613,8 +613,6 @@ const zorim::Ensemble& dict_ensemble() {
 
 }  // namespace
 
-extern "C" {
-
 // dict set var key ?key ...? value
 int32_t zorimCommandDictSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -626,8 +624,6 @@ int32_t zorimCommandDict(zorimInterpreter* interp, int32_t argc, char** argv, vo
   interp->result_kind = 0;
   return dict_ensemble().run(interp, argc, argv, 2);
 }
-
-}  // extern "C"
 
 namespace zorim {
 

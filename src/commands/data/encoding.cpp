@@ -375,10 +375,8 @@ bool scrambler_input(Words& w, const char* refused, std::string& text, std::stri
 
 }  // namespace
 
-extern "C" {
-
 // md5 text ?-var?
-int32_t zorimCommandMd5(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandMd5(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   std::string_view bytes = w[1];
@@ -411,7 +409,7 @@ int32_t zorimCommandMd5File(zorimInterpreter* interp, int32_t argc, char** argv,
 }
 
 // base64 text ?-decode? ?-format n?
-int32_t zorimCommandBase64(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandBase64(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   bool decode = false;
@@ -446,20 +444,17 @@ int32_t zorimCommandBase64(zorimInterpreter* interp, int32_t argc, char** argv, 
 }
 
 // binary tohex|fromhex|base64|length|set|update|memcpy|readfile ...
-int32_t zorimCommandBinary(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandBinary(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  try {
+  return zorim::guarded(w, {zorim::GuardStyle::kException, "zorimCommandBinary", "binary"}, [&] {
     Binary binary(w);
     return binary.run();
-  } catch (const std::exception&) {
-    zorimReportException("zorimCommandBinary", "binary");
-    return ZORIM_ERROR;
-  }
+  });
 }
 
 // encrypt text key ?-var?
-int32_t zorimCommandEncrypt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandEncrypt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   std::string text, key;
@@ -475,7 +470,7 @@ int32_t zorimCommandEncrypt(zorimInterpreter* interp, int32_t argc, char** argv,
 }
 
 // decrypt text key ?-var?
-int32_t zorimCommandDecrypt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandDecrypt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   std::string text, key;
@@ -491,7 +486,7 @@ int32_t zorimCommandDecrypt(zorimInterpreter* interp, int32_t argc, char** argv,
 }
 
 // wchar_to_string var
-int32_t zorimCommandWcharToString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandWcharToString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   zorimVar* var = interp->callframe ? zorim::frame_find(interp->callframe, w[1]) : nullptr;
@@ -511,7 +506,7 @@ int32_t zorimCommandWcharToString(zorimInterpreter* interp, int32_t argc, char**
 }
 
 // wchar_length var
-int32_t zorimCommandWcharLength(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandWcharLength(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   zorimVar* var = zorimGetVar(interp, w[1], -1);
@@ -528,7 +523,7 @@ int32_t zorimCommandWcharLength(zorimInterpreter* interp, int32_t argc, char** a
   return ZORIM_OK;
 }
 
-int32_t zorimStringToWchar(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimStringToWchar(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(4)) return w.wrong_count();
   const zorimVar* source = interp->callframe ? zorim::frame_find(interp->callframe, w[2]) : nullptr;
@@ -542,8 +537,6 @@ int32_t zorimStringToWchar(zorimInterpreter* interp, int32_t argc, char** argv, 
     return w.fail(kUnexpectedError, "to_wchar");
   return ZORIM_OK;
 }
-
-}  // extern "C"
 
 namespace zorim {
 

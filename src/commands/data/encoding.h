@@ -3,16 +3,8 @@
 
 #include "interp/zorim.h"
 
-extern "C" {
-
 // `md5_file path`: the file's MD5 text, "0" when it cannot be read; `file md5` runs it.
 int32_t zorimCommandMd5File(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
-// The worker of `string to_wchar source target` (words from "string" on): stores the source's
-// bytes as UTF-16 units in the target; the `string` ensemble attaches it.
-int32_t zorimStringToWchar(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
-}  // extern "C"
 
 namespace zorim {
 

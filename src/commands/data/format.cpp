@@ -296,7 +296,7 @@ class Formatter {
 int32_t format_words(zorimInterpreter* interp, int32_t argc, char** argv, std::string& out) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  try {
+  return zorim::guarded(w, {zorim::GuardStyle::kException, nullptr, "format string", ""}, [&]() -> int32_t {
     std::string held;
     const char* format = escaped_text(argv[1], held).data();  // a terminated text either way
     Formatter formatter(argc, argv);
@@ -307,11 +307,7 @@ int32_t format_words(zorimInterpreter* interp, int32_t argc, char** argv, std::s
     }
     out.swap(formatter.text());
     return ZORIM_OK;
-  } catch (const std::exception&) {
-    zorimReportException(argv[0], "format string");
-    zorim::set_result_copy(interp, "");
-    return ZORIM_ERROR;
-  }
+  });
 }
 
 // ---- scan ----
@@ -554,7 +550,7 @@ class Scanner {
 
 }  // namespace
 
-extern "C" {
+namespace {
 
 // format fmt ?arg ...?
 int32_t zorimCommandFormat(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -580,16 +576,13 @@ int32_t zorimCommandPrintf(zorimInterpreter* interp, int32_t argc, char** argv, 
 int32_t zorimCommandScan(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  try {
+  return zorim::guarded(w, {zorim::GuardStyle::kException, "zorimCommandScan", "scan"}, [&] {
     Scanner scanner(w);
     return scanner.run(argv[1], argv[2]);
-  } catch (const std::exception&) {
-    zorimReportException("zorimCommandScan", "scan");
-    return ZORIM_ERROR;
-  }
+  });
 }
 
-}  // extern "C"
+}  // namespace
 
 namespace zorim {
 

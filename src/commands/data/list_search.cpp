@@ -224,15 +224,10 @@ void register_list_search_commands(CommandBatch& batch) { batch.add(kListSearchC
 }  // namespace zorim
 
 // lsearch ?options? list pattern
-extern "C" int32_t zorimCommandLSearch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandLSearch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  try {
-    return zorim::search(w);
-  } catch (const std::exception& e) {
-    zorimReportException("zorimCommandLSearch", e.what());
-    return ZORIM_ERROR;
-  }
+  return zorim::guarded(w, {zorim::GuardStyle::kException, "zorimCommandLSearch"}, [&] { return zorim::search(w); });
 }
 
 namespace zorim {
@@ -258,7 +253,7 @@ char* sort_list_text(const char* text, bool descending, bool nocase, bool intege
 
 }  // namespace zorim
 
-extern "C" char* zorimSortList(const char* text, short order, short nocase, short integer, short real) {
+char* zorimSortList(const char* text, short order, short nocase, short integer, short real) {
   try {
     return zorim::sort_list_text(text, order == 2, nocase, integer, real);
   } catch (const std::exception&) {

@@ -131,13 +131,10 @@ int32_t zorimCommandList(zorimInterpreter* interp, int32_t argc, char** argv, vo
 int32_t zorimCommandLLength(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  try {
+  return guarded(w, {GuardStyle::kMemoryKind}, [&] {
     set_result_int(interp, zorimListElements(argv[1], nullptr, nullptr, 1, 1));
-  } catch (const std::bad_alloc&) {
-    zorimSetErrorKind(interp, ZORIM_ERRKIND_MEMORY, argv[0]);
-    return ZORIM_ERROR;
-  }
-  return ZORIM_OK;
+    return ZORIM_OK;
+  });
 }
 
 std::string_view without_trailing_space(std::string_view text) {
@@ -149,7 +146,7 @@ std::string_view without_trailing_space(std::string_view text) {
 int32_t zorimCommandLCount(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  try {
+  return guarded(w, {GuardStyle::kMemoryKind}, [&]() -> int32_t {
     std::string text;
     if (w.find("-var", Case::Exact, 2)) {
       zorimVar* var = zorimGetVar(interp, argv[1], -1);
@@ -166,11 +163,8 @@ int32_t zorimCommandLCount(zorimInterpreter* interp, int32_t argc, char** argv, 
       text = without_trailing_space(argv[1]);
     }
     set_result_int(interp, zorimSplitArgs(text.c_str(), nullptr, 1, 0));
-  } catch (const std::bad_alloc&) {
-    zorimSetErrorKind(interp, ZORIM_ERRKIND_MEMORY, argv[0]);
-    return ZORIM_ERROR;
-  }
-  return ZORIM_OK;
+    return ZORIM_OK;
+  });
 }
 
 // is_list text
@@ -285,13 +279,10 @@ int32_t zorimCommandLIndex(zorimInterpreter* interp, int32_t argc, char** argv, 
     set_result_copy(interp, argv[1]);
     return ZORIM_OK;
   }
-  try {
+  return guarded(w, {GuardStyle::kException, "lindex"}, [&] {
     if (starts_with_end(argv[2], Case::Any)) return lindex_end(w, argv[1], argv[2]);
     return lindex_walk(w);
-  } catch (const std::exception& e) {
-    zorimReportException("lindex", e.what());
-    return ZORIM_ERROR;
-  }
+  });
 }
 
 // ---- lrange, lreplace, lreverse ----
@@ -474,9 +465,6 @@ int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, vo
 
 // ---- lappend, lassign ----
 
-template <zorimHandler handler>
-int32_t guarded(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
 // A value as lappend writes it: escaped, "{}" when empty, in braces when it holds white space.
 void append_escaped(std::string& out, std::string_view value) {
   // Escaping adds no white space: whether braces are needed shows on the value itself.
@@ -520,7 +508,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   if (!in_place) return write_target(interp, name, target.value + added);
   result_field(interp);  // replaced below in any case: a text lent now stays with its variable
   if (!append_to_value(var, added)) throw std::bad_alloc();
-  lend_result(interp, var, guarded<zorimCommandLAppend>);
+  lend_result(interp, var, guarded_handler<zorimCommandLAppend>);
   return ZORIM_OK;
 }
 
@@ -793,18 +781,6 @@ int32_t zorimCommandArrayToList(zorimInterpreter* interp, int32_t argc, char** a
   return ZORIM_OK;
 }
 
-// Memory that runs out fails the one command (variables are only written at the end), not the
-// whole script as an exception reaching the evaluator would.
-template <zorimHandler handler>
-int32_t guarded(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
-  try {
-    return handler(interp, argc, argv, privdata);
-  } catch (const std::exception& e) {
-    zorimReportException(argv[0], e.what());
-    return ZORIM_ERROR;
-  }
-}
-
 const CommandEntry kListCommands[] = {
     {"list", zorimCommandList},
     {"args", zorimCommandList},
@@ -812,24 +788,24 @@ const CommandEntry kListCommands[] = {
     {"lcount", zorimCommandLCount},
     {"is_list", zorimCommandIsList},
     {"lindex", zorimCommandLIndex},
-    {"lrange", guarded<zorimCommandLRange>},
-    {"lreplace", guarded<zorimCommandLReplace>},
-    {"lreverse", guarded<zorimCommandLReverse>},
-    {"lset", guarded<zorimCommandLSet>},
-    {"lappend", guarded<zorimCommandLAppend>},
-    {"lassign", guarded<zorimCommandLAssign>},
-    {"lmap", guarded<zorimCommandLMap>},
-    {"lrand", guarded<zorimCommandLRand>},
-    {"join", guarded<zorimCommandJoin>},
-    {"split", guarded<zorimCommandSplit>},
-    {"list_to_array", guarded<zorimCommandListToArray>},
-    {"array_to_list", guarded<zorimCommandArrayToList>},
+    {"lrange", guarded_handler<zorimCommandLRange>},
+    {"lreplace", guarded_handler<zorimCommandLReplace>},
+    {"lreverse", guarded_handler<zorimCommandLReverse>},
+    {"lset", guarded_handler<zorimCommandLSet>},
+    {"lappend", guarded_handler<zorimCommandLAppend>},
+    {"lassign", guarded_handler<zorimCommandLAssign>},
+    {"lmap", guarded_handler<zorimCommandLMap>},
+    {"lrand", guarded_handler<zorimCommandLRand>},
+    {"join", guarded_handler<zorimCommandJoin>},
+    {"split", guarded_handler<zorimCommandSplit>},
+    {"list_to_array", guarded_handler<zorimCommandListToArray>},
+    {"array_to_list", guarded_handler<zorimCommandArrayToList>},
 };
 
 }  // namespace
 
 void register_list_commands(CommandBatch& batch) {
-  keep_loan_across(guarded<zorimCommandLAppend>);  // it lends its variable's text as its result
+  keep_loan_across(guarded_handler<zorimCommandLAppend>);  // it lends its variable's text as its result
   batch.add(kListCommands);
 }
 

@@ -7,16 +7,12 @@
 #include <string>
 #include <string_view>
 
-extern "C" {
-
 int32_t zorimCommandLSearch(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 
 // The elements of list text sorted (order 1 ascending, 2 descending; integer before real before
 // nocase), empty elements dropped. A heap text the caller frees, or null for null, empty or no
 // elements.
 char* zorimSortList(const char* text, short order, short nocase, short integer, short real);
-
-}  // extern "C"
 
 namespace zorim {
 

@@ -74,7 +74,7 @@ uint64_t g_last_rndseq = 0;
 
 }  // namespace
 
-extern "C" {
+namespace {
 
 // ceil x
 int32_t zorimCommandCeil(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -98,7 +98,7 @@ int32_t zorimCommandRound(zorimInterpreter* interp, int32_t argc, char** argv, v
 int32_t zorimCommandFPart(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  try {
+  return zorim::guarded(w, {zorim::GuardStyle::kException, "zorimCommandFPart", "fpart"}, [&] {
     const int32_t precision = std::clamp(w.has(2) ? int32_word(w[2]) : 10, 1, 10);
     const std::string text = real_text("%-.*f", precision, frac_real(real_word(w[1])));
     size_t at = text.find_first_not_of('-');
@@ -106,10 +106,7 @@ int32_t zorimCommandFPart(zorimInterpreter* interp, int32_t argc, char** argv, v
     at = text.find_first_not_of('.', at == std::string::npos ? text.size() : at);
     set_result_copy(interp, at == std::string::npos ? std::string_view() : std::string_view(text).substr(at));
     return ZORIM_OK;
-  } catch (const std::exception&) {
-    zorimReportException("zorimCommandFPart", "fpart");
-    return ZORIM_ERROR;
-  }
+  });
 }
 
 // fraction integral x
@@ -278,7 +275,7 @@ int32_t zorimCommandMean(zorimInterpreter* interp, int32_t argc, char** argv, vo
 int32_t zorimCommandMedian(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  try {
+  return zorim::guarded(w, {zorim::GuardStyle::kQuiet, nullptr, nullptr, "0"}, [&] {
     std::vector<double> values;
     values.reserve(static_cast<size_t>(argc - 1));
     for (int32_t i = 1; i < argc; ++i) values.push_back(real_word(w[i]));
@@ -286,10 +283,7 @@ int32_t zorimCommandMedian(zorimInterpreter* interp, int32_t argc, char** argv, 
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle), values.end());
     set_result_copy(interp, real_text("%15.15f", values[middle]));
     return ZORIM_OK;
-  } catch (const std::bad_alloc&) {
-    set_result_copy(interp, "0");
-    return ZORIM_ERROR;
-  }
+  });
 }
 
 // mode v ?v ...?
@@ -369,7 +363,7 @@ int32_t zorimCommandBool(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
-}  // extern "C"
+}  // namespace
 
 namespace zorim {
 

@@ -94,7 +94,7 @@ bool valid_base(int32_t base) { return base >= 2 && base <= 16; }
 
 }  // namespace
 
-extern "C" {
+namespace {
 
 // inttohex n ?-noprefix? ?-full?
 int32_t zorimCommandIntToHex(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -349,7 +349,7 @@ int32_t zorimCommandCast(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
-}  // extern "C"
+}  // namespace
 
 namespace zorim {
 

@@ -45,10 +45,8 @@ bool table_empty(const zorimVar* var) { return !var->table || var->table->count(
 
 }  // namespace
 
-extern "C" {
-
 // is_mod a b ?script?
-int32_t zorimCommandIsMod(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandIsMod(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const int64_t a = dec_to_int64(w[1], nullptr);
@@ -66,7 +64,7 @@ int32_t zorimCommandIsMod(zorimInterpreter* interp, int32_t argc, char** argv, v
 }
 
 // is_empty name
-int32_t zorimCommandIsEmpty(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandIsEmpty(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   const char* name = w[1];
@@ -112,7 +110,7 @@ int32_t zorimCommandIsSet(zorimInterpreter* interp, int32_t argc, char** argv, v
 }
 
 // is_const name
-int32_t zorimCommandIsConst(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandIsConst(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   zorimVar* var = w.has(1) ? zorimGetVar(interp, w[1], -1) : nullptr;
   set_truth(interp, var && var->is_constant);
@@ -120,7 +118,7 @@ int32_t zorimCommandIsConst(zorimInterpreter* interp, int32_t argc, char** argv,
 }
 
 // is_null text
-int32_t zorimCommandIsNull(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandIsNull(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   set_truth(interp, !*w[1]);
@@ -128,7 +126,7 @@ int32_t zorimCommandIsNull(zorimInterpreter* interp, int32_t argc, char** argv, 
 }
 
 // is_numeric text
-int32_t zorimCommandIsNumeric(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandIsNumeric(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   const std::string_view text(w[1]);
@@ -139,7 +137,7 @@ int32_t zorimCommandIsNumeric(zorimInterpreter* interp, int32_t argc, char** arg
 }
 
 // is_proc name
-int32_t zorimCommandIsProc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandIsProc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   const zorimCmd* command = zorimGetCommand(interp, w[1]);
@@ -148,7 +146,7 @@ int32_t zorimCommandIsProc(zorimInterpreter* interp, int32_t argc, char** argv, 
 }
 
 // is_pointer name
-int32_t zorimCommandIsPointer(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandIsPointer(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!*w[1]) {
     set_truth(interp, false);
@@ -161,7 +159,7 @@ int32_t zorimCommandIsPointer(zorimInterpreter* interp, int32_t argc, char** arg
 }
 
 // is_alpha is_alnum is_digit is_lower is_punct is_space is_upper is_xdigit text ?-var?
-int32_t zorimCommandIsClass(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandIsClass(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   const char* text = w[1];
@@ -178,8 +176,6 @@ int32_t zorimCommandIsClass(zorimInterpreter* interp, int32_t argc, char** argv,
   set_truth(interp, all);
   return ZORIM_OK;
 }
-
-}  // extern "C"
 
 namespace zorim {
 

@@ -3,12 +3,8 @@
 
 #include "interp/zorim.h"
 
-extern "C" {
-
 // `is_set word ... ?-nocase?`: "1" when the variable or array element exists; `info exists` runs it.
 int32_t zorimCommandIsSet(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
-}  // extern "C"
 
 namespace zorim {
 

@@ -445,20 +445,18 @@ int32_t append_element(Words& w, const char* ref, int32_t last) {
 
 }  // namespace
 
-extern "C" {
-
 // stack subcommand name ?word ...?
-int32_t zorimCommandStack(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandStack(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return stack_ensemble().run(interp, argc, argv, 3);
 }
 
 // store add ?name? text | store get|peek|length|exists ?name? | store list | store clear
-int32_t zorimCommandStore(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandStore(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return store_ensemble().run(interp, argc, argv, 2);
 }
 
 // append var text ?text ...? ?-return?
-int32_t zorimCommandAppend(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandAppend(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const bool give = w.last_is("-return");
@@ -486,8 +484,6 @@ int32_t zorimCommandAppend(zorimInterpreter* interp, int32_t argc, char** argv, 
   set_result_copy(interp, now ? now : "");
   return ZORIM_OK;
 }
-
-}  // extern "C"
 
 namespace zorim {
 

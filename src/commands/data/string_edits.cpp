@@ -78,7 +78,7 @@ int32_t trim_affix(zorimInterpreter* interp, int32_t argc, char** argv, bool suf
 
 }  // namespace
 
-extern "C" {
+namespace {
 
 // mid var text pos ?max?
 int32_t zorimCommandMid(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -261,7 +261,7 @@ int32_t zorimCommandChomp(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
-}  // extern "C"
+}  // namespace
 
 namespace zorim {
 

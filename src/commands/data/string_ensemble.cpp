@@ -297,7 +297,7 @@ int32_t string_range(zorimInterpreter* interp, int32_t argc, char** argv, void*)
 }  // namespace
 
 // string subcommand text ?word ...?
-extern "C" int32_t zorimCommandString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return zorim::string_ensemble().run(interp, argc, argv, 3);
 }
 

@@ -502,36 +502,49 @@ int32_t compare_words(Words& w) {
   return ZORIM_OK;
 }
 
-#define ZORIM_GUARDED_HANDLER(handler, body)                                   \
-  int32_t handler(zorimInterpreter* interp, int32_t argc, char** argv, void*) { \
-    return strings::run_guarded(interp, argc, argv, body);                                  \
-  }
-
 // filter text set ?-exclude? ?-var? ?-nocase?
-ZORIM_GUARDED_HANDLER(zorimCommandFilter, filter_words)
+int32_t zorimCommandFilter(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, filter_words);
+}
 // extract text set ?default? ?-var? ?-nocase? ?-offset n?
-ZORIM_GUARDED_HANDLER(zorimCommandExtract, extract_words)
+int32_t zorimCommandExtract(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, extract_words);
+}
 // content text left right ?-var name?
-ZORIM_GUARDED_HANDLER(zorimCommandContent, content_words)
+int32_t zorimCommandContent(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, content_words);
+}
 // wrap text ?width? ?lineend? ?-wordwrap? ?-crlf? ?-indent n?
-ZORIM_GUARDED_HANDLER(zorimCommandWrap, wrap_words_command)
+int32_t zorimCommandWrap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, wrap_words_command);
+}
 // cmp a b ?start? ?length? ?-nocase?
-ZORIM_GUARDED_HANDLER(zorimCommandCmp, cmp_words)
+int32_t zorimCommandCmp(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, cmp_words);
+}
 // sc a b ?-nocase? ?-verbose? ?-expand?
-ZORIM_GUARDED_HANDLER(zorimCommandSc, sc_words)
+int32_t zorimCommandSc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, sc_words);
+}
 // <=> a b
-ZORIM_GUARDED_HANDLER(zorimCommandCompare, compare_words)
+int32_t zorimCommandCompare(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, compare_words);
+}
 
 }  // namespace
 
 // map ?-nocase? {from to ...} text
-ZORIM_GUARDED_HANDLER(zorimCommandMap, map_words)
+static int32_t zorimCommandMap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, map_words);
+}
 // slice text ?stop ...?
-ZORIM_GUARDED_HANDLER(zorimCommandSlice, slice_words)
+static int32_t zorimCommandSlice(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, slice_words);
+}
 // match ?-nocase? pattern text
-ZORIM_GUARDED_HANDLER(zorimCommandMatch, match_words)
-
-#undef ZORIM_GUARDED_HANDLER
+static int32_t zorimCommandMatch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, match_words);
+}
 
 namespace {
 

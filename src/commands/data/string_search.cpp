@@ -389,45 +389,70 @@ int32_t unescape_words(Words& w) {
   return ZORIM_OK;
 }
 
-#define ZORIM_GUARDED_HANDLER(handler, body)                                   \
-  int32_t handler(zorimInterpreter* interp, int32_t argc, char** argv, void*) { \
-    return strings::run_guarded(interp, argc, argv, body);                                  \
-  }
-
 // stripto delimiter text ?-var? ?-nocase? ?-remove?
-ZORIM_GUARDED_HANDLER(zorimCommandStripTo, stripto_words)
+int32_t zorimCommandStripTo(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, stripto_words);
+}
 // striptor delimiter text ?-var? ?-nocase? ?-remove?
-ZORIM_GUARDED_HANDLER(zorimCommandStripToR, striptor_words)
+int32_t zorimCommandStripToR(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, striptor_words);
+}
 // strto text chars ?-nocase? ?-var? ?-right?
-ZORIM_GUARDED_HANDLER(zorimCommandStrTo, strto_words)
+int32_t zorimCommandStrTo(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, strto_words);
+}
 // strtor text chars ?-nocase? ?-var? ?-left?
-ZORIM_GUARDED_HANDLER(zorimCommandStrToR, strtor_words)
+int32_t zorimCommandStrToR(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, strtor_words);
+}
 // instr text sub ?start? ?-nocase?
-ZORIM_GUARDED_HANDLER(zorimCommandInstr, instr_words)
+int32_t zorimCommandInstr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, instr_words);
+}
 // strchr text char ?-nocase?
-ZORIM_GUARDED_HANDLER(zorimCommandStrChr, strchr_words)
+int32_t zorimCommandStrChr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, strchr_words);
+}
 // strstr text sub ?-nocase? ?-var?
-ZORIM_GUARDED_HANDLER(zorimCommandStrStr, strstr_words)
+int32_t zorimCommandStrStr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, strstr_words);
+}
 // rinstr strstrr text sub ?-nocase? ?-var?
-ZORIM_GUARDED_HANDLER(zorimCommandRInstr, rinstr_words)
+int32_t zorimCommandRInstr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, rinstr_words);
+}
 // charcount text chars ?-nocase?
-ZORIM_GUARDED_HANDLER(zorimCommandCharCount, charcount_words)
+int32_t zorimCommandCharCount(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, charcount_words);
+}
 // chartok text chars arrayname
-ZORIM_GUARDED_HANDLER(zorimCommandCharTok, chartok_words)
+int32_t zorimCommandCharTok(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, chartok_words);
+}
 // strtok text separator arrayname ?-nocase?
-ZORIM_GUARDED_HANDLER(zorimCommandStrTok, strtok_words)
+int32_t zorimCommandStrTok(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, strtok_words);
+}
 // strsplit text ?separator? ?var?
-ZORIM_GUARDED_HANDLER(zorimCommandStrSplit, strsplit_words)
+int32_t zorimCommandStrSplit(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, strsplit_words);
+}
 // range spec ... ?-separator sep?
-ZORIM_GUARDED_HANDLER(zorimCommandRange, range_words)
+int32_t zorimCommandRange(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, range_words);
+}
 // randomstr length ?class? ?-var name? ?-nocomplain?
-ZORIM_GUARDED_HANDLER(zorimCommandRandomStr, randomstr_words)
+int32_t zorimCommandRandomStr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, randomstr_words);
+}
 // escape text
-ZORIM_GUARDED_HANDLER(zorimCommandEscape, escape_words)
+int32_t zorimCommandEscape(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, escape_words);
+}
 // unescape text
-ZORIM_GUARDED_HANDLER(zorimCommandUnescape, unescape_words)
-
-#undef ZORIM_GUARDED_HANDLER
+int32_t zorimCommandUnescape(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  return guarded_words(interp, argc, argv, {}, unescape_words);
+}
 
 constexpr CommandEntry kStringSearchCommands[] = {
     {"stripto", zorimCommandStripTo},     {"striptor", zorimCommandStripToR},  {"strto", zorimCommandStrTo},

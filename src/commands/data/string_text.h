@@ -15,8 +15,6 @@
 #include <cstring>
 #include <cstddef>
 #include <cstdint>
-#include <new>
-#include <stdexcept>
 #include <string_view>
 
 namespace zorim::strings {
@@ -74,18 +72,5 @@ inline void result_text(zorimInterpreter* interp, std::string_view text) { set_r
 
 // A text that would pass kTextLimit, or memory refused.
 inline int32_t unexpected(Words& w) { return w.fail(msg::kUnexpectedError, w.name()); }
-
-// Runs a handler body with its words; a text that would not fit or memory refused ends in
-// "Unexpected error" (code 1) instead of leaving the handler by an exception.
-template <typename Body>
-int32_t run_guarded(zorimInterpreter* interp, int32_t argc, char** argv, Body body) {
-  Words w(interp, argc, argv);
-  try {
-    return body(w);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  return unexpected(w);
-}
 
 }  // namespace zorim::strings

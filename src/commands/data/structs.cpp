@@ -34,6 +34,9 @@ namespace {
 
 using zorim::Access;
 using zorim::Case;
+using zorim::Guard;
+using zorim::GuardStyle;
+using zorim::guarded;
 using zorim::Resolved;
 using zorim::Words;
 using zorim::set_result_copy;
@@ -44,16 +47,9 @@ constexpr const char* kConstAddress = "%s: Can't return the address of const '%s
 constexpr const char* kRequiresDot = "struct %s: Member field '%s' is invalid (Requires .)\r\n";
 constexpr size_t kMaxMemberName = 256;
 
-// A C++ exception escaping a handler is reported as the command's exception, code 1.
-template <typename Body>
-int32_t guarded(zorimInterpreter* interp, const char* name, const char* detail, Body body) {
-  try {
-    return body();
-  } catch (const std::exception&) {
-    zorimReportException(name, detail);
-    set_result_copy(interp, "");
-    return ZORIM_ERROR;
-  }
+// A C++ exception escaping a handler is reported as the command's exception, code 1 and no result.
+constexpr Guard exception_guard(const char* where, const char* detail) {
+  return {GuardStyle::kException, where, detail, ""};
 }
 
 std::string number_text(uint64_t n) { return std::to_string(n); }
@@ -214,7 +210,7 @@ void undo_struct(zorimVar* var) {
 
 }  // namespace
 
-extern "C" uint64_t zorimStructBlock(zorimInterpreter* interp, const char* name, int64_t size, int count,
+uint64_t zorimStructBlock(zorimInterpreter* interp, const char* name, int64_t size, int count,
                                      const char* const* entries) {
   if (!interp || !name || !*name || size <= 0 || size > INT32_MAX || count < 1 || !entries) return 0;
   struct Entry {
@@ -399,7 +395,7 @@ int32_t read_member(Words& w, std::string& out) {
 int32_t zorimCommandStructItem(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  return guarded(interp, "zorimCommandStructItem", "", [&]() -> int32_t {
+  return guarded(w, exception_guard("zorimCommandStructItem", ""), [&]() -> int32_t {
     std::string text;
     const int32_t code = read_member(w, text);
     if (code == ZORIM_OK) set_result_copy(interp, text);
@@ -411,7 +407,7 @@ int32_t zorimCommandStructItem(zorimInterpreter* interp, int32_t argc, char** ar
 int32_t zorimCommandStructDereference(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  return guarded(interp, "zorimCommandStructDereference", "", [&]() -> int32_t {
+  return guarded(w, exception_guard("zorimCommandStructDereference", ""), [&]() -> int32_t {
     std::string script;
     if (const int32_t code = read_member(w, script); code != ZORIM_OK) return code;
     if (script.empty()) {
@@ -500,7 +496,7 @@ int32_t zorimCommandAddressOf(zorimInterpreter* interp, int32_t argc, char** arg
 int32_t zorimCommandAddressOfb(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.exactly(2)) return w.wrong_count();
-  return guarded(interp, "zorimCommandAddressOfb", "", [&]() -> int32_t {
+  return guarded(w, exception_guard("zorimCommandAddressOfb", ""), [&]() -> int32_t {
     int32_t code = ZORIM_OK;
     zorimVar* var = named_variable(w, code);
     if (!var) return code;
@@ -537,7 +533,7 @@ std::string record_value(zorimVar* record) {
 int32_t zorimCommandOfAddress(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  return guarded(interp, w.name(), "dereferencing", [&]() -> int32_t {
+  return guarded(w, exception_guard(nullptr, "dereferencing"), [&]() -> int32_t {
     zorimVar* var = zorimGetVar(interp, w[1], -1);
     zorimVar* target = var ? zorim::var_target(var) : nullptr;
     if (target && (target->type == ZORIM_VAR_ARRAY || target->type == ZORIM_VAR_STRUCT ||
@@ -569,7 +565,7 @@ int32_t zorimCommandOfAddress(zorimInterpreter* interp, int32_t argc, char** arg
 int32_t zorimCommandOfAddressb(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  return guarded(interp, w.name(), "bad pointer?", [&]() -> int32_t {
+  return guarded(w, exception_guard(nullptr, "bad pointer?"), [&]() -> int32_t {
     zorimVar* var = zorimGetVar(interp, w[1], -1);
     zorimVar* target = var ? zorim::var_target(var) : nullptr;
     if (target && (var->is_constant || target->is_constant))
@@ -623,7 +619,7 @@ void store_little_endian(const Resolved& bytes, int64_t value) {
 int32_t zorimCommandSetb(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  return guarded(interp, w.name(), "Invalid pointer value", [&]() -> int32_t {
+  return guarded(w, exception_guard(nullptr, "Invalid pointer value"), [&]() -> int32_t {
     int64_t size = 4;
     if (w.has(3) && !w.is(3, "-value", Case::Any)) {
       size = dec_to_int32(w[3], nullptr);
@@ -811,7 +807,7 @@ int32_t zorimCommandStruct(zorimInterpreter* interp, int32_t argc, char** argv, 
     case kSize: return struct_size(w);
     case kElements: return struct_elements(w);
     case kOfaddressb: return forward(w, zorimCommandOfAddressb);
-    case kDump: return forward(w, zorimCommandDump);
+    case kDump: return forward(w, zorim::zorimCommandDump);
     case kSet: return forward(w, w.exactly(3) ? zorimCommandStructItem : zorimCommandStructPut);
     case kSetb:
       if (w.exactly(3)) return w.wrong_count();

@@ -3,15 +3,11 @@
 
 #include "interp/zorim.h"
 
-extern "C" {
-
 // Makes the struct `name` (current scope) with a zero-filled block of `size` bytes and one member
 // variable per entry ("name size", laid out packed in order). Every name is checked first: on any
 // failure nothing is left. The block's registry number, or 0.
 uint64_t zorimStructBlock(zorimInterpreter* interp, const char* name, int64_t size, int count,
                           const char* const* entries);
-
-}  // extern "C"
 
 namespace zorim {
 

@@ -74,7 +74,7 @@ void set_case_result(zorimInterpreter* interp, const char* word, bool upper) {
 
 }  // namespace
 
-extern "C" {
+namespace {
 
 // len text
 int32_t zorimCommandLen(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -88,7 +88,7 @@ int32_t zorimCommandLen(zorimInterpreter* interp, int32_t argc, char** argv, voi
 int32_t zorimCommandIndex(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  try {
+  return zorim::guarded(w, {zorim::GuardStyle::kException, "zorimCommandIndex"}, [&] {
     const char* text = w[1];
     if (w.find("-var", Case::Exact, 3)) {
       TextEdit var(interp, w[1]);
@@ -97,11 +97,8 @@ int32_t zorimCommandIndex(zorimInterpreter* interp, int32_t argc, char** argv, v
     const int64_t pos = std::max<int32_t>(w.int32_or(2, 0), 0);
     const bool inside = bounded_length(text, pos + 1) > pos;
     strings::result_text(interp, inside ? std::string_view(text + pos, 1) : std::string_view());
-  } catch (const std::exception& e) {
-    zorimReportException("zorimCommandIndex", e.what());
-    return ZORIM_ERROR;
-  }
-  return ZORIM_OK;
+    return ZORIM_OK;
+  });
 }
 
 // lastchar text
@@ -269,7 +266,7 @@ int32_t zorimCommandTrunc(zorimInterpreter* interp, int32_t argc, char** argv, v
   return ZORIM_OK;
 }
 
-}  // extern "C"
+}  // namespace
 
 namespace zorim {
 

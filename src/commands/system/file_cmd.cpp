@@ -341,7 +341,7 @@ int32_t file_normal_path(zorimInterpreter* interp, int32_t argc, char** argv, vo
 }  // namespace
 
 // file subcommand ?arg ...?
-extern "C" int32_t zorimCommandFile(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandFile(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return zorim::file_ensemble().run(interp, argc, argv, 2);
 }
 

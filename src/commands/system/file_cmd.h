@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-extern "C" int32_t zorimCommandFile(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
 namespace zorim {
 
 class CommandBatch;

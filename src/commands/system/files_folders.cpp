@@ -163,8 +163,6 @@ int32_t zorimCommandCopyfile(zorimInterpreter* interp, int32_t argc, char** argv
 
 }  // namespace
 
-extern "C" {
-
 // unlink pattern ?-verbose? ?-nocomplain?
 // `unlink pattern ?-verbose? ?-nocomplain?` (also `file delete`, `file unlink`): every file the
 // pattern finds; folders (and links to them) are never deleted, a link is removed, not its target.
@@ -272,8 +270,6 @@ int32_t zorimCommandNormalPath(zorimInterpreter* interp, int32_t argc, char** ar
   set_result_copy(interp, zplat::fs_full_path(argv[1]));
   return ZORIM_OK;
 }
-
-}  // extern "C"
 
 namespace {
 

@@ -13,8 +13,6 @@ namespace zplat {
 struct FsEntry;
 }
 
-extern "C" {
-
 // Handlers that `file` hands its subcommands to (the subcommand word in place of the name).
 int32_t zorimCommandUnlink(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandRen(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
@@ -23,8 +21,6 @@ int32_t zorimCommandMkdir(zorimInterpreter* interp, int32_t argc, char** argv, v
 int32_t zorimCommandIsFile(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandIsDir(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandNormalPath(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
-}  // extern "C"
 
 namespace zorim {
 

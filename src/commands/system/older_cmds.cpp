@@ -96,7 +96,7 @@ int32_t zorimCommandReadOlder(zorimInterpreter* interp, int32_t argc, char** arg
   if (count <= 0) return ZORIM_ERROR;
   if (left >= 0 && count > left) count = left;
   std::string bytes;
-  try {
+  const int32_t code = zorim::guarded(w, {zorim::GuardStyle::kQuiet}, [&] {
     if (left >= 0) {
       bytes.resize(static_cast<size_t>(count));
       bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream->file));
@@ -110,9 +110,9 @@ int32_t zorimCommandReadOlder(zorimInterpreter* interp, int32_t argc, char** arg
         if (got < want) break;
       }
     }
-  } catch (const std::bad_alloc&) {
-    return ZORIM_ERROR;
-  }
+    return ZORIM_OK;
+  });
+  if (code != ZORIM_OK) return code;
   if (bytes.empty()) return ZORIM_ERROR;
   zorim::set_result_copy(interp, std::string_view(bytes.data(), std::strlen(bytes.c_str())));
   return ZORIM_OK;
@@ -159,7 +159,7 @@ int32_t zorimCommandPutsDemohost(zorimInterpreter* interp, int32_t argc, char** 
 // checkheap ?line? ?-v?
 // As the current `checkheap`, then the heap check with the command's line number.
 int32_t zorimCommandCheckheapOlder(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata) {
-  const int32_t code = zorimCommandCheckheap(interp, argc, argv, privdata);
+  const int32_t code = zorim::zorimCommandCheckheap(interp, argc, argv, privdata);
   Words w(interp, argc, argv);
   checkheap(static_cast<int>(std::clamp<int64_t>(w.int64_or(1, 0), 0, INT32_MAX)));
   return code;

@@ -277,7 +277,7 @@ constexpr zorim::CommandEntry kProcessCommands[] = {
 }  // namespace
 
 // exec @ word ?word ...?
-extern "C" int32_t zorimCommandExec(zorimInterpreter* interp, int32_t argc, char** argv, void* /*privdata*/) {
+int32_t zorimCommandExec(zorimInterpreter* interp, int32_t argc, char** argv, void* /*privdata*/) {
   if (argc < 1 || !argv || !argv[0]) return zorimWrongArgCount(interp, argc, argv);
   // Under `exec` and `@` the words after the name are the line; under any other name (a command
   // word that names no command, run by autoexec) the name is the line's first word.

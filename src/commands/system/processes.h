@@ -3,12 +3,8 @@
 
 #include "interp/zorim.h"
 
-extern "C" {
-
 // Runs the words as an operating-system command through the shell and waits for it.
 int32_t zorimCommandExec(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
-}  // extern "C"
 
 namespace zorim {
 

@@ -290,8 +290,6 @@ char* PutsWords::output_text() {
 using zorim::Case;
 using zorim::Words;
 
-extern "C" {
-
 // puts ?-nonewline? ?stream? text
 int32_t zorimCommandPuts(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::PutsWords p;
@@ -322,8 +320,6 @@ int32_t zorimCommandPuts(zorimInterpreter* interp, int32_t argc, char** argv, vo
   }
   return ZORIM_OK;
 }
-
-}  // extern "C"
 
 namespace zorim {
 
@@ -363,8 +359,6 @@ int32_t zorimCommandEcho(zorimInterpreter* interp, int32_t argc, char** argv, vo
 }  // namespace
 
 }  // namespace zorim
-
-extern "C" {
 
 // flush ?handle?
 int32_t zorimCommandFlush(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -473,11 +467,13 @@ int32_t zorimCommandGets(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (at && w.has(at + 1)) limit = std::max(w.int32_or(at + 1, 1), 1);
   std::string line;
   bool got = false;
-  try {
+  const zorim::Guard guard{zorim::GuardStyle::kFail, "%s: Exception. Check file handle\r\n", nullptr, nullptr,
+                           zorim::GuardCatch::kMemory};
+  const int32_t code = zorim::guarded(w, guard, [&] {
     got = file ? zorim::read_stream_line(file, line, limit, false, false) : zorim::read_input_line(line, limit);
-  } catch (const std::bad_alloc&) {
-    return w.fail("%s: Exception. Check file handle\r\n", w.name());
-  }
+    return ZORIM_OK;
+  });
+  if (code != ZORIM_OK) return code;
   if (var && zorimSetVarRef(interp, var, line.c_str(), 1) != 0) return ZORIM_ERROR;
   if (!got) zorim::set_result_copy(interp, "");
   else if (var) zorim::set_result_int(interp, static_cast<int64_t>(line.size()));
@@ -486,7 +482,7 @@ int32_t zorimCommandGets(zorimInterpreter* interp, int32_t argc, char** argv, vo
 }
 
 // read handle ?-line? ?-tab? ?-bytes n?
-int32_t zorimCommandRead(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandRead(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   zorim::set_result_copy(interp, "");
@@ -554,8 +550,6 @@ int32_t zorimCommandFileSeek(zorimInterpreter* interp, int32_t argc, char** argv
   zorim::set_result_copy(interp, moved ? "1" : "0");
   return ZORIM_OK;
 }
-
-}  // extern "C"
 
 namespace zorim {
 

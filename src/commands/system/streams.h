@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <string>
 
-extern "C" {
-
 // Handlers that `file` and the older command set reach directly.
 int32_t zorimCommandPuts(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandFlush(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
@@ -18,13 +16,10 @@ int32_t zorimCommandOpen(zorimInterpreter* interp, int32_t argc, char** argv, vo
 int32_t zorimCommandClose(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandEof(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandGets(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandRead(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandRewind(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandTell(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 // `seek stream offset ?origin?`: `file seek` hands its words from "seek" on.
 int32_t zorimCommandFileSeek(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
-}  // extern "C"
 
 // An open file stream as scripts see it: a number from `open` until `close`.
 struct zorimStreamHandle {

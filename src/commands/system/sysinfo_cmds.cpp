@@ -311,7 +311,7 @@ constexpr zorim::CommandEntry kSysinfoCommands[] = {
 }  // namespace
 
 // hostname
-extern "C" int32_t zorimCommandHostName(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandHostName(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   const char* query = zorim::operation_word(w.name());
   const int count = adapter_count();

@@ -4,12 +4,8 @@
 
 #include "interp/zorim.h"
 
-extern "C" {
-
 // The network queries: the command word is the query (`hostname`, or the word `info` passes on).
 int32_t zorimCommandHostName(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
-}  // extern "C"
 
 namespace zorim {
 

@@ -158,7 +158,7 @@ int32_t zorimCommandWriteFile(zorimInterpreter* interp, int32_t argc, char** arg
       from_var = true;
     }
   }
-  try {
+  return guarded(w, {GuardStyle::kException, nullptr, "", nullptr, GuardCatch::kMemory}, [&]() -> int32_t {
     std::string data;
     if (from_var) {
       zorimVar* var = zorimGetVar(interp, w[2], -1);
@@ -181,10 +181,7 @@ int32_t zorimCommandWriteFile(zorimInterpreter* interp, int32_t argc, char** arg
     const int ok = write_file(w[1], data.data(), n, append ? 0 : 1);
     set_result_copy(interp, ok ? "1" : "0");
     return ZORIM_OK;
-  } catch (const std::bad_alloc&) {
-    zorimReportException(w.name(), nullptr);
-    return ZORIM_ERROR;
-  }
+  });
 }
 
 // input_csv path ?varName|-? ?-crlf? ?-max n? ?-array name? ?-r? ?-retries n?

@@ -285,7 +285,9 @@ int32_t zorimCommandPipe(zorimInterpreter* interp, int32_t argc, char** argv, vo
     if (i > 1) all += ' ';
     all += argv[i];
   }
-  try {
+  zorim::Words w(interp, argc, argv);
+  const zorim::Guard guard{zorim::GuardStyle::kFail, "%s: Exception in expression\r\n", nullptr, nullptr, zorim::GuardCatch::kAny};
+  return zorim::guarded(w, guard, [&]() -> int32_t {
     size_t start = 0;
     while (start <= all.size()) {
       size_t comma = all.find(',', start);
@@ -308,11 +310,8 @@ int32_t zorimCommandPipe(zorimInterpreter* interp, int32_t argc, char** argv, vo
       const int32_t code = zorim::call_command(interp, std::move(command));
       if (code != ZORIM_OK) return code;
     }
-  } catch (const std::exception&) {
-    zorimReportError(interp, "%s: Exception in expression\r\n", argv[0]);
-    return ZORIM_ERROR;
-  }
-  return ZORIM_OK;
+    return ZORIM_OK;
+  });
 }
 
 // K value ?...?

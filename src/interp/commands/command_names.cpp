@@ -84,10 +84,8 @@ int32_t undef_glob(Words& w, const char* pattern, bool procs_only, bool complain
 
 }  // namespace zorim
 
-extern "C" {
-
 // rename old new ?-nocomplain?
-int32_t zorimCommandRename(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandRename(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   if (const int active = zorimIsActiveProc(interp, argv[1])) return zorim::refuse_active(w, active, "rename", argv[1]);
@@ -136,8 +134,6 @@ int32_t zorimCommandUndef(zorimInterpreter* interp, int32_t argc, char** argv, v
   }
   return ZORIM_OK;
 }
-
-}  // extern "C"
 
 namespace {
 

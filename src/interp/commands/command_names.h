@@ -4,12 +4,7 @@
 
 #include "interp/zorim.h"
 
-extern "C" {
-
 int32_t zorimCommandUndef(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandRename(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
-}  // extern "C"
 
 namespace zorim {
 

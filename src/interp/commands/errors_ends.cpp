@@ -67,8 +67,6 @@ void register_error_commands(CommandBatch& batch) { batch.add(kErrorCommands); }
 
 }  // namespace zorim
 
-extern "C" {
-
 // try script catch handler ?-quiet?
 int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
@@ -204,5 +202,3 @@ int32_t zorimCommandCmdCount(zorimInterpreter* interp, int32_t argc, char** argv
   zorim::set_result_int(interp, ran);
   return ZORIM_OK;
 }
-
-}  // extern "C"

@@ -4,8 +4,6 @@
 
 #include "interp/zorim.h"
 
-extern "C" {
-
 int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandError(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
@@ -14,8 +12,6 @@ int32_t zorimCommandStop(zorimInterpreter* interp, int32_t argc, char** argv, vo
 int32_t zorimCommandExit(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandHalt(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandCmdCount(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
-}  // extern "C"
 
 namespace zorim {
 

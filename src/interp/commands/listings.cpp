@@ -95,7 +95,7 @@ std::string unescaped(std::string text) {
 }
 
 // assert lvalue ?rvalue? ?-var name? ?-line n? ?-v? ?-crlf? ?-trace? ?-unescape?
-extern "C" int32_t zorimCommandAssert(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandAssert(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (switches().ndebug) return ZORIM_OK;
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -151,22 +151,8 @@ extern "C" int32_t zorimCommandAssert(zorimInterpreter* interp, int32_t argc, ch
 
 // ---- checkheap, explain, expand ----
 
-// checkheap ?line? ?-v?
-// The current set makes no heap check: the command only says where it was asked for.
-extern "C" int32_t zorimCommandCheckheap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  Words w(interp, argc, argv);
-  for (int32_t i = 1; i < argc; ++i) {
-    if (std::strncmp(w[i], "-v", 2) == 0) {
-      const int64_t line = w.int64_or(1, 0);
-      console_printf("%s: Checking heap at line %" PRId64 "\r\n", w.name(), line < 0 ? 0 : line);
-      break;
-    }
-  }
-  return ZORIM_OK;
-}
-
 // explain word ?word ...?
-extern "C" int32_t zorimCommandExplain(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandExplain(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   std::string joined = w[1];
@@ -194,7 +180,7 @@ extern "C" int32_t zorimCommandExplain(zorimInterpreter* interp, int32_t argc, c
 
 // expand list
 // Runs the list held in the word as the words of one command.
-extern "C" int32_t zorimCommandExpand(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandExpand(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   const std::string script = std::string("{*}") + w[1];
@@ -297,7 +283,7 @@ void show_var(const zorimVar* var, const char* kind, bool wide) {
 }
 
 // vars ?pattern? ?-auto|-const|-all? ?-level n? ?-wide? ?-list? ?-q?
-extern "C" int32_t zorimCommandVars(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandVars(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   const VarsOptions o = read_vars_options(w);
   zorimCallFrame* frame = o.has_level ? frame_at(interp, o.level) : interp->callframe;
@@ -343,7 +329,7 @@ extern "C" int32_t zorimCommandVars(zorimInterpreter* interp, int32_t argc, char
 }
 
 // walk ?count? ?-level n?
-extern "C" int32_t zorimCommandWalk(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandWalk(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   int64_t count = 0;
   if (w.has(1) && w[1][0] != '-') count = std::max<int64_t>(0, w.int64_or(1, 0));
@@ -388,7 +374,7 @@ std::string shown_char(unsigned char c) {
 }
 
 // dumpmem address ?count?
-extern "C" int32_t zorimCommandDumpmem(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandDumpmem(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   const char* text = w[1];
@@ -539,9 +525,23 @@ int32_t dump_program(Words& w, bool echo, bool crlf) {
 
 }  // namespace
 
+// checkheap ?line? ?-v?
+// The current set makes no heap check: the command only says where it was asked for.
+int32_t zorimCommandCheckheap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  Words w(interp, argc, argv);
+  for (int32_t i = 1; i < argc; ++i) {
+    if (std::strncmp(w[i], "-v", 2) == 0) {
+      const int64_t line = w.int64_or(1, 0);
+      console_printf("%s: Checking heap at line %" PRId64 "\r\n", w.name(), line < 0 ? 0 : line);
+      break;
+    }
+  }
+  return ZORIM_OK;
+}
+
 // dump ?-echo? ?-crlf?
 // dump var ?-crlf?
-extern "C" int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandDump(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   bool echo = false, crlf = false;
   const char* name = nullptr;

@@ -149,7 +149,7 @@ int32_t zorimCommandArrayForeach(zorimInterpreter* interp, int32_t argc, char** 
   hash_table* table = table_of();
   if (!table) return w.fail(zorim::msg::kArrayMissing, argv[0], argv[1]);
   int32_t code = ZORIM_ERROR;  // no pass run
-  try {
+  code = zorim::guarded(w, {zorim::GuardStyle::kException}, [&] {
     // A snapshot of the keys in table order: the body may add, remove or unset.
     int count = 0;
     zorim::SplitItems keys;
@@ -167,10 +167,8 @@ int32_t zorimCommandArrayForeach(zorimInterpreter* interp, int32_t argc, char** 
       if (code == ZORIM_BREAK) code = ZORIM_OK;
       break;
     }
-  } catch (const std::exception& e) {
-    zorimReportException(argv[0], e.what());
-    code = ZORIM_ERROR;
-  }
+    return code;
+  });
   zorimUnsetVar(interp, value_name);
   if (key_name) zorimUnsetVar(interp, key_name);
   return code;

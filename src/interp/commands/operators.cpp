@@ -214,12 +214,11 @@ int32_t zorimCommandArithmetic(zorimInterpreter* interp, int32_t argc, char** ar
   int64_t a, b;
   if (small_decimal(argv[1], a) && small_decimal(argv[2], b))
     return integer_arithmetic(interp, argv[0], op, a, b, argc, argv);
-  try {
+  Words w(interp, argc, argv);
+  return guarded(w, {GuardStyle::kException}, [&] {
     if (is_decimal_text(argv[1]) || is_decimal_text(argv[2])) return real_arithmetic(interp, op, argv[1], argv[2]);
     return integer_arithmetic(interp, argv[0], op, read_operand_int(argv[1]), read_operand_int(argv[2]), argc, argv);
-  } catch (const std::exception& e) {
-    return exception(argv[0], e.what());
-  }
+  });
 }
 
 // ---- Relational group ----
@@ -277,8 +276,9 @@ int32_t zorimCommandCombiMath(zorimInterpreter* interp, int32_t argc, char** arg
   const char c0 = op[0];
   const bool two = op[1] == '=' && !op[2];
   char text[kRealTextSize];
-  size_t n;
-  try {
+  size_t n = 0;
+  Words w(interp, argc, argv);
+  const int32_t code = guarded(w, {GuardStyle::kException, "zorimCommandCombiMath", argv[0]}, [&]() -> int32_t {
     if (is_decimal_text(left) || is_decimal_text(right)) {
       const double x = text_to_real(left, nullptr), y = text_to_real(right, nullptr);
       double r;
@@ -313,9 +313,9 @@ int32_t zorimCommandCombiMath(zorimInterpreter* interp, int32_t argc, char** arg
       else return Words(interp, argc, argv).fail("%s: Unhandled integer operator\r\n", argv[0]);
       n = is_unsigned ? write_uint(text, r) : write_int(text, static_cast<int64_t>(r));
     }
-  } catch (const std::exception&) {
-    return exception("zorimCommandCombiMath", argv[0]);
-  }
+    return ZORIM_OK;
+  });
+  if (code != ZORIM_OK) return code;
   if (var && store_variable(interp, var, argv[1], text, n) != ZORIM_OK) return ZORIM_ERROR;
   set_result_text(interp, text, n);
   return ZORIM_OK;

@@ -266,8 +266,6 @@ int32_t code_of_word(const char* word) {
 
 }  // namespace zorim
 
-extern "C" {
-
 // proc name params body
 int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
@@ -280,16 +278,15 @@ int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, vo
       if (proc) zorim::free_proc(proc);
     }
   } pending{proc};
-  try {
+  const int32_t defined = zorim::guarded(w, {zorim::GuardStyle::kException}, [&] {
     if (!zorim::read_params(interp, argv, proc)) return ZORIM_ERROR;
     proc->args = zorim::heap_copy(argv[2]);
     proc->body = zorim::heap_copy(argv[3]);
     if (!proc->args || !proc->body) return ZORIM_ERROR;
     proc->program = zorim::program_for_text(proc->body, std::strlen(proc->body));
-  } catch (const std::exception& e) {
-    zorimReportException(argv[0], e.what());
-    return ZORIM_ERROR;
-  }
+    return ZORIM_OK;
+  });
+  if (defined != ZORIM_OK) return defined;
   const int code = zorimRegisterCommand(interp, argv[1], zorimCallProc, proc, 1);
   if (code == ZORIM_DEFINED) return w.fail("%s: '%s' is already defined\r\n", argv[0], argv[1]);
   if (code != ZORIM_OK) {
@@ -306,12 +303,9 @@ int32_t zorimCallProc(zorimInterpreter* interp, int32_t argc, char** argv, void*
     zorimReportError(interp, "proc: NULL pointer in pd\r\n");
     return ZORIM_ERROR;
   }
-  try {
-    return zorim::call_proc(interp, argc, argv, static_cast<zorimProc*>(privdata));
-  } catch (...) {
-    zorimReportException("proc", "Unhandled exception");
-    return ZORIM_ERROR;
-  }
+  zorim::Words w(interp, argc, argv);
+  const zorim::Guard guard{zorim::GuardStyle::kException, "proc", "Unhandled exception", nullptr, zorim::GuardCatch::kEverything};
+  return zorim::guarded(w, guard, [&] { return zorim::call_proc(interp, argc, argv, static_cast<zorimProc*>(privdata)); });
 }
 
 int zorimIsActiveProc(zorimInterpreter* interp, const char* name) {
@@ -355,8 +349,6 @@ int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, v
   }
   return code;
 }
-
-}  // extern "C"
 
 namespace {
 

@@ -27,15 +27,11 @@ struct zorimProc {
   bool released;
 };
 
-extern "C" {
-
 int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCallProc(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 // 1: the current frame runs `name`; 2: a caller's frame does; 0 otherwise (always at level 0).
 int zorimIsActiveProc(zorimInterpreter* interp, const char* name);
-
-}  // extern "C"
 
 namespace zorim {
 

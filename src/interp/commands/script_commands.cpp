@@ -154,7 +154,7 @@ struct SavedArguments {
 }  // namespace
 
 // eval arg ?arg ...?
-extern "C" int32_t zorimCommandEval(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandEval(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   // One word that is no braced group is the script as it stands.
@@ -193,7 +193,7 @@ int32_t zorimCommandAtEval(zorimInterpreter* interp, int32_t argc, char** argv, 
 }  // namespace
 
 // source file ?arg ...?
-extern "C" int32_t zorimCommandSource(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandSource(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   using namespace zorim;
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
@@ -239,7 +239,7 @@ extern "C" int32_t zorimCommandSource(zorimInterpreter* interp, int32_t argc, ch
 
 // load ?file? ?-quiet? ?var?
 // load -clear
-extern "C" int32_t zorimCommandLoad(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+static int32_t zorimCommandLoad(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   using namespace zorim;
   Words w(interp, argc, argv);
   if (zorimScriptRunning) return w.fail("%s: Command is only available from the CLI\r\n", w.name());

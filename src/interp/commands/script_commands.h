@@ -5,17 +5,11 @@
 
 #include "interp/zorim.h"
 
-extern "C" {
-
 int32_t zorimCommandEval(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandSource(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandLoad(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 
 // The program `load` read (a heap text, null when none) and whether it stands loaded.
 extern char* zorimLoadedProgram;
 extern int16_t zorimProgramLoaded;
-
-}  // extern "C"
 
 namespace zorim {
 

@@ -303,8 +303,6 @@ void register_variable_commands(CommandBatch& batch) { batch.add(kVariableComman
 
 }  // namespace zorim
 
-extern "C" {
-
 // set = variable name ?value?
 int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::Words w(interp, argc, argv);
@@ -425,5 +423,3 @@ int32_t zorimCommandUplevel(zorimInterpreter* interp, int32_t argc, char** argv,
   zorim::FrameSwitch there(interp, frame);
   return zorimEval(interp, argc == 2 ? argv[1] : script.c_str(), 0, 0);
 }
-
-}  // extern "C"

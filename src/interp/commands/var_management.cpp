@@ -657,7 +657,7 @@ int32_t zorimCommandVarname(zorimInterpreter* interp, int32_t argc, char** argv,
 // let target ?target ...? =|:=|++|--|+=|-= ?words?
 int32_t zorimCommandLet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
-  try {
+  return guarded(w, {GuardStyle::kException, "zorimCommandLet"}, [&]() -> int32_t {
     int32_t op_at = 0;
     for (int32_t i = 2; i < argc && !op_at; ++i) {
       if (is_let_operator(argv[i])) op_at = i;
@@ -678,10 +678,7 @@ int32_t zorimCommandLet(zorimInterpreter* interp, int32_t argc, char** argv, voi
       if (code != ZORIM_OK) return code;
     }
     return ZORIM_OK;
-  } catch (const std::exception& e) {
-    zorimReportException("zorimCommandLet", e.what());
-    return ZORIM_ERROR;
-  }
+  });
 }
 
 // dummy ?word ...? ?-return? ?-list?
@@ -718,8 +715,6 @@ int32_t zorimCommandEmpty(zorimInterpreter* interp, int32_t, char**, void*) {
 }  // namespace
 
 }  // namespace zorim
-
-extern "C" {
 
 // unset name ?name ...? ?-nocomplain? ?-glob? ?-const? ?-nocase?
 int32_t zorimCommandUnset(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -778,8 +773,6 @@ int32_t zorimCommandClear(zorimInterpreter* interp, int32_t argc, char** argv, v
   else set_result_int(interp, count);
   return ZORIM_OK;
 }
-
-}  // extern "C"
 
 namespace zorim {
 

@@ -4,13 +4,9 @@
 
 #include "interp/zorim.h"
 
-extern "C" {
-
 // Called directly by other families with words they build (as `unset name -nocomplain`).
 int32_t zorimCommandUnset(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandClear(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
-}  // extern "C"
 
 namespace zorim {
 
