@@ -415,6 +415,10 @@ int32_t zorimArrayFind(zorimInterpreter* interp, int32_t argc, char** argv, void
   return ZORIM_OK;
 }
 
+// `array create` and `array set` hand over to these; they stand below with the file's other commands.
+int32_t zorimCommandDim(zorimInterpreter* interp, int32_t argc, char** argv, void*);
+int32_t zorimCommandArraySet(zorimInterpreter* interp, int32_t argc, char** argv, void*);
+
 int32_t zorimArraySetRow(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return zorimCommandArraySet(interp, argc - 1, argv + 1, nullptr);
 }
@@ -555,6 +559,8 @@ int zorimArraySetInt(zorimInterpreter* interp, const char* name, const char* lis
   return zorim::array_set_int(interp, name, list, count ? count : &local, base, is_const != 0, nocase != 0);
 }
 
+namespace {
+
 // dim name size
 int32_t zorimCommandDim(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -618,7 +624,7 @@ int32_t zorimCommandArray(zorimInterpreter* interp, int32_t argc, char** argv, v
 }
 
 // array_to_string name ?-start n? ?-stop n? ?-stopstr text? ?-join text? ?-nocase?
-static int32_t zorimCommandArrayToString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandArrayToString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   int64_t start = 0, stop = 0;
@@ -658,7 +664,7 @@ static int32_t zorimCommandArrayToString(zorimInterpreter* interp, int32_t argc,
 }
 
 // string_to_array text name ?-chars? ?-asc? ?-stopchar c? ?-start n? ?-append?
-static int32_t zorimCommandStringToArray(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandStringToArray(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   bool chars = false, asc = false, append = false;
@@ -717,7 +723,7 @@ static int32_t zorimCommandStringToArray(zorimInterpreter* interp, int32_t argc,
 }
 
 // is_array name
-static int32_t zorimCommandIsArray(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+int32_t zorimCommandIsArray(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   zorimVar* var = zorimGetVar(interp, w[1], -1);
@@ -725,6 +731,8 @@ static int32_t zorimCommandIsArray(zorimInterpreter* interp, int32_t argc, char*
   set_result_copy(interp, is ? "1" : "0");
   return ZORIM_OK;
 }
+
+}  // namespace
 
 namespace zorim {
 

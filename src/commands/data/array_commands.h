@@ -3,10 +3,6 @@
 
 #include "interp/zorim.h"
 
-// `array sub ...`; `unset` and the script commands release arrays through it.
-int32_t zorimCommandArray(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandDim(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandArraySet(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 // Stores the items of `list` as the elements base, base+1, ... of the array `name` (created with
 // 100 buckets when missing); *count receives the item count. 0, or 1 after a report.
 int zorimArraySetInt(zorimInterpreter* interp, const char* name, const char* list, int* count, int base,

@@ -595,6 +595,9 @@ int32_t zorimDict_values(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return keys_or_values(w, true);
 }
 
+// Also `set`'s hook for dictionaries (words from "dict" on); it stands below.
+int32_t zorimCommandDictSet(zorimInterpreter* interp, int32_t argc, char** argv, void*);
+
 const zorim::Ensemble& dict_ensemble() {
   static const zorim::Ensemble ensemble(
       {
@@ -611,8 +614,6 @@ const zorim::Ensemble& dict_ensemble() {
   return ensemble;
 }
 
-}  // namespace
-
 // dict set var key ?key ...? value
 int32_t zorimCommandDictSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -624,6 +625,8 @@ int32_t zorimCommandDict(zorimInterpreter* interp, int32_t argc, char** argv, vo
   interp->result_kind = 0;
   return dict_ensemble().run(interp, argc, argv, 2);
 }
+
+}  // namespace
 
 namespace zorim {
 

@@ -3,10 +3,6 @@
 
 #include "interp/zorim.h"
 
-int32_t zorimCommandDict(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-// `dict set var key ?key ...? value` (words from "dict" on); `set` reaches it through its hook.
-int32_t zorimCommandDictSet(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-
 namespace zorim {
 
 class CommandBatch;

@@ -43,7 +43,7 @@ void append_range(std::string& out, const SplitItems& v, int64_t first, int64_t 
   }
 }
 
-void set_result(zorimInterpreter* interp, const std::string& text) { set_result_copy(interp, text.c_str()); }
+void set_list_result(zorimInterpreter* interp, const std::string& text) { set_result_copy(interp, text.c_str()); }
 
 bool starts_with_end(const char* word, Case match) {
   return match == Case::Exact ? std::strncmp(word, "end", 3) == 0 : strnicmp_ascii(word, "end", 3) == 0;
@@ -218,7 +218,7 @@ int32_t lindex_end(Words& w, const char* list, const char* word) {
     else if (back > 0) index -= back;
   }
   list_element_copy(list, index, element);
-  set_result(w.interp(), element);
+  set_list_result(w.interp(), element);
   return ZORIM_OK;
 }
 
@@ -313,7 +313,7 @@ int32_t zorimCommandLRange(zorimInterpreter* interp, int32_t argc, char** argv, 
   }
   std::string out;
   if (first <= last) append_range(out, v, first, last);
-  set_result(interp, out);
+  set_list_result(interp, out);
   return ZORIM_OK;
 }
 
@@ -345,7 +345,7 @@ int32_t zorimCommandLReplace(zorimInterpreter* interp, int32_t argc, char** argv
   }
   if (!*argv[1]) {
     if (first != 0) return w.fail("%s: List doesn't contain element %li\r\n", argv[0], static_cast<long>(first));
-    set_result(interp, added);
+    set_list_result(interp, added);
     return ZORIM_OK;
   }
   if (last < first || count == 0) {
@@ -378,7 +378,7 @@ int32_t zorimCommandLReverse(zorimInterpreter* interp, int32_t argc, char** argv
     append_list_item(out, v[i], true);
     if (i > 0) out += ' ';
   }
-  set_result(interp, out);
+  set_list_result(interp, out);
   return ZORIM_OK;
 }
 
@@ -560,7 +560,7 @@ int32_t zorimCommandLMap(zorimInterpreter* interp, int32_t argc, char** argv, vo
     if (i > 0) out += ' ';
     append_list_item(out, interp->result ? interp->result : "", true);
   }
-  set_result(interp, v.size() == 0 ? std::string("{}") : out);
+  set_list_result(interp, v.size() == 0 ? std::string("{}") : out);
   return ZORIM_OK;
 }
 
@@ -574,7 +574,7 @@ int32_t zorimCommandLRand(zorimInterpreter* interp, int32_t argc, char** argv, v
   const int count = list_element_at(argv[1], -1, element, nullptr);
   const int index = mt_random_range(0, count - 1);
   if (count > 0) list_element_copy(argv[1], index, element);
-  set_result(interp, element);
+  set_list_result(interp, element);
   return ZORIM_OK;
 }
 
@@ -620,7 +620,7 @@ int32_t zorimCommandJoin(zorimInterpreter* interp, int32_t argc, char** argv, vo
       put(pieces[j]);
     }
   }
-  set_result(interp, out);
+  set_list_result(interp, out);
   return ZORIM_OK;
 }
 
@@ -660,7 +660,7 @@ int32_t split_chars(Words& w, const char* text, const char* array) {
     out += *p;
     if (braces) out += '}';
   }
-  set_result(w.interp(), out);
+  set_list_result(w.interp(), out);
   return ZORIM_OK;
 }
 
@@ -711,7 +711,7 @@ int32_t zorimCommandSplit(zorimInterpreter* interp, int32_t argc, char** argv, v
     if (i > 0) out += ' ';
     append_list_item(out, fields[i], true);
   }
-  set_result(interp, out);
+  set_list_result(interp, out);
   return ZORIM_OK;
 }
 
@@ -773,7 +773,7 @@ int32_t zorimCommandArrayToList(zorimInterpreter* interp, int32_t argc, char** a
     out += '}';
   }
   if (count == 0) out = "{}";
-  set_result(interp, out);
+  set_list_result(interp, out);
   if (into && set_var(interp, into, out.c_str(), -1) != 0) {
     if (older_command_set()) return w.fail("%s: Failed to set variable %s\n", argv[0], into);
     return w.fail("%s: Failed to set variable '%s'\r\n", argv[0], into);

@@ -49,23 +49,11 @@ std::string error_message(zorimInterpreter* interp) {
   return var && var->val ? var->val : "";
 }
 
-const CommandEntry kErrorCommands[] = {
-    {"try", zorimCommandTry},
-    {"catch", zorimCommandCatch},
-    {"error", zorimCommandError},
-    {"die", zorimCommandDie},
-    {"stop", zorimCommandStop},
-    {"exit", zorimCommandExit, kEverySet | kUnlessNoExit},
-    {"halt", zorimCommandHalt},
-    {"resume", zorimCommandHalt},
-    {"cmdcount", zorimCommandCmdCount},
-};
-
 }  // namespace
 
-void register_error_commands(CommandBatch& batch) { batch.add(kErrorCommands); }
-
 }  // namespace zorim
+
+namespace {
 
 // try script catch handler ?-quiet?
 int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -159,6 +147,8 @@ int32_t zorimCommandExit(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_EXIT;
 }
 
+}  // namespace
+
 // halt resume
 int32_t zorimCommandHalt(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::Words w(interp, argc, argv);
@@ -167,6 +157,8 @@ int32_t zorimCommandHalt(zorimInterpreter* interp, int32_t argc, char** argv, vo
   else if (sw.breakpoint) sw.single_step = 1;
   return ZORIM_OK;
 }
+
+namespace {
 
 // cmdcount ?-reset?
 // cmdcount script ?var?
@@ -202,3 +194,27 @@ int32_t zorimCommandCmdCount(zorimInterpreter* interp, int32_t argc, char** argv
   zorim::set_result_int(interp, ran);
   return ZORIM_OK;
 }
+
+}  // namespace
+
+namespace zorim {
+
+namespace {
+
+const CommandEntry kErrorCommands[] = {
+    {"try", zorimCommandTry},
+    {"catch", zorimCommandCatch},
+    {"error", zorimCommandError},
+    {"die", zorimCommandDie},
+    {"stop", zorimCommandStop},
+    {"exit", zorimCommandExit, kEverySet | kUnlessNoExit},
+    {"halt", zorimCommandHalt},
+    {"resume", zorimCommandHalt},
+    {"cmdcount", zorimCommandCmdCount},
+};
+
+}  // namespace
+
+void register_error_commands(CommandBatch& batch) { batch.add(kErrorCommands); }
+
+}  // namespace zorim

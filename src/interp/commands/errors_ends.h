@@ -4,14 +4,7 @@
 
 #include "interp/zorim.h"
 
-int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandError(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandDie(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandStop(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandExit(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandHalt(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandCmdCount(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 
 namespace zorim {
 

@@ -266,6 +266,11 @@ int32_t code_of_word(const char* word) {
 
 }  // namespace zorim
 
+namespace {
+
+// Every procedure entry runs through this caller, which `proc` registers; it stands below.
+int32_t zorimCallProc(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
+
 // proc name params body
 int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
@@ -307,6 +312,8 @@ int32_t zorimCallProc(zorimInterpreter* interp, int32_t argc, char** argv, void*
   const zorim::Guard guard{zorim::GuardStyle::kException, "proc", "Unhandled exception", nullptr, zorim::GuardCatch::kEverything};
   return zorim::guarded(w, guard, [&] { return zorim::call_proc(interp, argc, argv, static_cast<zorimProc*>(privdata)); });
 }
+
+}  // namespace
 
 int zorimIsActiveProc(zorimInterpreter* interp, const char* name) {
   if (!interp || !name || !interp->callframe || interp->callframe->level == 0) return 0;

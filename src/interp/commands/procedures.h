@@ -1,5 +1,5 @@
-// Script-defined procedures: the procedure record, the caller every procedure entry runs through,
-// and the handlers other families call (`proc` for definitions, `apply` for `lmap`).
+// Script-defined procedures: the procedure record and the handler another family calls (`apply`
+// for `lmap`).
 #pragma once
 
 #include "interp/eval_internal.h"
@@ -27,8 +27,6 @@ struct zorimProc {
   bool released;
 };
 
-int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCallProc(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 // 1: the current frame runs `name`; 2: a caller's frame does; 0 otherwise (always at level 0).
 int zorimIsActiveProc(zorimInterpreter* interp, const char* name);

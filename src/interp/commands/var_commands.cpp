@@ -286,20 +286,7 @@ int declare_global(zorimInterpreter* interp, char* name, const char* value) {
   return code;
 }
 
-const CommandEntry kVariableCommands[] = {
-    {"set", zorimCommandSet},
-    {"=", zorimCommandSet},
-    {"variable", zorimCommandSet},
-    {"setresult", zorimCommandSetResult},
-    {"setat", zorimCommandSetAt},
-    {"global", zorimCommandGlobal},
-    {"upvar", zorimCommandUpvar},
-    {"uplevel", zorimCommandUplevel},
-};
-
 }  // namespace
-
-void register_variable_commands(CommandBatch& batch) { batch.add(kVariableCommands); }
 
 }  // namespace zorim
 
@@ -319,6 +306,8 @@ int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, voi
   if (zorim::is_empty_value(value)) return zorim::make_empty_dictionary(interp, argv[0], name);
   return zorim::fill_dictionary(interp, argv[0], name, value);
 }
+
+namespace {
 
 // setresult text ?...?
 int32_t zorimCommandSetResult(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -368,6 +357,8 @@ int32_t zorimCommandGlobal(zorimInterpreter* interp, int32_t argc, char** argv, 
   }
   return code;
 }
+
+}  // namespace
 
 // upvar ?level? other ?local? ?-nocomplain?
 int32_t zorimCommandUpvar(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -423,3 +414,24 @@ int32_t zorimCommandUplevel(zorimInterpreter* interp, int32_t argc, char** argv,
   zorim::FrameSwitch there(interp, frame);
   return zorimEval(interp, argc == 2 ? argv[1] : script.c_str(), 0, 0);
 }
+
+namespace zorim {
+
+namespace {
+
+const CommandEntry kVariableCommands[] = {
+    {"set", zorimCommandSet},
+    {"=", zorimCommandSet},
+    {"variable", zorimCommandSet},
+    {"setresult", zorimCommandSetResult},
+    {"setat", zorimCommandSetAt},
+    {"global", zorimCommandGlobal},
+    {"upvar", zorimCommandUpvar},
+    {"uplevel", zorimCommandUplevel},
+};
+
+}  // namespace
+
+void register_variable_commands(CommandBatch& batch) { batch.add(kVariableCommands); }
+
+}  // namespace zorim

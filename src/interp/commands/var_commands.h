@@ -4,9 +4,6 @@
 #include "interp/zorim.h"
 
 int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandSetResult(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandSetAt(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
-int32_t zorimCommandGlobal(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandUpvar(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 int32_t zorimCommandUplevel(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
 
