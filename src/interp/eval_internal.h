@@ -186,8 +186,9 @@ class HeldBytes {
   size_t bytes_;
 };
 // What a child interpreter weighs at least where the allocator does not tell: its command table,
-// variables and their indexes come to about this much.
-inline constexpr size_t kLeastChildWeight = 32u << 10;
+// variables and their indexes come to about 32 KB, and building them costs as much work as
+// copying eight times that.
+inline constexpr size_t kLeastChildWeight = 256u << 10;
 // Back to the start state (tests): nesting counters and the parse cache.
 void reset_eval_state();
 

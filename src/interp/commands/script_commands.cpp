@@ -376,9 +376,11 @@ int32_t zorimCommandInterp(zorimInterpreter* interp, int32_t argc, char** argv, 
   register_same_commands(&child, switches().command_set);
   zorimSetPredefinedVars(&child, 0, nullptr);
   // A child is as heavy as many nested scripts: its weight counts against the nesting budget
-  // while it lives, so children made within children end as nested scripts do.
+  // while it lives, so children made within children end as nested scripts do. Registering every
+  // command again costs far more work than the bytes it leaves, so the heap counts eight times.
   const size_t heap_after = zplat::heap_bytes_in_use();
-  const HeldBytes weight(std::max(heap_after > heap_before ? heap_after - heap_before : 0, kLeastChildWeight));
+  const size_t heap = heap_after > heap_before ? heap_after - heap_before : 0;
+  const HeldBytes weight(std::max(heap * 8, kLeastChildWeight));
   for (int32_t i = 2; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "-var") != 0) continue;
     const char* name = argv[++i];
