@@ -38,9 +38,12 @@ zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHin
 inline bool hint_holds(const zorimInterpreter* interp, const VarHint& hint) {
   return hint.var && hint_current(interp, hint) && !hint.var->parent;
 }
+
 inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
   return hint_holds(interp, hint) ? hint.var : find_var_again(interp, name, hint);
 }
+
+struct WordKeep;  // eval_internal.h
 
 // The literal words of the command the evaluator is dispatching, each with the hint of the script
 // token it was written as: a handler finds the variable such a word names without the name lookup.
@@ -48,6 +51,7 @@ struct WordHints {
   static constexpr int kWords = 4;
   char** argv = nullptr;       // the words these belong to; null while no dispatch set them
   VarHint* hints[kWords] = {};  // null for a word that is no literal
+  WordKeep* const* keeps = nullptr;  // the words' keep-slots (kWords of them, null for no literal)
 };
 namespace detail {
 inline WordHints g_word_hints;
@@ -60,6 +64,12 @@ inline zorimVar* word_var(zorimInterpreter* interp, char** argv, int index) {
     return hint_holds(interp, hint) ? hint.var : find_var_again(interp, argv[index], hint);
   }
   return zorimGetVar(interp, argv[index], -1);
+}
+// The keep-slot of literal word `index` of the command being dispatched with `argv`, or null. A
+// handler takes the slots it wants before it runs any script: a nested dispatch replaces them.
+inline WordKeep* word_keep(char** argv, int index) {
+  const WordHints& w = detail::g_word_hints;
+  return w.argv == argv && argv && w.keeps && index >= 0 && index < WordHints::kWords ? w.keeps[index] : nullptr;
 }
 
 }  // namespace zorim
