@@ -275,6 +275,8 @@ unsigned char initial_of(const char* word, Case match) {
 }  // namespace
 
 void Ensemble::index_rows() {
+  static uint64_t last_stamp = 0;
+  rows_stamp_ = ++last_stamp;
   first_row_.fill(-1);
   next_row_.assign(rows_.size(), -1);
   name_length_.clear();
@@ -313,6 +315,19 @@ size_t Ensemble::match_row(const char* word, uint8_t set) const {
   return rows_.size();
 }
 
+size_t Ensemble::kept_row(WordKeep* keep, const char* word, uint8_t set) const {
+  // The first match in table order is fixed for a fixed word, rows and command set.
+  const uint64_t key = rows_stamp_ << 8 | set;
+  if (keep && keep->owner == this && keep->key == key) return keep->row;
+  const size_t row = match_row(word, set);
+  if (keep && (!keep->owner || keep->owner == this)) {
+    keep->owner = this;
+    keep->key = key;
+    keep->row = row;
+  }
+  return row;
+}
+
 void Ensemble::attach(const char* name, zorimHandler handler, bool from_subcommand) {
   for (SubcommandRow& row : rows_) {
     if (std::strcmp(row.name, name) == 0) {
@@ -346,7 +361,7 @@ int32_t Ensemble::run(zorimInterpreter* interp, int32_t argc, char** argv, int32
   const uint8_t set = mask_of_set(switches().command_set);
   // As a walk of the table in order would: every checkpoint up to the row that takes the word
   // (that row's own included, all of them when none does) is met first.
-  const size_t match = match_row(word, set);
+  const size_t match = kept_row(word_keep(argv, at), word, set);
   for (int16_t c : checkpoints_) {
     const auto i = static_cast<size_t>(c);
     if (i > match) break;

@@ -163,6 +163,8 @@ struct SubcommandRow {
   bool from_subcommand = false;  // the handler gets the words from the subcommand word on
 };
 
+struct WordKeep;  // eval_internal.h
+
 class Ensemble {
  public:
   // `unknown` is the ensemble's message for a subcommand no row takes, a format given the command
@@ -184,6 +186,8 @@ class Ensemble {
   void index_rows();
   // The first row in table order whose name is `word` in the set `set`, or rows_.size().
   size_t match_row(const char* word, uint8_t set) const;
+  // match_row through the word's keep-slot (see word_keep), when it has one.
+  size_t kept_row(WordKeep* keep, const char* word, uint8_t set) const;
 
   std::vector<SubcommandRow> rows_;
   Case match_;
@@ -196,6 +200,7 @@ class Ensemble {
   std::vector<size_t> name_length_;
   std::vector<uint64_t> name_head_;  // the first eight bytes of each name (folded when the match ignores case)
   std::vector<int16_t> checkpoints_;
+  uint64_t rows_stamp_ = 0;  // new whenever the rows change: a row kept on a word holds while it stays
 };
 
 // ---- Handing work to another command ----

@@ -143,6 +143,7 @@ class LiteralWords {
     WordHints& literal = detail::g_word_hints;
     literal.argv = argv;
     for (int k = 1; k < WordHints::kWords; ++k) literal.hints[k] = command.literal_hints[k];
+    literal.keeps = command.literal_keeps;
   }
   ~LiteralWords() { detail::g_word_hints.argv = nullptr; }
   LiteralWords(const LiteralWords&) = delete;
@@ -186,7 +187,10 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
       reuse.plan_words.insert(reuse.plan_words.end(), command_words.begin(), command_words.end());
       // The hints never move: the list was sized before the plan is made.
       for (size_t k = 1; k < words && k < WordHints::kWords; ++k)
-        if (command_words[k].type <= PT_STR) c.literal_hints[k] = &reuse.hints[command_words[k].token].var;
+        if (command_words[k].type <= PT_STR) {
+          c.literal_hints[k] = &reuse.hints[command_words[k].token].var;
+          c.literal_keeps[k] = &reuse.hints[command_words[k].token].keep;
+        }
     }
     if (words > 0) reuse.plan.push_back(c);
     first = i + 1;

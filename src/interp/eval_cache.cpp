@@ -3,6 +3,8 @@
 #include "interp/eval_internal.h"
 
 #include "interp/bounded_cache.h"
+#include "interp/eval.h"
+#include "interp/value_store.h"
 
 #include <array>
 #include <cstdint>
@@ -183,6 +185,41 @@ ProgramRef program_for_text(const char* text, size_t length) {
   slot.length = length;
   slot.program = program;
   return program;
+}
+
+namespace {
+// Scripts kept on literal words, in all: what a token holds is at most its own text parsed, but
+// words nest within words.
+constexpr size_t kKeptScriptBytes = 24u << 20;
+constexpr size_t kLargestKeptScript = kLargestRecentText;
+size_t g_kept_script_bytes = 0;
+const char kScriptKeep = 0;  // the owner of a slot holding a parsed script
+}  // namespace
+
+WordKeep::~WordKeep() { g_kept_script_bytes -= counted; }
+
+ProgramRef kept_script(WordKeep* keep, const char* text) {
+  if (keep && keep->owner == &kScriptKeep) return keep->program;
+  const size_t length = std::strlen(text);
+  ProgramRef program = program_for_text(text, length);
+  const size_t weight = program->bytes() + kBracketOverhead;
+  if (keep && !keep->owner && length <= kLargestKeptScript && g_kept_script_bytes + weight <= kKeptScriptBytes) {
+    keep->owner = &kScriptKeep;
+    keep->program = program;
+    keep->counted = weight;
+    g_kept_script_bytes += weight;
+  }
+  return program;
+}
+
+int eval_kept(zorimInterpreter* interp, WordKeep* keep, const char* text) {
+  const bool kept = keep && keep->owner == &kScriptKeep;
+  if (!kept && (!keep || !*text || std::strlen(text) > kLargestKeptScript)) return zorimEval(interp, text, 0, 0);
+  ProgramRef program = kept_script(keep, text);
+  // As zorimEval runs a short text: the caller's word counts beside the program.
+  const int code = eval_program(interp, program, false, false, program->length);
+  settle_result(interp);
+  return code;
 }
 
 ProgramRef program_for_part(const Program& owner, std::string_view part) {

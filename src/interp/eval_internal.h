@@ -36,33 +36,6 @@ struct Token {
   uint32_t sub_length = 0;
 };
 
-// What a script run more than once remembers of a token between runs: for a command word written
-// as one literal token, where the command table had it; for a plain `$name`, its record.
-struct TokenHint {
-  CommandHint command;
-  VarHint var;
-};
-
-// A command of a script run more than once, as the evaluator's quick path takes it: when every
-// word is a single token (a literal, a `$` reference or a bracket), the words are the tokens'
-// pieces in order, with no joining and no expansion.
-struct PlannedWord {
-  uint32_t token = 0;  // the token that is the whole word
-  uint32_t start = 0;  // and its text, kept here to spare a look at the token
-  uint32_t length = 0;
-  uint8_t type = PT_ESC;
-  bool plain_var = false;  // `$name`: no subscript, no name through another name
-  uint32_t literal = 0;    // a literal's text in `Program::Reuse::literals`
-};
-struct PlannedCommand {
-  uint32_t first = 0;   // its first token
-  uint32_t end = 0;     // one past its end-of-command token (or the last token, for a tail)
-  uint32_t words = 0;   // offset of its words in `Program::plan_words`
-  uint32_t count = 0;   // number of words (0: the command is run token by token)
-  // The hints of its first literal words, as the handler is offered them (see WordHints).
-  VarHint* literal_hints[WordHints::kWords] = {};
-};
-
 struct Program;
 // Parsed scripts are shared by plain counts: the evaluator runs on one thread at a time (its state
 // and caches are process-wide and unlocked), and the atomic counts a shared pointer keeps once the
@@ -83,6 +56,55 @@ LocalRef<T> make_local() {
 }
 #endif
 using ProgramRef = LocalRef<const Program>;
+
+// What a handler keeps on a literal word of a script run more than once, for as long as the
+// script lives: facts of the word's text alone (the parsed script a loop or `if` runs it as, the
+// row an ensemble matched for it). The first owner that asks holds the slot for good.
+struct WordKeep {
+  const void* owner = nullptr;  // whose facts these are (null: none kept yet)
+  uint64_t key = 0;             // what the owner read them under (an ensemble: its rows and the command set)
+  size_t row = 0;
+  ProgramRef program;
+  size_t counted = 0;  // what the kept program weighs against the process-wide bound
+  WordKeep() = default;
+  ~WordKeep();
+  WordKeep(WordKeep&& other) noexcept  // the hints are sized once, before anything is kept
+      : owner(other.owner), key(other.key), row(other.row), program(std::move(other.program)), counted(other.counted) {
+    other.counted = 0;
+  }
+  WordKeep(const WordKeep&) = delete;
+  WordKeep& operator=(const WordKeep&) = delete;
+};
+
+// What a script run more than once remembers of a token between runs: for a command word written
+// as one literal token, where the command table had it; for a plain `$name`, its record.
+struct TokenHint {
+  CommandHint command;
+  VarHint var;
+  WordKeep keep;
+};
+
+// A command of a script run more than once, as the evaluator's quick path takes it: when every
+// word is a single token (a literal, a `$` reference or a bracket), the words are the tokens'
+// pieces in order, with no joining and no expansion.
+struct PlannedWord {
+  uint32_t token = 0;  // the token that is the whole word
+  uint32_t start = 0;  // and its text, kept here to spare a look at the token
+  uint32_t length = 0;
+  uint8_t type = PT_ESC;
+  bool plain_var = false;  // `$name`: no subscript, no name through another name
+  uint32_t literal = 0;    // a literal's text in `Program::Reuse::literals`
+};
+struct PlannedCommand {
+  uint32_t first = 0;   // its first token
+  uint32_t end = 0;     // one past its end-of-command token (or the last token, for a tail)
+  uint32_t words = 0;   // offset of its words in `Program::plan_words`
+  uint32_t count = 0;   // number of words (0: the command is run token by token)
+  // The hints of its first literal words, as the handler is offered them (see WordHints).
+  VarHint* literal_hints[WordHints::kWords] = {};
+  WordKeep* literal_keeps[WordHints::kWords] = {};
+};
+
 
 // A script cut into tokens once, so that loops and procedure bodies are not tokenised again.
 // A bracketed command's script is parsed on first use and kept with the token that holds it.
@@ -122,6 +144,10 @@ struct Program {
 
 // The parsed form of a script text, from the cache when the same text was parsed before.
 ProgramRef program_for_text(const char* text, size_t length);
+// The parsed form of `text`, kept in `keep` (when given and free or already ours) for the next run.
+ProgramRef kept_script(WordKeep* keep, const char* text);
+// zorimEval(interp, text, 0, 0) with the parsed form kept in `keep` (see kept_script).
+int eval_kept(zorimInterpreter* interp, WordKeep* keep, const char* text);
 // The parsed script of the bracketed command at token `index` of `program`.
 ProgramRef program_for_bracket(const Program& program, size_t index);
 

@@ -6,6 +6,7 @@
 #include "interp/zorim.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace zorim {
@@ -38,9 +39,52 @@ zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHin
 inline bool hint_holds(const zorimInterpreter* interp, const VarHint& hint) {
   return hint.var && hint_current(interp, hint) && !hint.var->parent;
 }
-inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
-  return hint_holds(interp, hint) ? hint.var : find_var_again(interp, name, hint);
+
+// The parameters of the innermost procedure call in progress, as its new frame was given them.
+// While that frame is current and lists exactly these records (each still listed since), a name
+// finds the one record of that name there: a body's `$param` in every new frame finds its record
+// without a search.
+struct ParamSlots {
+  static constexpr int kSlots = 8;
+  const zorimCallFrame* frame = nullptr;  // null: none published
+  int count = 0;
+  zorimVar* vars[kSlots] = {};
+  uint64_t stamps[kSlots] = {};
+};
+namespace detail {
+inline const ParamSlots* g_param_slots = nullptr;
 }
+// The parameter record `name` finds in the current frame through the slots, with `hint` brought up
+// to date as find_var_again would; null when the slots do not tell.
+inline zorimVar* param_slot(const zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+  const ParamSlots* slots = detail::g_param_slots;
+  if (!slots || slots->frame != interp->callframe ||
+      reinterpret_cast<const FrameNode*>(slots->frame)->listed != static_cast<size_t>(slots->count))
+    return nullptr;
+  zorimVar* found = nullptr;
+  for (int i = 0; i < slots->count; ++i) {
+    const VarNode* node = reinterpret_cast<const VarNode*>(slots->vars[i]);
+    if (node->listing_stamp != slots->stamps[i]) return nullptr;
+    if (node->name_length != name.size() || std::memcmp(node->rec.name, name.data(), name.size()) != 0) continue;
+    if (found) return nullptr;  // two of one name: the newer is found
+    found = slots->vars[i];
+  }
+  if (!found || found->parent) return nullptr;
+  hint.frame = interp->callframe;
+  hint.epoch = frame_listing_epoch();
+  hint.var = found;
+  hint.stamp = reinterpret_cast<const VarNode*>(found)->listing_stamp;
+  hint.shadow = frame_shadow_epoch();
+  return found;
+}
+
+inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+  if (hint_holds(interp, hint)) return hint.var;
+  if (zorimVar* var = param_slot(interp, name, hint)) return var;
+  return find_var_again(interp, name, hint);
+}
+
+struct WordKeep;  // eval_internal.h
 
 // The literal words of the command the evaluator is dispatching, each with the hint of the script
 // token it was written as: a handler finds the variable such a word names without the name lookup.
@@ -48,6 +92,7 @@ struct WordHints {
   static constexpr int kWords = 4;
   char** argv = nullptr;       // the words these belong to; null while no dispatch set them
   VarHint* hints[kWords] = {};  // null for a word that is no literal
+  WordKeep* const* keeps = nullptr;  // the words' keep-slots (kWords of them, null for no literal)
 };
 namespace detail {
 inline WordHints g_word_hints;
@@ -60,6 +105,12 @@ inline zorimVar* word_var(zorimInterpreter* interp, char** argv, int index) {
     return hint_holds(interp, hint) ? hint.var : find_var_again(interp, argv[index], hint);
   }
   return zorimGetVar(interp, argv[index], -1);
+}
+// The keep-slot of literal word `index` of the command being dispatched with `argv`, or null. A
+// handler takes the slots it wants before it runs any script: a nested dispatch replaces them.
+inline WordKeep* word_keep(char** argv, int index) {
+  const WordHints& w = detail::g_word_hints;
+  return w.argv == argv && argv && w.keeps && index >= 0 && index < WordHints::kWords ? w.keeps[index] : nullptr;
 }
 
 }  // namespace zorim

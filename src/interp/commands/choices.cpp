@@ -99,13 +99,18 @@ std::string expression_source(const char* text) {
 int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (argc < 3 || argc == 4 || argc == 7) return w.wrong_count();
+  // The first condition and body are taken as parsed before; the rest are rarely reached.
+  zorim::WordKeep* const first_keep = zorim::word_keep(argv, 1);
+  zorim::WordKeep* const body_keep = zorim::word_keep(argv, 2);
+  zorim::WordKeep* const last_keep = zorim::word_keep(argv, argc - 1);
   // The engine reads the condition's own source: its values are never spliced into it.
   const std::string source = zorim::switches().expression == 0 ? expression_source(argv[1]) : std::string();
   if (zorim::switches().expression != 0 || !source.empty()) {
-    zorim::Condition first(zorim::switches().expression == 0 ? source.c_str() : argv[1]);
+    zorim::Condition first(zorim::switches().expression == 0 ? source.c_str() : argv[1],
+                           zorim::switches().expression == 0 ? nullptr : first_keep);
     const int32_t code = first.run(interp);
     if (code != ZORIM_OK) return code;
-    if (holds(first.value())) return zorimEval(interp, argv[2], 0, 0);
+    if (holds(first.value())) return zorim::eval_kept(interp, body_keep, argv[2]);
   }
   if (argc == 3) return ZORIM_OK;
   const bool has_else = stricmp_ascii(argv[argc - 2], "else") == 0;
@@ -122,7 +127,7 @@ int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void
     if (code != ZORIM_OK) return code;
     if (holds(next.value())) return zorimEval(interp, argv[i + 2], 0, 0);
   }
-  return has_else ? zorimEval(interp, argv[argc - 1], 0, 0) : ZORIM_OK;
+  return has_else ? zorim::eval_kept(interp, last_keep, argv[argc - 1]) : ZORIM_OK;
 }
 
 // Runs the chosen script of `on` after setting `this` to the selector as written.

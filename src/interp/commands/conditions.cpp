@@ -25,7 +25,7 @@ int32_t Condition::run(zorimInterpreter* interp) {
     value_ = value;
     return code;
   }
-  if (!program_) program_ = program_for_text(text_, std::strlen(text_));
+  if (!program_) program_ = kept_script(keep_, text_);
   const int32_t code = eval_program(interp, program_, false, false);
   value_ = interp->result;
   return code;

@@ -18,7 +18,8 @@ int zorimTextIsZero(const char* text);
 // is read on every run: a body may turn it.
 class Condition {
  public:
-  explicit Condition(const char* text) : text_(text) {}
+  // `keep`: the text's keep-slot as a literal word, when it is one (see word_keep).
+  explicit Condition(const char* text, WordKeep* keep = nullptr) : text_(text), keep_(keep) {}
   // Runs it: its code. The tested text is then value(): the script's result, or the engine's
   // value (null when it gave none).
   int32_t run(zorimInterpreter* interp);
@@ -28,6 +29,7 @@ class Condition {
 
  private:
   const char* text_;
+  WordKeep* keep_;
   ProgramRef program_;
   HeapText owned_;
   const char* value_ = nullptr;

@@ -3,6 +3,7 @@
 #include "interp/commands/errors_ends.h"
 
 #include "interp/eval.h"
+#include "interp/eval_internal.h"
 #include "interp/list_text.h"
 #include "interp/command_kit.h"
 #include "interp/report.h"
@@ -76,6 +77,7 @@ int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, voi
 int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
+  zorim::WordKeep* const keep = zorim::word_keep(argv, 1);  // before store_var can run a trace
   const char* var = w.has(2) ? argv[2] : nullptr;  // the third word names the variable, whatever it says
   zorim::store_var(interp, var, "");
   const bool quiet = w.find("-quiet", zorim::Case::Exact, 2) != 0;
@@ -83,7 +85,7 @@ int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, v
   int32_t code;
   {
     zorim::QuietScope scope(quiet);
-    code = zorimEval(interp, argv[1], 0, 0);
+    code = zorim::eval_kept(interp, keep, argv[1]);
   }
   const std::string result = interp->result ? interp->result : "";
   if (code != ZORIM_OK) {

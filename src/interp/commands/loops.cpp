@@ -33,14 +33,16 @@ constexpr const char* kInvalidIncrement = "%s: Invalid increment 0\r\n";
 // A script argument of a loop, parsed on its first run.
 class Script {
  public:
-  explicit Script(const char* text) : text_(text) {}
+  // `keep`: the text's keep-slot as a literal word, when it is one (see word_keep).
+  explicit Script(const char* text, zorim::WordKeep* keep = nullptr) : text_(text), keep_(keep) {}
   int32_t run(zorimInterpreter* interp) {
-    if (!program_) program_ = zorim::program_for_text(text_, std::strlen(text_));
+    if (!program_) program_ = zorim::kept_script(keep_, text_);
     return zorim::eval_program(interp, program_, false, false);
   }
 
  private:
   const char* text_;
+  zorim::WordKeep* keep_;
   zorim::ProgramRef program_;
 };
 
@@ -66,10 +68,11 @@ After after_body(int32_t code) {
 int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.exactly(5)) return w.wrong_count();
-  if (zorimEval(interp, argv[1], 0, 0) != ZORIM_OK)
+  using zorim::word_keep;
+  zorim::Condition test(*argv[2] ? argv[2] : "1", *argv[2] ? word_keep(argv, 2) : nullptr);
+  Script next(argv[3], word_keep(argv, 3)), body(argv[4], word_keep(argv, 4));
+  if (zorim::eval_kept(interp, word_keep(argv, 1), argv[1]) != ZORIM_OK)
     return w.fail("for: Failed to initialise for {%s}\r\n", argv[1]);
-  zorim::Condition test(*argv[2] ? argv[2] : "1");
-  Script next(argv[3]), body(argv[4]);
   for (;;) {
     const After after = after_body(body.run(interp));
     if (!after.go_on) return after.code;
@@ -87,6 +90,7 @@ int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, voi
 int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (argc > 1 && stricmp_ascii(argv[argc - 1], "-tail") == 0) --argc;  // a word that changes nothing
+  zorim::WordKeep* const body_keep = zorim::word_keep(argv, argc - 1);
   if (argc < 4) return w.wrong_count();
   const int32_t words = argc - 2;
   if (words % 2 != 0) {
@@ -114,7 +118,7 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
     const auto value_count = static_cast<int64_t>(values->size());
     if (name_count > 0) passes = std::max(passes, (value_count + name_count - 1) / name_count);
   }
-  Script body(argv[argc - 1]);
+  Script body(argv[argc - 1], body_keep);
   for (int64_t pass = 0; pass < passes; ++pass) {
     for (Pair& pair : pairs) {
       for (size_t k = 0; k < pair.names->size(); ++k) {
@@ -178,8 +182,8 @@ int32_t zorimCommandArrayForeach(zorimInterpreter* interp, int32_t argc, char** 
 int32_t zorimCommandWhile(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
   if (!w.exactly(3)) return w.wrong_count();
-  zorim::Condition test(argv[1]);
-  Script body(argv[2]);
+  zorim::Condition test(argv[1], zorim::word_keep(argv, 1));
+  Script body(argv[2], zorim::word_keep(argv, 2));
   for (;;) {
     const int32_t code = test.run(interp);
     if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) return code;

@@ -8,6 +8,7 @@
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
+#include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "support/guid.h"
 #include "support/heapstr.h"
@@ -165,12 +166,13 @@ std::string gather_args(int32_t argc, char** argv, int32_t first) {
 }
 
 // Sets a parameter in the new frame as set_var does; a name the frame does not hold yet (the usual
-// case) becomes a record at once.
-int bind_param(zorimInterpreter* interp, const char* name, const char* value) {
+// case) becomes a record at once, given to `*pushed`.
+int bind_param(zorimInterpreter* interp, const char* name, const char* value, zorimVar** pushed) {
+  *pushed = nullptr;
   if (name[0] != ':' || name[1] != ':') {
     const std::string_view key(name);
     if (!frame_find(interp->callframe, key))
-      return frame_push_value(interp->callframe, key, value, std::strlen(value)) ? 0 : 1;
+      return (*pushed = frame_push_value(interp->callframe, key, value, std::strlen(value))) ? 0 : 1;
   }
   return set_var(interp, name, value, -1);
 }
@@ -179,10 +181,12 @@ int bind_param(zorimInterpreter* interp, const char* name, const char* value) {
 // out, whatever the body did to the current frame.
 class ProcCall {
  public:
-  ProcCall(zorimInterpreter* interp, zorimProc* proc) : interp_(interp), proc_(proc), caller_(interp->callframe) {
+  ProcCall(zorimInterpreter* interp, zorimProc* proc)
+      : interp_(interp), proc_(proc), caller_(interp->callframe), outer_slots_(detail::g_param_slots) {
     ++proc_->running;
   }
   ~ProcCall() {
+    detail::g_param_slots = outer_slots_;
     if (frame_) {
       interp_->callframe = frame_;
       zorimDropCallFrame(interp_);
@@ -194,6 +198,21 @@ class ProcCall {
   ProcCall& operator=(const ProcCall&) = delete;
 
   bool push(const char* name) { return (frame_ = zorimPushCallFrame(interp_, name)) != nullptr; }
+  // Records a parameter the frame was given as a new record (null: one set otherwise).
+  void bound(zorimVar* var) {
+    if (!var || slots_.count == ParamSlots::kSlots) {
+      slots_.count = ParamSlots::kSlots + 1;  // past the slots: none are published
+      return;
+    }
+    slots_.vars[slots_.count] = var;
+    slots_.stamps[slots_.count++] = node_of(var)->listing_stamp;
+  }
+  // The body runs next: the parameters are its frame's slots.
+  void publish_slots() {
+    if (slots_.count == 0 || slots_.count > ParamSlots::kSlots) return;
+    slots_.frame = frame_;
+    detail::g_param_slots = &slots_;
+  }
   // Drops the frame now (a failed binding).
   void drop() {
     interp_->callframe = frame_;
@@ -207,6 +226,8 @@ class ProcCall {
   zorimProc* proc_;
   zorimCallFrame* caller_;
   zorimCallFrame* frame_ = nullptr;
+  const ParamSlots* outer_slots_;
+  ParamSlots slots_;
 };
 
 int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc* proc) {
@@ -236,7 +257,10 @@ int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc
         value = joined.c_str();
       }
     }
-    if (bind_param(interp, param.name, value) != 0) {
+    zorimVar* pushed = nullptr;
+    const int bound = bind_param(interp, param.name, value, &pushed);
+    call.bound(pushed);
+    if (bound != 0) {
       zorimReportError(interp, "proc '%s' Failed to set variable '%s'\r\n", argv[0], param.name);
       zorimReportError(interp, "proc: Exception calling '%s'\r\n", argv[0]);
       if (interp->result) zorimSetResult(interp, "", 0);
@@ -244,6 +268,7 @@ int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc
       return ZORIM_ERROR;
     }
   }
+  call.publish_slots();
   return eval_program(interp, proc->program, false, false);
 }
 
