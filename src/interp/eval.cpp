@@ -242,8 +242,9 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
 
 // A planned command's words as they stand, into `out` (kSharedWords + 1 places), when the handler
 // takes them so and each word is a literal or a plain variable found before.
-bool share_words(zorimInterpreter* interp, const Program::Reuse& reuse, PlannedCommand& c, char** out) {
+bool share_words(zorimInterpreter* interp, const Program& program, PlannedCommand& c, char** out) {
   static char empty[1] = {0};
+  Program::Reuse& reuse = *program.reuse;
   if (!planned_entry(interp, c, reuse.literals.data() + reuse.plan_words[c.words].literal) || !c.call.shares_words)
     return false;
   const PlannedWord* word = reuse.plan_words.data() + c.words;
@@ -254,10 +255,9 @@ bool share_words(zorimInterpreter* interp, const Program::Reuse& reuse, PlannedC
       out[k] = literals + word[k].literal;
       continue;
     }
-    const VarHint& hint = reuse.hints[word[k].token].var;
-    if (!hint_holds(interp, hint)) return false;
-    zorimVar* var = hint.var;
-    if (var->type == ZORIM_VAR_FIELD || var->type == ZORIM_VAR_DICTIONARY) return false;
+    // Looked up as plain_variable_piece looks it up; a missing one is reported there.
+    zorimVar* var = find_var(interp, {program.text + word[k].start, word[k].length}, reuse.hints[word[k].token].var);
+    if (!var || var->type == ZORIM_VAR_FIELD || var->type == ZORIM_VAR_DICTIONARY) return false;
     out[k] = var->val ? var->val : empty;
   }
   out[c.count] = nullptr;
@@ -291,7 +291,7 @@ int Evaluation::run() {
     interp_->result_kind = 0;
     if (c.plain_command && c.shareable) {
       char* shared[kSharedWords + 1];
-      if (share_words(interp_, reuse, c, shared)) {
+      if (share_words(interp_, program_, c, shared)) {
         Outcome outcome;
         {
           const LiteralWords literal(shared, c);
@@ -709,7 +709,7 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
       Program::Reuse& reuse = *program->reuse;
       PlannedCommand& c = reuse.plan[0];
       char* shared[kSharedWords + 1];
-      if (share_words(interp, reuse, c, shared)) {
+      if (share_words(interp, *program, c, shared)) {
         interp->result_kind = 0;
         const LiteralWords literal(shared, c);
         return dispatch_planned(interp, c, static_cast<int>(c.count), shared).code;

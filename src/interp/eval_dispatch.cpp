@@ -79,13 +79,17 @@ Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
 
 }  // namespace
 
+namespace {
+
 // Whether any debugging hook is armed or a result is lent: then a command takes run_handler's
 // full path. One test per command for all of them.
-inline bool hooks_armed(const zorimInterpreter* interp) {
+bool hooks_armed(const zorimInterpreter* interp) {
   const Switches& sw = switches();
   return ((interp->trace_on != 0) & (interp->trace_names != nullptr)) | (sw.stacktrace != 0) |
          (sw.single_step != 0) | result_is_lent(interp);
 }
+
+}  // namespace
 
 bool is_number_word(const char* word) {
   char c = word[0];
@@ -144,7 +148,7 @@ Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
 
 }  // namespace
 
-zorimCmd* planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word) {
+zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word) {
   PlannedCommand::Call& call = command.call;
   if (call.interp != interp || call.generation != command_table_generation() || !interp->sorted) {
     call.interp = interp;

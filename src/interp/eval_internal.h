@@ -231,7 +231,14 @@ struct Outcome {
 Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, CommandHint* hint = nullptr);
 // The table entry of a planned command's literal word `word`, found again only when the table
 // changed; brings the handler's marks up to date.
-zorimCmd* planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word);
+zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word);
+inline zorimCmd* planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word) {
+  const PlannedCommand::Call& call = command.call;
+  if (call.interp == interp && call.generation == command_table_generation() && interp->sorted && call.entry &&
+      call.entry->handler == call.handler)
+    return call.entry;
+  return find_planned_entry(interp, command, word);
+}
 // dispatch_command for a planned command whose word is neither a number nor a "::" name: with no
 // hook armed, the handler is called with only the bookkeeping every call needs.
 Outcome dispatch_planned(zorimInterpreter* interp, PlannedCommand& command, int argc, char** argv);
