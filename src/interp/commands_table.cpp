@@ -120,27 +120,11 @@ CoreHooks& core_hooks() {
 
 namespace {
 // Few handlers are marked, and the list is read only when a planned command finds its entry again.
-constexpr size_t kSharingHandlers = 32;
-zorimHandler g_sharing[kSharingHandlers] = {};
+HandlerMarks<32> g_sharing;
 }  // namespace
 
-void share_words_with(zorimHandler handler) {
-  for (zorimHandler& slot : g_sharing) {
-    if (slot == handler) return;
-    if (!slot) {
-      slot = handler;
-      return;
-    }
-  }
-}
-
-bool shares_words(zorimHandler handler) {
-  for (zorimHandler slot : g_sharing) {
-    if (!slot) return false;
-    if (slot == handler) return true;
-  }
-  return false;
-}
+void share_words_with(zorimHandler handler) { g_sharing.add(handler); }
+bool shares_words(zorimHandler handler) { return g_sharing.has(handler); }
 
 int compare_command_names(const char* a, const char* b) {
   auto first_a = static_cast<signed char>(a[0]);
