@@ -118,6 +118,14 @@ CoreHooks& core_hooks() {
   return hooks;
 }
 
+namespace {
+// Few handlers are marked, and the list is read only when a planned command finds its entry again.
+HandlerMarks<32> g_sharing;
+}  // namespace
+
+void share_words_with(zorimHandler handler) { g_sharing.add(handler); }
+bool shares_words(zorimHandler handler) { return g_sharing.has(handler); }
+
 int compare_command_names(const char* a, const char* b) {
   auto first_a = static_cast<signed char>(a[0]);
   auto first_b = static_cast<signed char>(b[0]);

@@ -30,6 +30,37 @@ size_t register_commands(zorimInterpreter* interp, const NewCommand* batch, size
 // memory runs out.
 bool rename_command(zorimInterpreter* interp, const char* old_name, const char* new_name);
 
+// A few handlers with a mark, set at registration and read where the mark decides.
+template <size_t N>
+class HandlerMarks {
+ public:
+  void add(zorimHandler handler) {
+    for (zorimHandler& slot : slots_) {
+      if (slot == handler) return;
+      if (!slot) {
+        slot = handler;
+        return;
+      }
+    }
+  }
+  bool has(zorimHandler handler) const {
+    for (zorimHandler slot : slots_) {
+      if (!slot) return false;
+      if (slot == handler) return true;
+    }
+    return false;
+  }
+
+ private:
+  zorimHandler slots_[N] = {};
+};
+
+// Marks a handler that takes its words as they stand: it never edits a word in place and reads
+// all of its words before it writes any variable or runs any script, so the evaluator may hand it
+// a literal's own text and a plain variable's value instead of copies.
+void share_words_with(zorimHandler handler);
+bool shares_words(zorimHandler handler);
+
 // Where a command word that never changes (a literal in a parsed script) was last found; it holds
 // until any command table changes.
 struct CommandHint {

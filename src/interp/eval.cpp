@@ -23,6 +23,10 @@
 
 namespace zorim {
 
+namespace detail {
+bool g_quick_paths = std::getenv("ZORIM_NO_QUICK_PATHS") == nullptr;
+}
+
 namespace {
 
 
@@ -78,6 +82,32 @@ size_t held_bytes(const Program& program) {
   return (program.text_in_place ? 0 : program.length) + program.tokens.capacity() * sizeof(Token);
 }
 
+// The lowest frame address that leaves the reserve free below it, learnt once per thread and
+// reserve: the nesting check is then one compare.
+struct StackFloor {
+  size_t reserve = 0;
+  uintptr_t floor = 0;
+  bool known = false;
+};
+thread_local StackFloor t_stack_floor;
+
+bool stack_allows(const void* frame, size_t reserve) {
+  const auto at = reinterpret_cast<uintptr_t>(frame);
+  StackFloor& f = t_stack_floor;
+  if (!f.known || f.reserve != reserve) {
+    const size_t room = zplat::stack_room(frame);
+    f.known = true;
+    f.reserve = reserve;
+    if (room == SIZE_MAX) {
+      f.floor = reserve == SIZE_MAX ? UINTPTR_MAX : 0;  // bounds unknown: room counts as SIZE_MAX
+    } else {
+      const uintptr_t low = at - room;
+      f.floor = reserve > UINTPTR_MAX - low ? UINTPTR_MAX : low + reserve;
+    }
+  }
+  return at > f.floor;
+}
+
 // `held_by_caller`: bytes the caller keeps for this level while it runs (the text it handed over).
 bool nesting_allowed(const Program& program, size_t held_by_caller) {
   EvalState& st = detail::g_eval_state;
@@ -85,8 +115,7 @@ bool nesting_allowed(const Program& program, size_t held_by_caller) {
   if (st.depth > 0 &&
       st.running_bytes + held_by_caller + (program.running == 0 ? held_bytes(program) : 0) > st.running_bytes_limit)
     return false;
-  size_t reserve = st.stack_reserve ? st.stack_reserve : kDefaultStackReserve;
-  return zplat::stack_room(__builtin_frame_address(0)) > reserve;
+  return stack_allows(__builtin_frame_address(0), st.stack_reserve ? st.stack_reserve : kDefaultStackReserve);
 }
 
 // One run of the main loop over a parsed script.
@@ -191,6 +220,15 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
           c.literal_hints[k] = &reuse.hints[command_words[k].token].var;
           c.literal_keeps[k] = &reuse.hints[command_words[k].token].keep;
         }
+      if (command_words[0].type <= PT_STR) {
+        const char* word = reuse.literals.data() + command_words[0].literal;
+        c.literal_command = true;
+        c.plain_command = !(word[0] == ':' && word[1] == ':') && !is_number_word(word);
+        c.is_set = std::strcmp(word, "set") == 0;
+      }
+      c.shareable = words <= kSharedWords;
+      for (const PlannedWord& w : command_words)
+        if (w.type > PT_STR && !w.plain_var) c.shareable = false;
     }
     if (words > 0) reuse.plan.push_back(c);
     first = i + 1;
@@ -206,6 +244,30 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
   reuse.plan.push_back(tail);
 }
 
+// A planned command's words as they stand, into `out` (kSharedWords + 1 places), when the handler
+// takes them so and each word is a literal or a plain variable found before.
+bool share_words(zorimInterpreter* interp, const Program& program, PlannedCommand& c, char** out) {
+  static char empty[1] = {0};
+  Program::Reuse& reuse = *program.reuse;
+  if (!planned_entry(interp, c, reuse.literals.data() + reuse.plan_words[c.words].literal) || !c.call.shares_words)
+    return false;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  // The handler neither writes these texts nor reads them after a write: no copies.
+  char* literals = const_cast<char*>(reuse.literals.data());
+  for (uint32_t k = 0; k < c.count; ++k) {
+    if (word[k].type <= PT_STR) {
+      out[k] = literals + word[k].literal;
+      continue;
+    }
+    // Looked up as plain_variable_piece looks it up; a missing one is reported there.
+    zorimVar* var = find_var(interp, {program.text + word[k].start, word[k].length}, reuse.hints[word[k].token].var);
+    if (!var || var->type == ZORIM_VAR_FIELD || var->type == ZORIM_VAR_DICTIONARY) return false;
+    out[k] = var->val ? var->val : empty;
+  }
+  out[c.count] = nullptr;
+  return true;
+}
+
 int Evaluation::run() {
   const auto& tokens = program_.tokens;
   if (program_.runs < 2 && ++program_.runs == 2) {
@@ -214,16 +276,16 @@ int Evaluation::run() {
     make_plan(program_.text, tokens, *reuse);
     program_.reuse = std::move(reuse);
   }
-  if (!program_.reuse || subst_only_ || keep_vars_) {
+  if (!program_.reuse || subst_only_ || keep_vars_ || !quick_paths()) {
     int code = ZORIM_OK;
     run_tokens(0, tokens.size(), code);
     return code;
   }
-  const Program::Reuse& reuse = *program_.reuse;
-  hints_ = program_.reuse->hints.data();  // the hints change as commands are found again
+  Program::Reuse& reuse = *program_.reuse;
+  hints_ = reuse.hints.data();  // the hints change as commands are found again
   const PlannedWord* plan_words = reuse.plan_words.data();
   const char* literals = reuse.literals.data();
-  for (const PlannedCommand& c : reuse.plan) {
+  for (PlannedCommand& c : reuse.plan) {
     if (c.count == 0) {
       int code = ZORIM_OK;
       if (!run_tokens(c.first, c.end, code)) return code;
@@ -231,6 +293,19 @@ int Evaluation::run() {
     }
     // Only a dictionary left by this command's own bracketed words counts for `set`.
     interp_->result_kind = 0;
+    if (c.plain_command && c.shareable) {
+      char* shared[kSharedWords + 1];
+      if (share_words(interp_, program_, c, shared)) {
+        Outcome outcome;
+        {
+          const LiteralWords literal(shared, c);
+          outcome = dispatch_planned(interp_, c, static_cast<int>(c.count), shared);
+        }
+        if (!outcome.go_on) return outcome.code;
+        code_ = outcome.code;
+        continue;
+      }
+    }
     const PlannedWord* word = plan_words + c.words;
     for (uint32_t k = 0; k < c.count; ++k) {
       if (word[k].type <= PT_STR) {
@@ -254,7 +329,8 @@ int Evaluation::run() {
     Outcome outcome;
     {
       const LiteralWords literal(argv, c);
-      outcome = dispatch_command(interp_, words_.count(), argv, hint);
+      outcome = c.plain_command ? dispatch_planned(interp_, c, words_.count(), argv)
+                                : dispatch_command(interp_, words_.count(), argv, hint);
     }
     words_.clear();
     if (!outcome.go_on) return outcome.code;
@@ -617,12 +693,32 @@ int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by
   }
 }
 
+// A program run before that is one command of shared words (a loop's condition `< $i N`, a body
+// `incr i`, a bracket `[- $n 1]`) is run without a word list; the nesting is counted as for any.
+bool single_command(const Program& program) {
+  const Program::Reuse* reuse = program.reuse.get();
+  return reuse && reuse->plan.size() == 1 && reuse->plan[0].plain_command && reuse->plan[0].shareable &&
+         quick_paths();
+}
+
 }  // namespace
 
 int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
                  size_t held_by_caller) {
   if (!program || program->length == 0) return ZORIM_OK;
+  const bool single = !subst_only && !keep_vars && single_command(*program);
   return run_guarded(interp, *program, held_by_caller, [&] {
+    if (single) {
+      // As Evaluation::run runs the one planned command, when its words can be shared.
+      Program::Reuse& reuse = *program->reuse;
+      PlannedCommand& c = reuse.plan[0];
+      char* shared[kSharedWords + 1];
+      if (share_words(interp, *program, c, shared)) {
+        interp->result_kind = 0;
+        const LiteralWords literal(shared, c);
+        return dispatch_planned(interp, c, static_cast<int>(c.count), shared).code;
+      }
+    }
     Evaluation evaluation(interp, *program, subst_only, keep_vars);
     return evaluation.run();
   });

@@ -79,6 +79,18 @@ Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
 
 }  // namespace
 
+namespace {
+
+// Whether any debugging hook is armed or a result is lent: then a command takes run_handler's
+// full path. One test per command for all of them.
+bool hooks_armed(const zorimInterpreter* interp) {
+  const Switches& sw = switches();
+  return ((interp->trace_on != 0) & (interp->trace_names != nullptr)) | (sw.stacktrace != 0) |
+         (sw.single_step != 0) | result_is_lent(interp);
+}
+
+}  // namespace
+
 bool is_number_word(const char* word) {
   char c = word[0];
   if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-')) return false;
@@ -117,9 +129,8 @@ int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char*
 
 namespace {
 
-Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
-  const bool is_proc = entry.isproc != 0;
-  const int code = run_handler(interp, entry, argc, argv);
+// What a handler's code means for the evaluation that dispatched it.
+Outcome outcome_of(bool is_proc, int code) {
   if (code == ZORIM_OK) return {true, ZORIM_OK};
   if (code == ZORIM_RETURN) {
     // `return` leaves exactly one procedure; any other command's 2 ends this evaluation, as 2
@@ -130,7 +141,50 @@ Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
   return {false, code};
 }
 
+Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
+  const bool is_proc = entry.isproc != 0;
+  return outcome_of(is_proc, run_handler(interp, entry, argc, argv));
+}
+
 }  // namespace
+
+zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word) {
+  PlannedCommand::Call& call = command.call;
+  if (call.interp != interp || call.generation != command_table_generation() || !interp->sorted) {
+    call.interp = interp;
+    call.generation = command_table_generation();
+    call.entry = interp->sorted ? zorimGetCommand(interp, word) : nullptr;
+    call.handler = nullptr;
+  }
+  zorimCmd* entry = call.entry;
+  // A plug-in may give an entry another handler in place: the marks follow the handler.
+  if (entry && entry->handler != call.handler) {
+    call.handler = entry->handler;
+    call.shares_words = shares_words(call.handler);
+  }
+  return entry;
+}
+
+Outcome dispatch_planned(zorimInterpreter* interp, PlannedCommand& command, int argc, char** argv) {
+  zorimCmd* entry = planned_entry(interp, command, argv[0]);
+  if (!entry) return dispatch_command(interp, argc, argv);
+  const FrameSwitch frame_switch(interp, nullptr);  // the frame the command started in, afterwards
+  if (hooks_armed(interp)) return call_handler(interp, *entry, argc, argv);
+  // What run_handler does when no hook is armed, with the word's facts worked out at planning.
+  const zorimHandler handler = entry->handler;
+  void* const privdata = entry->privdata;
+  const bool is_proc = entry->isproc != 0;
+  ++interp->commands_run;
+  const FrameWords frame_words(interp, argc, argv);
+  if (!command.is_set) interp->result_kind = 0;
+  int code;
+  {
+    const HandlerCall call;
+    const DispatchedHandler dispatched(handler);
+    code = handler(interp, argc, argv, privdata);
+  }
+  return outcome_of(is_proc, code);
+}
 
 Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, CommandHint* hint) {
   FrameSwitch frame_switch(interp, frame_of_word(interp, argv[0]));

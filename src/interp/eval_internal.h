@@ -103,8 +103,23 @@ struct PlannedCommand {
   // The hints of its first literal words, as the handler is offered them (see WordHints).
   VarHint* literal_hints[WordHints::kWords] = {};
   WordKeep* literal_keeps[WordHints::kWords] = {};
+  // What dispatch would work out of a literal command word each time: fixed for the word.
+  bool literal_command = false;  // the word is one literal token
+  bool plain_command = false;    // and neither a number word nor a "::" name
+  bool is_set = false;           // the word is `set`, which keeps the result's kind
+  bool shareable = false;        // every word a literal or a plain `$name`, at most kSharedWords
+  // Where the command table had the word, valid while the table's generation holds and the
+  // entry keeps the handler it had.
+  struct Call {
+    const zorimInterpreter* interp = nullptr;
+    uint64_t generation = 0;
+    zorimCmd* entry = nullptr;  // null: not found
+    zorimHandler handler = nullptr;
+    bool shares_words = false;  // the handler takes its words as they stand (see share_words_with)
+  } call;
 };
-
+// Words a shared command may have: its vector lives on the stack.
+inline constexpr uint32_t kSharedWords = 8;
 
 // A script cut into tokens once, so that loops and procedure bodies are not tokenised again.
 // A bracketed command's script is parsed on first use and kept with the token that holds it.
@@ -240,6 +255,19 @@ struct Outcome {
 };
 // `hint`, when given, remembers where argv[0], a word that never changes, was found.
 Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, CommandHint* hint = nullptr);
+// The table entry of a planned command's literal word `word`, found again only when the table
+// changed; brings the handler's marks up to date.
+zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word);
+inline zorimCmd* planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word) {
+  const PlannedCommand::Call& call = command.call;
+  if (call.interp == interp && call.generation == command_table_generation() && interp->sorted && call.entry &&
+      call.entry->handler == call.handler)
+    return call.entry;
+  return find_planned_entry(interp, command, word);
+}
+// dispatch_command for a planned command whose word is neither a number nor a "::" name: with no
+// hook armed, the handler is called with only the bookkeeping every call needs.
+Outcome dispatch_planned(zorimInterpreter* interp, PlannedCommand& command, int argc, char** argv);
 // Calls a command table entry's handler as dispatch does (debugging hooks, commands_run, the
 // frame's words) and gives the handler's own code.
 int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv);
@@ -261,6 +289,15 @@ int resolve_element(zorimInterpreter* interp, std::string_view name, std::string
 // The parsed script of `part`, a piece of `owner`'s text: short pieces through the cache, long
 // ones sharing the owner's text (uncached).
 ProgramRef program_for_part(const Program& owner, std::string_view part);
+
+// The engine's quick paths (planned commands, direct handler calls, shared words, single-command
+// programs) are on unless switched off, as the differential tests do to compare against the
+// interpreted path; ZORIM_NO_QUICK_PATHS in the environment starts with them off.
+namespace detail {
+extern bool g_quick_paths;
+}
+inline bool quick_paths() { return detail::g_quick_paths; }
+inline void set_quick_paths(bool on) { detail::g_quick_paths = on; }
 
 // Debugging hooks around a handler call.
 bool traced(const zorimInterpreter* interp, const char* word);

@@ -4,6 +4,7 @@
 
 #include "interp/addresses.h"
 #include "interp/arrays.h"
+#include "interp/commands_table.h"
 #include "interp/var_store.h"
 
 #include <algorithm>
@@ -49,8 +50,7 @@ bool write_record(zorimVar* var, std::string_view bytes, bool record_length) {
 // The one loan standing (see value_store.h).
 VarNode* g_lender = nullptr;
 
-constexpr size_t kKeptHandlers = 8;
-zorimHandler g_loan_keepers[kKeptHandlers] = {};
+HandlerMarks<8> g_loan_keepers;
 
 }  // namespace
 
@@ -188,20 +188,10 @@ void before_value_change(zorimVar* var) {
   node->version = new_version();
 }
 
-void keep_loan_across(zorimHandler handler) {
-  for (zorimHandler& slot : g_loan_keepers) {
-    if (slot == handler) return;
-    if (!slot) {
-      slot = handler;
-      return;
-    }
-  }
-}
+void keep_loan_across(zorimHandler handler) { g_loan_keepers.add(handler); }
 
 void settle_before_handler(zorimInterpreter* interp, zorimHandler handler) {
-  if (!result_is_lent(interp)) return;
-  for (zorimHandler keeper : g_loan_keepers)
-    if (keeper && keeper == handler) return;
+  if (!result_is_lent(interp) || g_loan_keepers.has(handler)) return;
   settle_result(interp);
 }
 

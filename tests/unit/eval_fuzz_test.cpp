@@ -3,6 +3,8 @@
 // interpreter must be back at the global frame with nothing left running afterwards.
 // ZORIM_FUZZ_SCRIPTS=N runs N scripts per seed instead of the default (for long local hunts),
 // ZORIM_FUZZ_SEED=S adds seed S, and ZORIM_FUZZ_SHOW=1 prints every script before it runs.
+// The differential test runs the same scripts with the engine's quick paths off, then on: what
+// each script prints, its code, its result and the command count must match byte for byte.
 #include "console_test_support.h"
 #include "interp/arrays.h"
 #include "interp/eval.h"
@@ -11,6 +13,7 @@
 #include "interp/switches.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
+#include "support/random.h"
 #include "support/stack.h"
 #include "time_limit.h"
 
@@ -359,8 +362,9 @@ class EvalFuzzTest : public testing::Test {
     zorimRegisterCommand(&interp, "unset", cmd_unset, nullptr, 0);
   }
 
-  // Runs the scripts of one seed, a fresh interpreter every few scripts.
-  static void run_seed(uint32_t seed, int count, bool show) {
+  // Runs the scripts of one seed, a fresh interpreter every few scripts; `transcript`, when given,
+  // gets what each script printed, its code, its result and the commands it ran.
+  static void run_seed(uint32_t seed, int count, bool show, std::string* transcript = nullptr) {
     ScriptGen gen(seed);
     zorimInterpreter interp;
     start(interp);
@@ -370,7 +374,13 @@ class EvalFuzzTest : public testing::Test {
       if (show) std::fprintf(stderr, "---- seed %u script %d\n%s\n", seed, i, script.c_str());
       {
         console_test::PlainStdout out;
-        zorimEval(&interp, script.c_str(), 0, 0);
+        const uint32_t before = interp.commands_run;
+        const int code = zorimEval(&interp, script.c_str(), 0, 0);
+        if (transcript) {
+          *transcript += out.take();
+          *transcript += "\n[" + std::to_string(code) + " " + std::to_string(interp.commands_run - before) + " " +
+                         std::to_string(interp.last_subst_code) + "] " + (interp.result ? interp.result : "") + "\n";
+        }
       }
       // The switches a script may flip must not leak into the next one.
       zorim::switches().autoexec = 0;
@@ -405,6 +415,33 @@ TEST_F(EvalFuzzTest, GeneratedScriptsLeaveTheInterpreterSound) {
   for (uint32_t seed : seeds) {
     run_seed(seed, scripts_per_seed(), show);
     if (HasFatalFailure()) return;
+  }
+}
+
+// A transcript per seed with the quick paths off, then on; the two must agree byte for byte.
+TEST_F(EvalFuzzTest, QuickPathsMatchTheInterpretedPath) {
+  std::vector<uint32_t> seeds = {5, 6, 7};
+  if (const char* env = std::getenv("ZORIM_FUZZ_SEED")) seeds = {static_cast<uint32_t>(std::strtoul(env, nullptr, 10))};
+  const int count = std::getenv("ZORIM_FUZZ_SCRIPTS") ? scripts_per_seed() : 600;
+  const bool show = std::getenv("ZORIM_FUZZ_SHOW") != nullptr;
+  const bool saved = zorim::quick_paths();
+  for (uint32_t seed : seeds) {
+    std::string transcripts[2];
+    for (int on = 0; on < 2; ++on) {
+      TearDown();
+      SetUp();
+      mt_seed(seed);
+      crt_srand(seed);
+      zorim::set_quick_paths(on == 1);
+      run_seed(seed, count, show, &transcripts[on]);
+      zorim::set_quick_paths(saved);
+      if (HasFatalFailure()) return;
+    }
+    ASSERT_EQ(transcripts[0].size(), transcripts[1].size()) << "seed " << seed;
+    size_t at = 0;
+    while (at < transcripts[0].size() && transcripts[0][at] == transcripts[1][at]) ++at;
+    ASSERT_EQ(at, transcripts[0].size()) << "seed " << seed << ", first difference after:\n"
+                                         << transcripts[0].substr(at > 400 ? at - 400 : 0, 500);
   }
 }
 

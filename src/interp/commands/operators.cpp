@@ -595,6 +595,10 @@ void register_operator_commands(CommandBatch& batch) {
   core_hooks().arithmetic = zorimCommandArithmetic;
   core_hooks().relational = zorimCommandRelational;
   keep_loan_across(zorimCommandIncr);  // a counter step between appends leaves a lent result lent
+  // They read every word before they write a variable and edit none: no copies of their words.
+  for (zorimHandler h : {zorimCommandArithmetic, zorimCommandRelational, zorimCommandTextCompare, zorimCommandNot,
+                         zorimCommandIncr})
+    share_words_with(h);
   batch.add(kOperatorCommands);
 }
 
