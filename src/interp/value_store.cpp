@@ -7,6 +7,7 @@
 #include "interp/var_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
@@ -49,8 +50,23 @@ bool write_record(zorimVar* var, std::string_view bytes, bool record_length) {
 // The one loan standing (see value_store.h).
 VarNode* g_lender = nullptr;
 
-constexpr size_t kKeptHandlers = 8;
-zorimHandler g_loan_keepers[kKeptHandlers] = {};
+// The handlers a lent result stays lent across: an open-addressed set, found by a few probes
+// at most while a loan stands. When full, later handlers simply settle (they are never wrong).
+constexpr size_t kKeeperSlots = 2048;
+zorimHandler g_loan_keepers[kKeeperSlots] = {};
+size_t g_keeper_count = 0;
+
+size_t keeper_slot(zorimHandler handler) {
+  const auto bits = reinterpret_cast<uintptr_t>(handler);
+  return static_cast<size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 53) & (kKeeperSlots - 1);
+}
+
+bool keeps_loan(zorimHandler handler) {
+  for (size_t i = keeper_slot(handler);; i = (i + 1) & (kKeeperSlots - 1)) {
+    if (g_loan_keepers[i] == handler) return true;
+    if (!g_loan_keepers[i]) return false;
+  }
+}
 
 }  // namespace
 
@@ -189,20 +205,23 @@ void before_value_change(zorimVar* var) {
 }
 
 void keep_loan_across(zorimHandler handler) {
-  for (zorimHandler& slot : g_loan_keepers) {
-    if (slot == handler) return;
-    if (!slot) {
-      slot = handler;
+  if (!handler || g_keeper_count >= kKeeperSlots * 3 / 4) return;
+  for (size_t i = keeper_slot(handler);; i = (i + 1) & (kKeeperSlots - 1)) {
+    if (g_loan_keepers[i] == handler) return;
+    if (!g_loan_keepers[i]) {
+      g_loan_keepers[i] = handler;
+      ++g_keeper_count;
       return;
     }
   }
 }
 
 void settle_before_handler(zorimInterpreter* interp, zorimHandler handler) {
-  if (!result_is_lent(interp)) return;
-  for (zorimHandler keeper : g_loan_keepers)
-    if (keeper && keeper == handler) return;
-  settle_result(interp);
+  if (result_is_lent(interp) && !keeps_loan(handler)) settle_result(interp);
+}
+
+void settle_loan_of(zorimVar* var) {
+  if (var && node_of(var)->lends_result) settle_result(detail::g_lending_interp);
 }
 
 }  // namespace zorim
