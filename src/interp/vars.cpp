@@ -1,6 +1,7 @@
 // Variables: lookups, the low-level writer, constants, field setters and the reference setter `set` uses.
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/eval_words.h"
 #include "interp/report.h"
 #include "interp/messages.h"
 #include "interp/value_store.h"
@@ -8,6 +9,7 @@
 #include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
+#include "platform/heap_block.h"
 #include "support/hash_table.h"
 #include "support/strsearch.h"
 
@@ -191,6 +193,48 @@ zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name,
     hint.shadow = frame_shadow_epoch();
   }
   return hint.var && refresh_link(hint.var) ? hint.var : nullptr;
+}
+
+int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self) {
+  const char* value = argv[k];
+  if (!interp || !name || std::strchr(name, '(') || !interp->callframe || self != detail::g_dispatched)
+    return zorimSetVarRef(interp, name, value, 1);
+  zorimVar* var = lookup(interp, name, -1, false);
+  if (!var) {
+    const char* local = name;
+    zorimCallFrame* frame = scope_of(interp, local, -1);
+    if (!*local || !(var = frame_push_value(frame, local, value, std::strlen(value))))
+      return zorimSetVarRef(interp, name, value, 1);
+    lend_result(interp, var, self);
+    return 0;
+  }
+  if (var->parent || var->subscript || var->type != ZORIM_VAR_AUTO || var->is_constant || var->is_pointer)
+    return zorimSetVarRef(interp, name, value, 1);
+  // The result is replaced in any case: a loan it holds ends here without a copy.
+  std::free(*result_field(interp));
+  interp->result = nullptr;
+  before_value_change(var);
+  VarNode* node = node_of(var);
+  char* old = var->val;
+  const size_t old_capacity = old ? zplat::heap_block_size(old) : 0;
+  char* text = nullptr;
+  size_t length = 0;
+  size_t capacity = 0;
+  if (WordList::exchange(argv, k, old, old_capacity, text, length, capacity)) {
+    var->val = text;  // the word's own buffer: the one copy was the word's assembly
+  } else {
+    length = std::strlen(value);
+    if (!store_text(&var->val, value, length)) return zorimSetVarRef(interp, name, value, 1);
+    capacity = zplat::heap_block_size(var->val);
+  }
+  node->stored_val = nullptr;
+  node->text_block = var->val;
+  node->text_length = length;
+  node->text_capacity = capacity;
+  var->size = static_cast<int32_t>(length);
+  var->changed = 1;
+  lend_result(interp, var, self);
+  return 0;
 }
 
 extern "C" {
