@@ -208,7 +208,7 @@ class WordList {
   static Storage* push() {
     auto& lists = stack();
     if (depth_ == lists.size()) {
-      lists.reserve(lists.size() + 1 + lists.size() / 2);
+      if (lists.size() == lists.capacity()) lists.reserve(2 * lists.size() + 16);  // the push cannot fail
       lists.push_back(new Storage());
     }
     return lists[depth_++];
