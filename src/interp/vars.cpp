@@ -46,14 +46,14 @@ bool refresh_link(zorimVar* var) {
   }
   // The link's copy stands while the target's text is the one it was taken from: a large value
   // read through a link over and over is copied once.
-  zorim::VarNode* link = zorim::node_of(var);
+  zorim::VarExtra* link = zorim::node_of(var)->extra;
   const zorim::VarNode* source = zorim::node_of(target);
-  if (!var->subscript && var->val && link->copied_from == source && link->copied_version == source->version &&
+  if (!var->subscript && var->val && link && link->copied_from == source && link->copied_version == source->version &&
       link->copied_val == target->val)
     return true;
   zorim::before_value_change(var);
   assign_text(&var->val, value ? value : "");
-  if (!var->subscript && var->val) {
+  if (!var->subscript && var->val && (link = zorim::extra_of(zorim::node_of(var)))) {
     link->copied_from = source;
     link->copied_version = source->version;
     link->copied_val = target->val;
@@ -227,7 +227,7 @@ int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv
     if (!store_text(&var->val, value, length)) return zorimSetVarRef(interp, name, value, 1);
     capacity = zplat::heap_block_size(var->val);
   }
-  node->stored_val = nullptr;
+  if (node->extra) node->extra->stored_val = nullptr;
   node->text_block = var->val;
   node->text_length = length;
   node->text_capacity = capacity;
@@ -346,7 +346,7 @@ void zorimPropagateValue(zorimVar* var) {
   }
   var->size = len;
   var->changed = 1;
-  zorim::node_of(var)->copied_from = nullptr;
+  if (zorim::VarExtra* extra = zorim::node_of(var)->extra) extra->copied_from = nullptr;
   zorim::node_of(var)->text_block = nullptr;  // written from outside the store
   zorim::node_of(var)->version = zorim::new_version();
 }
