@@ -112,9 +112,10 @@ bool value_current(const Object& o) {
 // A write into a value text is a change of the value the store must know of; the number stays.
 void note_write(Object& o, uint64_t number) {
   VarNode* node = o.node;
-  node->value_number = 0;  // the text stays, and with it its number
+  VarExtra* extra = extra_of(node);  // made when the number was given
+  extra->value_number = 0;  // the text stays, and with it its number
   before_value_change(&node->rec);
-  node->value_number = number;
+  extra->value_number = number;
   o.version = node->version;
   node->rec.changed = 1;
 }
@@ -177,12 +178,17 @@ bool heap_block_free(uint64_t number) {
 uint64_t struct_block_create(zorimVar* owner, size_t size) {
   if (!owner) return 0;
   struct_block_release(owner);
+  VarExtra* extra = extra_of(node_of(owner));
+  if (!extra) return 0;
   const uint64_t number = add_block(ObjectKind::Struct, size);
-  node_of(owner)->block_number = number;
+  extra->block_number = number;
   return number;
 }
 
-uint64_t struct_block_of(zorimVar* owner) { return owner ? node_of(owner)->block_number : 0; }
+uint64_t struct_block_of(zorimVar* owner) {
+  const VarExtra* extra = owner ? node_of(owner)->extra : nullptr;
+  return extra ? extra->block_number : 0;
+}
 
 Resolved struct_block_bytes(zorimVar* owner) {
   const uint64_t number = struct_block_of(owner);
@@ -191,9 +197,10 @@ Resolved struct_block_bytes(zorimVar* owner) {
 
 void struct_block_release(zorimVar* owner) {
   if (!owner) return;
-  VarNode* node = node_of(owner);
-  if (node->block_number) remove(node->block_number);
-  node->block_number = 0;
+  VarExtra* extra = node_of(owner)->extra;
+  if (!extra) return;
+  if (extra->block_number) remove(extra->block_number);
+  extra->block_number = 0;
 }
 
 uint64_t value_address(zorimVar* var) {
@@ -202,10 +209,12 @@ uint64_t value_address(zorimVar* var) {
   zorimVar* target = var->subscript ? var : var_target(var);
   if (!target->val) return 0;
   VarNode* node = node_of(target);
-  if (node->value_number) {
+  VarExtra* extra = extra_of(node);
+  if (!extra) return 0;
+  if (extra->value_number) {
     auto& objects = registry().objects;
-    auto it = objects.find(node->value_number);
-    if (it != objects.end() && value_current(it->second)) return node->value_number;
+    auto it = objects.find(extra->value_number);
+    if (it != objects.end() && value_current(it->second)) return extra->value_number;
     forget_value_address(target);
   }
   Object object;
@@ -214,20 +223,22 @@ uint64_t value_address(zorimVar* var) {
   object.node = node;
   object.text = target->val;
   object.version = node->version;
-  node->value_number = add(std::move(object));
-  return node->value_number;
+  extra->value_number = add(std::move(object));
+  return extra->value_number;
 }
 
 uint64_t record_address(zorimVar* var) {
   if (!var) return 0;
   VarNode* node = node_of(var);
-  if (node->record_number) return node->record_number;
+  VarExtra* extra = extra_of(node);
+  if (!extra) return 0;
+  if (extra->record_number) return extra->record_number;
   Object object;
   object.kind = ObjectKind::Record;
   object.span = 1;
   object.node = node;
-  node->record_number = add(std::move(object));
-  return node->record_number;
+  extra->record_number = add(std::move(object));
+  return extra->record_number;
 }
 
 zorimVar* record_at(uint64_t number) {
@@ -239,17 +250,19 @@ zorimVar* record_at(uint64_t number) {
 
 void forget_value_address(zorimVar* var) {
   if (!var) return;
-  VarNode* node = node_of(var);
-  if (node->value_number) remove(node->value_number);
-  node->value_number = 0;
+  VarExtra* extra = node_of(var)->extra;
+  if (!extra) return;
+  if (extra->value_number) remove(extra->value_number);
+  extra->value_number = 0;
 }
 
 void forget_addresses(zorimVar* var) {
   if (!var) return;
-  VarNode* node = node_of(var);
+  VarExtra* extra = node_of(var)->extra;
+  if (!extra) return;
   forget_value_address(var);
-  if (node->record_number) remove(node->record_number);
-  node->record_number = 0;
+  if (extra->record_number) remove(extra->record_number);
+  extra->record_number = 0;
   struct_block_release(var);
 }
 

@@ -46,6 +46,7 @@ void CommandBatch::add(std::span<const CommandEntry> table) {
     if (!(entry.sets & wanted_)) continue;
     if (no_exit_ && (entry.sets & kUnlessNoExit)) continue;
     entries_.push_back(NewCommand{entry.name, entry.handler, nullptr, 0});
+    keep_loan_across(entry.handler);  // a core command: a lent result stays lent across it
   }
 }
 

@@ -120,7 +120,7 @@ CoreHooks& core_hooks() {
 
 namespace {
 // Few handlers are marked, and the list is read only when a planned command finds its entry again.
-HandlerMarks<32> g_sharing;
+HandlerMarks<64> g_sharing;
 }  // namespace
 
 void share_words_with(zorimHandler handler) { g_sharing.add(handler); }

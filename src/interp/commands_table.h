@@ -30,29 +30,40 @@ size_t register_commands(zorimInterpreter* interp, const NewCommand* batch, size
 // memory runs out.
 bool rename_command(zorimInterpreter* interp, const char* old_name, const char* new_name);
 
-// A few handlers with a mark, set at registration and read where the mark decides.
+// Handlers with a mark, set at registration and read where the mark decides: a few probes of an
+// open-addressed set.
 template <size_t N>
 class HandlerMarks {
+  static_assert((N & (N - 1)) == 0, "a power of two");
+
  public:
+  // Past three quarters full later handlers are not marked: a missing mark only costs a copy or
+  // a settled loan, never a wrong result.
   void add(zorimHandler handler) {
-    for (zorimHandler& slot : slots_) {
-      if (slot == handler) return;
-      if (!slot) {
-        slot = handler;
+    if (!handler || count_ >= N * 3 / 4) return;
+    for (size_t i = slot_of(handler);; i = (i + 1) & (N - 1)) {
+      if (slots_[i] == handler) return;
+      if (!slots_[i]) {
+        slots_[i] = handler;
+        ++count_;
         return;
       }
     }
   }
   bool has(zorimHandler handler) const {
-    for (zorimHandler slot : slots_) {
-      if (!slot) return false;
-      if (slot == handler) return true;
+    for (size_t i = slot_of(handler);; i = (i + 1) & (N - 1)) {
+      if (slots_[i] == handler) return true;
+      if (!slots_[i]) return false;
     }
-    return false;
   }
 
  private:
+  static size_t slot_of(zorimHandler handler) {
+    const auto bits = reinterpret_cast<uintptr_t>(handler);
+    return static_cast<size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 40) & (N - 1);
+  }
   zorimHandler slots_[N] = {};
+  size_t count_ = 0;
 };
 
 // Marks a handler that takes its words as they stand: it never edits a word in place and reads

@@ -103,10 +103,12 @@ int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char*
   void* const privdata = entry.privdata;
   const bool trace = interp->trace_on && interp->trace_names && traced(interp, argv[0]);
   const uint32_t count = interp->commands_run;
+  const Switches& sw = switches();
+  // The debugging hooks see an owned result.
+  if ((trace || sw.stacktrace || sw.single_step) && result_is_lent(interp)) settle_result(interp);
   if (trace) trace_before(interp, count, argc, argv);
   ++interp->commands_run;
   FrameWords frame_words(interp, argc, argv);
-  const Switches& sw = switches();
   const bool pushed = sw.stacktrace && push_call_trace(argc, argv);
   struct PopTrace {
     bool pushed;

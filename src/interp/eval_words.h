@@ -1,7 +1,8 @@
 // The word vector of the command being assembled: heap strings grown by amortised appends, kept
 // null-terminated so that it can be handed to a handler as argv. The word buffers outlive the
-// command: the next command of the evaluation, and later evaluations through a small pool,
-// write their words into them again instead of allocating.
+// command: the next command of the evaluation, and later evaluations at the same nesting depth,
+// write their words into them again instead of allocating. Evaluations nest strictly, so the
+// lists form one stack, one list per depth: a depth reached before costs no allocation.
 #pragma once
 
 #include <cstddef>
@@ -15,33 +16,18 @@ namespace zorim {
 
 class WordList {
  public:
-  // The list the last evaluation gave back, or else a pooled one, when there is one: taken here so
-  // that the first word already finds its buffer (a nested evaluation finds no spare).
-  WordList() : s_(spare_) {
-    if (s_) {
-      spare_ = nullptr;
-      return;
-    }
-    auto& free_lists = pool();
-    if (free_lists.empty()) return;
-    s_ = free_lists.back();
-    free_lists.pop_back();
-  }
-  ~WordList() {
-    if (s_) release(s_);
-  }
+  // The list of the next depth, taken here so that the first word already finds its buffer.
+  WordList() : s_(push()) {}
+  ~WordList() { pop(s_); }
   WordList(const WordList&) = delete;
   WordList& operator=(const WordList&) = delete;
 
-  int count() const { return s_ ? static_cast<int>(s_->count) : 0; }
-  char** argv() {
-    if (!s_) s_ = acquire();
-    return s_->argv.data();
-  }
+  int count() const { return static_cast<int>(s_->count); }
+  char** argv() { return s_->argv.data(); }
 
   void start(std::string_view piece) {
     // The usual case: a buffer of this place that already has room for the piece.
-    if (Storage* s = s_; s && s->count < s->words.size() && piece.size() < s->words[s->count].cap) {
+    if (Storage* s = s_; s->count < s->words.size() && piece.size() < s->words[s->count].cap) {
       put(*s, piece);
       return;
     }
@@ -52,7 +38,7 @@ class WordList {
   // zero): copied eight bytes at a time.
   void start_padded(const char* padded, size_t n) {
     const size_t whole = (n + 8) & ~size_t{7};
-    if (Storage* s = s_; s && s->count < s->words.size() && whole <= s->words[s->count].cap) {
+    if (Storage* s = s_; s->count < s->words.size() && whole <= s->words[s->count].cap) {
       const size_t i = s->count;
       Word& w = s->words[i];
       for (size_t k = 0; k < whole; k += 8) std::memcpy(w.buf + k, padded + k, 8);
@@ -65,12 +51,14 @@ class WordList {
     start(std::string_view(padded, n));
   }
 
-  // start() for a terminated text, measured while it is copied.
+  // start() for a terminated text, measured while it is copied (the first bytes one by one: a
+  // long text is measured once and copied whole).
   void start_text(const char* text) {
-    if (Storage* s = s_; s && s->count < s->words.size()) {
+    if (Storage* s = s_; s->count < s->words.size()) {
       const size_t i = s->count;
       Word& w = s->words[i];
-      for (size_t k = 0; k < w.cap; ++k) {
+      const size_t bytewise = w.cap < kBytewise ? w.cap : kBytewise;
+      for (size_t k = 0; k < bytewise; ++k) {
         if (!(w.buf[k] = text[k])) {
           w.len = k;
           s->argv[i] = w.buf;
@@ -95,15 +83,35 @@ class WordList {
     s.argv[i] = w.buf;
   }
 
+  // Hands over the buffer of word `k` when `argv` is the word vector of the innermost evaluation
+  // and the word still lies in its buffer: true, with `text`, `length` and `capacity` describing
+  // it; the list keeps `block` (a heap block of `block_capacity` usable bytes, or null) instead.
+  // A command that stores a word whole takes it without a copy.
+  static bool exchange(char** argv, int k, char* block, size_t block_capacity, char*& text, size_t& length,
+                       size_t& capacity) {
+    if (depth_ == 0 || k < 0) return false;
+    Storage& s = *stack()[depth_ - 1];
+    if (argv != s.argv.data() || static_cast<size_t>(k) >= s.count || argv[k] != s.words[k].buf) return false;
+    Word& w = s.words[k];
+    text = w.buf;
+    length = w.len;
+    capacity = w.cap;
+    if (!block) block_capacity = 0;
+    note_large(s, w.cap, block_capacity);
+    w = Word{block, block_capacity, 0};
+    return true;
+  }
+
   void clear() {
-    if (!s_) return;
     s_->count = 0;
     s_->argv[0] = nullptr;
   }
 
  private:
-  static constexpr size_t kKeptCapacity = 4096;  // larger buffers go back to the heap
-  static constexpr size_t kPooledLists = 256;
+  static constexpr size_t kBytewise = 64;               // a text copied byte by byte at most
+  static constexpr size_t kKeptWords = 1024;            // word places kept past an evaluation
+  static constexpr size_t kKeptCapacity = 4096;          // larger buffers count as large
+  static constexpr size_t kKeptLargeBytes = size_t{16} << 20;  // large buffers kept at most
 
   // Most words are a few bytes: a plain loop beats a library call for them.
   static void copy_bytes(char* to, std::string_view piece) {
@@ -125,7 +133,7 @@ class WordList {
     std::vector<Word> words;           // every buffer ever used, the first `count` holding the words
     std::vector<char*> argv{nullptr};  // one more than `words`: the words and a final null
     size_t count = 0;
-    bool oversized = false;  // some buffer is larger than the pool keeps
+    size_t large_bytes = 0;  // the capacity of its buffers over kKeptCapacity
     ~Storage() {
       for (Word& w : words) std::free(w.buf);
     }
@@ -145,7 +153,6 @@ class WordList {
 
   // A new place, or a larger buffer, for the next word.
   __attribute__((noinline)) void start_new(std::string_view piece) {
-    if (!s_) s_ = acquire();
     Storage& s = *s_;
     if (s.count == s.words.size()) {
       // Room grows by half again, never by one slot: a command of many words must not move its
@@ -164,57 +171,76 @@ class WordList {
     if (need <= w.cap) return;
     size_t cap = need < 16 ? 16 : need;
     if (keep && w.cap * 2 > cap) cap = w.cap * 2;
+    // A fresh buffer for a long piece has room for what a word made of it usually adds.
+    if (!keep && cap > 64) cap += cap / 2;
     char* grown = static_cast<char*>(keep ? std::realloc(w.buf, cap) : std::malloc(cap));
     if (!grown) throw std::bad_alloc();
     if (!keep) std::free(w.buf);
+    note_large(s, w.cap, cap);
     w.buf = grown;
     w.cap = cap;
-    if (cap > kKeptCapacity) s.oversized = true;
   }
 
-  // Never destroyed (it stays reachable), so an evaluation during exit still finds it.
-  static std::vector<Storage*>& pool() {
+  // A buffer of `before` bytes of the list gives way to one of `after`: the large bytes follow.
+  static void note_large(Storage& s, size_t before, size_t after) {
+    if (before > kKeptCapacity) {
+      s.large_bytes -= before;
+      large_bytes_ -= before;
+    }
+    if (after > kKeptCapacity) {
+      s.large_bytes += after;
+      large_bytes_ += after;
+    }
+  }
+
+  // Never destroyed (it stays reachable), so an evaluation during exit still finds it. Entry d is
+  // the list of the evaluation at depth d; those past `depth_` wait for the next one that deep.
+  static std::vector<Storage*>& stack() {
     static auto* lists = new std::vector<Storage*>();
     return *lists;
   }
+  static inline size_t depth_ = 0;
+  // Bytes of buffers over kKeptCapacity that all the lists hold: while under kKeptLargeBytes, a
+  // large buffer stays for the next evaluation (a long text read over and over costs no new
+  // memory); past it, an evaluation that ends gives its large buffers back.
+  static inline size_t large_bytes_ = 0;
 
-  // The list the last evaluation gave back: the usual case takes it without touching the pool.
-  static inline Storage* spare_ = nullptr;
-
-  static Storage* acquire() {
-    auto& free_lists = pool();
-    if (free_lists.empty()) return new Storage();
-    Storage* s = free_lists.back();
-    free_lists.pop_back();
-    return s;
+  static Storage* push() {
+    auto& lists = stack();
+    if (depth_ == lists.size()) {
+      if (lists.size() == lists.capacity()) lists.reserve(2 * lists.size() + 16);  // the push cannot fail
+      lists.push_back(new Storage());
+    }
+    return lists[depth_++];
   }
 
-  static void release(Storage* s) {
+  static void pop(Storage* s) {
+    --depth_;
     s->count = 0;
     s->argv[0] = nullptr;
-    if (s->oversized) {
-      for (Word& w : s->words) {
-        if (w.cap > kKeptCapacity) {
-          std::free(w.buf);
-          w = Word{};
-        }
+    if (s->words.size() > kKeptWords) trim(*s);
+    if (s->large_bytes == 0 || large_bytes_ <= kKeptLargeBytes) return;
+    for (Word& w : s->words) {
+      if (w.cap > kKeptCapacity) {
+        std::free(w.buf);
+        w = Word{};
       }
-      s->oversized = false;
     }
-    if (!spare_) {
-      spare_ = s;
-      return;
+    large_bytes_ -= s->large_bytes;
+    s->large_bytes = 0;
+  }
+
+  // A command of very many words leaves no more places than kKeptWords behind it.
+  static void trim(Storage& s) {
+    for (size_t i = kKeptWords; i < s.words.size(); ++i) {
+      note_large(s, s.words[i].cap, 0);
+      std::free(s.words[i].buf);
     }
-    auto& free_lists = pool();
-    if (free_lists.size() >= kPooledLists) {
-      delete s;
-      return;
-    }
-    try {
-      free_lists.push_back(s);
-    } catch (const std::bad_alloc&) {
-      delete s;
-    }
+    s.words.resize(kKeptWords);
+    s.words.shrink_to_fit();
+    s.argv.resize(kKeptWords + 1);
+    s.argv.shrink_to_fit();
+    s.argv[0] = nullptr;
   }
 
   Storage* s_ = nullptr;

@@ -8,6 +8,7 @@
 #include "interp/var_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
@@ -31,16 +32,17 @@ bool write_record(zorimVar* var, std::string_view bytes, bool record_length) {
   before_value_change(var);
   char* text = heap_bytes(bytes);
   if (!text) return false;
-  VarNode* node = node_of(var);
+  VarExtra* extra = extra_of(node_of(var));
   try {
-    node->stored_bytes.assign(bytes.data(), bytes.size());
+    if (!extra) throw std::bad_alloc();
+    extra->stored_bytes.assign(bytes.data(), bytes.size());
   } catch (const std::bad_alloc&) {
     std::free(text);
     return false;
   }
   std::free(var->val);
   var->val = text;
-  node->stored_val = text;
+  extra->stored_val = text;
   var->type = ZORIM_VAR_AUTO;
   if (record_length) var->size = static_cast<int32_t>(bytes.size());
   var->changed = 1;
@@ -50,7 +52,8 @@ bool write_record(zorimVar* var, std::string_view bytes, bool record_length) {
 // The one loan standing (see value_store.h).
 VarNode* g_lender = nullptr;
 
-HandlerMarks<8> g_loan_keepers;
+// The handlers a lent result stays lent across: every core handler (see value_store.h).
+HandlerMarks<2048> g_loan_keepers;
 
 }  // namespace
 
@@ -85,16 +88,17 @@ std::string_view value_bytes(zorimVar* var) {
   zorimVar* source = var->subscript ? var : var_target(var);
   if (!source->val) source = var;
   if (!source->val) return {};
-  VarNode* node = node_of(source);
   const size_t length = std::strlen(source->val);
-  const std::string& stored = node->stored_bytes;
+  VarExtra* extra = node_of(source)->extra;
+  if (!extra) return {source->val, length};
+  const std::string& stored = extra->stored_bytes;
   // The stored bytes stand for the value only while it is the same text the store wrote.
-  if (node->stored_val == source->val && length <= stored.size() && (length == stored.size() || stored[length] == 0) &&
-      std::memcmp(source->val, stored.data(), length) == 0)
+  if (extra->stored_val == source->val && length <= stored.size() &&
+      (length == stored.size() || stored[length] == 0) && std::memcmp(source->val, stored.data(), length) == 0)
     return stored;
-  if (node->stored_val) {
-    node->stored_val = nullptr;
-    std::string().swap(node->stored_bytes);
+  if (extra->stored_val) {
+    extra->stored_val = nullptr;
+    std::string().swap(extra->stored_bytes);
   }
   return {source->val, length};
 }
@@ -182,17 +186,22 @@ void before_value_change(zorimVar* var) {
   if (!var) return;
   VarNode* node = node_of(var);
   if (node->lends_result) settle_result(detail::g_lending_interp);
-  if (node->value_number) forget_value_address(var);
+  if (VarExtra* extra = node->extra) {
+    if (extra->value_number) forget_value_address(var);
+    extra->copied_from = nullptr;
+  }
   node->text_block = nullptr;  // the recorded length no longer stands for the text
-  node->copied_from = nullptr;
   node->version = new_version();
 }
 
 void keep_loan_across(zorimHandler handler) { g_loan_keepers.add(handler); }
 
 void settle_before_handler(zorimInterpreter* interp, zorimHandler handler) {
-  if (!result_is_lent(interp) || g_loan_keepers.has(handler)) return;
-  settle_result(interp);
+  if (result_is_lent(interp) && !g_loan_keepers.has(handler)) settle_result(interp);
+}
+
+void settle_loan_of(zorimVar* var) {
+  if (var && node_of(var)->lends_result) settle_result(detail::g_lending_interp);
 }
 
 }  // namespace zorim

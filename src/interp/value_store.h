@@ -60,11 +60,20 @@ void settle_result(zorimInterpreter* interp);
 char** result_field(zorimInterpreter* interp);
 // Called before a record's text is changed or freed: a result it lends becomes a copy first.
 void before_value_change(zorimVar* var);
-// Commands whose handlers replace the result and write values only through the guarded writers:
-// a lent result stays lent when one of them starts.
+// Commands whose handlers neither read the result they find nor write a variable's text outside
+// the guarded writers (every core command: the batch that registers them names them here): a lent
+// result stays lent when one of them starts. Plug-ins, `unknown`, `exec` under autoexec and the
+// debugging hooks settle it first, and so does every public entry point before it returns.
 void keep_loan_across(zorimHandler handler);
 // Settles a loan before a handler runs, unless the handler is one of those.
 void settle_before_handler(zorimInterpreter* interp, zorimHandler handler);
+// Settles the loan of `var`'s text before code changes that text where it stands.
+void settle_loan_of(zorimVar* var);
+
+// `set name word` for the handler `self`, with the word `argv[k]`: as zorimSetVarRef, but a plain
+// variable's record takes the word's own buffer when `argv` is the evaluator's word vector, and
+// lends its text as the result (see lend_result) instead of copying it twice more.
+int set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self);
 
 namespace detail {
 inline zorimInterpreter* g_lending_interp = nullptr;  // the interpreter whose result is lent

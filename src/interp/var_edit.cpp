@@ -1,6 +1,7 @@
 // In-place edits of a variable's text, stored back the way `set` stores.
 #include "interp/var_edit.h"
 
+#include "interp/value_store.h"
 #include "interp/var_store.h"
 #include "support/hash_table.h"
 
@@ -30,6 +31,7 @@ TextEdit::TextEdit(zorimInterpreter* interp, const char* name) {
     state_ = EditState::OtherType;
   } else {
     state_ = EditState::Ready;
+    settle_loan_of(var);  // the text is about to change where it stands
   }
   text_ = var->val;
 }

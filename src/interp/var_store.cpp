@@ -138,6 +138,29 @@ struct Spare {
   uint32_t& size;
 };
 
+// The spare blocks a record keeps: in its side record, or none while it has none (a block is
+// then only ever taken from them, never kept).
+char* g_no_block = nullptr;
+uint32_t g_no_size = 0;
+Spare spare_name_of(VarNode* node) {
+  if (VarExtra* e = node->extra) return {e->spare_name, e->spare_name_size};
+  return {g_no_block, g_no_size};
+}
+Spare spare_val_of(VarNode* node) {
+  if (VarExtra* e = node->extra) return {e->spare_val, e->spare_val_size};
+  return {g_no_block, g_no_size};
+}
+
+// Side records made only to keep spare blocks, at most kSpareHomes of them: the pool hands out the
+// records released last first, so a procedure's locals find theirs, while releasing a million
+// variables at once makes none.
+constexpr size_t kSpareHomes = 1024;
+size_t g_spare_homes = 0;
+void home_for_spares(VarNode* node) {
+  if (node->extra || g_spare_homes >= kSpareHomes) return;
+  if (extra_of(node)) ++g_spare_homes;
+}
+
 // A usable size as the records keep it: 0 (not known) past what 32 bits hold.
 uint32_t kept_size(size_t size) { return size <= UINT32_MAX ? static_cast<uint32_t>(size) : 0; }
 
@@ -162,6 +185,10 @@ char* block_for(Spare spare, const char* text, size_t n, uint32_t* size = nullpt
 // `known` is its usable size when known (0: asked of the heap).
 void keep_spare(Spare spare, char* block, size_t known = 0) {
   if (!block) return;
+  if (&spare.block == &g_no_block) {
+    std::free(block);
+    return;
+  }
   const size_t size = spare.block ? 0 : known ? known : zplat::heap_block_size(block);
   if (size && size <= kSpareBlock) {
     spare.block = block;
@@ -178,7 +205,7 @@ bool set_name(VarNode* node, std::string_view name) {
   if (name.size() < VarNode::kShortName) {
     if (!name.empty()) std::memcpy(text, name.data(), name.size());
     text[name.size()] = 0;
-  } else if (!(text = block_for({node->spare_name, node->spare_name_size}, name.data(), name.size(),
+  } else if (!(text = block_for(spare_name_of(node), name.data(), name.size(),
                                 &node->name_size))) {
     return false;
   }
@@ -191,7 +218,10 @@ bool short_named(const VarNode* node) { return node->rec.name == node->short_nam
 
 // Gives up the record's name: a heap block is kept as the spare or freed.
 void drop_name(VarNode* node) {
-  if (!short_named(node)) keep_spare({node->spare_name, node->spare_name_size}, node->rec.name, node->name_size);
+  if (!short_named(node)) {
+    home_for_spares(node);  // the block waits there (freed when there is none)
+    keep_spare(spare_name_of(node), node->rec.name, node->name_size);
+  }
   node->rec.name = nullptr;
   node->name_length = 0;
   node->name_size = 0;
@@ -270,7 +300,7 @@ void unlist(VarNode* node) {
   ++g_listing_epoch;
   if (numeric_name(node->rec.name)) --g_numeric_names;
   if (node->refs > 1) {  // a link still holds it: it waits on the frame's unset list
-    node->unset_slot = frame->unset.size();
+    if (VarExtra* e = extra_of(node)) e->unset_slot = frame->unset.size();
     frame->unset.push_back(node);
   }
 }
@@ -279,17 +309,22 @@ void unlist(VarNode* node) {
 void forget_unset(VarNode* node) {
   if (!node->owner) return;
   auto& unset = node->owner->unset;
-  const size_t slot = node->unset_slot;
-  if (slot >= unset.size() || unset[slot] != node) return;
+  size_t slot = node->extra ? node->extra->unset_slot : 0;
+  if (slot >= unset.size() || unset[slot] != node) {
+    // No side record could be made for it: looked for.
+    slot = 0;
+    while (slot < unset.size() && unset[slot] != node) ++slot;
+    if (slot == unset.size()) return;
+  }
   unset[slot] = unset.back();
-  unset[slot]->unset_slot = slot;
+  if (VarExtra* e = unset[slot]->extra) e->unset_slot = slot;
   unset.pop_back();
 }
 
 // Back to the start state field by field: assigning a whole new node clears its few hundred bytes
 // the slow way on every release.
 void reset_node(VarNode* node) {
-  static_assert(sizeof(VarNode) == 384, "a field added to VarNode is reset here too");
+  static_assert(sizeof(VarNode) == 216, "a field added to VarNode is reset here too");
   zorimVar& r = node->rec;  // the public layout never changes: its fields one by one
   r.val = r.name = r.subscript = nullptr;
   r.type = r.size = r.level = 0;
@@ -307,21 +342,22 @@ void reset_node(VarNode* node) {
   node->listed = false;
   node->prev = nullptr;
   node->listing_stamp = 0;
-  node->unset_slot = 0;
-  if (node->stored_bytes.capacity() > kSpareBlock) std::string().swap(node->stored_bytes);
-  else node->stored_bytes.clear();
-  node->stored_val = nullptr;
+  if (VarExtra* e = node->extra) {
+    // The spare blocks stay: they are for the record this one becomes next.
+    e->unset_slot = 0;
+    if (e->stored_bytes.capacity() > kSpareBlock) std::string().swap(e->stored_bytes);
+    else e->stored_bytes.clear();
+    e->stored_val = nullptr;
+    e->copied_from = nullptr;
+    e->copied_version = 0;
+    e->copied_val = nullptr;
+    e->value_number = e->record_number = e->block_number = 0;  // forgotten by the registry first
+  }
   node->text_block = nullptr;
   node->text_length = 0;
   node->text_capacity = 0;
   node->lends_result = false;
   node->version = 0;
-  node->copied_from = nullptr;
-  node->copied_version = 0;
-  node->copied_val = nullptr;
-  node->value_number = node->record_number = node->block_number = 0;  // forgotten by the registry first
-  node->spare_name = node->spare_val = nullptr;
-  node->spare_name_size = node->spare_val_size = 0;
   node->name_size = 0;
 }
 
@@ -336,17 +372,10 @@ void destroy(VarNode* node) {
   }
   if (node->rec.table || node->rec.stack || node->rec.list) release_var_payload(&node->rec);
   drop_name(node);
-  char* spare_name = node->spare_name;
-  char* spare_val = node->spare_val;
-  uint32_t spare_name_size = node->spare_name_size;
-  uint32_t spare_val_size = node->spare_val_size;
-  keep_spare({spare_val, spare_val_size}, node->rec.val);
+  if (node->rec.val) home_for_spares(node);  // the block waits there (freed when there is none)
+  keep_spare(spare_val_of(node), node->rec.val);
   if (node->rec.subscript) std::free(node->rec.subscript);
   reset_node(node);
-  node->spare_name = spare_name;
-  node->spare_val = spare_val;
-  node->spare_name_size = spare_name_size;
-  node->spare_val_size = spare_val_size;
   var_pool().give(node);
 }
 
@@ -355,6 +384,11 @@ void release_ref(VarNode* node) {
 }
 
 }  // namespace
+
+VarExtra* extra_of(VarNode* node) {
+  if (!node->extra) node->extra = new (std::nothrow) VarExtra();
+  return node->extra;
+}
 
 bool assign_text(char** field, const char* text) {
   char* copy = nullptr;
@@ -484,7 +518,7 @@ zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const c
   zorimVar* var = frame_push_new(frame, name);
   if (!var) return nullptr;
   VarNode* node = node_of(var);
-  if (!(var->val = block_for({node->spare_val, node->spare_val_size}, text, n))) {
+  if (!(var->val = block_for(spare_val_of(node), text, n))) {
     frame_remove(var);
     return nullptr;
   }

@@ -14,33 +14,16 @@ namespace zorim {
 
 struct FrameNode;
 
-// A variable record with its bookkeeping. `rec` comes first so a zorimVar* is a VarNode*.
-// Records come from slabs aligned to 128 bytes, so `rec` and a short name held in `short_name`
-// share one pair of cache lines: finding a name by the index touches no other block.
-struct alignas(128) VarNode {
-  static constexpr size_t kShortName = 16;  // names shorter than this live in the node itself
-  zorimVar rec{};
-  char short_name[kShortName] = {};  // `rec.name` points here when the name fits (it stays terminated)
-  int refs = 0;                   // 1 while listed in a frame, +1 for every link standing for it
-  uint32_t name_length = 0;       // strlen(rec.name): frames without an index compare names by it
-  FrameNode* owner = nullptr;     // the frame it was created in; null once that frame is gone
-  VarNode* shadowed = nullptr;    // an older record of the same name in the same frame
-  bool listed = false;            // in its frame's list (false: unset while a link holds it)
-  uint32_t name_size = 0;         // the usable bytes of a heap `rec.name`'s block (0: not known)
-  zorimVar* prev = nullptr;       // the record before it in its frame's list: removal is O(1)
-  uint64_t listing_stamp = 0;     // new at every listing, 0 while not listed (see VarHint)
-  size_t unset_slot = 0;          // its place in the frame's `unset` list while it is there
+struct VarNode;
+
+// What only some records use, made on first use and kept with the record through its reuse, so a
+// plain variable's record stays small.
+struct VarExtra {
+  size_t unset_slot = 0;  // its place in the frame's `unset` list while it is there
   // Bytes the value store last wrote (zero bytes kept) and the value text they were written as;
   // they stand for the value only while `rec.val` is still that text (see value_store.h).
   std::string stored_bytes;
   const char* stored_val = nullptr;
-  // The value text's length and block size, recorded by the value store; they hold only while
-  // `rec.val` is still `text_block` (code outside the store may replace the text).
-  const char* text_block = nullptr;
-  size_t text_length = 0;
-  size_t text_capacity = 0;
-  bool lends_result = false;  // the interpreter's result is this record's text (value_store.h)
-  uint64_t version = 0;       // changes with every core write of the value text (see new_version)
   // For a link: the target text its own copy was last taken from (see vars.cpp, refresh_link).
   const VarNode* copied_from = nullptr;
   uint64_t copied_version = 0;
@@ -55,6 +38,31 @@ struct alignas(128) VarNode {
   char* spare_val = nullptr;
   uint32_t spare_name_size = 0;  // the usable bytes of each
   uint32_t spare_val_size = 0;
+};
+
+// A variable record with its bookkeeping. `rec` comes first so a zorimVar* is a VarNode*.
+// A short name held in `short_name` follows the record: finding a name by the index touches no
+// other block.
+struct VarNode {
+  static constexpr size_t kShortName = 16;  // names shorter than this live in the node itself
+  zorimVar rec{};
+  char short_name[kShortName] = {};  // `rec.name` points here when the name fits (it stays terminated)
+  int refs = 0;                   // 1 while listed in a frame, +1 for every link standing for it
+  uint32_t name_length = 0;       // strlen(rec.name): frames without an index compare names by it
+  FrameNode* owner = nullptr;     // the frame it was created in; null once that frame is gone
+  VarNode* shadowed = nullptr;    // an older record of the same name in the same frame
+  bool listed = false;            // in its frame's list (false: unset while a link holds it)
+  bool lends_result = false;      // the interpreter's result is this record's text (value_store.h)
+  uint32_t name_size = 0;         // the usable bytes of a heap `rec.name`'s block (0: not known)
+  zorimVar* prev = nullptr;       // the record before it in its frame's list: removal is O(1)
+  uint64_t listing_stamp = 0;     // new at every listing, 0 while not listed (see VarHint)
+  // The value text's length and block size, recorded by the value store; they hold only while
+  // `rec.val` is still `text_block` (code outside the store may replace the text).
+  const char* text_block = nullptr;
+  size_t text_length = 0;
+  size_t text_capacity = 0;
+  uint64_t version = 0;       // changes with every core write of the value text (see new_version)
+  VarExtra* extra = nullptr;  // made on first use (see extra_of)
 };
 
 struct FrameNode {
@@ -72,6 +80,8 @@ struct FrameNode {
 };
 
 inline VarNode* node_of(zorimVar* v) { return reinterpret_cast<VarNode*>(v); }
+// The record's side record, made when missing: null only when out of memory.
+VarExtra* extra_of(VarNode* node);
 inline FrameNode* node_of(zorimCallFrame* f) { return reinterpret_cast<FrameNode*>(f); }
 
 // A frame whose procedure name is `proc_name` (null: none). Null when out of memory.

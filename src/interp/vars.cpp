@@ -1,6 +1,7 @@
 // Variables: lookups, the low-level writer, constants, field setters and the reference setter `set` uses.
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/eval_words.h"
 #include "interp/report.h"
 #include "interp/messages.h"
 #include "interp/value_store.h"
@@ -8,6 +9,7 @@
 #include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
+#include "platform/heap_block.h"
 #include "support/hash_table.h"
 #include "support/strsearch.h"
 
@@ -44,14 +46,14 @@ bool refresh_link(zorimVar* var) {
   }
   // The link's copy stands while the target's text is the one it was taken from: a large value
   // read through a link over and over is copied once.
-  zorim::VarNode* link = zorim::node_of(var);
+  zorim::VarExtra* link = zorim::node_of(var)->extra;
   const zorim::VarNode* source = zorim::node_of(target);
-  if (!var->subscript && var->val && link->copied_from == source && link->copied_version == source->version &&
+  if (!var->subscript && var->val && link && link->copied_from == source && link->copied_version == source->version &&
       link->copied_val == target->val)
     return true;
   zorim::before_value_change(var);
   assign_text(&var->val, value ? value : "");
-  if (!var->subscript && var->val) {
+  if (!var->subscript && var->val && (link = zorim::extra_of(zorim::node_of(var)))) {
     link->copied_from = source;
     link->copied_version = source->version;
     link->copied_val = target->val;
@@ -193,6 +195,48 @@ zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name,
   return hint.var && refresh_link(hint.var) ? hint.var : nullptr;
 }
 
+int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self) {
+  const char* value = argv[k];
+  if (!interp || !name || std::strchr(name, '(') || !interp->callframe || self != detail::g_dispatched)
+    return zorimSetVarRef(interp, name, value, 1);
+  zorimVar* var = lookup(interp, name, -1, false);
+  if (!var) {
+    const char* local = name;
+    zorimCallFrame* frame = scope_of(interp, local, -1);
+    if (!*local || !(var = frame_push_value(frame, local, value, std::strlen(value))))
+      return zorimSetVarRef(interp, name, value, 1);
+    lend_result(interp, var, self);
+    return 0;
+  }
+  if (var->parent || var->subscript || var->type != ZORIM_VAR_AUTO || var->is_constant || var->is_pointer)
+    return zorimSetVarRef(interp, name, value, 1);
+  // The result is replaced in any case: a loan it holds ends here without a copy.
+  std::free(*result_field(interp));
+  interp->result = nullptr;
+  before_value_change(var);
+  VarNode* node = node_of(var);
+  char* old = var->val;
+  const size_t old_capacity = old ? zplat::heap_block_size(old) : 0;
+  char* text = nullptr;
+  size_t length = 0;
+  size_t capacity = 0;
+  if (WordList::exchange(argv, k, old, old_capacity, text, length, capacity)) {
+    var->val = text;  // the word's own buffer: the one copy was the word's assembly
+  } else {
+    length = std::strlen(value);
+    if (!store_text(&var->val, value, length)) return zorimSetVarRef(interp, name, value, 1);
+    capacity = zplat::heap_block_size(var->val);
+  }
+  if (node->extra) node->extra->stored_val = nullptr;
+  node->text_block = var->val;
+  node->text_length = length;
+  node->text_capacity = capacity;
+  var->size = static_cast<int32_t>(length);
+  var->changed = 1;
+  lend_result(interp, var, self);
+  return 0;
+}
+
 extern "C" {
 
 zorimVar* zorimGetVar(zorimInterpreter* interp, const char* name, int32_t level) {
@@ -302,7 +346,7 @@ void zorimPropagateValue(zorimVar* var) {
   }
   var->size = len;
   var->changed = 1;
-  zorim::node_of(var)->copied_from = nullptr;
+  if (zorim::VarExtra* extra = zorim::node_of(var)->extra) extra->copied_from = nullptr;
   zorim::node_of(var)->text_block = nullptr;  // written from outside the store
   zorim::node_of(var)->version = zorim::new_version();
 }

@@ -9,6 +9,7 @@
 #include "interp/commands/operators.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "support/console.h"
@@ -74,7 +75,7 @@ std::string joined(int32_t argc, char** argv, int32_t first) {
 
 // Hands a heap text to the result without copying it (a spawn's output may be large).
 void adopt_result(zorimInterpreter* interp, char* text, size_t length) {
-  std::free(interp->result);
+  std::free(*zorim::result_field(interp));  // a lent result stays with its variable
   interp->result = text;
   interp->result_length = length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
 }

@@ -301,7 +301,8 @@ int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, voi
     return ZORIM_ERROR;
   }
   const char* value = w.has(2) ? argv[2] : nullptr;
-  if (!value || interp->result_kind != zorim::kDictionaryKind) return zorimSetVarRef(interp, name, value, 1);
+  if (!value) return zorimSetVarRef(interp, name, value, 1);
+  if (interp->result_kind != zorim::kDictionaryKind) return zorim::set_from_word(interp, name, argv, 2, zorimCommandSet);
   interp->result_kind = 0;
   if (zorim::is_empty_value(value)) return zorim::make_empty_dictionary(interp, argv[0], name);
   return zorim::fill_dictionary(interp, argv[0], name, value);

@@ -1,0 +1,81 @@
+// Results lent by variables: they stay lent across the core's own commands, so a list built by
+// `lappend` beside other commands is never copied whole per pass; a plug-in's handler always
+// finds an owned result and variable texts it may read and edit in place.
+#include "core_commands_fixture.h"
+#include "interp/value_store.h"
+#include "work_count.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* g_seen_result = nullptr;
+bool g_result_was_lent = false;
+
+// plug_peek: what a plug-in's handler finds as the result when it starts.
+int32_t plug_peek(zorimInterpreter* interp, int32_t, char**, void*) {
+  g_seen_result = interp->result;
+  g_result_was_lent = zorim::result_is_lent(interp);
+  return ZORIM_OK;
+}
+
+// plug_upper name: upper-cases the variable's text where it stands, as a plug-in may.
+int32_t plug_upper(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc < 2) return ZORIM_ERROR;
+  zorimVar* var = zorimGetVar(interp, argv[1], -1);
+  if (!var || !var->val) return ZORIM_ERROR;
+  for (char* p = var->val; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  zorimPropagateValue(var);
+  zorimSetResult(interp, var->val, 0);
+  return ZORIM_OK;
+}
+
+// plug_val name: the variable's text as the plug-in reads it from the record.
+int32_t plug_val(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorimVar* var = argc > 1 ? zorimGetVar(interp, argv[1], -1) : nullptr;
+  zorimSetResult(interp, var && var->val ? var->val : "<none>", 0);
+  return ZORIM_OK;
+}
+
+class LentResultsTest : public CoreCommandsTest {
+ protected:
+  void SetUp() override {
+    CoreCommandsTest::SetUp();
+    ASSERT_EQ(zorimRegisterCoreCommands(&interp, 0, ZORIM_COMMANDS_CURRENT), ZORIM_OK);
+    zorimRegisterCommand(&interp, "plug_peek", plug_peek, nullptr, 0);
+    zorimRegisterCommand(&interp, "plug_upper", plug_upper, nullptr, 0);
+    zorimRegisterCommand(&interp, "plug_val", plug_val, nullptr, 0);
+  }
+  std::string result() const { return interp.result ? interp.result : "<null>"; }
+};
+
+TEST_F(LentResultsTest, AppendsBesideOtherCommandsNeverCopyTheWholeList) {
+  auto counted = [&](size_t n) {
+    const std::string script =
+        "set l {}; set i 0; while {< $i " + std::to_string(n) + "} {lappend l $i; set y 1; incr i}";
+    return work_count::work_of([&] { EXPECT_EQ(eval(script.c_str()), 0) << result(); });
+  };
+  EXPECT_TRUE(work_count::grows_linearly(counted, 1000));
+}
+
+TEST_F(LentResultsTest, PlugInsFindAnOwnedResultAndTheTextsTheyRead) {
+  ASSERT_EQ(eval("set l {}; lappend l a b; plug_peek"), 0);
+  EXPECT_FALSE(g_result_was_lent);
+  zorimVar* l = zorimGetVar(&interp, "l", -1);
+  ASSERT_NE(l, nullptr);
+  EXPECT_NE(g_seen_result, l->val);
+  ASSERT_EQ(eval("set s [set t abc]; plug_upper t; set u \"$t$s\""), 0) << result();
+  EXPECT_EQ(result(), "ABCabc");
+  ASSERT_EQ(eval("set n 5; incr n; plug_val n"), 0);
+  EXPECT_EQ(result(), "6");
+  ASSERT_EQ(eval("set n 5; set m [incr n 2]; plug_upper n; plug_val m"), 0);
+  EXPECT_EQ(result(), "7");
+  // Through a link: the plug-in's edit of the target is what the link reads next.
+  ASSERT_EQ(eval("set w abc; proc f {} {upvar 1 w x; set r [set x]; plug_upper x; return \"$r $x\"}; f"), 0)
+      << result();
+  EXPECT_EQ(result(), "abc ABC");
+}
+
+}  // namespace
