@@ -6,6 +6,7 @@
 #include "interp/depth_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
+#include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
@@ -139,10 +140,13 @@ class Evaluation {
 // length of the dispatch: a later command may have the same word vector.
 class LiteralWords {
  public:
-  LiteralWords(char** argv, const PlannedCommand& command) {
+  LiteralWords(char** argv, const PlannedCommand& command, const WordSource* sources, unsigned sourced) {
     WordHints& literal = detail::g_word_hints;
     literal.argv = argv;
     for (int k = 1; k < WordHints::kWords; ++k) literal.hints[k] = command.literal_hints[k];
+    literal.sourced = sourced;
+    for (int k = 1; k < WordHints::kWords; ++k)
+      if (sourced & (1u << k)) literal.sources[k] = sources[k];
   }
   ~LiteralWords() { detail::g_word_hints.argv = nullptr; }
   LiteralWords(const LiteralWords&) = delete;
@@ -228,6 +232,8 @@ int Evaluation::run() {
     // Only a dictionary left by this command's own bracketed words counts for `set`.
     interp_->result_kind = 0;
     const PlannedWord* word = plan_words + c.words;
+    WordSource sources[WordHints::kWords];  // where the plain `$name` words among the first came from
+    unsigned sourced = 0;
     for (uint32_t k = 0; k < c.count; ++k) {
       if (word[k].type <= PT_STR) {
         words_.start_padded(literals + word[k].literal, word[k].length);
@@ -236,20 +242,29 @@ int Evaluation::run() {
       std::string_view piece(program_.text + word[k].start, word[k].length);
       if (word[k].plain_var && hint_holds(interp_, hints_[word[k].token].var)) {
         // A plain record found before: its text as plain_variable_piece gives it.
-        const zorimVar* var = hints_[word[k].token].var.var;
+        zorimVar* var = hints_[word[k].token].var.var;
         if (var->type != ZORIM_VAR_FIELD && var->type != ZORIM_VAR_DICTIONARY) {
           words_.start_text(var->val ? var->val : "");
+          if (k < WordHints::kWords) {
+            sources[k] = word_source_of(var);
+            sourced |= 1u << k;
+          }
           continue;
         }
       }
       if (word[k].type >= PT_CMD && !piece_of(word[k].token, piece)) return code_;  // `$` and brackets
       words_.start(piece);
+      if (word[k].plain_var && k < WordHints::kWords && hint_holds(interp_, hints_[word[k].token].var) &&
+          hints_[word[k].token].var.var->type == ZORIM_VAR_DICTIONARY) {
+        sources[k] = word_source_of(hints_[word[k].token].var.var);
+        sourced |= 1u << k;
+      }
     }
     CommandHint* hint = word[0].type <= PT_STR ? &hints_[word[0].token].command : nullptr;
     char** argv = words_.argv();
     Outcome outcome;
     {
-      const LiteralWords literal(argv, c);
+      const LiteralWords literal(argv, c, sources, sourced);
       outcome = dispatch_command(interp_, words_.count(), argv, hint);
     }
     words_.clear();
@@ -448,8 +463,7 @@ bool Evaluation::plain_variable_piece(const Token& t, std::string_view text, std
       }
     }
   } else if (var->type == ZORIM_VAR_DICTIONARY) {
-    owned_.reset(zorimDictToList(interp_, var));
-    if (owned_) piece = owned_.get();
+    piece = dictionary_text(var);
   } else if (var->val) {
     piece = var->val;
   }
