@@ -1,5 +1,6 @@
 #include "interp/list_index.h"
 
+#include "interp/value_store.h"
 #include "interp/var_store.h"
 #include "support/hash_table.h"
 #include "support/heapstr.h"
@@ -56,12 +57,30 @@ ListIndexes& indexes() {
   return *all;
 }
 
-size_t text_length_of(const zorimVar* var) {
-  const VarNode* node = reinterpret_cast<const VarNode*>(var);
-  return node->text_block == var->val ? node->text_length : std::strlen(var->val);
-}
+struct ReaderRow {
+  zorimHandler handler;
+  WordReaderTest when;
+};
+constexpr size_t kWordReaders = 16;
+ReaderRow g_word_readers[kWordReaders];
 
 }  // namespace
+
+void add_word_reader(zorimHandler handler, WordReaderTest when) {
+  for (ReaderRow& r : g_word_readers) {
+    if (r.handler && r.handler != handler) continue;
+    r = ReaderRow{handler, when};
+    return;
+  }
+}
+
+bool reads_words_only(zorimHandler handler, int32_t argc, char** argv) {
+  for (const ReaderRow& r : g_word_readers) {
+    if (!r.handler) return false;
+    if (r.handler == handler) return !r.when || r.when(argc, argv);
+  }
+  return false;
+}
 
 void append_table_pairs(hash_table& table, std::string& out) {
   char** keys = nullptr;
@@ -91,7 +110,7 @@ std::string_view dictionary_text(zorimVar* var) {
 
 const ElementTexts* list_elements(zorimVar* var) {
   if (!var || !var->val) return nullptr;
-  const size_t length = text_length_of(var);
+  const size_t length = value_length(var);
   if (length < kShortestIndexed) return nullptr;
   ListIndexes& all = indexes();
   const VarNode* node = node_of(var);

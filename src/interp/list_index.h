@@ -34,4 +34,11 @@ inline const ElementTexts* word_list_elements(char** argv, int index) {
   return var && var->type != ZORIM_VAR_DICTIONARY ? list_elements(var) : nullptr;
 }
 
+// Handlers that only read their words, run no script and write no variable: the evaluator may
+// hand them a long variable's own text as a word instead of a copy. `when` (null: always) tells
+// from the words whether this call is such a one (a subcommand, say).
+using WordReaderTest = bool (*)(int32_t argc, char** argv);
+void add_word_reader(zorimHandler handler, WordReaderTest when = nullptr);
+bool reads_words_only(zorimHandler handler, int32_t argc, char** argv);
+
 }  // namespace zorim

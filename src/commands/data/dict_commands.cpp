@@ -7,6 +7,7 @@
 #include "interp/arrays.h"
 #include "interp/addresses.h"
 #include "interp/command_kit.h"
+#include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
@@ -649,8 +650,12 @@ const CommandEntry kDictCommands[] = {
 
 }  // namespace
 
+// `dict get` only reads its words.
+bool dict_get_call(int32_t argc, char** argv) { return argc > 2 && std::strcmp(argv[1], "get") == 0; }
+
 void register_dict_commands(CommandBatch& batch) {
   batch.add(kDictCommands);
+  add_word_reader(zorimCommandDict, dict_get_call);
   core_hooks().dict_set = zorimCommandDictSet;
 }
 

@@ -224,7 +224,10 @@ const CommandEntry kListSearchCommands[] = {
 
 }  // namespace
 
-void register_list_search_commands(CommandBatch& batch) { batch.add(kListSearchCommands); }
+void register_list_search_commands(CommandBatch& batch) {
+  batch.add(kListSearchCommands);
+  add_word_reader(zorimCommandLSearch);
+}
 
 }  // namespace zorim
 

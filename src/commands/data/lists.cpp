@@ -824,6 +824,9 @@ const CommandEntry kListCommands[] = {
 void register_list_commands(CommandBatch& batch) {
   keep_loan_across(guarded_handler<zorimCommandLAppend>);  // it lends its variable's text as its result
   batch.add(kListCommands);
+  add_word_reader(zorimCommandLLength);
+  add_word_reader(zorimCommandLIndex);
+  add_word_reader(guarded_handler<zorimCommandLRange>);
 }
 
 }  // namespace zorim
