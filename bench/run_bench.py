@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs each workload in Zorim (the script host), tclsh and jimsh, best of 3, and prints the
 seconds, the checksums' agreement and the ratios Zorim/tclsh and Zorim/jimsh. A half-size Zorim
-run flags super-linear growth. --tiny runs small sizes in Zorim only, as a smoke test."""
+run flags super-linear growth. A closing table gives each interpreter's peak resident size for many
+plain variables. --tiny runs small sizes in Zorim only, as a smoke test."""
 import argparse
 import os
 import re
@@ -9,6 +10,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,12 +31,28 @@ WORKLOADS = [
     ("format", 200000, "20005130096", 1000),
     ("defines", 200000, "199999", 1000),
     ("uplevel", 1, "1", 0),
+    ("dictget", 100000, "9999900000", 1000),
+    ("lindex", 100000, "4999950000", 1000),
+    ("lappendset", 200000, "200000 1", 1000),
+    ("recurse", 2000, "1000000", 2),
+    ("setgrow", 10000, "48890", 1000),
+    # The same loops inside a procedure: its variables are locals.
+    ("loop_proc", 1000000, "499999500000", 1000),
+    ("expr_proc", 200000, "59999100006", 1000),
+    ("lappend_proc", 200000, "200000 19999900000", 1000),
+    ("lsort_proc", 200000, "200000 0 199999 100", 1000),
+    ("array_proc", 200000, "39999800000", 1000),
 ]
+# Peak memory: n plain variables; full size and tiny size.
+MEMORY_WORKLOAD = ("manyvars", 1000000, 1000)
+PROC_SUFFIX = "_proc"
 # Host flags per workload: macro definitions need the preprocessor.
 ZORIM_FLAGS = {"defines": ["--pp"]}
 # Workloads whose size does not set their work (fib's recursion, uplevel's nesting to the limit).
 NO_GROWTH = {"fib", "uplevel"}
 GROWTH_LIMIT = 2.5
+# Each step of setgrow copies the whole text in every interpreter: quadratic by nature.
+GROWTH_LIMITS = {"setgrow": 4.5}
 
 
 def script_text(dialect: str, name: str, n: int) -> str:
@@ -52,6 +70,8 @@ def script_text(dialect: str, name: str, n: int) -> str:
     if name == "uplevel":
         # Each level runs a text one byte longer than the last, until the nesting limit.
         return "set s {uplevel $s-}\nputs [catch {uplevel $s}]\n"
+    if name.endswith(PROC_SUFFIX):
+        return "proc main {} {\n" + script_text(dialect, name[: -len(PROC_SUFFIX)], n) + "}\nmain\n"
     with open(os.path.join(HERE, dialect, name + ".tcl")) as f:
         text = f.read()
     if "# rounds\n" in text:
@@ -63,11 +83,19 @@ def script_text(dialect: str, name: str, n: int) -> str:
 
 
 def run_once(cmd, path):
+    """Seconds, exit code, output and peak resident size (KB) of one run."""
     start = time.perf_counter()
-    proc = subprocess.run([*cmd, path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                          timeout=900)
-    seconds = time.perf_counter() - start
-    return seconds, proc.returncode, proc.stdout.decode("utf-8", "replace")
+    with tempfile.TemporaryFile() as out:
+        proc = subprocess.Popen([*cmd, path], stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        timer = threading.Timer(900, proc.kill)
+        timer.start()
+        _, status, usage = os.wait4(proc.pid, 0)  # reaped here for the child's own peak size
+        timer.cancel()
+        seconds = time.perf_counter() - start
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        output = out.read().decode("utf-8", "replace")
+    return seconds, proc.returncode, output, usage.ru_maxrss
 
 
 def missing_command(output: str):
@@ -86,7 +114,7 @@ def measure(cmd, dialect, name, n, rounds, tmp):
     best = None
     checksum = None
     for _ in range(rounds):
-        seconds, code, output = run_once(cmd, path)
+        seconds, code, output, _ = run_once(cmd, path)
         lines = [l.strip() for l in output.strip().splitlines() if l.strip()]
         if code != 0 or not lines:
             needed = missing_command(output)
@@ -116,7 +144,7 @@ def main() -> int:
     rounds = 1 if args.tiny else 3
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:
-        header = f"{'workload':<10} {'zorim s':>9} {'tclsh s':>9} {'jimsh s':>9} {'z/tclsh':>8} {'z/jimsh':>8}  growth"
+        header = f"{'workload':<12} {'zorim s':>9} {'tclsh s':>9} {'jimsh s':>9} {'z/tclsh':>8} {'z/jimsh':>8}  growth"
         print(header)
         for name, full, expected, tiny in WORKLOADS:
             n = tiny if args.tiny else full
@@ -125,12 +153,12 @@ def main() -> int:
             z_cmd = zorim + ZORIM_FLAGS.get(name, [])
             z_time, z_sum = measure(z_cmd, "zorim", name, n, rounds, tmp)
             if z_time is None:
-                print(f"{name:<10} {z_sum}")
+                print(f"{name:<12} {z_sum}")
                 if args.tiny and not z_sum.startswith("needs:"):
                     failures += 1
                 continue
             if not args.tiny and z_sum != expected:
-                print(f"{name:<10} checksum {z_sum!r}, expected {expected!r}: no ratio")
+                print(f"{name:<12} checksum {z_sum!r}, expected {expected!r}: no ratio")
                 failures += 1
                 continue
             cells = [f"{z_time:9.3f}"]
@@ -152,9 +180,37 @@ def main() -> int:
                 h_time, h_sum = measure(z_cmd, "zorim", name, n // 2, rounds, tmp)
                 if h_time:
                     g = z_time / h_time
-                    growth = f"{g:.2f}" + ("  super-linear!" if g > GROWTH_LIMIT else "")
-            print(f"{name:<10} {' '.join(cells)} {' '.join(ratios)}  {growth}")
+                    growth = f"{g:.2f}" + ("  super-linear!" if g > GROWTH_LIMITS.get(name, GROWTH_LIMIT) else "")
+            print(f"{name:<12} {' '.join(cells)} {' '.join(ratios)}  {growth}")
+        failures += memory_table(args.tiny, zorim, tclsh, jimsh, tmp)
     return 1 if failures else 0
+
+
+def memory_table(tiny, zorim, tclsh, jimsh, tmp) -> int:
+    """Prints the peak resident size of each interpreter for the memory workload; 1 on a failure."""
+    name, full, tiny_n = MEMORY_WORKLOAD
+    n = tiny_n if tiny else full
+    print(f"\n{'memory':<12} {'zorim MB':>9} {'tclsh MB':>9} {'jimsh MB':>9} {'z/tclsh':>8} {'z/jimsh':>8}")
+    peaks = []
+    for prog, dialect in ((zorim, "zorim"), (tclsh and [tclsh], "tcl"), (jimsh and [jimsh], "tcl")):
+        if not prog:
+            peaks.append(None)
+            continue
+        path = os.path.join(tmp, f"{dialect}_{name}_{n}.tcl")
+        with open(path, "w") as f:
+            f.write(script_text(dialect, name, n))
+        _, code, output, peak_kb = run_once(prog, path)
+        lines = output.split()
+        if code != 0 or not lines or lines[-1] != str(n):
+            if prog is zorim:
+                print(f"{name:<12} failed ({code})")
+                return 1
+            peak_kb = None
+        peaks.append(peak_kb)
+    cells = [f"{p / 1024:9.1f}" if p else f"{'n/a':>9}" for p in peaks]
+    ratios = [f"{peaks[0] / p:8.2f}" if p else f"{'n/a':>8}" for p in peaks[1:]]
+    print(f"{name:<12} {' '.join(cells)} {' '.join(ratios)}  ({n} variables)")
+    return 0
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // Array elements by name and key or by element reference, array flags, dictionary text.
 #include "interp/arrays.h"
+#include "interp/list_index.h"
 #include "interp/list_text.h"
 
 #include "interp/report.h"
@@ -100,11 +101,6 @@ bool subst_element(zorimInterpreter* interp, std::string_view text, int depth, s
   if (!zorimArrayGet(interp, name_text.c_str(), key_text.c_str(), &found, 0) || !found || !*found) return false;
   value = found;
   return true;
-}
-
-void append_dict_word(std::string& out, const char* word) {
-  if (!out.empty()) out += ' ';
-  zorim::append_list_word(out, word ? word : "", false);
 }
 
 }  // namespace
@@ -259,16 +255,8 @@ char* zorimDictToList(zorimInterpreter* /*interp*/, zorimVar* var) {
   if (!var || zorim::var_target_gone(var)) return nullptr;
   zorimVar* target = var_target(var);
   if (target->type != ZORIM_VAR_DICTIONARY || !target->table) return nullptr;
-  char** keys = nullptr;
-  char** values = nullptr;
-  int n = target->table->keys_values(&keys, &values);
   std::string text;
-  for (int i = 0; i < n; ++i) {
-    append_dict_word(text, keys[i]);
-    append_dict_word(text, values[i]);
-  }
-  string_vector_free(&keys, n);
-  string_vector_free(&values, n);
+  zorim::append_table_pairs(*target->table, text);
   if (text.empty()) return nullptr;
   char* copy = nullptr;
   return strappend(&copy, text.c_str(), 0);

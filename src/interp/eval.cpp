@@ -6,6 +6,7 @@
 #include "interp/depth_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
+#include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
@@ -168,11 +169,14 @@ class Evaluation {
 // length of the dispatch: a later command may have the same word vector.
 class LiteralWords {
  public:
-  LiteralWords(char** argv, const PlannedCommand& command) {
+  LiteralWords(char** argv, const PlannedCommand& command, const WordSource* sources = nullptr, unsigned sourced = 0) {
     WordHints& literal = detail::g_word_hints;
     literal.argv = argv;
     for (int k = 1; k < WordHints::kWords; ++k) literal.hints[k] = command.literal_hints[k];
     literal.keeps = command.literal_keeps;
+    literal.sourced = sourced;
+    for (int k = 1; k < WordHints::kWords; ++k)
+      if (sourced & (1u << k)) literal.sources[k] = sources[k];
   }
   ~LiteralWords() { detail::g_word_hints.argv = nullptr; }
   LiteralWords(const LiteralWords&) = delete;
@@ -180,6 +184,18 @@ class LiteralWords {
 };
 
 static_assert(PT_ESC < PT_CMD && PT_STR < PT_CMD && PT_VAR > PT_CMD, "literal pieces sort before the others");
+
+// A variable's text this long goes to a handler that only reads its words as the text itself (see
+// WordList::borrow): copying it for every read would cost its length each time.
+constexpr size_t kLentWord = 1024;
+
+// Whether the command about to run may read borrowed words: its handler only reads them, and no
+// trace or single step runs a script before it.
+bool lends_words_to(zorimInterpreter* interp, int argc, char** argv, CommandHint* hint) {
+  if (!hint || interp->trace_on || switches().single_step) return false;
+  const zorimCmd* entry = find_command(interp, argv[0], *hint);
+  return entry && reads_words_only(entry->handler, argc, argv);
+}
 
 // Plans the commands of a program that runs again (see PlannedCommand).
 void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reuse& reuse) {
@@ -307,6 +323,8 @@ int Evaluation::run() {
       }
     }
     const PlannedWord* word = plan_words + c.words;
+    WordSource sources[WordHints::kWords];  // where the plain `$name` words among the first came from
+    unsigned sourced = 0;
     for (uint32_t k = 0; k < c.count; ++k) {
       if (word[k].type <= PT_STR) {
         words_.start_padded(literals + word[k].literal, word[k].length);
@@ -315,20 +333,43 @@ int Evaluation::run() {
       std::string_view piece(program_.text + word[k].start, word[k].length);
       if (word[k].plain_var && hint_holds(interp_, hints_[word[k].token].var)) {
         // A plain record found before: its text as plain_variable_piece gives it.
-        const zorimVar* var = hints_[word[k].token].var.var;
+        zorimVar* var = hints_[word[k].token].var.var;
         if (var->type != ZORIM_VAR_FIELD && var->type != ZORIM_VAR_DICTIONARY) {
-          words_.start_text(var->val ? var->val : "");
+          if (k >= WordHints::kWords || !var->val) {
+            words_.start_text(var->val ? var->val : "");
+          } else if (const size_t n = value_length(var); n >= kLentWord) {
+            words_.borrow(var->val, n);
+          } else {
+            words_.start(std::string_view(var->val, n));
+          }
+          if (k < WordHints::kWords) {
+            sources[k] = word_source_of(var);
+            sourced |= 1u << k;
+          }
           continue;
         }
       }
-      if (word[k].type >= PT_CMD && !piece_of(word[k].token, piece)) return code_;  // `$` and brackets
+      if (word[k].type >= PT_CMD) {  // `$` and brackets: code may run that changes a lender
+        words_.own_borrowed();
+        if (!piece_of(word[k].token, piece)) return code_;
+      }
+      if (word[k].plain_var && k < WordHints::kWords && hint_holds(interp_, hints_[word[k].token].var) &&
+          hints_[word[k].token].var.var->type == ZORIM_VAR_DICTIONARY) {
+        // The dictionary's text stays as it is until the next dictionary word.
+        if (piece.size() >= kLentWord) words_.borrow(piece.data(), piece.size());
+        else words_.start(piece);
+        sources[k] = word_source_of(hints_[word[k].token].var.var);
+        sourced |= 1u << k;
+        continue;
+      }
       words_.start(piece);
     }
     CommandHint* hint = word[0].type <= PT_STR ? &hints_[word[0].token].command : nullptr;
     char** argv = words_.argv();
+    if (words_.has_borrowed() && !lends_words_to(interp_, words_.count(), argv, hint)) words_.own_borrowed();
     Outcome outcome;
     {
-      const LiteralWords literal(argv, c);
+      const LiteralWords literal(argv, c, sources, sourced);
       outcome = c.plain_command ? dispatch_planned(interp_, c, words_.count(), argv)
                                 : dispatch_command(interp_, words_.count(), argv, hint);
     }
@@ -528,8 +569,7 @@ bool Evaluation::plain_variable_piece(const Token& t, std::string_view text, std
       }
     }
   } else if (var->type == ZORIM_VAR_DICTIONARY) {
-    owned_.reset(zorimDictToList(interp_, var));
-    if (owned_) piece = owned_.get();
+    piece = dictionary_text(var);
   } else if (var->val) {
     piece = var->val;
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -102,7 +103,38 @@ class WordList {
     return true;
   }
 
+  // The next word as `n` bytes of terminated `text` itself, not a copy: for a long value whose
+  // owner keeps it unchanged until own_borrowed() or clear(). Only the first 32 words.
+  void borrow(const char* text, size_t n) {
+    if (count() >= 32) {
+      start(std::string_view(text, n));
+      return;
+    }
+    start(std::string_view());
+    Storage& s = *s_;
+    const size_t i = s.count - 1;
+    s.words[i].len = n;
+    s.argv[i] = const_cast<char*>(text);
+    borrowed_ |= uint32_t{1} << i;
+  }
+  bool has_borrowed() const { return borrowed_ != 0; }
+  // Copies every borrowed word into its own buffer: before code runs that may change its owner.
+  void own_borrowed() {
+    for (size_t i = 0; borrowed_; ++i) {
+      if (!(borrowed_ & (uint32_t{1} << i))) continue;
+      borrowed_ &= ~(uint32_t{1} << i);
+      Storage& s = *s_;
+      Word& w = s.words[i];
+      const char* text = s.argv[i];
+      ensure(s, w, w.len + 1, false);
+      std::memcpy(w.buf, text, w.len + 1);
+      s.argv[i] = w.buf;
+    }
+  }
+
   void clear() {
+    borrowed_ = 0;
+    if (!s_) return;
     s_->count = 0;
     s_->argv[0] = nullptr;
   }
@@ -244,6 +276,7 @@ class WordList {
   }
 
   Storage* s_ = nullptr;
+  uint32_t borrowed_ = 0;  // bit i: word i is a borrowed text (see borrow)
 };
 
 }  // namespace zorim

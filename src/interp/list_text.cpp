@@ -551,13 +551,14 @@ void list_element_copy(const char* text, int64_t index, std::string& out) {
   });
 }
 
-void ElementTexts::split(const char* text, bool keep_empty) {
+void ElementTexts::split(const char* text, bool keep_empty, int* quoted_eol) {
   store_.clear();
   starts_.clear();
+  if (quoted_eol) *quoted_eol = 0;
   if (!text) return;
   store_.reserve(std::strlen(text) + 1);  // elements and their terminators rarely take more
   std::string current;
-  walk_list_elements(text, nullptr, keep_empty, current, [this](const std::string& s) {
+  walk_list_elements(text, quoted_eol, keep_empty, current, [this](const std::string& s) {
     starts_.push_back(store_.size());
     store_.append(s);
     store_.push_back('\0');

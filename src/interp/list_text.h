@@ -63,7 +63,8 @@ void list_element_copy(const char* text, int64_t index, std::string& out);
 // commands that only read them. Element i is a terminated text of length(i) bytes.
 class ElementTexts {
  public:
-  void split(const char* text, bool keep_empty);
+  // *quoted_eol (when given) tells whether the text held a quoted line end, as the splitter reports.
+  void split(const char* text, bool keep_empty, int* quoted_eol = nullptr);
   size_t size() const { return starts_.size(); }
   const char* operator[](size_t i) const { return store_.data() + starts_[i]; }
   // Element i, or "" past the last one.

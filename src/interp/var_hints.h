@@ -4,6 +4,7 @@
 
 #include "interp/var_store.h"
 #include "interp/zorim.h"
+#include "support/hash_table.h"
 
 #include <cstdint>
 #include <cstring>
@@ -86,13 +87,40 @@ inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHi
 
 struct WordKeep;  // eval_internal.h
 
+// The record a plain `$name` word's text was copied from, with what its value stood at then: the
+// word is that record's current text while the record is still listed (same stamp), its version
+// unchanged and, for a dictionary, its table the same at the same table version.
+struct WordSource {
+  zorimVar* var;
+  uint64_t stamp;
+  uint64_t version;
+  const hash_table* table;  // a dictionary's table; null for any other record
+  uint64_t table_version;
+  int32_t type;
+};
+inline WordSource word_source_of(zorimVar* var) {
+  const VarNode* node = node_of(var);
+  const bool dictionary = var->type == ZORIM_VAR_DICTIONARY && var->table;
+  return {var, node->listing_stamp, node->version, dictionary ? var->table : nullptr,
+          dictionary ? var->table->version() : 0, var->type};
+}
+inline bool word_source_current(const WordSource& s) {
+  const VarNode* node = node_of(s.var);
+  if (node->listing_stamp != s.stamp || node->version != s.version || s.var->type != s.type) return false;
+  if (!s.table) return s.type != ZORIM_VAR_DICTIONARY;
+  return s.var->table == s.table && s.table->version() == s.table_version;
+}
+
 // The literal words of the command the evaluator is dispatching, each with the hint of the script
 // token it was written as: a handler finds the variable such a word names without the name lookup.
+// Words written as a plain `$name` carry the record they were copied from (bit k of `sourced`).
 struct WordHints {
   static constexpr int kWords = 4;
   char** argv = nullptr;       // the words these belong to; null while no dispatch set them
   VarHint* hints[kWords] = {};  // null for a word that is no literal
   WordKeep* const* keeps = nullptr;  // the words' keep-slots (kWords of them, null for no literal)
+  unsigned sourced = 0;
+  WordSource sources[kWords];
 };
 namespace detail {
 inline WordHints g_word_hints;
@@ -111,6 +139,14 @@ inline zorimVar* word_var(zorimInterpreter* interp, char** argv, int index) {
 inline WordKeep* word_keep(char** argv, int index) {
   const WordHints& w = detail::g_word_hints;
   return w.argv == argv && argv && w.keeps && index >= 0 && index < WordHints::kWords ? w.keeps[index] : nullptr;
+}
+// The record whose current text argv[index] is (for a dictionary: its table's text), when the
+// evaluator copied the word from a plain `$name` and nothing changed the record since; else null.
+inline zorimVar* word_record(char** argv, int index) {
+  const WordHints& w = detail::g_word_hints;
+  if (w.argv != argv || !argv || index < 0 || index >= WordHints::kWords || !(w.sourced & (1u << index)))
+    return nullptr;
+  return word_source_current(w.sources[index]) ? w.sources[index].var : nullptr;
 }
 
 }  // namespace zorim

@@ -78,6 +78,7 @@ hash_table::hash_table(int size, short is_binary) : is_binary_(is_binary) {
   else
     table_ = static_cast<hash_node**>(std::calloc(static_cast<size_t>(size), sizeof(hash_node*)));
   size_ = has_buckets() ? size : 0;
+  touch();
 }
 
 hash_node* hash_table::head_at(unsigned b) const {
@@ -98,7 +99,13 @@ void hash_table::set_head(unsigned b, hash_node* head) {
 
 hash_table::~hash_table() { destroy(); }
 
+void hash_table::touch() {
+  static uint64_t last_version = 0;
+  version_ = ++last_version;
+}
+
 void hash_table::destroy() {
+  touch();
   release_nodes();
   std::free(table_);
   table_ = nullptr;
@@ -139,6 +146,7 @@ void hash_table::release_nodes() {
 }
 
 short hash_table::clear() {
+  touch();
   release_nodes();
   return 1;
 }
@@ -887,6 +895,7 @@ bool hash_table::replace_value(hash_node* n, const char* value) {
 
 short hash_table::set(const char* key, const char* value, short auto_resize) {
   if (!has_buckets() || !key) return 0;
+  touch();
   const std::string_view key_text(key);
   const auto spot = index_.probe(key_text);
   if (hash_node** found = spot.found) {
@@ -945,6 +954,7 @@ short hash_table::get(const char* key, char** out) {
 
 short hash_table::erase(const char* key) {
   if (!has_buckets() || !key) return 0;
+  touch();
   hash_node** found = index_.find(std::string_view(key));
   if (!found) return 0;
   hash_node* n = *found;
@@ -1126,6 +1136,7 @@ char* hash_table::key_of(const char* value, short nocase, int n, int nth) {
 int hash_table::trim_values(const char* chars, int mode) {
   if (!chars || !*chars) chars = "\t ";
   if (is_binary_) return 0;
+  touch();
   each_listed([&](hash_node* node) {
     switch (mode) {
       case 0: trim_set(node->value, chars); break;

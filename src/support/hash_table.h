@@ -84,6 +84,9 @@ class hash_table {
   int used_buckets() const { return settled().used_buckets_; }
   int max_depth() const { return settled().max_depth_; }
   short is_binary() const { return is_binary_; }
+  // Taken anew from one process-wide count at creation and at every write through the table, so
+  // that (table, version) names one content for good: caches of a table's text compare it.
+  uint64_t version() const { return version_; }
 
  private:
   void release_nodes();
@@ -170,6 +173,8 @@ class hash_table {
   double load_limit_ = 2.5;
   short ignore_case_ = 1;
   short is_binary_ = 0;
+  uint64_t version_ = 0;
+  void touch();
 };
 
 // The evaluator's per-command profile table (100 buckets). Built on first use, destroyed by an

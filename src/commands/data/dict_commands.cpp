@@ -7,6 +7,7 @@
 #include "interp/arrays.h"
 #include "interp/addresses.h"
 #include "interp/command_kit.h"
+#include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
@@ -131,13 +132,27 @@ std::string replace_at_path(const char* level, const std::vector<const char*>& k
   return out;
 }
 
-// The nested lookup of get and filter.
-int32_t nested_lookup(Words& w) {
+// Whether every splitter reads `text` back as the one word the table text writes for it.
+bool reads_back_plain(const char* text) { return !std::strpbrk(text, "{}\"\\[]$;#\r\n"); }
+
+// The value of key w[3] when w[2] is a dictionary variable's current text, which the table holds
+// as the text would give it; null otherwise.
+const char* table_value(Words& w) {
+  zorimVar* var = zorim::word_record(w.argv(), 2);
+  if (!var || var->type != ZORIM_VAR_DICTIONARY || !var->table || !reads_back_plain(w[3])) return nullptr;
+  char* value = nullptr;
+  if (!var->table->get(w[3], &value) || !value || !reads_back_plain(value)) return nullptr;
+  return value;
+}
+
+// The nested lookup of get and filter: from the dictionary text w[2], or when the first key's
+// value is known, from that value on.
+int32_t nested_lookup(Words& w, const char* first_value = nullptr) {
   zorimInterpreter* interp = w.interp();
-  std::string level = w[2];
+  std::string level = first_value ? first_value : w[2];
   const char* stopped = "";
-  bool found = false;
-  for (int32_t k = 3; k < w.count(); ++k) {
+  bool found = first_value && w.count() == 4;
+  for (int32_t k = first_value ? 4 : 3; k < w.count(); ++k) {
     Items items(level.c_str());
     stopped = w[k];
     if (items.size() == 1) break;
@@ -208,7 +223,7 @@ int32_t dict_get(Words& w) {
     set_result_copy(w.interp(), w[2]);
     return ZORIM_OK;
   }
-  return nested_lookup(w);
+  return nested_lookup(w, table_value(w));
 }
 
 int32_t dict_item(Words& w) {
@@ -638,8 +653,12 @@ const CommandEntry kDictCommands[] = {
 
 }  // namespace
 
+// `dict get` only reads its words.
+bool dict_get_call(int32_t argc, char** argv) { return argc > 2 && std::strcmp(argv[1], "get") == 0; }
+
 void register_dict_commands(CommandBatch& batch) {
   batch.add(kDictCommands);
+  add_word_reader(zorimCommandDict, dict_get_call);
   core_hooks().dict_set = zorimCommandDictSet;
 }
 

@@ -4,6 +4,7 @@
 
 #include "commands/data/container_text.h"
 #include "interp/command_kit.h"
+#include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/report.h"
 #include "interp/value_store.h"
@@ -127,16 +128,20 @@ int32_t search(Words& w) {
   if (o.start && o.start[0] == '-') return w.fail("%s: %s argument -start '%s'\r\n", w.name(), "Invalid", o.start);
   const char* list = w[list_at];
   const char* pattern = w[list_at + 1];
+  // The list variable's element index when it has one, else the elements split here.
   SplitItems v;
-  if (*list) v.adopt(zorimListElements(list, v.holder(), nullptr, 0, 1));
-  if (v.size() == 0) {
+  const ElementTexts* indexed = word_list_elements(w.argv(), list_at);
+  if (*list && !indexed) v.adopt(zorimListElements(list, v.holder(), nullptr, 0, 1));
+  const int size = indexed ? static_cast<int>(indexed->size()) : v.size();
+  if (size == 0) {
     set_result_copy(interp, "-1");
     return ZORIM_OK;
   }
-  const int start = std::min(std::max<int32_t>(o.start ? dec_to_int32(o.start, nullptr) : 0, 0), v.size() - 1);
+  const int start = std::min(std::max<int32_t>(o.start ? dec_to_int32(o.start, nullptr) : 0, 0), size - 1);
   std::vector<const char*> searched;
-  searched.reserve(static_cast<size_t>(v.size() - start));
-  for (int i = start; i < v.size(); ++i) searched.push_back(v.data()[i] ? v.data()[i] : "");
+  searched.reserve(static_cast<size_t>(size - start));
+  for (int i = start; i < size; ++i)
+    searched.push_back(indexed ? (*indexed)[static_cast<size_t>(i)] : v.data()[i] ? v.data()[i] : "");
   if (o.sort) sort_texts(searched, o.nocase ? SortKind::Nocase : SortKind::Plain, o.decreasing);
 
   std::string hits;
@@ -219,7 +224,10 @@ const CommandEntry kListSearchCommands[] = {
 
 }  // namespace
 
-void register_list_search_commands(CommandBatch& batch) { batch.add(kListSearchCommands); }
+void register_list_search_commands(CommandBatch& batch) {
+  batch.add(kListSearchCommands);
+  add_word_reader(zorimCommandLSearch);
+}
 
 }  // namespace zorim
 

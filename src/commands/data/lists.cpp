@@ -6,6 +6,7 @@
 #include "commands/data/container_text.h"
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/commands/procedures.h"
@@ -132,7 +133,9 @@ int32_t zorimCommandLLength(zorimInterpreter* interp, int32_t argc, char** argv,
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   return guarded(w, {GuardStyle::kMemoryKind}, [&] {
-    set_result_int(interp, zorimListElements(argv[1], nullptr, nullptr, 1, 1));
+    const ElementTexts* indexed = word_list_elements(argv, 1);
+    set_result_int(interp, indexed ? static_cast<int64_t>(indexed->size())
+                                   : zorimListElements(argv[1], nullptr, nullptr, 1, 1));
     return ZORIM_OK;
   });
 }
@@ -271,6 +274,19 @@ int32_t lindex_walk(Words& w) {
   return ZORIM_OK;
 }
 
+// `lindex $list N` through the list's element index, as lindex_walk would answer it; false when
+// there is no index or the word is not a plain number.
+bool lindex_indexed(Words& w) {
+  const char* word = w[2];
+  const size_t digits = std::strlen(word);
+  if (digits == 0 || digits > 9 || std::strspn(word, "0123456789") != digits) return false;
+  const ElementTexts* items = word_list_elements(w.argv(), 1);
+  if (!items || items->size() <= 1) return false;  // one element: the walk takes a brace level off
+  const auto index = static_cast<size_t>(dec_to_int32(word, nullptr));
+  set_result_copy(w.interp(), index < items->size() ? (*items)[index] : "");
+  return true;
+}
+
 // lindex list ?index ...?
 int32_t zorimCommandLIndex(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -279,7 +295,8 @@ int32_t zorimCommandLIndex(zorimInterpreter* interp, int32_t argc, char** argv, 
     set_result_copy(interp, argv[1]);
     return ZORIM_OK;
   }
-  return guarded(w, {GuardStyle::kException, "lindex"}, [&] {
+  return guarded(w, {GuardStyle::kException, "lindex"}, [&]() -> int32_t {
+    if (argc == 3 && lindex_indexed(w)) return ZORIM_OK;
     if (starts_with_end(argv[2], Case::Any)) return lindex_end(w, argv[1], argv[2]);
     return lindex_walk(w);
   });
@@ -807,6 +824,9 @@ const CommandEntry kListCommands[] = {
 void register_list_commands(CommandBatch& batch) {
   keep_loan_across(guarded_handler<zorimCommandLAppend>);  // it lends its variable's text as its result
   batch.add(kListCommands);
+  add_word_reader(zorimCommandLLength);
+  add_word_reader(zorimCommandLIndex);
+  add_word_reader(guarded_handler<zorimCommandLRange>);
 }
 
 }  // namespace zorim

@@ -6,6 +6,7 @@
 #include "interp/commands/conditions.h"
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
+#include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
@@ -46,8 +47,10 @@ class Script {
   zorim::ProgramRef program_;
 };
 
-// A list split once, empty elements kept, in one block.
-std::unique_ptr<zorim::ElementTexts> split_list(const char* text) {
+// A list split once, empty elements kept, in one block; a copy of the variable's element index
+// when there is one (the body may change the variable).
+std::unique_ptr<zorim::ElementTexts> split_list(const char* text, const zorim::ElementTexts* indexed = nullptr) {
+  if (indexed) return std::make_unique<zorim::ElementTexts>(*indexed);
   auto items = std::make_unique<zorim::ElementTexts>();
   items->split(text, true);
   return items;
@@ -111,7 +114,7 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
   for (int32_t i = 1; i < argc - 1; i += 2) {
     lists.push_back(split_list(argv[i]));
     zorim::ElementTexts* names = lists.back().get();
-    lists.push_back(split_list(argv[i + 1]));
+    lists.push_back(split_list(argv[i + 1], zorim::word_list_elements(argv, i + 1)));
     zorim::ElementTexts* values = lists.back().get();
     pairs.push_back(Pair{names, values});
     const auto name_count = static_cast<int64_t>(names->size());

@@ -1,0 +1,3 @@
+set l {}; set i 0
+while {$i < @N@} {lappend l $i; set y 1; incr i}
+puts "[llength $l] $y"

@@ -1,0 +1,3 @@
+set i 0
+while {< $i @N@} {set v$i $i; incr i}
+puts $i

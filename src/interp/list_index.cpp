@@ -1,0 +1,165 @@
+#include "interp/list_index.h"
+
+#include "interp/value_store.h"
+#include "interp/var_store.h"
+#include "support/hash_table.h"
+#include "support/heapstr.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace zorim {
+
+namespace {
+
+void append_pair_word(std::string& out, const char* word) {
+  if (!out.empty()) out += ' ';
+  append_list_word(out, word ? word : "", false);
+}
+
+// One dictionary text: the last table asked for (a loop reads one dictionary over and over).
+struct DictionaryText {
+  const hash_table* table = nullptr;
+  uint64_t version = 0;
+  std::string text;
+};
+
+constexpr size_t kShortestIndexed = 256;               // shorter texts split faster than a lookup pays
+constexpr size_t kIndexes = 8;                         // texts indexed at once
+constexpr size_t kIndexBudget = size_t{64} << 20;      // bytes of every index together
+
+struct IndexEntry {
+  const zorimVar* var = nullptr;
+  uint64_t stamp = 0;
+  uint64_t version = 0;
+  const char* text = nullptr;
+  size_t length = 0;
+  uint64_t used = 0;  // the clock at its last read: the least recent goes first
+  bool built = false;
+  bool usable = false;  // built without a quoted line end
+  size_t bytes = 0;
+  ElementTexts elements;
+
+  void forget(size_t& total) {
+    total -= bytes;
+    *this = IndexEntry();
+  }
+};
+
+struct ListIndexes {
+  IndexEntry entries[kIndexes];
+  uint64_t clock = 0;
+  size_t bytes = 0;
+};
+
+ListIndexes& indexes() {
+  static ListIndexes* all = new ListIndexes();  // kept to the end: handlers may run at exit
+  return *all;
+}
+
+struct ReaderRow {
+  zorimHandler handler;
+  WordReaderTest when;
+};
+constexpr size_t kWordReaders = 16;
+ReaderRow g_word_readers[kWordReaders];
+
+}  // namespace
+
+void add_word_reader(zorimHandler handler, WordReaderTest when) {
+  for (ReaderRow& r : g_word_readers) {
+    if (r.handler && r.handler != handler) continue;
+    r = ReaderRow{handler, when};
+    return;
+  }
+}
+
+bool reads_words_only(zorimHandler handler, int32_t argc, char** argv) {
+  for (const ReaderRow& r : g_word_readers) {
+    if (!r.handler) return false;
+    if (r.handler == handler) return !r.when || r.when(argc, argv);
+  }
+  return false;
+}
+
+void append_table_pairs(hash_table& table, std::string& out) {
+  char** keys = nullptr;
+  char** values = nullptr;
+  const int n = table.keys_values(&keys, &values);
+  for (int i = 0; i < n; ++i) {
+    append_pair_word(out, keys[i]);
+    append_pair_word(out, values[i]);
+  }
+  string_vector_free(&keys, n);
+  string_vector_free(&values, n);
+}
+
+std::string_view dictionary_text(zorimVar* var) {
+  if (!var || var_target_gone(var)) return {};
+  zorimVar* target = var_target(var);
+  if (target->type != ZORIM_VAR_DICTIONARY || !target->table) return {};
+  static DictionaryText* last = new DictionaryText();
+  if (last->table != target->table || last->version != target->table->version()) {
+    last->text.clear();
+    append_table_pairs(*target->table, last->text);
+    last->table = target->table;
+    last->version = target->table->version();
+  }
+  return last->text;
+}
+
+const ElementTexts* list_elements(zorimVar* var) {
+  if (!var || !var->val) return nullptr;
+  const size_t length = value_length(var);
+  if (length < kShortestIndexed) return nullptr;
+  ListIndexes& all = indexes();
+  const VarNode* node = node_of(var);
+  IndexEntry* entry = nullptr;
+  IndexEntry* oldest = &all.entries[0];
+  for (IndexEntry& e : all.entries) {
+    if (e.var == var) entry = &e;
+    if (e.used < oldest->used) oldest = &e;
+  }
+  const bool same = entry && entry->stamp == node->listing_stamp && entry->version == node->version &&
+                    entry->text == var->val && entry->length == length;
+  ++all.clock;
+  if (same && entry->built) {
+    entry->used = all.clock;
+    return entry->usable ? &entry->elements : nullptr;
+  }
+  if (!same) {
+    // First read of this text: remembered, not indexed.
+    if (!entry) entry = oldest;
+    entry->forget(all.bytes);
+    entry->var = var;
+    entry->stamp = node->listing_stamp;
+    entry->version = node->version;
+    entry->text = var->val;
+    entry->length = length;
+    entry->used = all.clock;
+    return nullptr;
+  }
+  entry->built = true;
+  entry->used = all.clock;
+  if (length > kIndexBudget / 2) return nullptr;
+  int quoted_eol = 0;
+  entry->elements.split(var->val, true, &quoted_eol);
+  entry->usable = quoted_eol == 0;
+  if (!entry->usable) {
+    entry->elements = ElementTexts();
+    return nullptr;
+  }
+  entry->bytes = entry->elements.bytes() + entry->elements.size() * sizeof(size_t);
+  all.bytes += entry->bytes;
+  // Over the budget: the least recently read others go.
+  while (all.bytes > kIndexBudget) {
+    IndexEntry* victim = nullptr;
+    for (IndexEntry& e : all.entries)
+      if (&e != entry && e.bytes && (!victim || e.used < victim->used)) victim = &e;
+    if (!victim) break;
+    victim->forget(all.bytes);
+  }
+  return &entry->elements;
+}
+
+}  // namespace zorim

@@ -1,0 +1,44 @@
+// Caches beside variables' values for commands that only read them: the list text a dictionary
+// variable's table reads as (what `$d` gives), and the elements of a long list text read by index
+// again and again. An entry names the record and what its value stood at when it was made, and
+// serves only while all of that still holds: any write of the value (a core writer, or outside
+// code through the propagate routine) gives the record a new version, any write of a table a new
+// table version.
+#pragma once
+
+#include "interp/list_text.h"
+#include "interp/var_hints.h"
+#include "interp/zorim.h"
+
+#include <string>
+#include <string_view>
+
+
+namespace zorim {
+
+// Appends a table's pairs as zorimDictToList writes them.
+void append_table_pairs(hash_table& table, std::string& out);
+// The text zorimDictToList gives for a dictionary variable or a link to one ("" where that gives
+// none), made again only after the table changed. Good until the next call.
+std::string_view dictionary_text(zorimVar* var);
+
+// The elements of a record's value text as the list splitter reads them (empty elements kept), or
+// null: a short text, the first read of a text (an index pays only when read again), a text with
+// a quoted line end or one too large to keep. The caller's word must be that record's current
+// text (see word_record).
+const ElementTexts* list_elements(zorimVar* var);
+// list_elements for word `index` of the command being dispatched, when that word is a variable's
+// current text; else null.
+inline const ElementTexts* word_list_elements(char** argv, int index) {
+  zorimVar* var = word_record(argv, index);
+  return var && var->type != ZORIM_VAR_DICTIONARY ? list_elements(var) : nullptr;
+}
+
+// Handlers that only read their words, run no script and write no variable: the evaluator may
+// hand them a long variable's own text as a word instead of a copy. `when` (null: always) tells
+// from the words whether this call is such a one (a subcommand, say).
+using WordReaderTest = bool (*)(int32_t argc, char** argv);
+void add_word_reader(zorimHandler handler, WordReaderTest when = nullptr);
+bool reads_words_only(zorimHandler handler, int32_t argc, char** argv);
+
+}  // namespace zorim
