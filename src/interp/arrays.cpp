@@ -102,9 +102,9 @@ bool subst_element(zorimInterpreter* interp, std::string_view text, int depth, s
   return true;
 }
 
-void append_dict_word(std::string& out, const char* word) {
+bool append_dict_word(std::string& out, const char* word) {
   if (!out.empty()) out += ' ';
-  zorim::append_list_word(out, word ? word : "", false);
+  return zorim::append_list_word(out, word ? word : "", false);
 }
 
 }  // namespace
@@ -263,10 +263,12 @@ char* zorimDictToList(zorimInterpreter* /*interp*/, zorimVar* var) {
   char** values = nullptr;
   int n = target->table->keys_values(&keys, &values);
   std::string text;
+  bool exact = true;
   for (int i = 0; i < n; ++i) {
-    append_dict_word(text, keys[i]);
-    append_dict_word(text, values[i]);
+    exact &= append_dict_word(text, keys[i]);
+    exact &= append_dict_word(text, values[i]);
   }
+  if (!exact) zorim::secure_list_text(text);
   string_vector_free(&keys, n);
   string_vector_free(&values, n);
   if (text.empty()) return nullptr;
