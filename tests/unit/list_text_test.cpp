@@ -14,6 +14,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "work_count.h"
@@ -343,6 +344,39 @@ TEST_F(JoinedWords, GroupsStandAndACommentIsNotMade) {
   add("#rec", eval_test::cmd_rec);
   ASSERT_EQ(eval(R"("#rec" x)"), 0);
   EXPECT_EQ(eval_test::recorded(), (std::vector<std::vector<std::string>>{{"#rec", "x"}}));
+}
+
+TEST(JoinList, TextsTheEvaluatorReadsAsWords) {
+  const std::pair<const char*, bool> cases[] = {
+      {"rec a {b c} \"d\" $ a$", true},
+      {"rec {\"} \"}\"{[x]}", false},  // the quote shields the brace: the bracket runs
+      {"rec a;b", false},
+      {"rec a\nb", false},
+      {"rec $v", false},
+      {"rec {*}a", false},
+      {"rec {*}\"a\"", true},  // before a quote the marker is text
+      {"rec {\"} a", true},     // the group runs to the end of the text
+      {"rec a\n", true},
+      {"", true},
+  };
+  for (const auto& [text, literal] : cases) EXPECT_EQ(zorim::reads_as_literal_words(text), literal) << text;
+}
+
+// A word written for the list splitter alone leaves the evaluator inside a group that a later
+// word closes: that text is written for the evaluator; one without such a word stays as it is.
+TEST_F(JoinedWords, ATextTheEvaluatorWouldRunIsWrittenForIt) {
+  char* hostile[] = {const_cast<char*>("rec"), const_cast<char*>("\""), const_cast<char*>("}[set ::hit 1]")};
+  const std::string text = heap(zorimJoinList(hostile, 3, 0));
+  EXPECT_EQ(text, R"(rec "\"" "}"{[set ::hit 1]})");
+  std::string raw = "rec {\"} \"}\"{[set ::hit 1]}";
+  zorim::secure_list_text(raw);
+  EXPECT_EQ(raw, text);
+  ASSERT_EQ(eval(text.c_str()), 0);
+  EXPECT_EQ(zorimGetVar(&interp, "::hit", -1), nullptr);
+  EXPECT_EQ(eval_test::recorded(), (std::vector<std::vector<std::string>>{{"rec", "\\\"", "}[set ::hit 1]"}}));
+  std::string plain = "rec {\"} a";
+  zorim::secure_list_text(plain);
+  EXPECT_EQ(plain, "rec {\"} a");
 }
 
 // Generated elements written by the joiner come back whole from the list splitter, alone and
