@@ -12,9 +12,9 @@ namespace zorim {
 
 namespace {
 
-void append_pair_word(std::string& out, const char* word) {
+bool append_pair_word(std::string& out, const char* word) {
   if (!out.empty()) out += ' ';
-  append_list_word(out, word ? word : "", false);
+  return append_list_word(out, word ? word : "", false);
 }
 
 // One dictionary text: the last table asked for (a loop reads one dictionary over and over).
@@ -86,10 +86,12 @@ void append_table_pairs(hash_table& table, std::string& out) {
   char** keys = nullptr;
   char** values = nullptr;
   const int n = table.keys_values(&keys, &values);
+  bool exact = true;
   for (int i = 0; i < n; ++i) {
-    append_pair_word(out, keys[i]);
-    append_pair_word(out, values[i]);
+    exact &= append_pair_word(out, keys[i]);
+    exact &= append_pair_word(out, values[i]);
   }
+  if (!exact) secure_list_text(out);
   string_vector_free(&keys, n);
   string_vector_free(&values, n);
 }

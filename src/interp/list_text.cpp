@@ -2,7 +2,10 @@
 // escapers. All of them run in one pass over their text and never read past its end.
 #include "interp/list_text.h"
 
+#include "interp/tokeniser.h"
+
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -308,7 +311,7 @@ bool splitters_read_braced(std::string_view w) { return closes_at_end(w, false, 
 
 namespace zorim {
 
-void append_list_word(std::string& out, std::string_view word, bool first, WordReader reader) {
+bool append_list_word(std::string& out, std::string_view word, bool first, WordReader reader) {
   // Most words hold nothing either reader acts on: one look at each character settles them.
   bool separator = false, active = word.empty() || (first && word.front() == '#');
   for (const char c : word) {
@@ -330,16 +333,60 @@ void append_list_word(std::string& out, std::string_view word, bool first, WordR
     // No single form serves every reader. List text is written for the list splitter (and for
     // the word splitter too where braces serve it); a script for the evaluator.
     const size_t mark = out.size();
-    if (append_pieces(out, word, first)) return;
+    if (append_pieces(out, word, first)) return true;
     out.resize(mark);
     if (reader == WordReader::Script) {
       append_double_quoted(out, word);
-    } else if (splitters_read_braced(word) && word != "*") {
+      return true;
+    }
+    if (splitters_read_braced(word) && word != "*" && !(first && runs_as_script(word))) {
       out.append(1, '{').append(word).append(1, '}');
     } else {
       append_pieces(out, word, first);
     }
+    return false;
   }
+  return true;
+}
+
+bool reads_as_literal_words(std::string_view text) {
+  if (text.size() >= INT32_MAX) return false;
+  zorimParser p;
+  zorimParserInit(&p, "");
+  p.text = p.cursor = text.data();
+  p.left = static_cast<int32_t>(text.size());
+  for (;;) {
+    if (zorimNextToken(&p) != 0) return false;
+    switch (p.token_type) {
+      case PT_EOF:
+        return true;
+      case PT_ESC:
+      case PT_STR:
+      case PT_SEP:
+        break;
+      case PT_EXPAND:
+        if (p.left == 0 || *p.cursor != '"') return false;  // before a quote the marker is text
+        break;
+      case PT_EOL:
+        if (p.left != 0) return false;  // only the end of the text ends the command
+        break;
+      default:
+        return false;
+    }
+  }
+}
+
+void secure_list_text(std::string& text) {
+  if (reads_as_literal_words(text)) return;
+  ElementTexts words;
+  words.split(text.c_str(), true);
+  std::string safe;
+  safe.reserve(text.size() + 2 * words.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i) safe += ' ';
+    append_list_word(safe, std::string_view(words[i], words.length(i)), i == 0, WordReader::Script);
+  }
+  text.swap(safe);
 }
 
 }  // namespace zorim
@@ -662,10 +709,12 @@ namespace zorim {
 char* join_list_words(char** words, int count, WordReader reader) {
   if (!words || count <= 0) return nullptr;
   std::string text;
+  bool exact = true;
   for (int i = 0; i < count; ++i) {
     if (i) text += ' ';
-    append_list_word(text, words[i] ? words[i] : "", i == 0, reader);
+    exact = append_list_word(text, words[i] ? words[i] : "", i == 0, reader) && exact;
   }
+  if (!exact) secure_list_text(text);
   return heap_copy(text);
 }
 

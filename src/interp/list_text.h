@@ -51,7 +51,16 @@ enum class WordReader { List, Script };
 // back. Where no text serves both (an unpaired '"', a final backslash) list text is written for
 // the list splitter (in braces when they pair up for both splitters) and a script for the
 // evaluator (double quotes with '"', '$', '[' and a final backslash escaped).
-void append_list_word(std::string& out, std::string_view word, bool first, WordReader reader = WordReader::List);
+// False when the word was written for the list splitter alone: the evaluator may read the text
+// around it as more than words, so the finished text goes through secure_list_text.
+bool append_list_word(std::string& out, std::string_view word, bool first, WordReader reader = WordReader::List);
+// Whether the evaluator reads `text` as one command of literal words: no variable, bracket,
+// expansion or second command.
+bool reads_as_literal_words(std::string_view text);
+// Finishes list text in which some word was written for the list splitter alone: where the
+// evaluator would read more than words, each such word is written for the evaluator instead
+// (the evaluator's safety wins over the list splitter's exact reading for that text).
+void secure_list_text(std::string& text);
 // zorimJoinList with the reader chosen: a heap text or null (no words).
 char* join_list_words(char** words, int count, WordReader reader);
 // Appends `text` escaped as zorimEscapeText escapes it.

@@ -11,8 +11,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "work_count.h"
@@ -344,6 +346,39 @@ TEST_F(JoinedWords, GroupsStandAndACommentIsNotMade) {
   EXPECT_EQ(eval_test::recorded(), (std::vector<std::vector<std::string>>{{"#rec", "x"}}));
 }
 
+TEST(JoinList, TextsTheEvaluatorReadsAsWords) {
+  const std::pair<const char*, bool> cases[] = {
+      {"rec a {b c} \"d\" $ a$", true},
+      {"rec {\"} \"}\"{[x]}", false},  // the quote shields the brace: the bracket runs
+      {"rec a;b", false},
+      {"rec a\nb", false},
+      {"rec $v", false},
+      {"rec {*}a", false},
+      {"rec {*}\"a\"", true},  // before a quote the marker is text
+      {"rec {\"} a", true},     // the group runs to the end of the text
+      {"rec a\n", true},
+      {"", true},
+  };
+  for (const auto& [text, literal] : cases) EXPECT_EQ(zorim::reads_as_literal_words(text), literal) << text;
+}
+
+// A word written for the list splitter alone leaves the evaluator inside a group that a later
+// word closes: that text is written for the evaluator; one without such a word stays as it is.
+TEST_F(JoinedWords, ATextTheEvaluatorWouldRunIsWrittenForIt) {
+  char* hostile[] = {const_cast<char*>("rec"), const_cast<char*>("\""), const_cast<char*>("}[set ::hit 1]")};
+  const std::string text = heap(zorimJoinList(hostile, 3, 0));
+  EXPECT_EQ(text, R"(rec "\"" "}"{[set ::hit 1]})");
+  std::string raw = "rec {\"} \"}\"{[set ::hit 1]}";
+  zorim::secure_list_text(raw);
+  EXPECT_EQ(raw, text);
+  ASSERT_EQ(eval(text.c_str()), 0);
+  EXPECT_EQ(zorimGetVar(&interp, "::hit", -1), nullptr);
+  EXPECT_EQ(eval_test::recorded(), (std::vector<std::vector<std::string>>{{"rec", "\\\"", "}[set ::hit 1]"}}));
+  std::string plain = "rec {\"} a";
+  zorim::secure_list_text(plain);
+  EXPECT_EQ(plain, "rec {\"} a");
+}
+
 // Generated elements written by the joiner come back whole from the list splitter, alone and
 // among others; elements a single form serves (no unpaired '"', no final backslash) also from
 // the word splitter. Characters are drawn mostly from those the readers act on.
@@ -364,6 +399,18 @@ std::string joined(const Items& words) {
   return heap(zorimJoinList(ptrs.data(), static_cast<int>(ptrs.size()), 0));
 }
 
+// The words as append_list_word writes them, one blank apart, before any rewrite for the
+// evaluator; `exact` ends false when some word was written for the list splitter alone.
+std::string as_written(const Items& words, bool first_is_first, bool& exact) {
+  std::string text;
+  exact = true;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i) text += ' ';
+    exact &= zorim::append_list_word(text, words[i], first_is_first && i == 0);
+  }
+  return text;
+}
+
 Items read_back(const std::string& text) {
   Items back = list_elements(text.c_str(), 1);
   for (auto& w : back)
@@ -371,20 +418,60 @@ Items read_back(const std::string& text) {
   return back;
 }
 
-TEST(JoinList, GeneratedElementsReadBack) {
-  std::mt19937 rng(36);
-  for (int round = 0; round < 3000; ++round) {
-    const Items words = generated_elements(rng, 1 + rng() % 4);
-    const std::string text = joined(words);
-    ASSERT_EQ(read_back(text), words) << text;
-    for (const std::string& w : words) {
-      const std::string one = joined({w});
-      ASSERT_EQ(read_back(one), Items{w}) << one;
-    }
-  }
+// Words mostly of the characters the readers act on, some holding a bracket that would set
+// ::hit, a variable that would be read, or a quote and brace that end a group early.
+Items hostile_elements(std::mt19937& rng, size_t count) {
+  static const char* const kFragments[] = {"[set ::hit 1]", "$v", "${v}", "\"}", "{\"", "\"; set ::hit 1;"};
+  Items out = generated_elements(rng, count);
+  for (std::string& e : out)
+    if (rng() % 3 == 0) e.insert(rng() % (e.size() + 1), kFragments[rng() % std::size(kFragments)]);
+  return out;
 }
 
-// Dictionary text: keys and values written by the dictionary writer read back in pairs.
+// Texts written by the joiner: `rec` and its words, run by the evaluator, call `rec` alone with
+// one word per element; no bracket runs (::hit stays unset, no other command is called) and no
+// variable is read (`v` is unset: reading it fails). Where no word needed writing for the
+// evaluator instead, the list splitter reads back the exact words, alone and among others.
+TEST_F(JoinedWords, GeneratedElementsReadBackAndRunNothing) {
+  add("unknown", eval_test::cmd_unknown);
+  std::mt19937 rng(36);
+  int rewritten = 0;
+  for (int round = 0; round < 20000; ++round) {
+    Items words = round % 2 ? hostile_elements(rng, 1 + rng() % 4) : generated_elements(rng, 1 + rng() % 4);
+    words.insert(words.begin(), "rec");
+    bool exact = true;
+    const std::string raw = as_written(words, true, exact);
+    const std::string text = joined(words);
+    if (text == raw) {
+      ASSERT_EQ(read_back(text), words) << text;
+    } else {
+      ++rewritten;
+      ASSERT_FALSE(exact) << text;
+      ASSERT_FALSE(zorim::reads_as_literal_words(raw)) << raw;
+      ASSERT_TRUE(zorim::reads_as_literal_words(text)) << text;
+    }
+    for (size_t i = 1; i < words.size(); ++i) {
+      const std::string one = joined({words[i]});
+      if (one == as_written({words[i]}, true, exact)) {
+        ASSERT_EQ(read_back(one), Items{words[i]}) << one;
+      }
+    }
+    eval_test::recorded().clear();
+    ASSERT_EQ(eval(text.c_str()), 0) << text;
+    ASSERT_EQ(zorimGetVar(&interp, "::hit", -1), nullptr) << text;
+    ASSERT_EQ(eval_test::recorded().size(), 1u) << text;
+    ASSERT_EQ(eval_test::recorded()[0][0], "rec") << text;
+    if (text != raw) {
+      ASSERT_EQ(eval_test::recorded()[0].size(), words.size()) << text;
+    }
+  }
+  // The fragments make some texts need the evaluator's form; most never do.
+  EXPECT_GT(rewritten, 0);
+  EXPECT_LT(rewritten, 2000);
+}
+
+// Dictionary text: keys and values written by the dictionary writer read back in pairs, unless
+// the text had to be written for the evaluator instead.
 class DictText : public eval_test::EvalTest {};
 
 TEST_F(DictText, GeneratedKeysAndValuesReadBack) {
@@ -399,7 +486,14 @@ TEST_F(DictText, GeneratedKeysAndValuesReadBack) {
     d->table->clear();
     ASSERT_TRUE(d->table->set(pair[0].c_str(), pair[1].c_str(), 1));
     const std::string text = heap(zorimDictToList(&interp, d));
-    ASSERT_EQ(read_back(text), pair) << text;
+    bool exact = true;
+    if (text == as_written(pair, false, exact)) {
+      ASSERT_EQ(read_back(text), pair) << text;
+    } else {
+      // Rewritten where the evaluator would have read more than words.
+      ASSERT_FALSE(exact) << text;
+      ASSERT_TRUE(zorim::reads_as_literal_words(text)) << text;
+    }
   }
 }
 

@@ -155,6 +155,7 @@ int32_t list_keys(Words& w, bool with_values) {
   if (all.size() == 0) return ZORIM_ERROR;
   const KeyFilter filter = key_filter(w, var, o.nocase);
   std::string out;
+  bool exact = true;
   const int n = all.size();
   for (int i = 0; i < n; ++i) {
     const char* key = all.key(i);
@@ -169,13 +170,14 @@ int32_t list_keys(Words& w, bool with_values) {
       out += "} ";
       continue;
     }
-    zorim::append_list_item(out, key, false);
+    exact &= zorim::append_list_item(out, key, false);
     if (with_values) {
       out += ' ';
-      zorim::append_list_item(out, all.value(i), true);
+      exact &= zorim::append_list_item(out, all.value(i), true);
     }
     if (i < n - 1) out += ' ';
   }
+  if (!exact) zorim::secure_list_text(out);
   set_result_copy(interp, out);
   return ZORIM_OK;
 }
@@ -254,10 +256,12 @@ int32_t sort_or_list(Words& w) {
     return ZORIM_OK;
   }
   std::string out;
+  bool exact = true;
   for (size_t i = 0; i < items.size(); ++i) {
-    zorim::append_list_item(out, items[i], false);
+    exact &= zorim::append_list_item(out, items[i], false);
     if (i + 1 < items.size()) out += ' ';
   }
+  if (!exact) zorim::secure_list_text(out);
   if (plain_words >= 4) {
     const int32_t code = zorim::write_result_var(w, w[3], out.c_str());
     if (code != ZORIM_OK) return code;

@@ -27,17 +27,17 @@ TableListing::~TableListing() {
   string_vector_free(&values_, count_);
 }
 
-void append_list_item(std::string& out, const char* text, bool empty_braces) {
+bool append_list_item(std::string& out, const char* text, bool empty_braces) {
   if (!text || !*text) {
     if (empty_braces) out += "{}";
-    return;
+    return true;
   }
-  append_list_word(out, text, false);
+  return append_list_word(out, text, false);
 }
 
-void append_dict_word(std::string& out, const char* text) {
+bool append_dict_word(std::string& out, const char* text) {
   if (!out.empty()) out += ' ';
-  append_list_item(out, text, true);
+  return append_list_item(out, text, true);
 }
 
 int32_t write_result_var(Words& w, const char* name, const char* value, bool report) {

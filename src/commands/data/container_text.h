@@ -30,10 +30,11 @@ class TableListing {
 };
 
 // Appends one item so that the list splitter reads it back as that item (append_list_word); an
-// empty one as "{}" when `empty_braces`, as nothing otherwise.
-void append_list_item(std::string& out, const char* text, bool empty_braces);
-// Appends a blank (unless `out` is empty) and the item by the dictionary-text rule.
-void append_dict_word(std::string& out, const char* text);
+// empty one as "{}" when `empty_braces`, as nothing otherwise. False as append_list_word gives
+// it: the finished text then goes through secure_list_text.
+bool append_list_item(std::string& out, const char* text, bool empty_braces);
+// Appends a blank (unless `out` is empty) and the item by the dictionary-text rule; false as above.
+bool append_dict_word(std::string& out, const char* text);
 
 // A loop body, parsed on its first run.
 class LoopBody {

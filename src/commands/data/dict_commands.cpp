@@ -92,18 +92,21 @@ zorimVar* dict_var_for_write(Words& w, const char* name) {
 std::string table_text(hash_table& table) {
   zorim::TableListing all(table);
   std::string out;
+  bool exact = true;
   for (int i = 0; i < all.size(); ++i) {
-    append_dict_word(out, all.key(i));
-    append_dict_word(out, all.value(i));
+    exact &= append_dict_word(out, all.key(i));
+    exact &= append_dict_word(out, all.value(i));
   }
+  if (!exact) zorim::secure_list_text(out);
   return out;
 }
 
 // The nested text for keys[from..] and the value: "k2 {k3 v}" for k2 k3 v.
 std::string nested_text(const std::vector<const char*>& keys, size_t from, const char* value) {
   std::string out;
-  append_dict_word(out, keys[from]);
-  append_dict_word(out, from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
+  bool exact = append_dict_word(out, keys[from]);
+  exact &= append_dict_word(out, from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
+  if (!exact) zorim::secure_list_text(out);
   return out;
 }
 
@@ -124,11 +127,13 @@ std::string replace_at_path(const char* level, const std::vector<const char*>& k
     break;
   }
   std::string out;
-  for (const std::string& word : words) append_dict_word(out, word.c_str());
+  bool exact = true;
+  for (const std::string& word : words) exact &= append_dict_word(out, word.c_str());
   if (!done) {
-    append_dict_word(out, keys[from]);
-    append_dict_word(out, from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
+    exact &= append_dict_word(out, keys[from]);
+    exact &= append_dict_word(out, from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
   }
+  if (!exact) zorim::secure_list_text(out);
   return out;
 }
 
@@ -188,7 +193,9 @@ int32_t dict_create(Words& w) {
     return ZORIM_OK;
   }
   std::string out;
-  for (int32_t i = 2; i < w.count(); ++i) append_dict_word(out, w[i]);
+  bool exact = true;
+  for (int32_t i = 2; i < w.count(); ++i) exact &= append_dict_word(out, w[i]);
+  if (!exact) zorim::secure_list_text(out);
   set_dict_result(w.interp(), out);
   return ZORIM_OK;
 }
@@ -211,8 +218,9 @@ int32_t dict_set(Words& w) {
   if (!var->table->set(first, stored.c_str(), 1)) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
   var->changed = 1;
   std::string out;
-  append_dict_word(out, first);
-  append_dict_word(out, stored.c_str());
+  bool exact = append_dict_word(out, first);
+  exact &= append_dict_word(out, stored.c_str());
+  if (!exact) zorim::secure_list_text(out);
   set_result_copy(w.interp(), out);
   return ZORIM_OK;
 }
@@ -401,10 +409,12 @@ int32_t keys_or_values(Words& w, bool values) {
   if (items.size() % 2 != 0)
     return w.fail(zorim::msg::kMismatchedPairs, w.name(), w[1], static_cast<long>(items.size()));
   std::string out;
+  bool exact = true;
   for (int i = 0; i < items.size(); i += 2) {
     if (w.has(3) && !wildcard_match(items[i], w[3], 1)) continue;
-    append_dict_word(out, items[values ? i + 1 : i]);
+    exact &= append_dict_word(out, items[values ? i + 1 : i]);
   }
+  if (!exact) zorim::secure_list_text(out);
   set_result_copy(w.interp(), out);
   return ZORIM_OK;
 }
@@ -447,7 +457,9 @@ int32_t dict_lappend(Words& w) {
   char* old = nullptr;
   var->table->get(w[3], &old);
   std::string value = old ? old : "";
-  for (int32_t i = 4; i < w.count(); ++i) append_dict_word(value, w[i]);
+  bool exact = true;
+  for (int32_t i = 4; i < w.count(); ++i) exact &= append_dict_word(value, w[i]);
+  if (!exact) zorim::secure_list_text(value);
   if (!var->table->set(w[3], value.c_str(), 1)) return ZORIM_ERROR;
   var->changed = 1;
   set_dict_result(w.interp(), table_text(*var->table));
@@ -471,8 +483,9 @@ int32_t dict_append(Words& w) {
   }
   var->changed = 1;
   std::string out;
-  append_dict_word(out, w[3]);
-  append_dict_word(out, value.c_str());
+  bool exact = append_dict_word(out, w[3]);
+  exact &= append_dict_word(out, value.c_str());
+  if (!exact) zorim::secure_list_text(out);
   set_dict_result(w.interp(), out);
   return ZORIM_OK;
 }

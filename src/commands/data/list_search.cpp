@@ -145,6 +145,7 @@ int32_t search(Words& w) {
   if (o.sort) sort_texts(searched, o.nocase ? SortKind::Nocase : SortKind::Plain, o.decreasing);
 
   std::string hits;
+  bool exact = true;
   for (size_t p = 0; p < searched.size(); ++p) {
     const char* element = searched[p];
     if (matches(element, pattern, o) == o.negate) continue;
@@ -154,9 +155,10 @@ int32_t search(Words& w) {
       return ZORIM_OK;
     }
     if (!hits.empty()) hits += ' ';
-    if (o.inline_elements) append_list_item(hits, element, true);
+    if (o.inline_elements) exact &= append_list_item(hits, element, true);
     else hits += std::to_string(static_cast<int64_t>(p) + start);
   }
+  if (!exact) secure_list_text(hits);
   set_result_copy(interp, o.all ? (hits.empty() ? "{}" : hits.c_str()) : "-1");
   return ZORIM_OK;
 }
@@ -252,10 +254,12 @@ char* sort_list_text(const char* text, bool descending, bool nocase, bool intege
   sort_texts(texts, sort_kind(nocase, integer, real), descending);
   std::string out;
   out.reserve(elements.bytes() + 2 * elements.size());
+  bool exact = true;
   for (const char* t : texts) {
     if (!out.empty()) out += ' ';
-    append_list_item(out, t, true);
+    exact &= append_list_item(out, t, true);
   }
+  if (!exact) secure_list_text(out);
   return heap_copy(out);
 }
 

@@ -36,12 +36,14 @@ namespace {
 
 constexpr const char* kQuotedLineEnd = "%s: List element in quotes followed by \"\\r\\n\" instead of space\r\n";
 
-// Elements [first, last] of `v` in form E, one blank between them.
-void append_range(std::string& out, const SplitItems& v, int64_t first, int64_t last) {
+// Elements [first, last] of `v` in form E, one blank between them; false as append_list_item.
+bool append_range(std::string& out, const SplitItems& v, int64_t first, int64_t last) {
+  bool exact = true;
   for (int64_t i = first; i <= last && i < v.size(); ++i) {
     if (i > first) out += ' ';
-    append_list_item(out, v[static_cast<int>(i)], true);
+    exact &= append_list_item(out, v[static_cast<int>(i)], true);
   }
+  return exact;
 }
 
 void set_list_result(zorimInterpreter* interp, const std::string& text) { set_result_copy(interp, text.c_str()); }
@@ -329,7 +331,7 @@ int32_t zorimCommandLRange(zorimInterpreter* interp, int32_t argc, char** argv, 
     return w.fail("%s: Invalid range value in %li %li\r\n", argv[0], static_cast<long>(first), static_cast<long>(last));
   }
   std::string out;
-  if (first <= last) append_range(out, v, first, last);
+  if (first <= last && !append_range(out, v, first, last)) secure_list_text(out);
   set_list_result(interp, out);
   return ZORIM_OK;
 }
@@ -356,12 +358,14 @@ int32_t zorimCommandLReplace(zorimInterpreter* interp, int32_t argc, char** argv
   const int64_t first = std::max<int64_t>(lreplace_index(argv[2], count - 1), 0);
   const int64_t last = lreplace_index(argv[3], count - 1);
   std::string added;
+  bool exact = true;
   for (int32_t i = 4; i < argc; ++i) {
     if (i > 4) added += ' ';
-    append_list_item(added, argv[i], true);
+    exact &= append_list_item(added, argv[i], true);
   }
   if (!*argv[1]) {
     if (first != 0) return w.fail("%s: List doesn't contain element %li\r\n", argv[0], static_cast<long>(first));
+    if (!exact) secure_list_text(added);
     set_list_result(interp, added);
     return ZORIM_OK;
   }
@@ -377,8 +381,9 @@ int32_t zorimCommandLReplace(zorimInterpreter* interp, int32_t argc, char** argv
   if (argc > 4) out.append(" ").append(added);
   if (last + 1 < count) {
     out += ' ';
-    append_range(out, v, last + 1, count - 1);
+    exact &= append_range(out, v, last + 1, count - 1);
   }
+  if (!exact) secure_list_text(out);
   const size_t lead = out.find_first_not_of(' ');
   set_result_copy(interp, lead == std::string::npos ? "" : out.c_str() + lead);
   return ZORIM_OK;
@@ -391,10 +396,12 @@ int32_t zorimCommandLReverse(zorimInterpreter* interp, int32_t argc, char** argv
   SplitItems v;
   v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
   std::string out;
+  bool exact = true;
   for (int i = v.size() - 1; i >= 0; --i) {
-    append_list_item(out, v[i], true);
+    exact &= append_list_item(out, v[i], true);
     if (i > 0) out += ' ';
   }
+  if (!exact) secure_list_text(out);
   set_list_result(interp, out);
   return ZORIM_OK;
 }
@@ -565,6 +572,7 @@ int32_t zorimCommandLMap(zorimInterpreter* interp, int32_t argc, char** argv, vo
   SplitItems v;
   v.adopt(zorimSplitArgs(argv[2], v.holder(), 0, 0));
   std::string out;
+  bool exact = true;
   for (int i = 0; i < v.size(); ++i) {
     const std::string element(v[i]);
     const int32_t code = call_handler(interp, zorimCommandApply, WordVector{"apply", argv[1], element}, privdata);
@@ -575,8 +583,9 @@ int32_t zorimCommandLMap(zorimInterpreter* interp, int32_t argc, char** argv, vo
       return code;
     }
     if (i > 0) out += ' ';
-    append_list_item(out, interp->result ? interp->result : "", true);
+    exact &= append_list_item(out, interp->result ? interp->result : "", true);
   }
+  if (!exact) secure_list_text(out);
   set_list_result(interp, v.size() == 0 ? std::string("{}") : out);
   return ZORIM_OK;
 }
@@ -724,10 +733,12 @@ int32_t zorimCommandSplit(zorimInterpreter* interp, int32_t argc, char** argv, v
     return ZORIM_OK;
   }
   std::string out;
+  bool exact = true;
   for (int i = 0; i < fields.size(); ++i) {
     if (i > 0) out += ' ';
-    append_list_item(out, fields[i], true);
+    exact &= append_list_item(out, fields[i], true);
   }
+  if (!exact) secure_list_text(out);
   set_list_result(interp, out);
   return ZORIM_OK;
 }
@@ -777,18 +788,20 @@ int32_t zorimCommandArrayToList(zorimInterpreter* interp, int32_t argc, char** a
   *value_holder.holder() = values;
   value_holder.adopt(count);
   std::string out;
+  bool exact = true;
   for (int i = 0; i < count; ++i) {
     if (i > 0) out += ' ';
     if (values_only) {
-      append_list_item(out, value_holder[i], false);
+      exact &= append_list_item(out, value_holder[i], false);
       continue;
     }
     out += '{';
-    append_list_item(out, key_holder[i], false);
+    exact &= append_list_item(out, key_holder[i], false);
     out += ' ';
-    append_list_item(out, value_holder[i], false);
+    exact &= append_list_item(out, value_holder[i], false);
     out += '}';
   }
+  if (!exact) secure_list_text(out);
   if (count == 0) out = "{}";
   set_list_result(interp, out);
   if (into && set_var(interp, into, out.c_str(), -1) != 0) {
