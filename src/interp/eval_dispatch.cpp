@@ -2,7 +2,7 @@
 // debugging hooks around the handler call, and what the return code means for the evaluation.
 #include "interp/eval.h"
 #include "interp/core_hooks.h"
-#include "interp/eval_internal.h"
+#include "interp/eval_dispatch.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"

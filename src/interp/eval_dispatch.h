@@ -1,0 +1,123 @@
+// Dispatch of an assembled command and the state every evaluation shares: what the evaluator hands
+// the dispatcher (a planned command, its words) and what comes back.
+#pragma once
+
+#include "interp/commands_table.h"
+#include "interp/tokeniser.h"
+#include "interp/var_hints.h"
+#include "interp/zorim.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zorim {
+
+struct WordKeep;
+
+// A command of a script run more than once, as the evaluator's quick path takes it: when every
+// word is a single token (a literal, a `$` reference or a bracket), the words are the tokens'
+// pieces in order, with no joining and no expansion.
+struct PlannedWord {
+  uint32_t token = 0;  // the token that is the whole word
+  uint32_t start = 0;  // and its text, kept here to spare a look at the token
+  uint32_t length = 0;
+  uint8_t type = PT_ESC;
+  bool plain_var = false;  // `$name`: no subscript, no name through another name
+  uint32_t literal = 0;    // a literal's text in `Program::Reuse::literals`
+};
+struct PlannedCommand {
+  uint32_t first = 0;   // its first token
+  uint32_t end = 0;     // one past its end-of-command token (or the last token, for a tail)
+  uint32_t words = 0;   // offset of its words in `Program::plan_words`
+  uint32_t count = 0;   // number of words (0: the command is run token by token)
+  // The hints of its first literal words, as the handler is offered them (see WordHints).
+  VarHint* literal_hints[WordHints::kWords] = {};
+  WordKeep* literal_keeps[WordHints::kWords] = {};
+  // What dispatch would work out of a literal command word each time: fixed for the word.
+  bool literal_command = false;  // the word is one literal token
+  bool plain_command = false;    // and neither a number word nor a "::" name
+  bool is_set = false;           // the word is `set`, which keeps the result's kind
+  bool shareable = false;        // every word a literal or a plain `$name`, at most kSharedWords
+  // Where the command table had the word, valid while the table's generation holds and the
+  // entry keeps the handler it had.
+  struct Call {
+    const zorimInterpreter* interp = nullptr;
+    uint64_t generation = 0;
+    zorimCmd* entry = nullptr;  // null: not found
+    zorimHandler handler = nullptr;
+    bool shares_words = false;  // the handler takes its words as they stand (see share_words_with)
+  } call;
+};
+// Words a shared command may have: its vector lives on the stack.
+inline constexpr uint32_t kSharedWords = 8;
+
+// ---- Process-wide evaluation state ----
+
+struct EvalState {
+  int32_t handler_calls = 0;  // handler calls in progress: decides what code 2 means
+  int32_t depth = 0;          // nested evaluations in progress
+  int32_t depth_limit = 20000;
+  size_t stack_reserve = 0;   // 0: the built-in reserve
+  // Text of the programs being run, each counted once however often it runs (recursion shares
+  // it). Every nested level of a new text holds copies of it, so deeply nested texts cost
+  // depth times length: the limit keeps that within memory and time.
+  size_t running_bytes = 0;
+  size_t running_bytes_limit = 256u << 20;
+};
+
+namespace detail {
+inline EvalState g_eval_state;
+}
+inline EvalState& eval_state() { return detail::g_eval_state; }
+
+// Bytes held for nested work that no running program accounts for (a child interpreter),
+// counted against the nesting budget while the holder lives.
+class HeldBytes {
+ public:
+  explicit HeldBytes(size_t bytes) : bytes_(bytes) { detail::g_eval_state.running_bytes += bytes; }
+  ~HeldBytes() { detail::g_eval_state.running_bytes -= bytes_; }
+  HeldBytes(const HeldBytes&) = delete;
+  HeldBytes& operator=(const HeldBytes&) = delete;
+
+ private:
+  size_t bytes_;
+};
+// What a child interpreter weighs at least where the allocator does not tell: its command table,
+// variables and their indexes come to about 32 KB, and building them costs as much work as
+// copying eight times that.
+inline constexpr size_t kLeastChildWeight = 256u << 10;
+
+// What follows a dispatched command: go on with the next one, or end the evaluation with `code`.
+struct Outcome {
+  bool go_on;
+  int code;
+};
+// `hint`, when given, remembers where argv[0], a word that never changes, was found.
+Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, CommandHint* hint = nullptr);
+// The table entry of a planned command's literal word `word`, found again only when the table
+// changed; brings the handler's marks up to date.
+zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word);
+inline zorimCmd* planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word) {
+  const PlannedCommand::Call& call = command.call;
+  if (call.interp == interp && call.generation == command_table_generation() && interp->sorted && call.entry &&
+      call.entry->handler == call.handler)
+    return call.entry;
+  return find_planned_entry(interp, command, word);
+}
+// dispatch_command for a planned command whose word is neither a number nor a "::" name: with no
+// hook armed, the handler is called with only the bookkeeping every call needs.
+Outcome dispatch_planned(zorimInterpreter* interp, PlannedCommand& command, int argc, char** argv);
+// Calls a command table entry's handler as dispatch does (debugging hooks, commands_run, the
+// frame's words) and gives the handler's own code.
+int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv);
+
+// Debugging hooks around a handler call.
+bool traced(const zorimInterpreter* interp, const char* word);
+void trace_before(zorimInterpreter* interp, uint32_t count, int argc, char** argv);
+void trace_after(zorimInterpreter* interp, uint32_t count, const char* word);
+bool push_call_trace(int argc, char** argv);
+void pop_call_trace();
+// The single-step prompt: true to run the command, false to end the evaluation with code 6.
+bool step_prompt(zorimInterpreter* interp, const char* word);
+
+}  // namespace zorim
