@@ -126,6 +126,8 @@ class Evaluation {
       : interp_(interp), program_(program), subst_only_(subst_only), keep_vars_(keep_vars) {}
 
   int run();
+  // run() for a program with a plan.
+  int run_plan();
   // Runs tokens [from, to) of the program: true when the evaluation goes on after them, false
   // when it ends with `result`.
   bool run_tokens(size_t from, size_t to, int& result);
@@ -297,6 +299,12 @@ int Evaluation::run() {
     run_tokens(0, tokens.size(), code);
     return code;
   }
+  return run_plan();
+}
+
+// Apart from run(): its word arrays stay off the stack of programs that run token by token (nested
+// subscripts and brackets recurse through run()).
+[[gnu::noinline]] int Evaluation::run_plan() {
   Program::Reuse& reuse = *program_.reuse;
   hints_ = reuse.hints.data();  // the hints change as commands are found again
   const PlannedWord* plan_words = reuse.plan_words.data();
