@@ -20,6 +20,9 @@ eval [lreverse [lreverse $l]]
 eval [lsearch -all -inline $l *]
 eval "rec [lsort [lrange $l 1 end]]"
 eval "rec [dict create [lindex $l 1] x [lindex $l 2] y]"
+# A first item is a command word to `eval`: never a braced script that runs.
+catch {eval [lrange [list a {[set ::hit 1]} b] 1 end]}
+catch {eval [lsort [list {[set ::hit 1]} b]]}
 puts "hit [info exists ::hit]"
 # Texts the evaluator reads as words stay as they were.
 puts [list rec $q z]

@@ -32,7 +32,8 @@ bool append_list_item(std::string& out, const char* text, bool empty_braces) {
     if (empty_braces) out += "{}";
     return true;
   }
-  return append_list_word(out, text, false);
+  // The first item is a command word to `eval`: written as `list` writes a first word.
+  return append_list_word(out, text, out.empty());
 }
 
 bool append_dict_word(std::string& out, const char* text) {
