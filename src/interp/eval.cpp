@@ -286,6 +286,17 @@ bool share_words(zorimInterpreter* interp, const Program& program, PlannedComman
   return true;
 }
 
+// Dispatches a planned command with its words shared, when they can be; false when they cannot and
+// the words must be assembled. Apart from its callers: the word array stays off their frames.
+[[gnu::noinline]] bool dispatch_shared(zorimInterpreter* interp, const Program& program, PlannedCommand& c,
+                                       Outcome& outcome) {
+  char* shared[kSharedWords + 1];
+  if (!share_words(interp, program, c, shared)) return false;
+  const LiteralWords literal(shared, c);
+  outcome = dispatch_planned(interp, c, static_cast<int>(c.count), shared);
+  return true;
+}
+
 int Evaluation::run() {
   const auto& tokens = program_.tokens;
   if (program_.runs < 2 && ++program_.runs == 2) {
@@ -317,18 +328,10 @@ int Evaluation::run() {
     }
     // Only a dictionary left by this command's own bracketed words counts for `set`.
     interp_->result_kind = 0;
-    if (c.plain_command && c.shareable) {
-      char* shared[kSharedWords + 1];
-      if (share_words(interp_, program_, c, shared)) {
-        Outcome outcome;
-        {
-          const LiteralWords literal(shared, c);
-          outcome = dispatch_planned(interp_, c, static_cast<int>(c.count), shared);
-        }
-        if (!outcome.go_on) return outcome.code;
-        code_ = outcome.code;
-        continue;
-      }
+    if (Outcome outcome; c.plain_command && c.shareable && dispatch_shared(interp_, program_, c, outcome)) {
+      if (!outcome.go_on) return outcome.code;
+      code_ = outcome.code;
+      continue;
     }
     const PlannedWord* word = plan_words + c.words;
     WordSource sources[WordHints::kWords];  // where the plain `$name` words among the first came from
@@ -758,14 +761,8 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
   return run_guarded(interp, *program, held_by_caller, [&] {
     if (single) {
       // As Evaluation::run runs the one planned command, when its words can be shared.
-      Program::Reuse& reuse = *program->reuse;
-      PlannedCommand& c = reuse.plan[0];
-      char* shared[kSharedWords + 1];
-      if (share_words(interp, *program, c, shared)) {
-        interp->result_kind = 0;
-        const LiteralWords literal(shared, c);
-        return dispatch_planned(interp, c, static_cast<int>(c.count), shared).code;
-      }
+      interp->result_kind = 0;
+      if (Outcome outcome; dispatch_shared(interp, *program, program->reuse->plan[0], outcome)) return outcome.code;
     }
     Evaluation evaluation(interp, *program, subst_only, keep_vars);
     return evaluation.run();

@@ -835,7 +835,6 @@ const CommandEntry kListCommands[] = {
 }  // namespace
 
 void register_list_commands(CommandBatch& batch) {
-  keep_loan_across(guarded_handler<zorimCommandLAppend>);  // it lends its variable's text as its result
   batch.add(kListCommands);
   add_word_reader(zorimCommandLLength);
   add_word_reader(zorimCommandLIndex);
