@@ -38,6 +38,9 @@ struct Token {
 };
 
 struct Program;
+namespace infix {
+struct Parsed;  // expr_parsed.h
+}
 // Parsed scripts are shared by plain counts: the evaluator runs on one thread at a time (its state
 // and caches are process-wide and unlocked), and the atomic counts a shared pointer keeps once the
 // process has started a thread cost more than the rest of a short command's lookup.
@@ -67,10 +70,12 @@ struct WordKeep {
   size_t row = 0;
   ProgramRef program;
   size_t counted = 0;  // what the kept program weighs against the process-wide bound
+  std::shared_ptr<const infix::Parsed> expression;  // `expr`'s parsed form of the word
   WordKeep() = default;
   ~WordKeep();
   WordKeep(WordKeep&& other) noexcept  // the hints are sized once, before anything is kept
-      : owner(other.owner), key(other.key), row(other.row), program(std::move(other.program)), counted(other.counted) {
+      : owner(other.owner), key(other.key), row(other.row), program(std::move(other.program)), counted(other.counted),
+        expression(std::move(other.expression)) {
     other.counted = 0;
   }
   WordKeep(const WordKeep&) = delete;

@@ -4,6 +4,7 @@
 
 #include "interp/bounded_cache.h"
 #include "interp/command_kit.h"
+#include "interp/eval_internal.h"
 #include "interp/expressions.h"
 #include "interp/number_words.h"
 #include "support/heapstr.h"
@@ -15,6 +16,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zorim::infix {
@@ -449,6 +451,25 @@ bool lay_out_integers(const Parsed& parsed, uint32_t index, std::vector<const St
   return size == 1 && computed;
 }
 
+// The laid out steps as numbers: constants read, each variable name given one place.
+void compile_integers(const std::vector<const Step*>& laid, IntegerCode& code) {
+  std::unordered_map<std::string_view, uint32_t> places;
+  for (const Step* step : laid) {
+    IntegerCode::Op op{IntegerCode::Apply};
+    op.step = step;
+    if (step->op == Step::PushWritten && step->operand == Operand::Integer) {
+      op.kind = IntegerCode::Constant;
+      op.number = step->number;
+    } else if (step->op == Step::PushWritten) {
+      op.kind = IntegerCode::Variable;
+      const auto [place, added] = places.try_emplace(step->name, static_cast<uint32_t>(code.variables.size()));
+      if (added) code.variables.push_back(IntegerCode::Source{step});
+      op.slot = place->second;
+    }
+    code.ops.push_back(op);
+  }
+}
+
 // ---- The cache of parsed texts ----
 
 using ParsedCache = BoundedCache<Parsed>;
@@ -515,8 +536,8 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
     parser.plain(text);
   }
   parser.parse();
-  if (!parsed->too_complex && !lay_out_integers(*parsed, 0, parsed->integer_program, 0))
-    parsed->integer_program.clear();
+  if (std::vector<const Step*> laid; !parsed->too_complex && lay_out_integers(*parsed, 0, laid, 0))
+    compile_integers(laid, parsed->integer);
   // A pre-pass refused for nesting reports as it runs: such a text is not kept, so every
   // evaluation reports again.
   if (key.size() <= kLargestCached && parsed->aop_code != 2) {
@@ -526,7 +547,28 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
   return parsed;
 }
 
+const char kExpressionKeep = 0;  // the owner of a keep-slot holding a parsed expression
+
+// The command set decides how a text is read: a slot keeps one reading.
+uint64_t reading() { return older_command_set() ? 1 : 0; }
+
 }  // namespace
+
+const Parsed* kept_only(const WordKeep& keep) {
+  return keep.owner == &kExpressionKeep && keep.key == reading() ? keep.expression.get() : nullptr;
+}
+
+const Parsed& kept_parsed(WordKeep& keep, std::string_view text, ParsedRef& held) {
+  if (const Parsed* kept = kept_only(keep)) return *kept;
+  held = parsed_for(Mode::Expr, text);
+  // A text refused for nesting reports at every evaluation: it is never kept.
+  if (!keep.owner && text.size() <= kLargestRecent && held->aop_code != 2) {
+    keep.owner = &kExpressionKeep;
+    keep.key = reading();
+    keep.expression = held;
+  }
+  return *held;
+}
 
 HeldParsed::HeldParsed(Mode mode, std::string_view text) {
   if (const ParsedRef* kept = recent_parsed(mode, older_command_set(), text)) {

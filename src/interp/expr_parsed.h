@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace zorim {
+struct WordKeep;  // eval_internal.h
+}  // namespace zorim
+
 namespace zorim::infix {
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -60,6 +64,36 @@ struct Walk {
   std::vector<Step> steps;
 };
 
+// A text of literals, `$name` operands, groups and binary operators whose every walk ends with
+// one operator's value, compiled to numbers: its operands and operators in the order the general
+// walk takes them. Operators are found together under one table generation, variables together
+// for one frame; a variable named twice is read once (nothing runs between the reads).
+struct IntegerCode {
+  enum Kind : uint8_t { Constant, Variable, Apply };
+  struct Op {
+    Kind kind;
+    QuickOp quick = QuickOp::None;  // Apply: as found last
+    uint32_t slot = 0;              // Variable: its place in `variables`
+    int64_t number = 0;             // Constant: the value
+    const Step* step = nullptr;     // Apply: the operator; Variable: the operand
+  };
+  struct Source {
+    const Step* step;
+    zorimVar* var = nullptr;  // as last found (null: none)
+    const zorimVar* read = nullptr;  // the record `number` was read from, at `version`
+    uint64_t version = 0;
+    int64_t number = 0;
+  };
+  std::vector<Op> ops;
+  std::vector<Source> variables;
+  // What the operators and the variables were last found under.
+  const zorimInterpreter* interp = nullptr;
+  uint64_t generation = 0;
+  bool all_quick = false;  // every operator has its short cut
+  const zorimCallFrame* frame = nullptr;
+  uint64_t epoch = 0;
+};
+
 // What one text parses to.
 struct Parsed {
   std::string source;           // the cache key: how it was read, then the text
@@ -71,12 +105,11 @@ struct Parsed {
   bool too_complex = false;
   std::vector<Walk> walks;      // walks[0] is the whole text
   std::vector<Branch> branches;
-  // A text of literals, `$name` operands, groups and binary operators whose every walk ends with
-  // one operator's value: its operands and operators in the order the general walk takes them.
-  std::vector<const Step*> integer_program;
+  mutable IntegerCode integer;  // no ops: the text is not such a one
   std::string_view key() const { return source; }
   size_t bytes() const {
-    return source.size() * 2 + copy.size() + walks.size() * 64 + integer_program.size() * sizeof(const Step*);
+    return source.size() * 2 + copy.size() + walks.size() * 64 + integer.ops.size() * sizeof(IntegerCode::Op) +
+           integer.variables.size() * sizeof(IntegerCode::Source);
   }
 };
 using ParsedRef = std::shared_ptr<const Parsed>;
@@ -84,6 +117,13 @@ using ParsedRef = std::shared_ptr<const Parsed>;
 constexpr size_t kIntegerDepth = 64;  // operands held at once by an integer program
 
 enum class Mode : char { Expr = 'X', Condition = 'C', Infix = 'I' };
+
+// The parsed form of `expr`'s literal word `text`, kept in the word's keep-slot (when free or
+// already `expr`'s) for as long as the word lives. `held` receives it when the slot does not keep
+// it, so that it lives through the evaluation.
+const Parsed& kept_parsed(WordKeep& keep, std::string_view text, ParsedRef& held);
+// The parsed form kept_parsed kept in the slot, or null.
+const Parsed* kept_only(const WordKeep& keep);
 
 // The parsed form of a text, held while an evaluation runs it however the caches change
 // meanwhile. A text given again from the same place at the same depth of nested evaluations is

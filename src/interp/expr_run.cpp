@@ -107,6 +107,114 @@ StackPool& stack_pool() {
   return pool;
 }
 
+// zorimGetVar of the operand's name, searched again only after the frame or what frames list
+// changed. Only a plain variable is read from the record: a link is refreshed by its lookup.
+zorimVar* find_variable(zorimInterpreter* interp, const Step& step) {
+  FoundVariable& found = step.variable;
+  const zorimCallFrame* frame = interp->callframe;
+  const uint64_t epoch = frame_listing_epoch();
+  if (frame && found.frame == frame && found.epoch == epoch) return found.var;
+  zorimVar* var = zorimGetVar(interp, step.name.c_str(), -1);
+  if (frame == interp->callframe) found = FoundVariable{frame, epoch, var};
+  return var;
+}
+
+// The operator's command, found again only after any table changed.
+const FoundOperator& operator_command(zorimInterpreter* interp, const Step& step) {
+  FoundOperator& found = step.found;
+  const uint64_t generation = command_table_generation();
+  if (found.interp != interp || found.generation != generation) {
+    found.entry = zorimGetCommand(interp, step.text.c_str());
+    found.quick = found.entry ? quick_op_for(found.entry->handler, step.text.c_str()) : QuickOp::None;
+    found.interp = interp;
+    found.generation = generation;
+  }
+  return found;
+}
+
+// Whether a debugging switch or a trace watches calls: then every operator is called.
+bool calls_watched(const zorimInterpreter* interp) {
+  const Switches& sw = switches();
+  return interp->trace_on || sw.stacktrace || sw.single_step;
+}
+
+// The integer code's operators found again, all of them, after any table changed.
+void find_operators(zorimInterpreter* interp, IntegerCode& code) {
+  code.all_quick = true;
+  for (IntegerCode::Op& op : code.ops) {
+    if (op.kind != IntegerCode::Apply) continue;
+    op.quick = operator_command(interp, *op.step).quick;
+    if (op.quick == QuickOp::None) code.all_quick = false;
+  }
+  code.interp = interp;
+  code.generation = command_table_generation();
+}
+
+// The integer code's variables as find_variable finds them: searched again, all of them, only
+// after the frame or what frames list changed.
+void find_variables(zorimInterpreter* interp, IntegerCode& code) {
+  const zorimCallFrame* frame = interp->callframe;
+  const uint64_t epoch = frame_listing_epoch();
+  if (frame && code.frame == frame && code.epoch == epoch) return;
+  for (IntegerCode::Source& source : code.variables) source.var = zorimGetVar(interp, source.step->name.c_str(), -1);
+  if (frame == interp->callframe) {
+    code.frame = frame;
+    code.epoch = epoch;
+  } else {
+    code.frame = nullptr;
+  }
+}
+
+// The general walk over short plain decimals, where every operator has its short cut: the same
+// values, the same count of commands run and the same last result, without the operand stack of
+// texts. False, with nothing changed but lookups, when the values or the shape ask for the
+// general walk.
+struct IntegerRun {
+  uint32_t operations = 0;
+  int64_t last = 0;  // the last operator's value
+};
+
+bool integer_run(zorimInterpreter* interp, const Parsed& parsed, int64_t& out, IntegerRun& run) {
+  if (numeric_names_listed()) return false;  // each walk's value would be looked up
+  IntegerCode& code = parsed.integer;
+  if (code.interp != interp || code.generation != command_table_generation()) find_operators(interp, code);
+  if (!code.all_quick) return false;
+  find_variables(interp, code);
+  for (IntegerCode::Source& source : code.variables) {
+    // Only a plain variable is read from the record: a link is refreshed by its lookup.
+    zorimVar* var = source.var;
+    if (!var || var->type != ZORIM_VAR_AUTO || var->parent) return false;
+    // A record's (record, version) names one text for good: its number is read once.
+    const uint64_t version = node_of(var)->version;
+    if (source.read == var && source.version == version && version) continue;
+    if (!small_decimal(var->val ? var->val : "", source.number)) return false;
+    source.read = var;
+    source.version = version;
+  }
+  int64_t stack[kIntegerDepth];
+  size_t size = 0;
+  for (const IntegerCode::Op& op : code.ops) {
+    switch (op.kind) {
+      case IntegerCode::Constant:
+        stack[size++] = op.number;
+        break;
+      case IntegerCode::Variable:
+        stack[size++] = code.variables[op.slot].number;
+        break;
+      case IntegerCode::Apply: {
+        int64_t r;
+        if (!quick_apply(op.quick, stack[size - 2], stack[size - 1], r)) return false;
+        stack[--size - 1] = r;
+        ++run.operations;
+        run.last = r;
+        break;
+      }
+    }
+  }
+  out = stack[0];
+  return true;
+}
+
 class Runner {
  public:
   Runner(zorimInterpreter* interp, const Parsed& parsed)
@@ -151,11 +259,10 @@ class Runner {
       error = 1;
       return std::nullopt;
     }
-    const Switches& sw = switches();
-    if (!parsed_.integer_program.empty() && !interp_->trace_on && !sw.stacktrace && !sw.single_step) {
+    if (!parsed_.integer.ops.empty() && !calls_watched(interp_)) {
       IntegerRun quick;
       int64_t value;
-      if (integer_run(value, quick)) {
+      if (integer_run(interp_, parsed_, value, quick)) {
         interp_->commands_run += quick.operations;
         interp_->result_kind = 0;
         Value v;
@@ -191,7 +298,7 @@ class Runner {
       }
       if (step->operand == Operand::Variable) {
         // The word substitution's own reading of a plain variable, without the name copied.
-        zorimVar* var = find_variable(*step);
+        zorimVar* var = find_variable(interp_, *step);
         if (var && var->type == ZORIM_VAR_AUTO && !var->parent) {
           const char* value = var->val ? var->val : "";
           v.written = nullptr;
@@ -219,52 +326,6 @@ class Runner {
     return true;
   }
 
-  // The general walk over short plain decimals, where every operator has its short cut: the
-  // same values, the same count of commands run and the same last result, without the operand
-  // stack of texts. False, with nothing changed but lookups, when the values or the shape ask for
-  // the general walk.
-  struct IntegerRun {
-    uint32_t operations = 0;
-    int64_t last = 0;  // the last operator's value
-  };
-
-  bool integer_run(int64_t& out, IntegerRun& run) {
-    if (numeric_names_listed()) return false;  // each walk's value would be looked up
-    int64_t stack[kIntegerDepth];
-    size_t size = 0;
-    for (const Step* step : parsed_.integer_program) {
-      if (step->op == Step::SetOperator) {
-        const FoundOperator& found = operator_command(*step);
-        int64_t r;
-        if (found.quick == QuickOp::None || !quick_apply(found.quick, stack[size - 2], stack[size - 1], r)) return false;
-        stack[--size - 1] = r;
-        ++run.operations;
-        run.last = r;
-      } else if (step->operand == Operand::Integer) {
-        stack[size++] = step->number;
-      } else {
-        zorimVar* var = find_variable(*step);
-        if (!var || var->type != ZORIM_VAR_AUTO || var->parent || !small_decimal(var->val ? var->val : "", stack[size]))
-          return false;
-        ++size;
-      }
-    }
-    out = stack[0];
-    return true;
-  }
-
-  // zorimGetVar of the operand's name, searched again only after the frame or what frames list
-  // changed. Only a plain variable is read from the record: a link is refreshed by its lookup.
-  zorimVar* find_variable(const Step& step) {
-    FoundVariable& found = step.variable;
-    const zorimCallFrame* frame = interp_->callframe;
-    const uint64_t epoch = frame_listing_epoch();
-    if (frame && found.frame == frame && found.epoch == epoch) return found.var;
-    zorimVar* var = zorimGetVar(interp_, step.name.c_str(), -1);
-    if (frame == interp_->callframe) found = FoundVariable{frame, epoch, var};
-    return var;
-  }
-
   // The short cut's value becomes the result when anything might look at it (a command, a report,
   // the caller): between operators it is kept as a number.
   void settle() {
@@ -272,19 +333,6 @@ class Runner {
     result_pending_ = false;
     char text[kIntTextSize];
     set_result_text(interp_, text, write_int(text, pending_result_));
-  }
-
-  // The operator's command, found again only after any table changed.
-  const FoundOperator& operator_command(const Step& step) {
-    FoundOperator& found = step.found;
-    const uint64_t generation = command_table_generation();
-    if (found.interp != interp_ || found.generation != generation) {
-      found.entry = zorimGetCommand(interp_, step.text.c_str());
-      found.quick = found.entry ? quick_op_for(found.entry->handler, step.text.c_str()) : QuickOp::None;
-      found.interp = interp_;
-      found.generation = generation;
-    }
-    return found;
   }
 
   // Runs the operator command with the operands on top of the stack.
@@ -296,7 +344,7 @@ class Runner {
     const size_t first = stack_->size() - take;
     for (size_t k = first; k < stack_->size(); ++k)
       if (!resolve((*stack_)[k], error)) return false;
-    const FoundOperator& found = operator_command(step);
+    const FoundOperator& found = operator_command(interp_, step);
     const zorimCmd* entry = found.entry;
     if (!entry) {
       settle();
@@ -508,6 +556,62 @@ char* heap_value(std::optional<Value> v) { return v ? heap_copy(text_of(*v)) : n
 
 namespace zorim {
 
+namespace infix {
+namespace {
+
+// eval_expression on a parsed text.
+int eval_parsed(zorimInterpreter* interp, const Parsed& parsed, ExpressionValue& value, bool prepass,
+                int16_t* aop_code) {
+  if (prepass) {
+    *aop_code = parsed.aop_code;
+    if (parsed.aop_code != 0) return ZORIM_ERROR;
+    if (parsed.prepared_empty) return ZORIM_OK;
+  }
+  Runner runner(interp, parsed);
+  if (const int code = runner.run_brackets(); code != ZORIM_OK) return code;
+  if (parsed.balance != 0) {
+    const Switches& sw = switches();
+    if (sw.verbose || sw.debug)
+      console_printf("expr: bracket mismatch: '%s' - %i too many %s", parsed.copy.c_str(),
+                     parsed.balance < 0 ? -parsed.balance : parsed.balance, parsed.balance > 0 ? "(\n" : ")\n");
+    return ZORIM_ERROR;
+  }
+  int error = 0;
+  std::optional<Value> v = runner.run(error);
+  if (v) {
+    value.text.swap(materialize(*v));
+    value.has = true;
+    value.in_result = runner.value_in_result();
+  }
+  if (error) interp->last_subst_code = ZORIM_ERROR;
+  else if (interp->last_subst_code == ZORIM_OK && !value.has) interp->last_subst_code = ZORIM_ERROR;
+  return interp->last_subst_code;
+}
+
+// A text of integers throughout, with nothing watching calls, evaluated as the general walk
+// would and its value made the result; false, with nothing changed but lookups, otherwise.
+bool integer_result(zorimInterpreter* interp, const Parsed& parsed) {
+  if (parsed.integer.ops.empty() || parsed.aop_code != 0 || !parsed.brackets.empty() || parsed.balance != 0 ||
+      calls_watched(interp))
+    return false;
+  IntegerRun quick;
+  int64_t value;
+  if (!integer_run(interp, parsed, value, quick)) return false;
+  interp->commands_run += quick.operations;
+  interp->result_kind = 0;
+  char text[kIntTextSize];
+  set_result_text(interp, text, write_int(text, value));
+  return true;
+}
+
+}  // namespace
+}  // namespace infix
+
+bool integer_expression(zorimInterpreter* interp, WordKeep& keep) {
+  const infix::Parsed* parsed = infix::kept_only(keep);
+  return parsed && infix::integer_result(interp, *parsed);
+}
+
 // Shared by `expr` (with the pre-pass) and conditions (without).
 int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue& value, bool prepass,
                     int16_t* aop_code) {
@@ -517,30 +621,22 @@ int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue&
   if (!text || !*text) return interp->last_subst_code;
   try {
     const infix::HeldParsed parsed(prepass ? infix::Mode::Expr : infix::Mode::Condition, text);
-    if (prepass) {
-      *aop_code = parsed->aop_code;
-      if (parsed->aop_code != 0) return ZORIM_ERROR;
-      if (parsed->prepared_empty) return ZORIM_OK;
-    }
-    infix::Runner runner(interp, *parsed);
-    if (const int code = runner.run_brackets(); code != ZORIM_OK) return code;
-    if (parsed->balance != 0) {
-      const Switches& sw = switches();
-      if (sw.verbose || sw.debug)
-        console_printf("expr: bracket mismatch: '%s' - %i too many %s", parsed->copy.c_str(),
-                       parsed->balance < 0 ? -parsed->balance : parsed->balance, parsed->balance > 0 ? "(\n" : ")\n");
-      return ZORIM_ERROR;
-    }
-    int error = 0;
-    std::optional<infix::Value> v = runner.run(error);
-    if (v) {
-      value.text.swap(infix::materialize(*v));
-      value.has = true;
-      value.in_result = runner.value_in_result();
-    }
-    if (error) interp->last_subst_code = ZORIM_ERROR;
-    else if (interp->last_subst_code == ZORIM_OK && !value.has) interp->last_subst_code = ZORIM_ERROR;
-    return interp->last_subst_code;
+    return infix::eval_parsed(interp, *parsed, value, prepass, aop_code);
+  } catch (const std::exception& e) {
+    zorimReportException("zorimEvalExpression", e.what());
+    return ZORIM_ERROR;
+  }
+}
+
+int eval_kept_expression(zorimInterpreter* interp, WordKeep& keep, const char* text, ExpressionValue& value,
+                         int16_t* aop_code) {
+  value.has = false;
+  value.in_result = false;
+  try {
+    infix::ParsedRef held;
+    const infix::Parsed& parsed = infix::kept_parsed(keep, text, held);
+    if (!held) held = keep.expression;  // whatever the evaluation runs, the parsed form lives through it
+    return infix::eval_parsed(interp, parsed, value, true, aop_code);
   } catch (const std::exception& e) {
     zorimReportException("zorimEvalExpression", e.what());
     return ZORIM_ERROR;

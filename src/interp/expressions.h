@@ -84,6 +84,16 @@ struct ExpressionValue {
 int eval_expression(zorimInterpreter* interp, const char* text, ExpressionValue& value, bool prepass,
                     int16_t* aop_code);
 
+struct WordKeep;
+// eval_expression with the pre-pass, for `expr`'s one literal word with keep-slot `keep`: the
+// parsed form is kept on the word.
+int eval_kept_expression(zorimInterpreter* interp, WordKeep& keep, const char* text, ExpressionValue& value,
+                         int16_t* aop_code);
+// `expr` of a literal word kept before (see eval_kept_expression) that is integers throughout,
+// with nothing watching calls: evaluated on numbers as the general walk would, its value made the
+// result. False, with nothing changed but lookups, otherwise.
+bool integer_expression(zorimInterpreter* interp, WordKeep& keep);
+
 // DecomposeExpression with its two interpreters named: constant forms fold in `fold` (none: no
 // folding), reports go to `report`.
 bool decompose_expression(std::string_view text, std::string& out, kv_list* macros, zorimInterpreter* fold,

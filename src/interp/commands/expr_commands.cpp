@@ -4,6 +4,7 @@
 
 #include "interp/command_kit.h"
 #include "interp/eval.h"
+#include "interp/eval_internal.h"
 #include "interp/messages.h"
 #include "interp/commands/operators.h"
 #include "interp/report.h"
@@ -66,6 +67,9 @@ int32_t zorimCommandExpr(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (!w.at_least(2)) return w.wrong_count();
   if (std::strcmp(operation_word(argv[0]), "calc") == 0) return explain(interp, argc, argv);
   interp->last_subst_code = 0;
+  // A literal word keeps its parsed form; integers throughout are then evaluated on numbers.
+  WordKeep* keep = argc == 2 && *argv[1] && quick_paths() ? word_keep(argv, 1) : nullptr;
+  if (keep && integer_expression(interp, *keep)) return ZORIM_OK;
   // The usual call has one word: it is the text as it stands.
   std::string joined;
   const char* text = argv[1];
@@ -94,7 +98,8 @@ int32_t zorimCommandExpr(zorimInterpreter* interp, int32_t argc, char** argv, vo
     }
   } release{v, use_kept};
   int16_t aop_code = 0;
-  const int code = eval_expression(interp, text, v, true, &aop_code);
+  const int code = keep ? eval_kept_expression(interp, *keep, text, v, &aop_code)
+                        : eval_expression(interp, text, v, true, &aop_code);
   if (aop_code == 1) return w.fail(msg::kImproperSigns, argv[0], text);
   if (aop_code == 2) return ZORIM_ERROR;  // nested too deeply: reported by the pre-pass
   if (aop_code != 0) return w.fail(msg::kDecomposeFailed, argv[0], text);
