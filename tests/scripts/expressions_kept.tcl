@@ -47,3 +47,7 @@ puts "param: [kept_param 3]"
 set before [cmdcount]
 for {set i 0} {< $i 10} {incr i} {expr {$i * 2 + ($i - 1) * 3}}
 puts "counted: [- [cmdcount] $before]"
+set text {$i * 2 + ($i - 1) * 3}
+set before [cmdcount]
+for {set i 0} {< $i 10} {incr i} {expr $text}
+puts "counted as a text: [- [cmdcount] $before]"
