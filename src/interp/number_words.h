@@ -28,19 +28,9 @@ inline bool small_decimal(const char* text, int64_t& value) {
   const char* start = text + (text[0] == '-');
   const char* p = start;
   uint64_t v = 0;
-  // Two digits a step: the text goes on at least to its terminator after a digit.
-  while (p - start <= 18) {
-    const unsigned d0 = static_cast<unsigned>(static_cast<unsigned char>(p[0])) - '0';
-    if (d0 > 9) break;
-    const unsigned d1 = static_cast<unsigned>(static_cast<unsigned char>(p[1])) - '0';
-    if (d1 > 9) {
-      v = v * 10 + d0;
-      ++p;
-      break;
-    }
-    v = v * 100 + d0 * 10 + d1;
-    p += 2;
-  }
+  // Counters have a few digits: one step each, the bound checked once at the end.
+  for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0') <= 9 && p - start <= 18; ++p)
+    v = v * 10 + d;
   if (*p || p == start || p - start > 18) return false;
   value = text[0] == '-' ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
   return true;

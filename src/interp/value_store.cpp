@@ -5,7 +5,9 @@
 #include "interp/addresses.h"
 #include "interp/arrays.h"
 #include "interp/commands_table.h"
+#include "interp/number_words.h"
 #include "interp/var_store.h"
+#include "platform/heap_block.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,6 +49,19 @@ bool write_record(zorimVar* var, std::string_view bytes, bool record_length) {
   if (record_length) var->size = static_cast<int32_t>(bytes.size());
   var->changed = 1;
   return true;
+}
+
+// Records the value text's length and block size beside the record (none past 32 bits: such a
+// text is measured again) and forgets a number kept for an earlier text.
+void record_text(VarNode* node, size_t length, size_t capacity) {
+  node->holds_int = false;
+  if (length >= UINT32_MAX || capacity > UINT32_MAX) {
+    node->text_block = nullptr;
+    return;
+  }
+  node->text_block = node->rec.val;
+  node->text_length = static_cast<uint32_t>(length);
+  node->text_capacity = static_cast<uint32_t>(capacity);
 }
 
 // The one loan standing (see value_store.h).
@@ -108,9 +123,7 @@ size_t value_length(zorimVar* var) {
   VarNode* node = node_of(var);
   if (node->text_block == var->val && var->val[node->text_length] == 0) return node->text_length;
   const size_t length = std::strlen(var->val);
-  node->text_block = var->val;
-  node->text_length = length;
-  node->text_capacity = length + 1;
+  record_text(node, length, length + 1);
   return length;
 }
 
@@ -133,15 +146,75 @@ bool append_to_value(zorimVar* var, std::string_view bytes) {
     if (!grown) return false;
     if (!var->val) grown[0] = 0;
     var->val = grown;
-    node->text_capacity = capacity;
+    node->text_capacity = static_cast<uint32_t>(capacity);
   }
   const char* from = inside ? var->val + offset : bytes.data();
   if (!bytes.empty()) std::memmove(var->val + length, from, bytes.size());
   var->val[length + bytes.size()] = 0;
-  node->text_block = var->val;
-  node->text_length = length + bytes.size();
-  var->size = static_cast<int32_t>(node->text_length);
+  record_text(node, length + bytes.size(), node->text_capacity);
+  var->size = static_cast<int32_t>(length + bytes.size());
   var->changed = 1;
+  return true;
+}
+
+void remember_int(zorimVar* var, int64_t value) {
+  if (!var || !var->val) return;
+  // Only the digits write_int gives: a counter's next value may then be written over them.
+  const char* digits = var->val + (var->val[0] == '-');
+  if (digits[0] == '0' && (digits[1] || digits != var->val)) return;
+  VarNode* node = node_of(var);
+  value_length(var);
+  if (node->text_block != var->val) return;
+  node->int_value = value;
+  node->holds_int = true;
+}
+
+namespace {
+
+// Writes the digits of `value`, the number after `last` whose digits `text` holds, by carrying in
+// place; false when the text would grow (all nines) or `value` is no such step.
+bool step_digits(char* text, size_t length, int64_t last, int64_t value) {
+  if (last < 0 || last == INT64_MAX || value != last + 1 || length == 0) return false;
+  char* p = text + length - 1;
+  while (*p == '9') {
+    if (p == text) return false;
+    --p;
+  }
+  ++*p;
+  for (++p; p < text + length; ++p) *p = '0';
+  return true;
+}
+
+}  // namespace
+
+bool write_int_value(zorimVar* var, int64_t value) {
+  if (!var || var->parent || var->subscript || var->type != ZORIM_VAR_AUTO || var->is_constant || var->is_pointer ||
+      !node_of(var)->listed)
+    return false;
+  VarNode* node = node_of(var);
+  const bool recorded = var->val && node->text_block == var->val;
+  const bool counted = recorded && node->holds_int;  // the text is `int_value` as write_int writes it
+  const int64_t last = node->int_value;
+  size_t length = node->text_length;
+  // The block is used whole: digits of any count fit once it holds kIntTextSize bytes.
+  size_t capacity = recorded ? node->text_capacity : 0;
+  if (capacity < kIntTextSize && var->val) capacity = zplat::heap_block_size(var->val);
+  before_value_change(var);  // a loan of the old text ends before the block can move
+  if (!counted || !step_digits(var->val, length, last, value)) {
+    if (capacity < kIntTextSize) {
+      char* grown = static_cast<char*>(std::realloc(var->val, kIntTextSize));
+      if (!grown) return false;
+      var->val = grown;
+      capacity = kIntTextSize;
+    }
+    length = write_int(var->val, value);
+  }
+  record_text(node, length, capacity);
+  // Kept only as a text small_decimal reads back: at most 18 digits.
+  node->holds_int = length - (value < 0) <= 18;
+  node->int_value = value;
+  var->changed = 1;
+  var->size = static_cast<int32_t>(length);
   return true;
 }
 
@@ -190,7 +263,8 @@ void before_value_change(zorimVar* var) {
     if (extra->value_number) forget_value_address(var);
     extra->copied_from = nullptr;
   }
-  node->text_block = nullptr;  // the recorded length no longer stands for the text
+  node->text_block = nullptr;  // the recorded length and number no longer stand for the text
+  node->holds_int = false;
   node->version = new_version();
 }
 

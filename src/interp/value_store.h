@@ -2,6 +2,7 @@
 // way `set` writes text, and reads back a value's bytes within what the value really holds.
 #pragma once
 
+#include "interp/var_store.h"
 #include "interp/zorim.h"
 
 #include <cstdint>
@@ -41,6 +42,27 @@ size_t value_length(zorimVar* var);
 // other type: false, nothing written). The block grows geometrically, so n small appends cost
 // O(n) in all; `changed` and `size` are set as `set` sets them.
 bool append_to_value(zorimVar* var, std::string_view bytes);
+
+// ---- Numbers beside the text ----
+// A record may keep the integer its text reads as, when that text is a short plain decimal (what
+// small_decimal reads), so readers of integer operands skip parsing. The number stands only while
+// `rec.val` is the text block recorded with it: every core write starts a new record of the text
+// (before_value_change), and code outside the core that replaces `val`, or edits it in place and
+// calls the propagate routine, leaves the recorded block behind.
+
+// The number kept beside a record's text; false when none stands.
+inline bool record_int(const zorimVar* var, int64_t& value) {
+  const VarNode* node = reinterpret_cast<const VarNode*>(var);
+  if (!node->holds_int || node->text_block != var->val) return false;
+  value = node->int_value;
+  return true;
+}
+// Keeps `value` beside a record's text, which small_decimal has just read as `value`, when the text
+// is the digits write_int gives for it (a counter's next step may then carry over them in place).
+void remember_int(zorimVar* var, int64_t value);
+// Writes `value`'s digits into a plain record's own block as write_plain_value writes a text, and
+// keeps the number beside it; false, with nothing written, for any other record.
+bool write_int_value(zorimVar* var, int64_t value);
 
 // ---- Results lent by variables ----
 // A command whose result is a variable's whole value may lend that text as the result instead of

@@ -53,14 +53,18 @@ struct VarNode {
   VarNode* shadowed = nullptr;    // an older record of the same name in the same frame
   bool listed = false;            // in its frame's list (false: unset while a link holds it)
   bool lends_result = false;      // the interpreter's result is this record's text (value_store.h)
+  bool holds_int = false;         // `int_value` is what `text_block` reads as (value_store.h, record_int)
   uint32_t name_size = 0;         // the usable bytes of a heap `rec.name`'s block (0: not known)
   zorimVar* prev = nullptr;       // the record before it in its frame's list: removal is O(1)
   uint64_t listing_stamp = 0;     // new at every listing, 0 while not listed (see VarHint)
   // The value text's length and block size, recorded by the value store; they hold only while
-  // `rec.val` is still `text_block` (code outside the store may replace the text).
+  // `rec.val` is still `text_block` (code outside the store may replace the text). 32 bits keep the
+  // record small: a longer text is measured again (see value_length). Whoever records a text block
+  // clears `holds_int` unless it writes the number too.
   const char* text_block = nullptr;
-  size_t text_length = 0;
-  size_t text_capacity = 0;
+  uint32_t text_length = 0;
+  uint32_t text_capacity = 0;
+  int64_t int_value = 0;
   uint64_t version = 0;       // changes with every core write of the value text (see new_version)
   VarExtra* extra = nullptr;  // made on first use (see extra_of)
 };

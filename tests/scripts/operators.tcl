@@ -39,3 +39,9 @@ set a(2) 65535; incr a(2) 1 -width 16; set a(3) 4294967295; incr a(3) 1 -width 3
 set i 0; incr i; incr i; incr i -1; decr i; ++ i; ++ i 5; -- i; puts $i
 set u -1; incr u 1 -unsigned; puts $u; set u -1; puts [incr u 0 -unsigned]
 upvar 0 i j; incr j; puts "$i $j"
+# a counter's kept number stands only for its own text
+set k 0; while {< $k 4} {incr k; if {== $k 2} {set k &q; try {incr k} catch {puts -nonewline $::errorMsg} -quiet; set k 3}}; puts $k
+set k 7; incr k; append k 0; incr k; puts $k; += k 1; set k "${k}x"; puts [+= k 1]
+set k 1; incr k; set k "${k}x"; puts "[catch {incr k} r] $r $k"
+set out {}; foreach start {8 98 199 999 -3 -1 007 0x0F 999999999999999998} {set k $start; incr k; incr k; lappend out $k}; puts $out
+set k 5; while {< $k 12} {incr k 3}; set j -2; while {< $j 2} {incr j}; set m 10; decr m; decr m; puts "$k $j $m"

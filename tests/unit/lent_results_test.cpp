@@ -6,6 +6,7 @@
 #include "work_count.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -39,6 +40,26 @@ int32_t plug_val(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   return ZORIM_OK;
 }
 
+// plug_write name text: writes the text over the variable's own where it stands (it must fit).
+int32_t plug_write(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorimVar* var = argc > 2 ? zorimGetVar(interp, argv[1], -1) : nullptr;
+  if (!var || !var->val || std::strlen(var->val) < std::strlen(argv[2])) return ZORIM_ERROR;
+  std::strcpy(var->val, argv[2]);
+  zorimPropagateValue(var);
+  return ZORIM_OK;
+}
+
+// plug_swap name text: gives the variable a new block holding the text, the old block freed after.
+int32_t plug_swap(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorimVar* var = argc > 2 ? zorimGetVar(interp, argv[1], -1) : nullptr;
+  if (!var) return ZORIM_ERROR;
+  char* old = var->val;
+  var->val = static_cast<char*>(std::malloc(std::strlen(argv[2]) + 1));
+  std::strcpy(var->val, argv[2]);
+  std::free(old);
+  return ZORIM_OK;
+}
+
 class LentResultsTest : public CoreCommandsTest {
  protected:
   void SetUp() override {
@@ -47,6 +68,8 @@ class LentResultsTest : public CoreCommandsTest {
     zorimRegisterCommand(&interp, "plug_peek", plug_peek, nullptr, 0);
     zorimRegisterCommand(&interp, "plug_upper", plug_upper, nullptr, 0);
     zorimRegisterCommand(&interp, "plug_val", plug_val, nullptr, 0);
+    zorimRegisterCommand(&interp, "plug_write", plug_write, nullptr, 0);
+    zorimRegisterCommand(&interp, "plug_swap", plug_swap, nullptr, 0);
   }
   std::string result() const { return interp.result ? interp.result : "<null>"; }
 };
@@ -76,6 +99,37 @@ TEST_F(LentResultsTest, PlugInsFindAnOwnedResultAndTheTextsTheyRead) {
   ASSERT_EQ(eval("set w abc; proc f {} {upvar 1 w x; set r [set x]; plug_upper x; return \"$r $x\"}; f"), 0)
       << result();
   EXPECT_EQ(result(), "abc ABC");
+}
+
+// Counters keep their number beside the text: plug-ins read the digits, and what they write is
+// the number the next step reads.
+TEST_F(LentResultsTest, PlugInsReadAndWriteTheNumbersOfCounters) {
+  const struct {
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"set n 0; while {< $n 12} {incr n}; plug_val n", "12"},
+      {"set n 8; += n 5; plug_val n", "13"},
+      {"set n 5; set m [incr n]; incr n; list $m $n", "6 7"},
+      // Written in place and propagated: the comparison and `incr` read the new text.
+      {"set n 0; set k 0; while {< $n 5} {incr n; incr k; plug_write n 7}; list $n $k", "7 1"},
+      {"set n 10; incr n; plug_write n 40; incr n", "41"},
+      {"set n 10; += n 1; plug_write n 90; += n 1", "91"},
+      {"set n 10; incr n; plug_write n 2; - $n 1", "1"},
+      // A word read from a `$name` keeps its number on the record for the next reader.
+      {"set i 7; set n 0; set c 0; while {< $c 3} {+= n $i; incr c; plug_write i $c}; list $n $i", "10 3"},
+      {"set i 007; set n 0; set c 0; while {< $c 3} {+= n $i; incr c}; incr i", "8"},
+      // A new block in place of the old one.
+      {"set n 10; incr n; plug_swap n 50; incr n 2", "52"},
+      {"set n 10; incr n; plug_swap n 0x10; incr n", "17"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(eval(c.script), 0) << c.script << ": " << result();
+    EXPECT_EQ(result(), c.expected) << c.script;
+  }
+  ASSERT_EQ(eval("set n 1; incr n; plug_peek"), 0);
+  EXPECT_FALSE(g_result_was_lent);
+  EXPECT_NE(g_seen_result, zorimGetVar(&interp, "n", -1)->val);
 }
 
 }  // namespace

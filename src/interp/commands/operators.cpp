@@ -8,6 +8,7 @@
 #include "interp/classify.h"
 #include "interp/command_kit.h"
 #include "interp/eval.h"
+#include "interp/eval_internal.h"
 #include "interp/expressions.h"
 #include "interp/messages.h"
 #include "interp/report.h"
@@ -78,6 +79,52 @@ bool has_option(int32_t argc, char** argv, int32_t first, const char* option, Ca
 int32_t store_variable(zorimInterpreter* interp, zorimVar* var, const char* name, const char* text, size_t n) {
   if (write_plain_value(var, text, n)) return ZORIM_OK;
   return zorimSetVarRef(interp, name, text, 1) == 0 ? ZORIM_OK : ZORIM_ERROR;
+}
+
+// A computed value stored in the variable the first word named (none: null) and given as the
+// result. A signed integer's digits are written once, into a plain variable's own block (which
+// keeps the number beside them); `text` (kIntTextSize bytes at least) holds any other value's `n`
+// bytes.
+int32_t store_and_give(zorimInterpreter* interp, zorimVar* var, const char* name, bool integer, int64_t value,
+                       char* text, size_t n) {
+  if (integer) {
+    if (var && quick_paths() && write_int_value(var, value)) {
+      set_result_text(interp, var->val, static_cast<size_t>(var->size));
+      return ZORIM_OK;
+    }
+    n = write_int(text, value);
+  }
+  if (var && store_variable(interp, var, name, text, n) != ZORIM_OK) return ZORIM_ERROR;
+  set_result_text(interp, text, n);
+  return ZORIM_OK;
+}
+
+// Word `k` as a short plain decimal (small_decimal): from the number a `$name` word's record keeps
+// beside its text, which the record then keeps when it did not yet.
+bool sourced_decimal(char** argv, int k, int64_t& value) {
+  zorimVar* var = quick_paths() ? word_record(argv, k) : nullptr;
+  if (var && record_int(var, value)) return true;
+  if (!small_decimal(argv[k], value)) return false;
+  if (var) remember_int(var, value);
+  return true;
+}
+[[gnu::noinline]] bool sourced_decimals(char** argv, int64_t& a, int64_t& b) {
+  return sourced_decimal(argv, 1, a) && sourced_decimal(argv, 2, b);
+}
+// Only words copied from a `$name` can have a record: the others are read at once.
+inline bool operand_decimal(char** argv, int k, int64_t& value) {
+  if (__builtin_expect(detail::g_word_hints.sourced & (1u << k), 0)) return sourced_decimal(argv, k, value);
+  return small_decimal(argv[k], value);
+}
+// Words 1 and 2 as short plain decimals, as operand_decimal reads each.
+inline bool operand_decimals(char** argv, int64_t& a, int64_t& b) {
+  if (__builtin_expect(detail::g_word_hints.sourced & 6u, 0)) return sourced_decimals(argv, a, b);
+  return small_decimal(argv[1], a) && small_decimal(argv[2], b);
+}
+
+// A variable's text as a short plain decimal, from the number kept beside it when one stands.
+bool variable_decimal(zorimVar* var, const char* text, int64_t& value) {
+  return (quick_paths() && record_int(var, value)) || small_decimal(text, value);
 }
 
 // 64-bit shifts with every count defined: 64 or more shift everything out (the sign for an
@@ -212,7 +259,7 @@ int32_t zorimCommandArithmetic(zorimInterpreter* interp, int32_t argc, char** ar
   if (argc < 3) return zorimWrongArgCount(interp, argc, argv);
   const char* op = operation_word(argv[0]);
   int64_t a, b;
-  if (small_decimal(argv[1], a) && small_decimal(argv[2], b))
+  if (operand_decimals(argv, a, b))
     return integer_arithmetic(interp, argv[0], op, a, b, argc, argv);
   Words w(interp, argc, argv);
   return guarded(w, {GuardStyle::kException}, [&] {
@@ -237,7 +284,7 @@ int32_t zorimCommandRelational(zorimInterpreter* interp, int32_t argc, char** ar
   const char* op = operation_word(argv[0]);
   const bool known = is_relation(op);
   int64_t a, b;
-  if (known && argc == 3 && small_decimal(argv[1], a) && small_decimal(argv[2], b))
+  if (known && argc == 3 && operand_decimals(argv, a, b))
     return truth_result(interp, relation_holds(op, a, b));
   const char* left = argv[1];
   const char* right = argv[2];
@@ -277,9 +324,12 @@ int32_t zorimCommandCombiMath(zorimInterpreter* interp, int32_t argc, char** arg
   const bool two = op[1] == '=' && !op[2];
   char text[kRealTextSize];
   size_t n = 0;
+  int64_t whole = 0;
+  const bool known = var && variable_decimal(var, left, whole);  // a short plain decimal is no real
+  bool signed_whole = false;  // the result is `whole`, written as a signed integer
   Words w(interp, argc, argv);
   const int32_t code = guarded(w, {GuardStyle::kException, "zorimCommandCombiMath", argv[0]}, [&]() -> int32_t {
-    if (is_decimal_text(left) || is_decimal_text(right)) {
+    if ((!known && is_decimal_text(left)) || is_decimal_text(right)) {
       const double x = text_to_real(left, nullptr), y = text_to_real(right, nullptr);
       double r;
       if (two && c0 == '+') r = x + y;
@@ -293,9 +343,9 @@ int32_t zorimCommandCombiMath(zorimInterpreter* interp, int32_t argc, char** arg
       }
       n = write_real(text, r);
     } else {
-      int64_t x, y;
-      if (!small_decimal(left, x)) x = dec_to_int64_wrap(left, nullptr);
-      if (!small_decimal(right, y)) y = dec_to_int64_wrap(right, nullptr);
+      int64_t x = whole, y;
+      if (!known && !small_decimal(left, x)) x = dec_to_int64_wrap(left, nullptr);
+      if (!operand_decimal(argv, 2, y)) y = dec_to_int64_wrap(right, nullptr);
       const bool is_unsigned = has_option(argc, argv, 3, "-unsigned", Case::Exact);
       const auto ux = static_cast<uint64_t>(x), uy = static_cast<uint64_t>(y);
       uint64_t r;
@@ -311,14 +361,14 @@ int32_t zorimCommandCombiMath(zorimInterpreter* interp, int32_t argc, char** arg
       else if (two && c0 == '&') r = ux & uy;
       else if (two && c0 == '^') r = ux ^ uy;
       else return Words(interp, argc, argv).fail("%s: Unhandled integer operator\r\n", argv[0]);
-      n = is_unsigned ? write_uint(text, r) : write_int(text, static_cast<int64_t>(r));
+      if (is_unsigned) n = write_uint(text, r);
+      whole = static_cast<int64_t>(r);
+      signed_whole = !is_unsigned;
     }
     return ZORIM_OK;
   });
   if (code != ZORIM_OK) return code;
-  if (var && store_variable(interp, var, argv[1], text, n) != ZORIM_OK) return ZORIM_ERROR;
-  set_result_text(interp, text, n);
-  return ZORIM_OK;
+  return store_and_give(interp, var, argv[1], signed_whole, whole, text, n);
 }
 
 // ---- Text comparison group ----
@@ -466,30 +516,6 @@ int32_t incr_element(zorimInterpreter* interp, int32_t argc, char** argv, const 
   return ZORIM_OK;
 }
 
-// The number a counting step last wrote into a variable, while the core has not written the
-// variable since: the next step takes it without reading the text again.
-struct KnownCount {
-  const zorimVar* var = nullptr;
-  const char* val = nullptr;
-  uint64_t version = 0;
-  int64_t value = 0;
-};
-KnownCount g_known_counts[64];
-
-KnownCount& known_count(const zorimVar* var) {
-  return g_known_counts[(reinterpret_cast<uintptr_t>(var) * 0x9E3779B97F4A7C15u) >> 58];
-}
-
-// `small_decimal` of the variable's text, from the known count when it still stands.
-bool current_count(zorimVar* var, int64_t& value) {
-  const KnownCount& known = known_count(var);
-  if (known.var == var && known.val == var->val && known.version == node_of(var)->version) {
-    value = known.value;
-    return true;
-  }
-  return var->val && small_decimal(var->val, value);
-}
-
 // ++ -- incr decr name ?delta? ?-unsigned? ?-width n?
 int32_t zorimCommandIncr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
@@ -498,17 +524,12 @@ int32_t zorimCommandIncr(zorimInterpreter* interp, int32_t argc, char** argv, vo
   // The counting loop's own forms, `incr name` and `incr name delta`: one lookup, one store in place.
   zorimVar* var = word_var(interp, argv, 1);
   int64_t current, delta = 1;
-  if ((argc == 2 || (argc == 3 && small_decimal(argv[2], delta))) && var && current_count(var, current)) {
+  if ((argc == 2 || (argc == 3 && operand_decimal(argv, 2, delta))) && var && var->val &&
+      variable_decimal(var, var->val, current)) {
     const uint64_t step = subtract ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
-    const auto next = static_cast<int64_t>(static_cast<uint64_t>(current) + step);
     char text[kIntTextSize];
-    const size_t n = write_int(text, next);
-    if (store_variable(interp, var, argv[1], text, n) != ZORIM_OK) return ZORIM_ERROR;
-    // Remembered only as a text small_decimal reads back: at most 18 digits.
-    if (!var->parent && var->val && node_of(var)->version && n - (next < 0) <= 18)
-      known_count(var) = KnownCount{var, var->val, node_of(var)->version, next};
-    set_result_text(interp, text, n);
-    return ZORIM_OK;
+    return store_and_give(interp, var, argv[1], true, static_cast<int64_t>(static_cast<uint64_t>(current) + step),
+                          text, 0);
   }
   const IncrOptions o = incr_options(argc, argv, subtract);
   const char* word = argv[1];
