@@ -6,6 +6,7 @@
 #include "commands/data/string_text.h"
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/value_store.h"
@@ -470,8 +471,26 @@ constexpr CommandEntry kStringSearchCommands[] = {
     {"escape", zorimCommandEscape},       {"unescape", zorimCommandUnescape},
 };
 
+// Without "-var" the searches only read their words.
+bool searches_words(int32_t argc, char** argv) {
+  for (int32_t i = 3; i < argc; ++i)
+    if (stricmp_ascii(argv[i], "-var") == 0) return false;
+  return true;
+}
+
+// Without a variable word strsplit only reads its words.
+bool splits_words_only(int32_t argc, char**) { return argc <= 3; }
+
 }  // namespace
 
-void register_string_search_commands(CommandBatch& batch) { batch.add(kStringSearchCommands); }
+void register_string_search_commands(CommandBatch& batch) {
+  // A long variable's text reaches these as it stands, not copied for every call.
+  add_word_reader(zorimCommandInstr);
+  add_word_reader(zorimCommandCharCount);
+  add_word_reader(zorimCommandRInstr, searches_words);
+  add_word_reader(zorimCommandStrStr, searches_words);
+  add_word_reader(zorimCommandStrSplit, splits_words_only);
+  batch.add(kStringSearchCommands);
+}
 
 }  // namespace zorim
