@@ -24,11 +24,11 @@ namespace zorim::strings {
 inline constexpr int64_t kTextLimit = INT32_MAX - 1;
 
 inline void lower_in_place(char* text, size_t n) {
-  for (size_t i = 0; i < n; ++i) text[i] = lower_char(text[i]);
+  for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(text::fold_lower(static_cast<unsigned char>(text[i])));
 }
 
 inline void upper_in_place(char* text, size_t n) {
-  for (size_t i = 0; i < n; ++i) text[i] = upper_char(text[i]);
+  for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(text::fold_upper(static_cast<unsigned char>(text[i])));
 }
 
 // Blank, TAB, LF, CR: what the trims without a set remove.
