@@ -4,11 +4,14 @@
 
 #include "support/kv_list.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace zorim {
 
@@ -28,19 +31,35 @@ class MacroTable {
   void set(std::string_view name, const char* value);
   void remove(std::string_view name);
   // Whether a candidate of this length can name a key: most candidates are longer than any key.
-  bool may_hold_length(size_t length) const { return lengths_.find(length) != lengths_.end(); }
+  bool may_hold_length(size_t length) const {
+    return length < kShortLength ? short_lengths_[length] != 0 : long_lengths_.find(length) != long_lengths_.end();
+  }
   // True while a key other than __LINE__ exists: only then does text substitution run.
   bool has_own_keys() const { return list_.count > 1 || (list_.count == 1 && !contains("__LINE__")); }
   void set_line(long line);
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // The index: open addressing over the list's nodes, so a key costs no block of its own and a
+  // lookup touches one slot and, on a hash match, the key. A removed key leaves a tombstone.
+  struct Slot {
+    kv_node* node = nullptr;  // null: never used; kRemoved: a tombstone
+    uint32_t hash = 0;
+    uint32_t length = 0;
   };
+  static constexpr size_t kShortLength = 64;
+  static uint32_t hash_of(std::string_view name);
+  // The slot holding `name`, or null.
+  const Slot* find_slot(std::string_view name) const;
+  void insert_slot(kv_node* node, std::string_view name);
+  void rebuild(size_t capacity);
+  void count_length(size_t length, int step);
+
   kv_list list_;
-  std::unordered_map<std::string, kv_node*, Hash, std::equal_to<>> index_;
-  std::unordered_map<size_t, int> lengths_;
+  std::vector<Slot> slots_;  // a power of two in size, or empty
+  size_t used_ = 0;          // live keys and tombstones
+  size_t live_ = 0;
+  std::array<int, kShortLength> short_lengths_{};
+  std::unordered_map<size_t, int> long_lengths_;
 };
 
 // Splits text at blank, TAB, braces, brackets, parentheses, "'" and ";" and replaces each word

@@ -156,7 +156,12 @@ FirstPass::FirstPass(std::string_view text, bool evaluate, MacroTable& macros, S
       macros_(macros), scratch_(scratch) {}
 
 bool FirstPass::starts_nocase(const char* p, std::string_view word) const {
-  return end_ - p >= static_cast<ptrdiff_t>(word.size()) && strncasecmp(p, word.data(), word.size()) == 0;
+  if (end_ - p < static_cast<ptrdiff_t>(word.size())) return false;
+  // Directive words share their "#": the byte after it tells most of them apart without the call
+  // (the process keeps the C locale, where case is ASCII case).
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (word.size() >= 2 && fold(p[1]) != fold(word[1])) return false;
+  return strncasecmp(p, word.data(), word.size()) == 0;
 }
 
 void FirstPass::emit(char c) {

@@ -309,6 +309,23 @@ TEST_F(PreprocessorTest, LargeTextsStayLinear) {
   EXPECT_EQ(text_, "puts 7 " + name.substr(1));
 }
 
+TEST_F(PreprocessorTest, ManyKeysDefinedRemovedAndDefinedAgain) {
+  // Enough keys for the index to grow several times, half of them removed (their places stay
+  // taken until it grows again), some defined again, and a long name removed and defined again.
+  const std::string long_name(70, 'L');
+  std::string program;
+  for (int i = 0; i < 100; ++i) program += "#define K" + std::to_string(i) + " V" + std::to_string(i) + "\n";
+  for (int i = 0; i < 100; i += 2) program += "#undef K" + std::to_string(i) + " x\n";
+  program += "#define K10 again\n#define " + long_name + " long\n#undef " + long_name + " x\n";
+  program += "puts K4 K5 K10 K98 K99 " + long_name + "\n";
+  program += "#ifdef K6\nputs six\n#else\nputs nosix\n#endif\n";
+  program += "#define " + long_name + " back\nputs " + long_name + "\n";
+  for (int i = 100; i < 300; ++i) program += "#define K" + std::to_string(i) + " W\n";
+  program += "puts K3 K11 K12 K299\n";
+  EXPECT_GT(run(program), 0);
+  EXPECT_EQ(text_, "puts K4 V5 again K98 V99 " + long_name + "\nputs nosix\nputs back\nputs V3 V11 K12 W");
+}
+
 TEST_F(PreprocessorTest, TextsEndingInsideAConstruct) {
   const char* endings[] = {"\\", "\\x4", "\\1", "/*", "#define A", "#define A ", "#ifdef", "#ifdef A", "#if", "#if 1",
                            "#exec", "#exec set a", "#echo", "#echo a", "#undef", "\"", "{*}", "#", "a\\\r", "#__LINE__"};

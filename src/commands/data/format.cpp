@@ -12,6 +12,7 @@
 #include "support/numtext.h"
 
 #include <charconv>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <algorithm>
@@ -241,6 +242,32 @@ class Formatter {
     out_.resize(zero ? static_cast<size_t>(static_cast<const char*>(zero) - out_.data()) : old + n);
   }
 
+  // "%f" of a finite value: the library's digits for that precision (to_chars rounds as the C
+  // printer does), padded as it pads with "-", "0" and a width. False when the text would not fit
+  // the buffer: the C printer then writes it.
+  bool print_fixed(const FormatSpec& spec, double value) {
+    char digits[160];
+    const int precision = spec.precision >= 0 ? static_cast<int>(spec.precision) : 6;
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+    if (error != std::errc()) return false;
+    const auto count = static_cast<size_t>(end - digits);
+    const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+    const size_t pad = width > count ? width - count : 0;
+    if (spec.minus) {
+      append(digits, count);
+      append_fill(pad, ' ');
+    } else if (spec.zero) {
+      const size_t sign = digits[0] == '-' ? 1 : 0;  // zeros go between the sign and the digits
+      append(digits, sign);
+      append_fill(pad, '0');
+      append(digits + sign, count - sign);
+    } else {
+      append_fill(pad, ' ');
+      append(digits, count);
+    }
+    return true;
+  }
+
   void print_text(const FormatSpec& spec, const char* word) {
     std::string held;
     const std::string_view text = escaped_text(word, held);
@@ -274,9 +301,12 @@ class Formatter {
       }
       case 'e':
       case 'f':
-      case 'g':
-        print_value(spec, true, true, "", text_to_real(word, nullptr));
+      case 'g': {
+        const double value = text_to_real(word, nullptr);
+        if (spec.conversion == 'f' && std::isfinite(value) && print_fixed(spec, value)) return;
+        print_value(spec, true, true, "", value);
         return;
+      }
       case 's':
         print_text(spec, word);
         return;

@@ -5,6 +5,7 @@
 #include "commands/data/string_text.h"
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/commands_table.h"
 #include "interp/messages.h"
 #include "interp/var_edit.h"
 #include "support/heapstr.h"
@@ -294,11 +295,46 @@ int32_t string_range(zorimInterpreter* interp, int32_t argc, char** argv, void*)
   return ZORIM_OK;
 }
 
+// Whether n bytes of `word` name a subcommand that only reads its words when no word is "-var":
+// it looks up, writes no variable, runs no script and edits no word in place. Others (toarray,
+// to_wchar, map, a row added later) may write a variable whose text is one of the words.
+bool reader_name(const char* word, size_t n) {
+  auto is = [&](std::string_view name) { return name.size() == n && std::memcmp(name.data(), word, n) == 0; };
+  switch (n) {
+    case 4: return is("trim") || is("left") || is("mids");
+    case 5: return is("equal") || is("index") || is("range") || is("slice") || is("match") || is("right");
+    case 6: return is("length") || is("repeat");
+    case 7: return is("tolower") || is("isempty") || is("toupper") || is("totitle") || is("reverse") || is("replace");
+    case 8: return is("trimleft") || is("is_alpha") || is("is_alnum") || is("initcaps");
+    case 9: return is("trimright");
+    default: return false;
+  }
+}
+
+bool reads_words_only(int32_t argc, char** argv) {
+  for (int32_t i = 2; i < argc; ++i)
+    if (argv[i][0] == '-' && stricmp_ascii(argv[i], "-var") == 0) return false;
+  const char* word = argv[1];
+  char folded[9];  // the longest such name has nine bytes
+  size_t n = 0;
+  while (word[n]) {
+    if (n == sizeof folded) return false;
+    ++n;
+  }
+  if (reader_name(word, n)) return true;
+  for (size_t i = 0; i < n; ++i) folded[i] = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] + 32) : word[i];
+  return reader_name(folded, n);  // the ensemble ignores ASCII case
+}
+
 }  // namespace
 
 // string subcommand text ?word ...?
 static int32_t zorimCommandString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  return zorim::string_ensemble().run(interp, argc, argv, 3);
+  // The words may be the evaluator's own texts (a literal, a variable's value), handed over
+  // uncopied: a subcommand that may write a variable works on copies taken first.
+  if (argc < 2 || reads_words_only(argc, argv)) return zorim::string_ensemble().run(interp, argc, argv, 3);
+  zorim::WordVector copies(argc, argv);
+  return zorim::string_ensemble().run(interp, argc, copies.argv(), 3);
 }
 
 namespace zorim {
@@ -345,6 +381,9 @@ constexpr CommandEntry kStringEnsembleCommands[] = {
 
 }  // namespace
 
-void register_string_ensemble_commands(CommandBatch& batch) { batch.add(kStringEnsembleCommands); }
+void register_string_ensemble_commands(CommandBatch& batch) {
+  share_words_with(zorimCommandString);  // see zorimCommandString
+  batch.add(kStringEnsembleCommands);
+}
 
 }  // namespace zorim

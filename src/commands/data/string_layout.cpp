@@ -51,24 +51,23 @@ struct Pair {
 
 // Replaces in one pass; at each position the pairs are tried in list order, replaced text is never
 // looked at again. Pairs are indexed by first byte so a position tries only its candidates.
-std::string apply_pairs(const std::string& source, const std::vector<Pair>& pairs, bool nocase) {
-  std::string out;
+void apply_pairs(std::string_view source, const std::vector<Pair>& pairs, bool nocase, strings::HeapText& out) {
   out.reserve(source.size());
   if (pairs.size() == 1) {
     // One pair: a linear finder, whatever the key.
     const Pair& p = pairs[0];
     text::Finder finder(p.from.data(), p.from.size(), nocase);
-    const char* at = source.c_str();
+    const char* at = source.data();
     const char* end = at + source.size();
     while (at < end) {
       const char* hit = finder.next(at);
       if (!hit) break;
-      out.append(at, hit);
+      out.append(at, static_cast<size_t>(hit - at));
       out.append(p.to);
       at = hit + p.from.size();
     }
-    out.append(at, end);
-    return out;
+    out.append(at, static_cast<size_t>(end - at));
+    return;
   }
   auto fold = [nocase](char c) {
     return nocase ? text::fold_lower(static_cast<unsigned char>(c)) : static_cast<unsigned char>(c);
@@ -95,10 +94,9 @@ std::string apply_pairs(const std::string& source, const std::vector<Pair>& pair
       out.append(hit->to);
       at += hit->from.size();
     } else {
-      out.push_back(source[at++]);
+      out.push(source[at++]);
     }
   }
-  return out;
 }
 
 int32_t map_words(Words& w) {
@@ -107,7 +105,8 @@ int32_t map_words(Words& w) {
   const char* pairs_text = w[nocase ? 2 : 1];
   const char* last = w[w.count() - 1];
   zorimVar* target = auto_variable(w.interp(), last);
-  const std::string source = target ? value_of(target) : last;
+  // Read where it lies: nothing changes it before the result is built.
+  const std::string_view source = target ? value_of(target) : last;
 
   char** items = nullptr;
   const int count = zorimListElements(pairs_text, &items, nullptr, 0, 1);
@@ -124,11 +123,17 @@ int32_t map_words(Words& w) {
       return w.fail("%s: %s list lvalue %i is empty: {}\r\n", w.name(), "Error", static_cast<int>(i));
     pairs.push_back({elements[i], elements[i + 1]});
   }
-  const std::string result = apply_pairs(source, pairs, nocase);
-  if (!fits(result.size())) return unexpected(w);
+  strings::HeapText built;
+  apply_pairs(source, pairs, nocase, built);
+  if (!fits(built.size())) return unexpected(w);
+  char* result = built.release();
+  if (!result) throw std::bad_alloc();
   // The target is written as `set` writes: through links, and a constant is refused.
-  if (target && zorimSetVarRef(w.interp(), last, result.c_str(), 1) != ZORIM_OK) return ZORIM_ERROR;
-  set_result_copy(w.interp(), result.c_str());
+  if (target && zorimSetVarRef(w.interp(), last, result, 1) != ZORIM_OK) {
+    std::free(result);
+    return ZORIM_ERROR;
+  }
+  strings::take_result(w.interp(), result);
   return ZORIM_OK;
 }
 

@@ -6,6 +6,7 @@
 #include "commands/data/string_text.h"
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/value_store.h"
@@ -164,20 +165,25 @@ int32_t find_words(Words& w, bool last) {
   if (!w.at_least(2)) return w.wrong_count();
   const bool nocase = w.find("-nocase", Case::Any, 3) != 0;
   const bool use_var = w.find("-var", Case::Any, 3) != 0;
-  std::string text = w[1], sub = w[2];
+  // The words are read where they lie; values are copied, as a second lookup may refresh a link.
+  const char* text = w[1];
+  const char* sub = w[2];
+  std::string values[2];
   bool missing = !w.has(2);
   if (use_var) {
     for (int32_t i = 1; i <= 2; ++i) {
       zorimVar* var = zorimGetVar(w.interp(), w[i], -1);
       if (!var) return w.fail(msg::kVariableNotFound, w.name(), w[i]);
       if (var->type != ZORIM_VAR_AUTO || !var->val) missing = true;
-      else (i == 1 ? text : sub) = var->val;
+      else values[i - 1] = var->val;
     }
+    text = values[0].c_str();
+    sub = values[1].c_str();
   }
   int at = 0;
   if (!missing) {
-    if (last) at = nocase ? strrpos_ci(text.c_str(), sub.c_str()) : strrpos(text.c_str(), sub.c_str());
-    else at = nocase ? strpos_ci(text.c_str(), sub.c_str()) : strpos(text.c_str(), sub.c_str());
+    if (last) at = nocase ? strrpos_ci(text, sub) : strrpos(text, sub);
+    else at = nocase ? strpos_ci(text, sub) : strpos(text, sub);
   }
   set_result_int(w.interp(), at);
   return ZORIM_OK;
@@ -249,15 +255,15 @@ int32_t strsplit_words(Words& w) {
   if (!w.at_least(2)) return w.wrong_count();
   const char* separator = w.has(2) ? w[2] : kDefaultSplitter;
   const size_t n = std::strlen(separator);
-  std::string list;
+  strings::HeapText list;
   // Cut at every occurrence of the separator, empty pieces dropped, straight into list text.
   auto add_piece = [&list](std::string_view piece) {
     if (piece.empty()) return;
-    if (!list.empty()) list += ' ';
+    if (!list.empty()) list.push(' ');
     const bool blank = piece.find(' ') != std::string_view::npos;
-    if (blank) list += '{';
-    list += piece;
-    if (blank) list += '}';
+    if (blank) list.push('{');
+    list.append(piece);
+    if (blank) list.push('}');
   };
   if (n > 0) {
     const text::Finder finder(separator, n, false);
@@ -268,10 +274,12 @@ int32_t strsplit_words(Words& w) {
     }
     add_piece(at);
   }
-  if (list.empty()) return ZORIM_ERROR;  // nothing to split: no message, the result stays
+  if (list.empty() && !list.failed()) return ZORIM_ERROR;  // nothing to split: no message, the result stays
+  char* text = list.release();
+  if (!text) throw std::bad_alloc();
   int32_t code = ZORIM_OK;
-  if (w.has(3) && zorimSetVarRef(w.interp(), w[3], list.c_str(), 1) != ZORIM_OK) code = ZORIM_ERROR;
-  set_result_copy(w.interp(), list.c_str());
+  if (w.has(3) && zorimSetVarRef(w.interp(), w[3], text, 1) != ZORIM_OK) code = ZORIM_ERROR;
+  strings::take_result(w.interp(), text);
   return code;
 }
 
@@ -463,8 +471,26 @@ constexpr CommandEntry kStringSearchCommands[] = {
     {"escape", zorimCommandEscape},       {"unescape", zorimCommandUnescape},
 };
 
+// Without "-var" the searches only read their words.
+bool searches_words(int32_t argc, char** argv) {
+  for (int32_t i = 3; i < argc; ++i)
+    if (stricmp_ascii(argv[i], "-var") == 0) return false;
+  return true;
+}
+
+// Without a variable word strsplit only reads its words.
+bool splits_words_only(int32_t argc, char**) { return argc <= 3; }
+
 }  // namespace
 
-void register_string_search_commands(CommandBatch& batch) { batch.add(kStringSearchCommands); }
+void register_string_search_commands(CommandBatch& batch) {
+  // A long variable's text reaches these as it stands, not copied for every call.
+  add_word_reader(zorimCommandInstr);
+  add_word_reader(zorimCommandCharCount);
+  add_word_reader(zorimCommandRInstr, searches_words);
+  add_word_reader(zorimCommandStrStr, searches_words);
+  add_word_reader(zorimCommandStrSplit, splits_words_only);
+  batch.add(kStringSearchCommands);
+}
 
 }  // namespace zorim

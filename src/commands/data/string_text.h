@@ -10,6 +10,7 @@
 #include "support/strsearch.h"
 #include "support/textscan.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +24,11 @@ namespace zorim::strings {
 inline constexpr int64_t kTextLimit = INT32_MAX - 1;
 
 inline void lower_in_place(char* text, size_t n) {
-  for (size_t i = 0; i < n; ++i) text[i] = lower_char(text[i]);
+  for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(text::fold_lower(static_cast<unsigned char>(text[i])));
 }
 
 inline void upper_in_place(char* text, size_t n) {
-  for (size_t i = 0; i < n; ++i) text[i] = upper_char(text[i]);
+  for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(text::fold_upper(static_cast<unsigned char>(text[i])));
 }
 
 // Blank, TAB, LF, CR: what the trims without a set remove.
@@ -65,6 +66,61 @@ inline void take_result(zorimInterpreter* interp, char* heap_text) {
   std::free(*result_field(interp));
   interp->result = heap_text;
 }
+
+// A heap text built by appends and handed over whole (to the result, say): large texts are built
+// once, where they end up. It grows by realloc, which moves a large block's pages rather than
+// copying them. After memory is refused every append is ignored and failed() answers true.
+class HeapText {
+ public:
+  HeapText() = default;
+  ~HeapText() { std::free(data_); }
+  HeapText(const HeapText&) = delete;
+  HeapText& operator=(const HeapText&) = delete;
+
+  void reserve(size_t n) {
+    if (n > cap_) grow_to(n);
+  }
+  void append(const char* text, size_t n) {
+    if (n > cap_ - size_ && !grow_to(size_ + n)) return;
+    if (n) std::memcpy(data_ + size_, text, n);
+    size_ += n;
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+  void push(char c) {
+    if (size_ == cap_ && !grow_to(size_ + 1)) return;
+    data_[size_++] = c;
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  bool failed() const { return failed_; }
+  // The terminated text, now the caller's to free; null when memory was refused.
+  char* release() {
+    if (failed_ || (!data_ && !grow_to(0))) return nullptr;
+    data_[size_] = 0;
+    char* text = data_;
+    data_ = nullptr;
+    size_ = cap_ = 0;
+    return text;
+  }
+
+ private:
+  // Room for n bytes and a terminator.
+  bool grow_to(size_t n) {
+    if (failed_) return false;
+    const size_t cap = std::max(n, cap_ + cap_ / 2 + 32);
+    char* grown = static_cast<char*>(std::realloc(data_, cap + 1));
+    if (!grown) {
+      failed_ = true;
+      return false;
+    }
+    data_ = grown;
+    cap_ = cap;
+    return true;
+  }
+  char* data_ = nullptr;
+  size_t size_ = 0, cap_ = 0;
+  bool failed_ = false;
+};
 
 // The result as a copy of `text` (which may lie in the result itself), in the result's block
 // when it fits; on allocation failure the old result stays.
