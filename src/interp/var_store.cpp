@@ -67,7 +67,9 @@ class NodePool {
   }
 
  private:
-  static constexpr size_t kKept = 256;
+  // As many as the deepest procedure nesting holds at once: recursion to any allowed depth takes
+  // its frames from the pool once warm.
+  static constexpr size_t kKept = 1024;
   std::vector<Node*> free_;
 };
 
@@ -373,7 +375,7 @@ void destroy(VarNode* node) {
   if (node->rec.table || node->rec.stack || node->rec.list) release_var_payload(&node->rec);
   drop_name(node);
   if (node->rec.val) home_for_spares(node);  // the block waits there (freed when there is none)
-  keep_spare(spare_val_of(node), node->rec.val);
+  keep_spare(spare_val_of(node), node->rec.val, node->text_block == node->rec.val ? node->text_capacity : 0);
   if (node->rec.subscript) std::free(node->rec.subscript);
   reset_node(node);
   var_pool().give(node);
@@ -518,10 +520,15 @@ zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const c
   zorimVar* var = frame_push_new(frame, name);
   if (!var) return nullptr;
   VarNode* node = node_of(var);
-  if (!(var->val = block_for(spare_val_of(node), text, n))) {
+  uint32_t capacity = 0;
+  if (!(var->val = block_for(spare_val_of(node), text, n, &capacity))) {
     frame_remove(var);
     return nullptr;
   }
+  // Known now: neither a read of its length nor its release asks the heap.
+  node->text_block = var->val;
+  node->text_length = n;
+  node->text_capacity = capacity ? capacity : n + 1;
   var->changed = 1;
   return var;
 }

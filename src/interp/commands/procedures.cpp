@@ -184,6 +184,7 @@ class ProcCall {
   ProcCall(zorimInterpreter* interp, zorimProc* proc)
       : interp_(interp), proc_(proc), caller_(interp->callframe), outer_slots_(detail::g_param_slots) {
     ++proc_->running;
+    slots_.shape = proc->serial;
   }
   ~ProcCall() {
     detail::g_param_slots = outer_slots_;
@@ -314,6 +315,8 @@ int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, vo
     proc->body = zorim::heap_copy(argv[3]);
     if (!proc->args || !proc->body) return ZORIM_ERROR;
     proc->program = zorim::program_for_text(proc->body, std::strlen(proc->body));
+    static uint64_t definitions = 0;
+    proc->serial = ++definitions;
     return ZORIM_OK;
   });
   if (defined != ZORIM_OK) return defined;
@@ -399,6 +402,10 @@ int32_t zorimCommandReturn(zorimInterpreter* interp, int32_t argc, char** argv, 
   if (!w.at_most(4)) return w.wrong_count();
   int32_t code = ZORIM_RETURN;
   const char* value = w[1];
+  if (argc < 2 || (argc == 2 && value[0] != '-')) {  // no "-code" among the words
+    zorim::set_result_text(interp, value, std::strlen(value));
+    return code;
+  }
   if (const int32_t at = w.find("-code", zorim::Case::Any)) {
     if (at + 1 < argc) code = zorim::code_of_word(argv[at + 1]);
     if (at == 1) value = w[3];
