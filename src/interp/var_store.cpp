@@ -178,7 +178,12 @@ char* block_for(Spare spare, const char* text, size_t n, uint32_t* size = nullpt
     if (!block) return nullptr;
     if (size) *size = kept_size(zplat::heap_block_size(block));
   }
-  if (n) std::memcpy(block, text, n);
+  // Names and parameter values are mostly a few bytes: a plain loop beats the library call.
+  if (n <= 16) {
+    for (size_t i = 0; i < n; ++i) block[i] = text[i];
+  } else {
+    std::memcpy(block, text, n);
+  }
   block[n] = 0;
   return block;
 }
@@ -365,7 +370,9 @@ void reset_node(VarNode* node) {
 
 void destroy(VarNode* node) {
   if (node->lends_result) before_value_change(&node->rec);  // the rest of its work is reset below
-  forget_addresses(&node->rec);
+  // Only a record the registry numbered has anything there to forget.
+  if (const VarExtra* e = node->extra; e && (e->value_number | e->record_number | e->block_number))
+    forget_addresses(&node->rec);
   if (!node->listed) forget_unset(node);
   if (node->rec.parent) {
     VarNode* target = node_of(node->rec.parent);

@@ -26,6 +26,7 @@ struct zorimProc {
   uint32_t running;
   bool released;
   uint64_t serial;  // never given to another definition: a new frame's parameters are found by place
+  bool plain_params;  // names all distinct, none empty or "::": each is a new record of the new frame
 };
 
 int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
