@@ -63,7 +63,7 @@ inline const ParamSlots* g_param_slots = nullptr;
 }
 // The parameter record `name` finds in the current frame through the slots, with `hint` brought up
 // to date as find_var_again would; null when the slots do not tell.
-inline zorimVar* param_slot(const zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+[[gnu::always_inline]] inline zorimVar* param_slot(const zorimInterpreter* interp, std::string_view name, VarHint& hint) {
   const ParamSlots* slots = detail::g_param_slots;
   if (!slots || slots->frame != interp->callframe ||
       reinterpret_cast<const FrameNode*>(slots->frame)->listed != static_cast<size_t>(slots->count))
@@ -95,8 +95,8 @@ inline zorimVar* param_slot(const zorimInterpreter* interp, std::string_view nam
   return found;
 }
 
-inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
-  if (hint_holds(interp, hint)) return hint.var;
+[[gnu::always_inline]] inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+  if (hint_holds(interp, hint)) [[likely]] return hint.var;
   if (zorimVar* var = param_slot(interp, name, hint)) return var;
   return find_var_again(interp, name, hint);
 }
