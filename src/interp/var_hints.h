@@ -55,8 +55,9 @@ struct ParamSlots {
   // The procedure definition's number (never given twice): one number, one list of names in order.
   uint64_t shape = 0;
   int count = 0;
-  zorimVar* vars[kSlots] = {};
-  uint64_t stamps[kSlots] = {};
+  // Only the first `count` are read: left unset past them, a call clears nothing it does not use.
+  zorimVar* vars[kSlots];
+  uint64_t stamps[kSlots];
 };
 namespace detail {
 inline const ParamSlots* g_param_slots = nullptr;
