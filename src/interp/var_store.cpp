@@ -178,12 +178,7 @@ char* block_for(Spare spare, const char* text, size_t n, uint32_t* size = nullpt
     if (!block) return nullptr;
     if (size) *size = kept_size(zplat::heap_block_size(block));
   }
-  // Names and parameter values are mostly a few bytes: a plain loop beats the library call.
-  if (n <= 16) {
-    for (size_t i = 0; i < n; ++i) block[i] = text[i];
-  } else {
-    std::memcpy(block, text, n);
-  }
+  if (n) std::memcpy(block, text, n);
   block[n] = 0;
   return block;
 }
@@ -425,8 +420,21 @@ bool write_plain_value(zorimVar* var, const char* text, size_t n) {
   if (!var || var->parent || var->subscript || var->type != ZORIM_VAR_AUTO || var->is_constant || var->is_pointer ||
       !node_of(var)->listed)
     return false;
+  VarNode* node = node_of(var);
+  // The block's size as recorded while the record still holds that block: a short text written
+  // over and over (a counter) goes in place without asking the heap.
+  size_t room = node->text_block == var->val ? node->text_capacity : 0;
   before_value_change(var);
-  if (!store_text(&var->val, text, n)) return false;
+  if (var->val && n < room) {
+    std::memmove(var->val, text, n);  // `text` may lie in the value itself
+    var->val[n] = 0;
+  } else {
+    if (!store_text(&var->val, text, n)) return false;
+    room = zplat::heap_block_size(var->val);
+  }
+  node->text_block = var->val;
+  node->text_length = n;
+  node->text_capacity = room;
   var->changed = 1;
   var->size = static_cast<int32_t>(n);
   return true;
