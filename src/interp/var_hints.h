@@ -22,6 +22,10 @@ struct VarHint {
   zorimVar* var = nullptr;  // null: the name was not there
   uint64_t stamp = 0;       // the record's listing stamp when found
   uint64_t shadow = 0;      // frame_shadow_epoch() when found
+  // A procedure parameter: the definition whose parameters it was found among and its place
+  // there, so a new frame of the same definition finds it without comparing names.
+  uint64_t slot_shape = 0;
+  int slot = 0;
 };
 // Whether the hint still names what a search from the current frame would find (a link's text
 // is not refreshed by this).
@@ -48,39 +52,52 @@ inline bool hint_holds(const zorimInterpreter* interp, const VarHint& hint) {
 struct ParamSlots {
   static constexpr int kSlots = 8;
   const zorimCallFrame* frame = nullptr;  // null: none published
+  // The procedure definition's number (never given twice): one number, one list of names in order.
+  uint64_t shape = 0;
   int count = 0;
-  zorimVar* vars[kSlots] = {};
-  uint64_t stamps[kSlots] = {};
+  // Only the first `count` are read: left unset past them, a call clears nothing it does not use.
+  zorimVar* vars[kSlots];
+  uint64_t stamps[kSlots];
 };
 namespace detail {
 inline const ParamSlots* g_param_slots = nullptr;
 }
 // The parameter record `name` finds in the current frame through the slots, with `hint` brought up
 // to date as find_var_again would; null when the slots do not tell.
-inline zorimVar* param_slot(const zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+[[gnu::always_inline]] inline zorimVar* param_slot(const zorimInterpreter* interp, std::string_view name, VarHint& hint) {
   const ParamSlots* slots = detail::g_param_slots;
   if (!slots || slots->frame != interp->callframe ||
       reinterpret_cast<const FrameNode*>(slots->frame)->listed != static_cast<size_t>(slots->count))
     return nullptr;
-  zorimVar* found = nullptr;
-  for (int i = 0; i < slots->count; ++i) {
-    const VarNode* node = reinterpret_cast<const VarNode*>(slots->vars[i]);
-    if (node->listing_stamp != slots->stamps[i]) return nullptr;
-    if (node->name_length != name.size() || std::memcmp(node->rec.name, name.data(), name.size()) != 0) continue;
-    if (found) return nullptr;  // two of one name: the newer is found
-    found = slots->vars[i];
+  for (int i = 0; i < slots->count; ++i)
+    if (reinterpret_cast<const VarNode*>(slots->vars[i])->listing_stamp != slots->stamps[i]) return nullptr;
+  // Every record is the one bound, so the frame lists only the parameters.
+  int at = -1;
+  if (slots->shape && hint.slot_shape == slots->shape && hint.slot < slots->count) {
+    at = hint.slot;  // the same definition puts the same name there
+  } else {
+    for (int i = 0; i < slots->count; ++i) {
+      const VarNode* node = reinterpret_cast<const VarNode*>(slots->vars[i]);
+      if (node->name_length != name.size() || std::memcmp(node->rec.name, name.data(), name.size()) != 0) continue;
+      if (at >= 0) return nullptr;  // two of one name: the newer is found
+      at = i;
+    }
+    if (at < 0) return nullptr;
   }
-  if (!found || found->parent) return nullptr;
+  zorimVar* found = slots->vars[at];
+  if (found->parent) return nullptr;
   hint.frame = interp->callframe;
   hint.epoch = frame_listing_epoch();
   hint.var = found;
-  hint.stamp = reinterpret_cast<const VarNode*>(found)->listing_stamp;
+  hint.stamp = slots->stamps[at];
   hint.shadow = frame_shadow_epoch();
+  hint.slot_shape = slots->shape;
+  hint.slot = at;
   return found;
 }
 
-inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
-  if (hint_holds(interp, hint)) return hint.var;
+[[gnu::always_inline]] inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+  if (hint_holds(interp, hint)) [[likely]] return hint.var;
   if (zorimVar* var = param_slot(interp, name, hint)) return var;
   return find_var_again(interp, name, hint);
 }

@@ -67,7 +67,9 @@ class NodePool {
   }
 
  private:
-  static constexpr size_t kKept = 256;
+  // As many as the deepest procedure nesting holds at once: recursion to any allowed depth takes
+  // its frames from the pool once warm.
+  static constexpr size_t kKept = 1024;
   std::vector<Node*> free_;
 };
 
@@ -363,7 +365,9 @@ void reset_node(VarNode* node) {
 
 void destroy(VarNode* node) {
   if (node->lends_result) before_value_change(&node->rec);  // the rest of its work is reset below
-  forget_addresses(&node->rec);
+  // Only a record the registry numbered has anything there to forget.
+  if (const VarExtra* e = node->extra; e && (e->value_number | e->record_number | e->block_number))
+    forget_addresses(&node->rec);
   if (!node->listed) forget_unset(node);
   if (node->rec.parent) {
     VarNode* target = node_of(node->rec.parent);
@@ -373,7 +377,7 @@ void destroy(VarNode* node) {
   if (node->rec.table || node->rec.stack || node->rec.list) release_var_payload(&node->rec);
   drop_name(node);
   if (node->rec.val) home_for_spares(node);  // the block waits there (freed when there is none)
-  keep_spare(spare_val_of(node), node->rec.val);
+  keep_spare(spare_val_of(node), node->rec.val, node->text_block == node->rec.val ? node->text_capacity : 0);
   if (node->rec.subscript) std::free(node->rec.subscript);
   reset_node(node);
   var_pool().give(node);
@@ -416,8 +420,21 @@ bool write_plain_value(zorimVar* var, const char* text, size_t n) {
   if (!var || var->parent || var->subscript || var->type != ZORIM_VAR_AUTO || var->is_constant || var->is_pointer ||
       !node_of(var)->listed)
     return false;
+  VarNode* node = node_of(var);
+  // The block's size as recorded while the record still holds that block: a short text written
+  // over and over (a counter) goes in place without asking the heap.
+  size_t room = node->text_block == var->val ? node->text_capacity : 0;
   before_value_change(var);
-  if (!store_text(&var->val, text, n)) return false;
+  if (var->val && n < room) {
+    std::memmove(var->val, text, n);  // `text` may lie in the value itself
+    var->val[n] = 0;
+  } else {
+    if (!store_text(&var->val, text, n)) return false;
+    room = zplat::heap_block_size(var->val);
+  }
+  node->text_block = var->val;
+  node->text_length = n;
+  node->text_capacity = room;
   var->changed = 1;
   var->size = static_cast<int32_t>(n);
   return true;
@@ -518,10 +535,15 @@ zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const c
   zorimVar* var = frame_push_new(frame, name);
   if (!var) return nullptr;
   VarNode* node = node_of(var);
-  if (!(var->val = block_for(spare_val_of(node), text, n))) {
+  uint32_t capacity = 0;
+  if (!(var->val = block_for(spare_val_of(node), text, n, &capacity))) {
     frame_remove(var);
     return nullptr;
   }
+  // Known now: neither a read of its length nor its release asks the heap.
+  node->text_block = var->val;
+  node->text_length = n;
+  node->text_capacity = capacity ? capacity : n + 1;
   var->changed = 1;
   return var;
 }

@@ -143,6 +143,12 @@ bool read_params(zorimInterpreter* interp, char** argv, zorimProc* proc) {
     param.defval = heap_copy(value);
     if (!param.name || !param.defval) throw std::bad_alloc();
   }
+  proc->plain_params = true;
+  for (int i = 0; i < count && proc->plain_params; ++i) {
+    const char* name = proc->params[i].name;
+    proc->plain_params = *name && !(name[0] == ':' && name[1] == ':');
+    for (int j = 0; j < i && proc->plain_params; ++j) proc->plain_params = std::strcmp(proc->params[j].name, name) != 0;
+  }
   return true;
 }
 
@@ -166,9 +172,11 @@ std::string gather_args(int32_t argc, char** argv, int32_t first) {
 }
 
 // Sets a parameter in the new frame as set_var does; a name the frame does not hold yet (the usual
-// case) becomes a record at once, given to `*pushed`.
-int bind_param(zorimInterpreter* interp, const char* name, const char* value, zorimVar** pushed) {
+// case) becomes a record at once, given to `*pushed`. `fresh`: the frame holds no record of the name.
+int bind_param(zorimInterpreter* interp, const char* name, const char* value, zorimVar** pushed, bool fresh) {
   *pushed = nullptr;
+  if (fresh)
+    return (*pushed = frame_push_value(interp->callframe, name, value, std::strlen(value))) ? 0 : 1;
   if (name[0] != ':' || name[1] != ':') {
     const std::string_view key(name);
     if (!frame_find(interp->callframe, key))
@@ -184,6 +192,7 @@ class ProcCall {
   ProcCall(zorimInterpreter* interp, zorimProc* proc)
       : interp_(interp), proc_(proc), caller_(interp->callframe), outer_slots_(detail::g_param_slots) {
     ++proc_->running;
+    slots_.shape = proc->serial;
   }
   ~ProcCall() {
     detail::g_param_slots = outer_slots_;
@@ -258,7 +267,7 @@ int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc
       }
     }
     zorimVar* pushed = nullptr;
-    const int bound = bind_param(interp, param.name, value, &pushed);
+    const int bound = bind_param(interp, param.name, value, &pushed, proc->plain_params);
     call.bound(pushed);
     if (bound != 0) {
       zorimReportError(interp, "proc '%s' Failed to set variable '%s'\r\n", argv[0], param.name);
@@ -314,6 +323,8 @@ int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, vo
     proc->body = zorim::heap_copy(argv[3]);
     if (!proc->args || !proc->body) return ZORIM_ERROR;
     proc->program = zorim::program_for_text(proc->body, std::strlen(proc->body));
+    static uint64_t definitions = 0;
+    proc->serial = ++definitions;
     return ZORIM_OK;
   });
   if (defined != ZORIM_OK) return defined;
@@ -399,6 +410,10 @@ int32_t zorimCommandReturn(zorimInterpreter* interp, int32_t argc, char** argv, 
   if (!w.at_most(4)) return w.wrong_count();
   int32_t code = ZORIM_RETURN;
   const char* value = w[1];
+  if (argc < 2 || (argc == 2 && value[0] != '-')) {  // no "-code" among the words
+    zorim::set_result_text(interp, value, std::strlen(value));
+    return code;
+  }
   if (const int32_t at = w.find("-code", zorim::Case::Any)) {
     if (at + 1 < argc) code = zorim::code_of_word(argv[at + 1]);
     if (at == 1) value = w[3];

@@ -25,6 +25,8 @@ struct zorimProc {
   zorim::ProgramRef program;
   uint32_t running;
   bool released;
+  uint64_t serial;  // never given to another definition: a new frame's parameters are found by place
+  bool plain_params;  // names all distinct, none empty or "::": each is a new record of the new frame
 };
 
 int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
