@@ -51,19 +51,6 @@ bool write_record(zorimVar* var, std::string_view bytes, bool record_length) {
   return true;
 }
 
-// Records the value text's length and block size beside the record (none past 32 bits: such a
-// text is measured again) and forgets a number kept for an earlier text.
-void record_text(VarNode* node, size_t length, size_t capacity) {
-  node->holds_int = false;
-  if (length >= UINT32_MAX || capacity > UINT32_MAX) {
-    node->text_block = nullptr;
-    return;
-  }
-  node->text_block = node->rec.val;
-  node->text_length = static_cast<uint32_t>(length);
-  node->text_capacity = static_cast<uint32_t>(capacity);
-}
-
 // The one loan standing (see value_store.h).
 VarNode* g_lender = nullptr;
 

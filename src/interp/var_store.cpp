@@ -432,9 +432,7 @@ bool write_plain_value(zorimVar* var, const char* text, size_t n) {
     if (!store_text(&var->val, text, n)) return false;
     room = zplat::heap_block_size(var->val);
   }
-  node->text_block = var->val;
-  node->text_length = n;
-  node->text_capacity = room;
+  record_text(node, n, room);
   var->changed = 1;
   var->size = static_cast<int32_t>(n);
   return true;
@@ -541,9 +539,7 @@ zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const c
     return nullptr;
   }
   // Known now: neither a read of its length nor its release asks the heap.
-  node->text_block = var->val;
-  node->text_length = n;
-  node->text_capacity = capacity ? capacity : n + 1;
+  record_text(node, n, capacity ? capacity : n + 1);
   var->changed = 1;
   return var;
 }

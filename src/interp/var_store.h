@@ -84,6 +84,18 @@ struct FrameNode {
 };
 
 inline VarNode* node_of(zorimVar* v) { return reinterpret_cast<VarNode*>(v); }
+// Records `rec.val` as the value text of `length` bytes in a block of `capacity` (none past 32
+// bits: such a text is measured again) and forgets a number kept for an earlier text.
+inline void record_text(VarNode* node, size_t length, size_t capacity) {
+  node->holds_int = false;
+  if (length >= UINT32_MAX || capacity > UINT32_MAX) {
+    node->text_block = nullptr;
+    return;
+  }
+  node->text_block = node->rec.val;
+  node->text_length = static_cast<uint32_t>(length);
+  node->text_capacity = static_cast<uint32_t>(capacity);
+}
 // The record's side record, made when missing: null only when out of memory.
 VarExtra* extra_of(VarNode* node);
 inline FrameNode* node_of(zorimCallFrame* f) { return reinterpret_cast<FrameNode*>(f); }

@@ -228,11 +228,7 @@ int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv
     capacity = zplat::heap_block_size(var->val);
   }
   if (node->extra) node->extra->stored_val = nullptr;
-  if (length < UINT32_MAX && capacity <= UINT32_MAX) {  // a longer text is measured again
-    node->text_block = var->val;
-    node->text_length = static_cast<uint32_t>(length);
-    node->text_capacity = static_cast<uint32_t>(capacity);
-  }
+  record_text(node, length, capacity);
   var->size = static_cast<int32_t>(length);
   var->changed = 1;
   lend_result(interp, var, self);
