@@ -139,11 +139,12 @@ TEST_F(EvalTest, TextsRunOnceFromHeldWordsAreNeitherCopiedNorCached) {
   // Through the word itself, and through the text joined of several words.
   for (const char* script : {"set s {rec; uplevel $s-}; uplevel $s", "set s {rec; eval $s-}; eval $s",
                              "set s {rec; uplevel 0 $s -}; uplevel 0 $s", "set s {rec; eval $s -}; eval $s"}) {
-    const Run small = chain(script, 1u << 20, true);
-    const Run large = chain(script, 16u << 20, true);
-    const Run copied = chain(script, 1u << 20, false);
+    // Budgets that end the chain well before the stack does, with the sanitizers too.
+    const Run small = chain(script, 256u << 10, true);
+    const Run large = chain(script, 2u << 20, true);
+    const Run copied = chain(script, 256u << 10, false);
     EXPECT_EQ(small.levels, copied.levels) << script;
-    EXPECT_GT(large.levels, 3 * small.levels) << script;
+    EXPECT_GT(large.levels, 2 * small.levels) << script;
     // The outer script and the first level's text, whatever the depth.
     EXPECT_LT(small.copied, 200u) << script;
     EXPECT_EQ(large.copied, small.copied) << script;
