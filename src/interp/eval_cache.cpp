@@ -4,6 +4,7 @@
 
 #include "interp/bounded_cache.h"
 #include "interp/eval.h"
+#include "interp/eval_words.h"
 #include "interp/value_store.h"
 
 #include <array>
@@ -96,21 +97,43 @@ void start_parser(zorimParser& parser, const Program& p) {
   parser.left = static_cast<int32_t>(p.length);
 }
 
+// Tokens of long texts are read into this list first (kept between parses, up to a bound).
+constexpr size_t kDirectTokens = 1024;
+constexpr size_t kKeptScratchTokens = 64u << 10;
+std::vector<Token>& scratch_tokens() {
+  static auto* tokens = new std::vector<Token>();
+  return *tokens;
+}
+
 // Cuts the program's text into tokens, up to the end or the first parse error.
 void tokenise(Program& p) {
   zorimParser parser;
   start_parser(parser, p);
   uint32_t brackets = 0;
-  // About one token per three bytes in ordinary scripts: the list is sized once instead of growing
-  // by copies through every doubling.
-  p.tokens.reserve(p.length / 3 + 4);
   // Many '(' without a match would each be read to the end: past a few, one pass matches all.
   std::vector<int32_t> matches;
-  Token t;
-  while (read_token(parser, p, matches, brackets, t)) p.tokens.push_back(t);
-  p.tokens.push_back(t);
-  // A text of few tokens (long braced words) gives back what the estimate took.
-  if (p.tokens.capacity() > 2 * p.tokens.size() + 16) p.tokens.shrink_to_fit();
+  auto read_all = [&](std::vector<Token>& into) {
+    Token t;
+    while (read_token(parser, p, matches, brackets, t)) into.push_back(t);
+    into.push_back(t);
+  };
+  // About one token per three bytes in ordinary scripts: the list is sized once instead of growing
+  // by copies through every doubling. A text of few tokens (long braced words) gives back what the
+  // estimate took. The nesting budget weighs the capacity: it stays as this rule makes it.
+  const size_t estimate = p.length / 3 + 4;
+  if (estimate <= kDirectTokens) {
+    p.tokens.reserve(estimate);
+    read_all(p.tokens);
+    if (p.tokens.capacity() > 2 * p.tokens.size() + 16) p.tokens.shrink_to_fit();
+  } else {
+    // A long text takes no block of the estimate's size for each parse.
+    std::vector<Token>& all = scratch_tokens();
+    all.clear();
+    read_all(all);
+    p.tokens.reserve(estimate > 2 * all.size() + 16 ? all.size() : estimate);
+    p.tokens.assign(all.begin(), all.end());
+    if (all.capacity() > kKeptScratchTokens) std::vector<Token>().swap(all);
+  }
   p.brackets.resize(brackets);
 }
 
@@ -148,14 +171,28 @@ std::array<RecentText, kRecentSlots>& recent() {
   return *slots;
 }
 
-RecentText& recent_slot(const char* text, size_t length) {
+// A text's length and outer bytes mixed: it picks slots without reading the whole text.
+uint64_t outer_mix(const char* text, size_t length) {
   uint64_t head = 0, tail = 0;
   const size_t n = length < 8 ? length : 8;
   std::memcpy(&head, text, n);
   std::memcpy(&tail, text + length - n, n);
-  const uint64_t mixed = (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ (length * 0x165667B19E3779F9u);
-  return recent()[mixed >> 58];
+  return (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ (length * 0x165667B19E3779F9u);
 }
+
+RecentText& recent_slot(uint64_t mixed) { return recent()[mixed >> 58]; }
+
+bool slot_holds(const RecentText& slot, const char* text, size_t length) {
+  return slot.length == length && slot.program && std::memcmp(slot.program->text, text, length) == 0;
+}
+
+// Texts run from a word their caller holds, each by its outer bytes once it was met: a text met
+// for the first time is run from the word (a chain of texts that each run once, one byte longer at
+// every level, would otherwise copy, hash and cache them all). One met again is cached as any; two
+// texts alike at both ends only cost the cached path.
+constexpr int kSightingBits = 10;
+std::array<uint64_t, size_t{1} << kSightingBits> g_sighted{};
+uint64_t g_copied_bytes = 0;
 
 ProgramRef cached_program(const char* text, size_t length) {
   std::string_view key(text, length);
@@ -163,6 +200,7 @@ ProgramRef cached_program(const char* text, size_t length) {
   if (ProgramRef found = cache().find(key, hash)) return found;
   auto program = make_local<Program>();
   auto root = std::make_shared<const std::string>(key);
+  g_copied_bytes += length;
   program->text = root->data();
   program->length = root->size();
   program->root = std::move(root);
@@ -178,13 +216,47 @@ ProgramRef program_for_text(const char* text, size_t length) {
   if (length >= kLongestScript) throw std::length_error("Script too long");
   if (length > kLargestRecentText) return cached_program(text, length);
   if (length == 0) return cached_program(text, length);
-  RecentText& slot = recent_slot(text, length);
-  if (slot.length == length && slot.program && std::memcmp(slot.program->text, text, length) == 0)
-    return slot.program;
+  RecentText& slot = recent_slot(outer_mix(text, length));
+  if (slot_holds(slot, text, length)) return slot.program;
   ProgramRef program = cached_program(text, length);
   slot.length = length;
   slot.program = program;
   return program;
+}
+
+namespace {
+// The parsed form of a text its holder keeps unchanged while it runs (see g_sighted).
+ProgramRef program_for_held_text(const char* text, size_t length) {
+  const uint64_t mixed = outer_mix(text, length);
+  if (length <= kLargestRecentText) {
+    if (RecentText& slot = recent_slot(mixed); slot_holds(slot, text, length)) return slot.program;
+  }
+  uint64_t& seen = g_sighted[mixed >> (64 - kSightingBits)];
+  const uint64_t mark = mixed | 1;
+  if (seen == mark) return program_for_text(text, length);
+  seen = mark;
+  // The holder keeps the text: no copy of it, and no root, so no part of it is kept past the run.
+  auto program = make_local<Program>();
+  program->text = text;
+  program->length = length;
+  tokenise(*program);
+  return program;
+}
+}  // namespace
+
+int eval_held_text(zorimInterpreter* interp, const char* text, size_t length) {
+  if (length == 0 || length >= kStreamFrom || !quick_paths()) return zorimEval(interp, text, 0, 0);
+  ProgramRef program = program_for_held_text(text, length);
+  // As zorimEval runs it: the holder's text counts beside the program, as if it held a copy.
+  const int code = eval_program(interp, program, false, false, length);
+  settle_result(interp);
+  return code;
+}
+
+int eval_word(zorimInterpreter* interp, char** argv, int k) {
+  size_t length = 0;
+  if (!WordList::holds(argv, k, length)) return zorimEval(interp, argv[k], 0, 0);
+  return eval_held_text(interp, argv[k], length);
 }
 
 namespace {
@@ -274,6 +346,7 @@ LocalRef<Program> program_to_stream(const char* text, size_t length) {
   if (length >= kLongestScript) throw std::length_error("Script too long");
   auto program = make_local<Program>();
   auto root = std::make_shared<const std::string>(text, length);
+  g_copied_bytes += length;
   program->text = root->data();
   program->length = root->size();
   program->root = std::move(root);
@@ -315,10 +388,14 @@ bool TokenStream::next() {
 
 uint64_t parse_count() { return g_parse_count; }
 
+uint64_t copied_script_bytes() { return g_copied_bytes; }
+
 void reset_parse_cache() {
   cache().clear();
   recent().fill(RecentText{});
+  g_sighted.fill(0);
   g_parse_count = 0;
+  g_copied_bytes = 0;
 }
 
 }  // namespace zorim

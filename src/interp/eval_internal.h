@@ -133,6 +133,12 @@ ProgramRef program_for_text(const char* text, size_t length);
 ProgramRef kept_script(WordKeep* keep, const char* text);
 // zorimEval(interp, text, 0, 0) with the parsed form kept in `keep` (see kept_script).
 int eval_kept(zorimInterpreter* interp, WordKeep* keep, const char* text);
+// zorimEval(interp, text, 0, 0) of a text of `length` bytes that its holder keeps unchanged until
+// the run ends (a handler's own copy, a word the calling evaluation holds): met for the first
+// time, it runs from the text itself, neither copied nor cached.
+int eval_held_text(zorimInterpreter* interp, const char* text, size_t length);
+// zorimEval(interp, argv[k], 0, 0), run as eval_held_text when the calling evaluation holds the word.
+int eval_word(zorimInterpreter* interp, char** argv, int k);
 // The parsed script of the bracketed command at token `index` of `program`.
 ProgramRef program_for_bracket(const Program& program, size_t index);
 
@@ -162,7 +168,9 @@ class TokenStream {
 
 // How many scripts were tokenised since the last reset (tests read it).
 uint64_t parse_count();
-// Empties the cache and the counter.
+// Bytes of script text copied into parsed scripts since the last reset (tests read it).
+uint64_t copied_script_bytes();
+// Empties the cache and the counters.
 void reset_parse_cache();
 
 // Back to the start state (tests): nesting counters and the parse cache.

@@ -90,17 +90,24 @@ class WordList {
   // A command that stores a word whole takes it without a copy.
   static bool exchange(char** argv, int k, char* block, size_t block_capacity, char*& text, size_t& length,
                        size_t& capacity) {
-    if (depth_ == 0 || k < 0) return false;
-    Storage& s = *stack()[depth_ - 1];
-    if (argv != s.argv.data() || static_cast<size_t>(k) >= s.count || argv[k] != s.words[k].buf) return false;
-    Word& w = s.words[k];
+    Storage* s = holder(argv, k);
+    if (!s) return false;
+    Word& w = s->words[static_cast<size_t>(k)];
     text = w.buf;
     length = w.len;
     capacity = w.cap;
     if (!block) block_capacity = 0;
-    note_large(s, w.cap, block_capacity);
+    note_large(*s, w.cap, block_capacity);
     w = Word{block, block_capacity, 0};
     return true;
+  }
+
+  // True when word `k` of `argv` lies in its buffer of the innermost evaluation's vector, with its
+  // length: nothing changes it until the command it was made for returns.
+  static bool holds(char** argv, int k, size_t& length) {
+    const Storage* s = holder(argv, k);
+    if (s) length = s->words[static_cast<size_t>(k)].len;
+    return s;
   }
 
   // The next word as `n` bytes of terminated `text` itself, not a copy: for a long value whose
@@ -181,6 +188,14 @@ class WordList {
     s.argv[i] = w.buf;
     s.argv[i + 1] = nullptr;
     s.count = i + 1;
+  }
+
+  // The innermost evaluation's list when `argv` is its vector and word `k` lies in its buffer.
+  static Storage* holder(char** argv, int k) {
+    if (depth_ == 0 || k < 0) return nullptr;
+    Storage* s = stack()[depth_ - 1];
+    if (argv != s->argv.data() || static_cast<size_t>(k) >= s->count || argv[k] != s->words[k].buf) return nullptr;
+    return s;
   }
 
   // A new place, or a larger buffer, for the next word.

@@ -27,22 +27,31 @@ constexpr auto kWordStops = [] {
   return stops;
 }();
 
-// Whether any of the 16 bytes at q is one of kWordStops, tested side by side.
-bool any_stop_in_16(const char* q) {
+// Whether any of the 32 bytes at q may be one of kWordStops, tested side by side with few steps:
+// every stop passes, and so do the other bytes up to '$'.
+bool maybe_stop_in_32(const char* q) {
   using Bytes = unsigned char __attribute__((vector_size(16)));
-  Bytes v;
-  std::memcpy(&v, q, sizeof v);
-  const auto hit = (v == '\\') | (v == ' ') | (v == '\t') | (v == '\r') | (v == '\n') | (v == ';') | (v == '"') |
-                   (v == '$') | (v == '[');
+  Bytes a, b;
+  std::memcpy(&a, q, sizeof a);
+  std::memcpy(&b, q + 16, sizeof b);
+  auto hits = [](Bytes v) {
+    const Bytes from_bracket = v - static_cast<unsigned char>('[');  // '[' and '\\' come to 0 and 1
+    return (v <= '$') | (v == ';') | (from_bracket <= 1);
+  };
+  const auto hit = hits(a) | hits(b);
   uint64_t half[2];
   std::memcpy(half, &hit, sizeof half);
   return (half[0] | half[1]) != 0;
 }
 
 // The first byte from q on that a word's scan must look at (or end): a long word is passed over
-// sixteen bytes a step.
+// 32 bytes a step.
 const char* skip_plain(const char* q, const char* end) {
-  while (end - q >= 16 && !any_stop_in_16(q)) q += 16;
+  for (; end - q >= 32; q += 32) {
+    if (!maybe_stop_in_32(q)) continue;
+    for (const char* b = q; b < q + 32; ++b)
+      if (kWordStops[static_cast<unsigned char>(*b)]) return b;
+  }
   while (q < end && !kWordStops[static_cast<unsigned char>(*q)]) ++q;
   return q;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "interp/commands/script_commands.h"
+#include "interp/commands/var_commands.h"
 #include "work_count.h"
 
 namespace {
@@ -107,6 +109,73 @@ TEST_F(EvalTest, CacheEvictsUnderPressureWhileEntriesRun) {
   });
   EXPECT_EQ(eval("flood; set after [set v2999]"), 0);
   EXPECT_EQ(value("after"), "2999");
+}
+
+// `set s {rec; uplevel $s-}; uplevel $s` runs a new text one byte longer at every level, each once,
+// all alive until the nesting budget ends the chain. Each runs from the word that holds it: no copy
+// and no cache entry, however deep the chain goes; the budget counts each level as before and the
+// chain stops at the same level as on the interpreted path, which copies and caches every text.
+TEST_F(EvalTest, TextsRunOnceFromHeldWordsAreNeitherCopiedNorCached) {
+  add("uplevel", zorimCommandUplevel);
+  zorimRemoveCommand(&interp, "eval");
+  add("eval", zorimCommandEval);
+  struct Run {
+    size_t levels;
+    uint64_t copied;
+    uint64_t parsed;
+  };
+  auto chain = [&](const char* script, size_t budget, bool quick) {
+    zorim::reset_eval_state();
+    zorim::eval_state().running_bytes_limit = budget;
+    zorim::set_quick_paths(quick);
+    eval_test::recorded().clear();
+    std::string out;
+    EXPECT_EQ(eval_quiet(script, &out), 1);
+    zorim::set_quick_paths(true);
+    EXPECT_NE(out.find("eval: Nesting limit reached: Stack overflow"), std::string::npos) << out;
+    EXPECT_EQ(zorim::eval_state().running_bytes, 0u);
+    return Run{eval_test::recorded().size(), zorim::copied_script_bytes(), zorim::parse_count()};
+  };
+  // Through the word itself, and through the text joined of several words.
+  for (const char* script : {"set s {rec; uplevel $s-}; uplevel $s", "set s {rec; eval $s-}; eval $s",
+                             "set s {rec; uplevel 0 $s -}; uplevel 0 $s", "set s {rec; eval $s -}; eval $s"}) {
+    // Budgets that end the chain well before the stack does, with the sanitizers too.
+    const Run small = chain(script, 256u << 10, true);
+    const Run large = chain(script, 2u << 20, true);
+    const Run copied = chain(script, 256u << 10, false);
+    EXPECT_EQ(small.levels, copied.levels) << script;
+    EXPECT_GT(large.levels, 2 * small.levels) << script;
+    // The outer script and the first level's text, whatever the depth.
+    EXPECT_LT(small.copied, 200u) << script;
+    EXPECT_EQ(large.copied, small.copied) << script;
+    // Level k's text is at least k bytes longer than the first's.
+    EXPECT_GT(copied.copied, copied.levels * copied.levels / 2) << script;
+    // Every level is tokenised once.
+    EXPECT_LE(large.parsed, large.levels + 3) << script;
+  }
+}
+
+// A text run again from a held word is cached from its second run on, and a word the script
+// changes while it runs from it cannot change what runs.
+TEST_F(EvalTest, HeldTextsRunAgainAreCached) {
+  add("uplevel", zorimCommandUplevel);
+  zorimRemoveCommand(&interp, "eval");
+  add("eval", zorimCommandEval);
+  for (const char* script : {"set body {set n [set i]; set body gone}; uplevel $body",
+                             "set body {set n [set i]; set body gone}; eval $body"}) {
+    zorim::reset_parse_cache();
+    uint64_t copied = 0;
+    for (int i = 0; i < 50; ++i) {
+      set_var(&interp, "i", std::to_string(i).c_str(), -1);
+      ASSERT_EQ(eval(script), 0);
+      EXPECT_EQ(value("n"), std::to_string(i));
+      EXPECT_EQ(value("body"), "gone");
+      if (i == 1) copied = zorim::copied_script_bytes();
+    }
+    // The script, then the body and its bracket twice: from the word, then into the cache.
+    EXPECT_EQ(zorim::parse_count(), 5u) << script;
+    EXPECT_EQ(zorim::copied_script_bytes(), copied) << script;
+  }
 }
 
 // Reading a global costs the same however many globals there are: the same 2,000 reads among

@@ -184,14 +184,21 @@ TEST(Tokeniser, LongWordsEndAtTheFirstStopWhereverItLies) {
     const char* tail;
     const char* next;
   } stops[] = {{" b", "SEP"}, {"\tb", "SEP"}, {";b", "EOL"}, {"$b", "VAR:b"}, {"[b]", "CMD:b"}};
-  for (size_t n = 1; n <= 40; ++n) {
+  // Bytes near the stops in value (a coarse test may stop there first) are no stops.
+  const std::string fillers[] = {"a", "!#]\x01%\x0b^Z"};
+  for (size_t n = 1; n <= 100; ++n) {
     const std::string word(n, 'a');
-    for (const auto& stop : stops) {
-      const Stream s = tokens(word + stop.tail);
-      ASSERT_GE(s.size(), 2u);
-      EXPECT_EQ(s[0], "ESC:" + word) << n << " " << stop.next;
-      EXPECT_EQ(s[1], stop.next) << n;
+    for (const std::string& filler : fillers) {
+      std::string mixed;
+      while (mixed.size() < n) mixed += filler[mixed.size() % filler.size()];
+      for (const auto& stop : stops) {
+        const Stream s = tokens(mixed + stop.tail);
+        ASSERT_GE(s.size(), 2u);
+        EXPECT_EQ(s[0], "ESC:" + mixed) << n << " " << stop.next;
+        EXPECT_EQ(s[1], stop.next) << n;
+      }
     }
+    if (n > 40) continue;
     const std::string text = std::string(40, 'a') + "$b";
     zorimParser p;
     zorimParserInit(&p, text.c_str());

@@ -158,7 +158,7 @@ int32_t zorimCommandEval(zorimInterpreter* interp, int32_t argc, char** argv, vo
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   // One word that is no braced group is the script as it stands.
-  if (argc == 2 && argv[1][0] != '{') return zorimEval(interp, argv[1], 0, 0);
+  if (argc == 2 && argv[1][0] != '{') return zorim::eval_word(interp, argv, 1);
   std::string text;
   for (int32_t i = 1; i < argc; ++i) {
     std::string_view piece = argv[i];
@@ -175,7 +175,7 @@ int32_t zorimCommandEval(zorimInterpreter* interp, int32_t argc, char** argv, vo
     zorimSetResult(interp, "", 0);
     return ZORIM_OK;
   }
-  return zorimEval(interp, text.c_str(), 0, 0);
+  return zorim::eval_held_text(interp, text.data(), text.size());
 }
 
 namespace {

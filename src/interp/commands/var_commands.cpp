@@ -4,6 +4,7 @@
 
 #include "interp/arrays.h"
 #include "interp/eval.h"
+#include "interp/eval_internal.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/command_kit.h"
@@ -413,7 +414,7 @@ int32_t zorimCommandUplevel(zorimInterpreter* interp, int32_t argc, char** argv,
   zorimCallFrame* frame = zorimGetCallFrame(interp, level);
   if (!frame || frame->level != level) return w.fail("%s: Callframe %i not found\r\n", argv[0], level);
   zorim::FrameSwitch there(interp, frame);
-  return zorimEval(interp, argc == 2 ? argv[1] : script.c_str(), 0, 0);
+  return argc == 2 ? zorim::eval_word(interp, argv, 1) : zorim::eval_held_text(interp, script.data(), script.size());
 }
 
 namespace zorim {
