@@ -7,15 +7,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace zorim {
 
 namespace {
-
-bool append_pair_word(std::string& out, const char* word) {
-  if (!out.empty()) out += ' ';
-  return append_list_word(out, word ? word : "", false);
-}
 
 // One dictionary text: the last table asked for (a loop reads one dictionary over and over).
 struct DictionaryText {
@@ -86,12 +82,13 @@ void append_table_pairs(hash_table& table, std::string& out) {
   char** keys = nullptr;
   char** values = nullptr;
   const int n = table.keys_values(&keys, &values);
-  bool exact = true;
-  for (int i = 0; i < n; ++i) {
-    exact &= append_pair_word(out, keys[i]);
-    exact &= append_pair_word(out, values[i]);
+  ListTextBuilder text(std::move(out));
+  for (int i = 0; i < 2 * n; ++i) {
+    if (!text.text().empty()) text.text() += ' ';
+    const char* word = i % 2 ? values[i / 2] : keys[i / 2];
+    text.word(word ? word : "", false);
   }
-  if (!exact) secure_list_text(out);
+  out = std::move(text.finish());
   string_vector_free(&keys, n);
   string_vector_free(&values, n);
 }

@@ -25,6 +25,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,7 +33,7 @@ namespace {
 using zorim::Case;
 using zorim::SplitItems;
 using zorim::Words;
-using zorim::append_dict_word;
+using zorim::ListTextBuilder;
 using zorim::set_result_copy;
 using zorim::set_result_int;
 
@@ -91,23 +92,20 @@ zorimVar* dict_var_for_write(Words& w, const char* name) {
 
 std::string table_text(hash_table& table) {
   zorim::TableListing all(table);
-  std::string out;
-  bool exact = true;
+  ListTextBuilder out;
   for (int i = 0; i < all.size(); ++i) {
-    exact &= append_dict_word(out, all.key(i));
-    exact &= append_dict_word(out, all.value(i));
+    out.dict_word(all.key(i));
+    out.dict_word(all.value(i));
   }
-  if (!exact) zorim::secure_list_text(out);
-  return out;
+  return std::move(out.finish());
 }
 
 // The nested text for keys[from..] and the value: "k2 {k3 v}" for k2 k3 v.
 std::string nested_text(const std::vector<const char*>& keys, size_t from, const char* value) {
-  std::string out;
-  bool exact = append_dict_word(out, keys[from]);
-  exact &= append_dict_word(out, from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
-  if (!exact) zorim::secure_list_text(out);
-  return out;
+  ListTextBuilder out;
+  out.dict_word(keys[from]);
+  out.dict_word(from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
+  return std::move(out.finish());
 }
 
 // `level` with the value at keys[from..] replaced (first match per level, missing levels made).
@@ -126,15 +124,13 @@ std::string replace_at_path(const char* level, const std::vector<const char*>& k
     done = true;
     break;
   }
-  std::string out;
-  bool exact = true;
-  for (const std::string& word : words) exact &= append_dict_word(out, word.c_str());
+  ListTextBuilder out;
+  for (const std::string& word : words) out.dict_word(word.c_str());
   if (!done) {
-    exact &= append_dict_word(out, keys[from]);
-    exact &= append_dict_word(out, from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
+    out.dict_word(keys[from]);
+    out.dict_word(from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
   }
-  if (!exact) zorim::secure_list_text(out);
-  return out;
+  return std::move(out.finish());
 }
 
 // Whether every splitter reads `text` back as the one word the table text writes for it.
@@ -192,11 +188,9 @@ int32_t dict_create(Words& w) {
     set_result_copy(w.interp(), "");
     return ZORIM_OK;
   }
-  std::string out;
-  bool exact = true;
-  for (int32_t i = 2; i < w.count(); ++i) exact &= append_dict_word(out, w[i]);
-  if (!exact) zorim::secure_list_text(out);
-  set_dict_result(w.interp(), out);
+  ListTextBuilder out;
+  for (int32_t i = 2; i < w.count(); ++i) out.dict_word(w[i]);
+  set_dict_result(w.interp(), out.finish());
   return ZORIM_OK;
 }
 
@@ -217,11 +211,10 @@ int32_t dict_set(Words& w) {
   }
   if (!var->table->set(first, stored.c_str(), 1)) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
   var->changed = 1;
-  std::string out;
-  bool exact = append_dict_word(out, first);
-  exact &= append_dict_word(out, stored.c_str());
-  if (!exact) zorim::secure_list_text(out);
-  set_result_copy(w.interp(), out);
+  ListTextBuilder out;
+  out.dict_word(first);
+  out.dict_word(stored.c_str());
+  set_result_copy(w.interp(), out.finish());
   return ZORIM_OK;
 }
 
@@ -408,14 +401,12 @@ int32_t keys_or_values(Words& w, bool values) {
   Items items(w[2]);
   if (items.size() % 2 != 0)
     return w.fail(zorim::msg::kMismatchedPairs, w.name(), w[1], static_cast<long>(items.size()));
-  std::string out;
-  bool exact = true;
+  ListTextBuilder out;
   for (int i = 0; i < items.size(); i += 2) {
     if (w.has(3) && !wildcard_match(items[i], w[3], 1)) continue;
-    exact &= append_dict_word(out, items[values ? i + 1 : i]);
+    out.dict_word(items[values ? i + 1 : i]);
   }
-  if (!exact) zorim::secure_list_text(out);
-  set_result_copy(w.interp(), out);
+  set_result_copy(w.interp(), out.finish());
   return ZORIM_OK;
 }
 
@@ -456,11 +447,9 @@ int32_t dict_lappend(Words& w) {
   if (!var->table) return ZORIM_ERROR;
   char* old = nullptr;
   var->table->get(w[3], &old);
-  std::string value = old ? old : "";
-  bool exact = true;
-  for (int32_t i = 4; i < w.count(); ++i) exact &= append_dict_word(value, w[i]);
-  if (!exact) zorim::secure_list_text(value);
-  if (!var->table->set(w[3], value.c_str(), 1)) return ZORIM_ERROR;
+  ListTextBuilder value(old ? old : "");
+  for (int32_t i = 4; i < w.count(); ++i) value.dict_word(w[i]);
+  if (!var->table->set(w[3], value.finish().c_str(), 1)) return ZORIM_ERROR;
   var->changed = 1;
   set_dict_result(w.interp(), table_text(*var->table));
   return ZORIM_OK;
@@ -482,11 +471,10 @@ int32_t dict_append(Words& w) {
     return w.fail("%s %s: Failed to set key '%s' in dictionary '%s'\r\n", w.name(), w[1], w[3], w[2]);
   }
   var->changed = 1;
-  std::string out;
-  bool exact = append_dict_word(out, w[3]);
-  exact &= append_dict_word(out, value.c_str());
-  if (!exact) zorim::secure_list_text(out);
-  set_dict_result(w.interp(), out);
+  ListTextBuilder out;
+  out.dict_word(w[3]);
+  out.dict_word(value.c_str());
+  set_dict_result(w.interp(), out.finish());
   return ZORIM_OK;
 }
 

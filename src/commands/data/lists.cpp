@@ -36,14 +36,12 @@ namespace {
 
 constexpr const char* kQuotedLineEnd = "%s: List element in quotes followed by \"\\r\\n\" instead of space\r\n";
 
-// Elements [first, last] of `v` in form E, one blank between them; false as append_list_item.
-bool append_range(std::string& out, const SplitItems& v, int64_t first, int64_t last) {
-  bool exact = true;
+// Elements [first, last] of `v` as list items, one blank between them.
+void append_range(ListTextBuilder& out, const SplitItems& v, int64_t first, int64_t last) {
   for (int64_t i = first; i <= last && i < v.size(); ++i) {
-    if (i > first) out += ' ';
-    exact &= append_list_item(out, v[static_cast<int>(i)], true);
+    if (i > first) out.text() += ' ';
+    out.item(v[static_cast<int>(i)]);
   }
-  return exact;
 }
 
 void set_list_result(zorimInterpreter* interp, const std::string& text) { set_result_copy(interp, text.c_str()); }
@@ -330,9 +328,9 @@ int32_t zorimCommandLRange(zorimInterpreter* interp, int32_t argc, char** argv, 
   if (first < 0 || last >= count) {
     return w.fail("%s: Invalid range value in %li %li\r\n", argv[0], static_cast<long>(first), static_cast<long>(last));
   }
-  std::string out;
-  if (first <= last && !append_range(out, v, first, last)) secure_list_text(out);
-  set_list_result(interp, out);
+  ListTextBuilder out;
+  if (first <= last) append_range(out, v, first, last);
+  set_list_result(interp, out.finish());
   return ZORIM_OK;
 }
 
@@ -357,35 +355,34 @@ int32_t zorimCommandLReplace(zorimInterpreter* interp, int32_t argc, char** argv
   const int64_t count = v.size();
   const int64_t first = std::max<int64_t>(lreplace_index(argv[2], count - 1), 0);
   const int64_t last = lreplace_index(argv[3], count - 1);
-  std::string added;
-  bool exact = true;
+  ListTextBuilder added;
   for (int32_t i = 4; i < argc; ++i) {
-    if (i > 4) added += ' ';
-    exact &= append_list_item(added, argv[i], true);
+    if (i > 4) added.text() += ' ';
+    added.item(argv[i]);
   }
   if (!*argv[1]) {
     if (first != 0) return w.fail("%s: List doesn't contain element %li\r\n", argv[0], static_cast<long>(first));
-    if (!exact) secure_list_text(added);
-    set_list_result(interp, added);
+    set_list_result(interp, added.finish());
     return ZORIM_OK;
   }
   if (last < first || count == 0) {
     if (last < first) return w.fail("%s: Error, start index > end index\r\n", argv[0]);
     return w.fail("%s: Failed to process arguments\r\n", argv[0]);
   }
-  std::string out;
+  ListTextBuilder out;
   if (first > 0) {
     HeapText prefix(zorimJoinList(v.data(), static_cast<int>(count), static_cast<int>(std::min(first, count))));
-    if (prefix) out = prefix.get();
+    if (prefix) out.text() = prefix.get();
   }
-  if (argc > 4) out.append(" ").append(added);
+  if (argc > 4) out.text() += ' ';
+  out.append(added);
   if (last + 1 < count) {
-    out += ' ';
-    exact &= append_range(out, v, last + 1, count - 1);
+    out.text() += ' ';
+    append_range(out, v, last + 1, count - 1);
   }
-  if (!exact) secure_list_text(out);
-  const size_t lead = out.find_first_not_of(' ');
-  set_result_copy(interp, lead == std::string::npos ? "" : out.c_str() + lead);
+  const std::string& text = out.finish();
+  const size_t lead = text.find_first_not_of(' ');
+  set_result_copy(interp, lead == std::string::npos ? "" : text.c_str() + lead);
   return ZORIM_OK;
 }
 
@@ -395,14 +392,12 @@ int32_t zorimCommandLReverse(zorimInterpreter* interp, int32_t argc, char** argv
   if (!w.at_least(2)) return w.wrong_count();
   SplitItems v;
   v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
-  std::string out;
-  bool exact = true;
+  ListTextBuilder out;
   for (int i = v.size() - 1; i >= 0; --i) {
-    exact &= append_list_item(out, v[i], true);
-    if (i > 0) out += ' ';
+    out.item(v[i]);
+    if (i > 0) out.text() += ' ';
   }
-  if (!exact) secure_list_text(out);
-  set_list_result(interp, out);
+  set_list_result(interp, out.finish());
   return ZORIM_OK;
 }
 
@@ -571,8 +566,7 @@ int32_t zorimCommandLMap(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (!w.at_least(3)) return w.wrong_count();
   SplitItems v;
   v.adopt(zorimSplitArgs(argv[2], v.holder(), 0, 0));
-  std::string out;
-  bool exact = true;
+  ListTextBuilder out;
   for (int i = 0; i < v.size(); ++i) {
     const std::string element(v[i]);
     const int32_t code = call_handler(interp, zorimCommandApply, WordVector{"apply", argv[1], element}, privdata);
@@ -582,11 +576,10 @@ int32_t zorimCommandLMap(zorimInterpreter* interp, int32_t argc, char** argv, vo
                element.c_str());
       return code;
     }
-    if (i > 0) out += ' ';
-    exact &= append_list_item(out, interp->result ? interp->result : "", true);
+    if (i > 0) out.text() += ' ';
+    out.item(interp->result ? interp->result : "");
   }
-  if (!exact) secure_list_text(out);
-  set_list_result(interp, v.size() == 0 ? std::string("{}") : out);
+  set_list_result(interp, v.size() == 0 ? std::string("{}") : out.finish());
   return ZORIM_OK;
 }
 
@@ -732,14 +725,12 @@ int32_t zorimCommandSplit(zorimInterpreter* interp, int32_t argc, char** argv, v
     set_result_copy(interp, std::string(fields[0]).c_str());
     return ZORIM_OK;
   }
-  std::string out;
-  bool exact = true;
+  ListTextBuilder out;
   for (int i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += ' ';
-    exact &= append_list_item(out, fields[i], true);
+    if (i > 0) out.text() += ' ';
+    out.item(fields[i]);
   }
-  if (!exact) secure_list_text(out);
-  set_list_result(interp, out);
+  set_list_result(interp, out.finish());
   return ZORIM_OK;
 }
 
@@ -787,21 +778,20 @@ int32_t zorimCommandArrayToList(zorimInterpreter* interp, int32_t argc, char** a
   key_holder.adopt(count);
   *value_holder.holder() = values;
   value_holder.adopt(count);
-  std::string out;
-  bool exact = true;
+  ListTextBuilder list;
   for (int i = 0; i < count; ++i) {
-    if (i > 0) out += ' ';
+    if (i > 0) list.text() += ' ';
     if (values_only) {
-      exact &= append_list_item(out, value_holder[i], false);
+      list.item(value_holder[i], false);
       continue;
     }
-    out += '{';
-    exact &= append_list_item(out, key_holder[i], false);
-    out += ' ';
-    exact &= append_list_item(out, value_holder[i], false);
-    out += '}';
+    list.text() += '{';
+    list.item(key_holder[i], false);
+    list.text() += ' ';
+    list.item(value_holder[i], false);
+    list.text() += '}';
   }
-  if (!exact) secure_list_text(out);
+  std::string& out = list.finish();
   if (count == 0) out = "{}";
   set_list_result(interp, out);
   if (into && set_var(interp, into, out.c_str(), -1) != 0) {
