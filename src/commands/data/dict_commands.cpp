@@ -62,10 +62,11 @@ zorimVar* dict_var(zorimInterpreter* interp, const char* name) {
   return target->type == ZORIM_VAR_DICTIONARY ? target : nullptr;
 }
 
-// The dictionary variable for set, lappend and append: made when missing; null after a report.
-zorimVar* dict_var_for_write(Words& w, const char* name) {
+// The dictionary variable w[2] for set, lappend and append: made when missing; null after a report.
+zorimVar* dict_var_for_write(Words& w) {
   zorimInterpreter* interp = w.interp();
-  zorimVar* var = zorimGetVar(interp, name, -1);
+  const char* name = w[2];
+  zorimVar* var = zorim::word_var(interp, w.argv(), 2);
   if (var && !zorim::var_target_gone(var)) {
     zorimVar* target = zorim::var_target(var);
     if (target->type == ZORIM_VAR_DICTIONARY) return target;
@@ -136,11 +137,17 @@ std::string replace_at_path(const char* level, const std::vector<const char*>& k
 // Whether every splitter reads `text` back as the one word the table text writes for it.
 bool reads_back_plain(const char* text) { return !std::strpbrk(text, "{}\"\\[]$;#\r\n"); }
 
+// The dictionary variable whose table's text w[2] is (see word_record), or null.
+zorimVar* word_dictionary(Words& w) {
+  zorimVar* var = zorim::word_record(w.argv(), 2);
+  return var && var->type == ZORIM_VAR_DICTIONARY && var->table ? var : nullptr;
+}
+
 // The value of key w[3] when w[2] is a dictionary variable's current text, which the table holds
 // as the text would give it; null otherwise.
 const char* table_value(Words& w) {
-  zorimVar* var = zorim::word_record(w.argv(), 2);
-  if (!var || var->type != ZORIM_VAR_DICTIONARY || !var->table || !reads_back_plain(w[3])) return nullptr;
+  zorimVar* var = word_dictionary(w);
+  if (!var || !reads_back_plain(w[3])) return nullptr;
   char* value = nullptr;
   if (!var->table->get(w[3], &value) || !value || !reads_back_plain(value)) return nullptr;
   return value;
@@ -196,7 +203,7 @@ int32_t dict_create(Words& w) {
 
 int32_t dict_set(Words& w) {
   if (!w.at_least(5)) return w.wrong_count();
-  zorimVar* var = dict_var_for_write(w, w[2]);
+  zorimVar* var = dict_var_for_write(w);
   if (!var) return ZORIM_ERROR;
   if (!var->table) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
   const char* value = w[w.count() - 1];
@@ -224,7 +231,12 @@ int32_t dict_get(Words& w) {
     set_result_copy(w.interp(), w[2]);
     return ZORIM_OK;
   }
-  return nested_lookup(w, table_value(w));
+  const char* value = table_value(w);
+  if (value && w.count() == 4) {
+    set_result_copy(w.interp(), value);
+    return ZORIM_OK;
+  }
+  return nested_lookup(w, value);
 }
 
 int32_t dict_item(Words& w) {
@@ -313,6 +325,11 @@ int32_t dict_size(Words& w) {
     if (target->table) set_result_int(w.interp(), target->table->count());
     return ZORIM_OK;
   }
+  // The table's text holds one pair per entry.
+  if (zorimVar* var = word_dictionary(w)) {
+    set_result_int(w.interp(), var->table->count());
+    return ZORIM_OK;
+  }
   Items items(w[2]);
   if (items.size() % 2 != 0) return w.fail("%s %s: Mismatched key/value pair in '%s'\r\n", w.name(), w[1], w[2]);
   set_result_int(w.interp(), items.size() / 2);
@@ -395,9 +412,28 @@ int32_t dict_for(Words& w) {
   return code;
 }
 
+// keys_or_values from the table whose text w[2] is, when the text gives back every key and the
+// wanted values as they stand in the table; false (nothing set) otherwise.
+bool table_keys_or_values(Words& w, bool values) {
+  zorimVar* var = word_dictionary(w);
+  if (!var) return false;
+  zorim::TableListing all(*var->table);
+  ListTextBuilder out;
+  for (int i = 0; i < all.size(); ++i) {
+    if (!reads_back_plain(all.key(i))) return false;
+    if (w.has(3) && !wildcard_match(all.key(i), w[3], 1)) continue;
+    const char* item = values ? all.value(i) : all.key(i);
+    if (!reads_back_plain(item)) return false;
+    out.dict_word(item);
+  }
+  set_result_copy(w.interp(), out.finish());
+  return true;
+}
+
 // keys and values: the keys (or values) of the pairs whose key matches the pattern.
 int32_t keys_or_values(Words& w, bool values) {
   if (!w.at_least(3)) return w.wrong_count();
+  if (table_keys_or_values(w, values)) return ZORIM_OK;
   Items items(w[2]);
   if (items.size() % 2 != 0)
     return w.fail(zorim::msg::kMismatchedPairs, w.name(), w[1], static_cast<long>(items.size()));
@@ -442,7 +478,7 @@ int32_t dict_replace(Words& w) {
 
 int32_t dict_lappend(Words& w) {
   if (!w.at_least(4)) return w.wrong_count();
-  zorimVar* var = dict_var_for_write(w, w[2]);
+  zorimVar* var = dict_var_for_write(w);
   if (!var) return ZORIM_ERROR;
   if (!var->table) return ZORIM_ERROR;
   char* old = nullptr;
@@ -457,7 +493,7 @@ int32_t dict_lappend(Words& w) {
 
 int32_t dict_append(Words& w) {
   if (!w.at_least(4)) return w.wrong_count();
-  zorimVar* var = dict_var_for_write(w, w[2]);
+  zorimVar* var = dict_var_for_write(w);
   if (!var || !var->table) {
     set_result_copy(w.interp(), "");
     return ZORIM_ERROR;
@@ -654,8 +690,13 @@ const CommandEntry kDictCommands[] = {
 
 }  // namespace
 
-// `dict get` only reads its words.
-bool dict_get_call(int32_t argc, char** argv) { return argc > 2 && std::strcmp(argv[1], "get") == 0; }
+// `dict get`, `size`, `keys` and `values` only read their words.
+bool dict_get_call(int32_t argc, char** argv) {
+  if (argc <= 2) return false;
+  for (const char* reader : {"get", "size", "keys", "values"})
+    if (std::strcmp(argv[1], reader) == 0) return true;
+  return false;
+}
 
 void register_dict_commands(CommandBatch& batch) {
   batch.add(kDictCommands);

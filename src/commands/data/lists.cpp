@@ -36,11 +36,13 @@ namespace {
 
 constexpr const char* kQuotedLineEnd = "%s: List element in quotes followed by \"\\r\\n\" instead of space\r\n";
 
-// Elements [first, last] of `v` as list items, one blank between them.
-void append_range(ListTextBuilder& out, const SplitItems& v, int64_t first, int64_t last) {
-  for (int64_t i = first; i <= last && i < v.size(); ++i) {
+// Elements [first, last] of `v` (SplitItems or ElementTexts) as list items, one blank between them.
+template <class Elements>
+void append_range(ListTextBuilder& out, const Elements& v, int64_t first, int64_t last) {
+  using Index = decltype(v.size());
+  for (int64_t i = first; i <= last && i < static_cast<int64_t>(v.size()); ++i) {
     if (i > first) out.text() += ' ';
-    out.item(v[static_cast<int>(i)]);
+    out.item(v[static_cast<Index>(i)]);
   }
 }
 
@@ -85,7 +87,8 @@ struct Target {
   const char* value = "";  // the variable's own text: read it before anything is written
 };
 
-Target find_target(zorimInterpreter* interp, const char* name) {
+Target find_target(zorimInterpreter* interp, char** argv, int index) {
+  const char* name = argv[index];
   Target t;
   if (names_element(name)) {
     t.var = zorimArrayFindVar(interp, name);
@@ -101,7 +104,7 @@ Target find_target(zorimInterpreter* interp, const char* name) {
     }
     return t;
   }
-  t.var = zorimGetVar(interp, name, -1);
+  t.var = word_var(interp, argv, index);
   if (!t.var) return t;
   t.found = true;
   zorimVar* target = var_target(t.var);
@@ -278,12 +281,14 @@ int32_t lindex_walk(Words& w) {
 // there is no index or the word is not a plain number.
 bool lindex_indexed(Words& w) {
   const char* word = w[2];
-  const size_t digits = std::strlen(word);
-  if (digits == 0 || digits > 9 || std::strspn(word, "0123456789") != digits) return false;
+  size_t index = 0;
+  size_t digits = 0;
+  for (; word[digits] >= '0' && word[digits] <= '9'; ++digits) index = index * 10 + static_cast<size_t>(word[digits] - '0');
+  if (digits == 0 || digits > 9 || word[digits]) return false;
   const ElementTexts* items = word_list_elements(w.argv(), 1);
   if (!items || items->size() <= 1) return false;  // one element: the walk takes a brace level off
-  const auto index = static_cast<size_t>(dec_to_int32(word, nullptr));
-  set_result_copy(w.interp(), index < items->size() ? (*items)[index] : "");
+  set_result_copy(w.interp(), index < items->size() ? std::string_view((*items)[index], items->length(index))
+                                                    : std::string_view());
   return true;
 }
 
@@ -313,9 +318,13 @@ int32_t zorimCommandLRange(zorimInterpreter* interp, int32_t argc, char** argv, 
     set_result_copy(interp, "{}");
     return ZORIM_OK;
   }
+  // The list variable's element index where this splitter would cut the text alike.
+  bool plain = false;
+  const ElementTexts* indexed = word_list_elements(argv, 1, &plain);
+  if (!plain) indexed = nullptr;
   SplitItems v;
-  v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
-  const int64_t count = v.size();
+  if (!indexed) v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
+  const int64_t count = indexed ? static_cast<int64_t>(indexed->size()) : v.size();
   int64_t last;
   if (!starts_with_end(argv[3], Case::Exact)) {
     last = w.int32_or(3, 0);
@@ -329,7 +338,8 @@ int32_t zorimCommandLRange(zorimInterpreter* interp, int32_t argc, char** argv, 
     return w.fail("%s: Invalid range value in %li %li\r\n", argv[0], static_cast<long>(first), static_cast<long>(last));
   }
   ListTextBuilder out;
-  if (first <= last) append_range(out, v, first, last);
+  if (first <= last && indexed) append_range(out, *indexed, first, last);
+  else if (first <= last) append_range(out, v, first, last);
   set_list_result(interp, out.finish());
   return ZORIM_OK;
 }
@@ -439,7 +449,7 @@ int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, vo
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const char* name = argv[1];
-  const Target target = find_target(interp, name);
+  const Target target = find_target(interp, argv, 1);
   if (target.var && (target.constant || target.type != ZORIM_VAR_AUTO)) {
     return w.fail("%s: Variable '%s' type %s not handled\r\n", argv[0], name,
                   target.constant ? "const" : zorimTypeName(target.type));
@@ -503,7 +513,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const char* name = argv[1];
-  Target target = find_target(interp, name);
+  Target target = find_target(interp, argv, 1);
   if (target.var && (target.constant || target.type != ZORIM_VAR_AUTO))
     return w.fail("lappend: Can't lappend to existing var type in %s\r\n", name);
   if (!target.found && !names_element(name)) {
@@ -512,7 +522,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
         console_printf("lappend: variable '%s' does not exist%s", name, line_end());
       return ZORIM_ERROR;
     }
-    target = find_target(interp, name);
+    target = find_target(interp, argv, 1);
   }
   zorimVar* var = target.var;
   // A plain variable grows in place; links and elements are written as `set` writes them.
