@@ -582,7 +582,7 @@ bool Evaluation::plain_variable_piece(const Token& t, std::string_view text, std
   } else if (var->type == ZORIM_VAR_DICTIONARY) {
     piece = dictionary_text(var);
   } else if (var->val) {
-    piece = var->val;
+    piece = std::string_view(var->val, value_length(var));
   }
   return true;
 }

@@ -7,15 +7,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace zorim {
 
 namespace {
-
-bool append_pair_word(std::string& out, const char* word) {
-  if (!out.empty()) out += ' ';
-  return append_list_word(out, word ? word : "", false);
-}
 
 // One dictionary text: the last table asked for (a loop reads one dictionary over and over).
 struct DictionaryText {
@@ -37,6 +33,7 @@ struct IndexEntry {
   uint64_t used = 0;  // the clock at its last read: the least recent goes first
   bool built = false;
   bool usable = false;  // built without a quoted line end
+  bool plain = false;   // bare words apart by blanks: every list splitter cuts it alike
   size_t bytes = 0;
   ElementTexts elements;
 
@@ -48,6 +45,7 @@ struct IndexEntry {
 
 struct ListIndexes {
   IndexEntry entries[kIndexes];
+  IndexEntry* last = nullptr;  // the entry read last: a loop reads one list over and over
   uint64_t clock = 0;
   size_t bytes = 0;
 };
@@ -86,12 +84,13 @@ void append_table_pairs(hash_table& table, std::string& out) {
   char** keys = nullptr;
   char** values = nullptr;
   const int n = table.keys_values(&keys, &values);
-  bool exact = true;
-  for (int i = 0; i < n; ++i) {
-    exact &= append_pair_word(out, keys[i]);
-    exact &= append_pair_word(out, values[i]);
+  ListTextBuilder text(std::move(out));
+  for (int i = 0; i < 2 * n; ++i) {
+    if (!text.text().empty()) text.text() += ' ';
+    const char* word = i % 2 ? values[i / 2] : keys[i / 2];
+    text.word(word ? word : "", false);
   }
-  if (!exact) secure_list_text(out);
+  out = std::move(text.finish());
   string_vector_free(&keys, n);
   string_vector_free(&values, n);
 }
@@ -110,28 +109,33 @@ std::string_view dictionary_text(zorimVar* var) {
   return last->text;
 }
 
-const ElementTexts* list_elements(zorimVar* var) {
+const ElementTexts* list_elements(zorimVar* var, bool* plain) {
+  if (plain) *plain = false;
   if (!var || !var->val) return nullptr;
   const size_t length = value_length(var);
   if (length < kShortestIndexed) return nullptr;
   ListIndexes& all = indexes();
   const VarNode* node = node_of(var);
-  IndexEntry* entry = nullptr;
-  IndexEntry* oldest = &all.entries[0];
-  for (IndexEntry& e : all.entries) {
-    if (e.var == var) entry = &e;
-    if (e.used < oldest->used) oldest = &e;
-  }
+  IndexEntry* entry = all.last && all.last->var == var ? all.last : nullptr;
+  for (size_t i = 0; i < kIndexes && !entry; ++i)
+    if (all.entries[i].var == var) entry = &all.entries[i];
   const bool same = entry && entry->stamp == node->listing_stamp && entry->version == node->version &&
                     entry->text == var->val && entry->length == length;
   ++all.clock;
   if (same && entry->built) {
     entry->used = all.clock;
+    all.last = entry;
+    if (plain) *plain = entry->plain;
     return entry->usable ? &entry->elements : nullptr;
   }
   if (!same) {
     // First read of this text: remembered, not indexed.
-    if (!entry) entry = oldest;
+    if (!entry) {
+      entry = &all.entries[0];
+      for (IndexEntry& e : all.entries)
+        if (e.used < entry->used) entry = &e;
+    }
+    all.last = entry;
     entry->forget(all.bytes);
     entry->var = var;
     entry->stamp = node->listing_stamp;
@@ -143,6 +147,7 @@ const ElementTexts* list_elements(zorimVar* var) {
   }
   entry->built = true;
   entry->used = all.clock;
+  all.last = entry;
   if (length > kIndexBudget / 2) return nullptr;
   int quoted_eol = 0;
   entry->elements.split(var->val, true, &quoted_eol);
@@ -151,6 +156,8 @@ const ElementTexts* list_elements(zorimVar* var) {
     entry->elements = ElementTexts();
     return nullptr;
   }
+  entry->plain = !std::strpbrk(var->val, "{\"\\\t\r\n");
+  if (plain) *plain = entry->plain;
   entry->bytes = entry->elements.bytes() + entry->elements.size() * sizeof(size_t);
   all.bytes += entry->bytes;
   // Over the budget: the least recently read others go.

@@ -25,13 +25,15 @@ std::string_view dictionary_text(zorimVar* var);
 // The elements of a record's value text as the list splitter reads them (empty elements kept), or
 // null: a short text, the first read of a text (an index pays only when read again), a text with
 // a quoted line end or one too large to keep. The caller's word must be that record's current
-// text (see word_record).
-const ElementTexts* list_elements(zorimVar* var);
+// text (see word_record). `plain` (when given) tells whether the text is bare words apart by
+// blanks (no brace, quote, backslash, TAB or line end), which every list splitter cuts alike.
+const ElementTexts* list_elements(zorimVar* var, bool* plain = nullptr);
 // list_elements for word `index` of the command being dispatched, when that word is a variable's
 // current text; else null.
-inline const ElementTexts* word_list_elements(char** argv, int index) {
+inline const ElementTexts* word_list_elements(char** argv, int index, bool* plain = nullptr) {
+  if (plain) *plain = false;
   zorimVar* var = word_record(argv, index);
-  return var && var->type != ZORIM_VAR_DICTIONARY ? list_elements(var) : nullptr;
+  return var && var->type != ZORIM_VAR_DICTIONARY ? list_elements(var, plain) : nullptr;
 }
 
 // Handlers that only read their words, run no script and write no variable: the evaluator may

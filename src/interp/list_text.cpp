@@ -708,14 +708,25 @@ namespace zorim {
 
 char* join_list_words(char** words, int count, WordReader reader) {
   if (!words || count <= 0) return nullptr;
-  std::string text;
-  bool exact = true;
+  ListTextBuilder text;
   for (int i = 0; i < count; ++i) {
-    if (i) text += ' ';
-    exact = append_list_word(text, words[i] ? words[i] : "", i == 0, reader) && exact;
+    if (i) text.text() += ' ';
+    text.word(words[i] ? words[i] : "", i == 0, reader);
   }
-  if (!exact) secure_list_text(text);
-  return heap_copy(text);
+  return heap_copy(text.finish());
+}
+
+void ListTextBuilder::item(const char* item, bool empty_braces) {
+  if (!item || !*item) {
+    if (empty_braces) text_ += "{}";
+    return;
+  }
+  word(item, text_.empty());
+}
+
+void ListTextBuilder::dict_word(const char* item) {
+  if (!text_.empty()) text_ += ' ';
+  this->item(item, true);
 }
 
 }  // namespace zorim

@@ -34,6 +34,7 @@ char* zorimUnescape(char* text);
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zorim {
@@ -61,6 +62,39 @@ bool reads_as_literal_words(std::string_view text);
 // evaluator would read more than words, each such word is written for the evaluator instead
 // (the evaluator's safety wins over the list splitter's exact reading for that text).
 void secure_list_text(std::string& text);
+// List text written word by word. A word written for the list splitter alone (append_list_word
+// gave false) makes finish() secure the whole text once it is complete (secure_list_text).
+class ListTextBuilder {
+ public:
+  ListTextBuilder() = default;
+  explicit ListTextBuilder(std::string text) : text_(std::move(text)) {}
+  // A word as append_list_word writes it.
+  void word(std::string_view word, bool first, WordReader reader = WordReader::List) {
+    exact_ = append_list_word(text_, word, first, reader) && exact_;
+  }
+  // A container item: an empty one as "{}" with `empty_braces`, as nothing without; the text's
+  // first item is written as `list` writes a first word (a command word to `eval`).
+  void item(const char* item, bool empty_braces = true);
+  // A blank (unless the text is empty), then the item by the rule above with empty braces.
+  void dict_word(const char* item);
+  // Bytes that are no word: blanks, the braces around a pair.
+  std::string& text() { return text_; }
+  // Another builder's text at the end, with its need to be secured.
+  void append(const ListTextBuilder& other) {
+    text_ += other.text_;
+    exact_ = exact_ && other.exact_;
+  }
+  // The complete text, secured where it must be.
+  std::string& finish() {
+    if (!exact_) secure_list_text(text_);
+    exact_ = true;
+    return text_;
+  }
+
+ private:
+  std::string text_;
+  bool exact_ = true;
+};
 // zorimJoinList with the reader chosen: a heap text or null (no words).
 char* join_list_words(char** words, int count, WordReader reader);
 // Appends `text` escaped as zorimEscapeText escapes it.

@@ -94,8 +94,11 @@ void settle_loan_of(zorimVar* var);
 
 // `set name word` for the handler `self`, with the word `argv[k]`: as zorimSetVarRef, but a plain
 // variable's record takes the word's own buffer when `argv` is the evaluator's word vector, and
-// lends its text as the result (see lend_result) instead of copying it twice more.
-int set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self);
+// lends its text as the result (see lend_result) instead of copying it twice more. A caller that
+// searched `name` already hands `*found`: the record the search found in the current scope, links
+// not followed (null: none), and no second search is made.
+int set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self,
+                  zorimVar* const* found = nullptr);
 
 namespace detail {
 inline zorimInterpreter* g_lending_interp = nullptr;  // the interpreter whose result is lent

@@ -195,11 +195,12 @@ zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name,
   return hint.var && refresh_link(hint.var) ? hint.var : nullptr;
 }
 
-int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self) {
+int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self,
+                         zorimVar* const* found) {
   const char* value = argv[k];
   if (!interp || !name || std::strchr(name, '(') || !interp->callframe || self != detail::g_dispatched)
     return zorimSetVarRef(interp, name, value, 1);
-  zorimVar* var = lookup(interp, name, -1, false);
+  zorimVar* var = found ? *found : lookup(interp, name, -1, false);
   if (!var) {
     const char* local = name;
     zorimCallFrame* frame = scope_of(interp, local, -1);

@@ -29,13 +29,14 @@ class ListIndexTest : public CapturedOutputTest {
 };
 
 // Each round reads the list three times (so that the index is built and then used) and the
-// dictionary twice, then changes them as `edit` does with the round number in $r.
+// dictionary and a range twice, then changes them as `edit` does with the round number in $r.
 std::string rounds(const std::string& edit) {
   return "set out {}; set r 0\n"
          "while {< $r 4} {\n"
          "  lappend out [lindex $l 5]/[lindex $l 5]/[llength $l]/[lsearch $l item7]/[lindex $l 99]"
          " [dict get $d k]/[dict get $d k]\n"
          "  set s {}; foreach v $l {append s [string index $v 0]}; lappend out [string length $s]\n"
+         "  lappend out [lrange $l 5 5]/[lrange $l 5 5]/[dict size $d]/[dict size $d]/[dict keys $d]\n"
          "  " + edit + "\n  incr r\n}\nset out";
 }
 
@@ -46,20 +47,20 @@ TEST_F(ListIndexTest, EveryWriterIsSeenByTheNextRead) {
     const char* expected;
   } cases[] = {
       {"lset and dict set", "lset l 5 x$r; dict set d k v$r",
-       "item5/item5/100/7/item99 v/v 100 x0/x0/100/7/item99 v0/v0 100 x1/x1/100/7/item99 v1/v1 100 "
-       "x2/x2/100/7/item99 v2/v2 100"},
+       "item5/item5/100/7/item99 v/v 100 item5/item5/1/1/k x0/x0/100/7/item99 v0/v0 100 x0/x0/1/1/k "
+       "x1/x1/100/7/item99 v1/v1 100 x1/x1/1/1/k x2/x2/100/7/item99 v2/v2 100 x2/x2/1/1/k"},
       {"through upvar", "ed $r",
-       "item5/item5/100/7/item99 v/v 100 u0/u0/100/7/item99 w0/w0 100 u1/u1/100/7/item99 w1/w1 100 "
-       "u2/u2/100/7/item99 w2/w2 100"},
+       "item5/item5/100/7/item99 v/v 100 item5/item5/1/1/k u0/u0/100/7/item99 w0/w0 100 u0/u0/1/1/k "
+       "u1/u1/100/7/item99 w1/w1 100 u1/u1/1/1/k u2/u2/100/7/item99 w2/w2 100 u2/u2/1/1/k"},
       {"through global", "gl",
-       "item5/item5/100/7/item99 v/v 100 g/g/100/7/item99 g/g 100 g/g/100/7/item99 g/g 100 "
-       "g/g/100/7/item99 g/g 100"},
+       "item5/item5/100/7/item99 v/v 100 item5/item5/1/1/k g/g/100/7/item99 g/g 100 g/g/1/1/k "
+       "g/g/100/7/item99 g/g 100 g/g/1/1/k g/g/100/7/item99 g/g 100 g/g/1/1/k"},
       {"lappend", "lappend l more$r",
-       "item5/item5/100/7/item99 v/v 100 item5/item5/101/7/item99 v/v 101 item5/item5/102/7/item99 v/v 102 "
-       "item5/item5/103/7/item99 v/v 103"},
+       "item5/item5/100/7/item99 v/v 100 item5/item5/1/1/k item5/item5/101/7/item99 v/v 101 item5/item5/1/1/k "
+       "item5/item5/102/7/item99 v/v 102 item5/item5/1/1/k item5/item5/103/7/item99 v/v 103 item5/item5/1/1/k"},
       {"unset and made again", "unset l d; set l [mklist [+ 100 $r] e]; dict set d k n$r",
-       "item5/item5/100/7/item99 v/v 100 e5/e5/100/-1/e99 n0/n0 100 e5/e5/101/-1/e99 n1/n1 101 "
-       "e5/e5/102/-1/e99 n2/n2 102"},
+       "item5/item5/100/7/item99 v/v 100 item5/item5/1/1/k e5/e5/100/-1/e99 n0/n0 100 e5/e5/1/1/k "
+       "e5/e5/101/-1/e99 n1/n1 101 e5/e5/1/1/k e5/e5/102/-1/e99 n2/n2 102 e5/e5/1/1/k"},
   };
   ASSERT_EQ(eval("proc ed {r} {upvar l x; upvar d y; lset x 5 u$r; dict set y k w$r}; "
                  "proc gl {} {global l d; set l [lreplace $l 5 5 g]; dict set d k g}"),
@@ -72,9 +73,11 @@ TEST_F(ListIndexTest, EveryWriterIsSeenByTheNextRead) {
 
 TEST_F(ListIndexTest, OutsideCodeWritingTheValueAndPropagatingIsSeen) {
   ASSERT_EQ(eval("set l [mklist 100]; dict set d k v; set out {}; set r 0"), ZORIM_OK);
-  const char* reads = "lappend out [lindex $l 5] [llength $l] [lsearch $l Item5] [dict get $d k]";
+  const char* reads =
+      "lappend out [lindex $l 5] [llength $l] [lsearch $l Item5] [dict get $d k] [lrange $l 5 5] [dict size $d] "
+      "[dict keys $d]";
   const std::string loop = std::string("while {< $r 3} {") + reads + "; incr r}; set r 0; set out";
-  EXPECT_EQ(run(loop.c_str()), "item5 100 -1 v item5 100 -1 v item5 100 -1 v");
+  EXPECT_EQ(run(loop.c_str()), "item5 100 -1 v item5 1 k item5 100 -1 v item5 1 k item5 100 -1 v item5 1 k");
   // In place, as a plug-in does: the same block, the same length.
   zorimVar* l = zorimGetVar(&interp, "l", -1);
   ASSERT_NE(l, nullptr);
@@ -85,8 +88,12 @@ TEST_F(ListIndexTest, OutsideCodeWritingTheValueAndPropagatingIsSeen) {
   zorimVar* d = zorimGetVar(&interp, "d", -1);
   ASSERT_TRUE(d && d->table);
   ASSERT_TRUE(d->table->set("k", "changed", 1));
+  ASSERT_TRUE(d->table->set("k2", "new", 1));
   EXPECT_EQ(run("set out {}; set out"), "");
-  EXPECT_EQ(run(loop.c_str()), "Item5 100 5 changed Item5 100 5 changed Item5 100 5 changed");
+  const std::string keys = run("dict keys \"$d\"");
+  EXPECT_EQ(run(loop.c_str()), "Item5 100 5 changed Item5 2 {" + keys + "} Item5 100 5 changed Item5 2 {" + keys +
+                                   "} Item5 100 5 changed Item5 2 {" + keys + "}");
+  EXPECT_EQ(keys.size(), 4u);
 }
 
 TEST_F(ListIndexTest, DictionaryValuesThatNeedQuotingReadAsBefore) {

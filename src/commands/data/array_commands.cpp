@@ -154,8 +154,8 @@ int32_t list_keys(Words& w, bool with_values) {
   zorim::TableListing all(*var->table);
   if (all.size() == 0) return ZORIM_ERROR;
   const KeyFilter filter = key_filter(w, var, o.nocase);
-  std::string out;
-  bool exact = true;
+  zorim::ListTextBuilder list;
+  std::string& out = list.text();
   const int n = all.size();
   for (int i = 0; i < n; ++i) {
     const char* key = all.key(i);
@@ -170,15 +170,14 @@ int32_t list_keys(Words& w, bool with_values) {
       out += "} ";
       continue;
     }
-    exact &= zorim::append_list_item(out, key, false);
+    list.item(key, false);
     if (with_values) {
       out += ' ';
-      exact &= zorim::append_list_item(out, all.value(i), true);
+      list.item(all.value(i));
     }
     if (i < n - 1) out += ' ';
   }
-  if (!exact) zorim::secure_list_text(out);
-  set_result_copy(interp, out);
+  set_result_copy(interp, list.finish());
   return ZORIM_OK;
 }
 
@@ -255,13 +254,12 @@ int32_t sort_or_list(Words& w) {
     set_result_int(interp, static_cast<int64_t>(items.size()));
     return ZORIM_OK;
   }
-  std::string out;
-  bool exact = true;
+  zorim::ListTextBuilder list;
   for (size_t i = 0; i < items.size(); ++i) {
-    exact &= zorim::append_list_item(out, items[i], false);
-    if (i + 1 < items.size()) out += ' ';
+    list.item(items[i], false);
+    if (i + 1 < items.size()) list.text() += ' ';
   }
-  if (!exact) zorim::secure_list_text(out);
+  const std::string& out = list.finish();
   if (plain_words >= 4) {
     const int32_t code = zorim::write_result_var(w, w[3], out.c_str());
     if (code != ZORIM_OK) return code;

@@ -1,7 +1,6 @@
 // Shared pieces of the container families: table listings, item texts and result variables.
 #include "commands/data/container_text.h"
 
-#include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/var_store.h"
@@ -25,20 +24,6 @@ TableListing::TableListing(hash_table& table) {
 TableListing::~TableListing() {
   string_vector_free(&keys_, count_);
   string_vector_free(&values_, count_);
-}
-
-bool append_list_item(std::string& out, const char* text, bool empty_braces) {
-  if (!text || !*text) {
-    if (empty_braces) out += "{}";
-    return true;
-  }
-  // The first item is a command word to `eval`: written as `list` writes a first word.
-  return append_list_word(out, text, out.empty());
-}
-
-bool append_dict_word(std::string& out, const char* text) {
-  if (!out.empty()) out += ' ';
-  return append_list_item(out, text, true);
 }
 
 int32_t write_result_var(Words& w, const char* name, const char* value, bool report) {

@@ -1,6 +1,5 @@
 // What the container families (arrays, dictionaries, stacks, the store) share: a table's entries in
-// walk order, the list and dictionary text of one item, and the setter their result variables go
-// through.
+// walk order, loop bodies and the setter their result variables go through.
 #pragma once
 
 #include "interp/command_kit.h"
@@ -28,13 +27,6 @@ class TableListing {
   char** values_ = nullptr;
   int count_ = 0;
 };
-
-// Appends one item so that the list splitter reads it back as that item (append_list_word); an
-// empty one as "{}" when `empty_braces`, as nothing otherwise. False as append_list_word gives
-// it: the finished text then goes through secure_list_text.
-bool append_list_item(std::string& out, const char* text, bool empty_braces);
-// Appends a blank (unless `out` is empty) and the item by the dictionary-text rule; false as above.
-bool append_dict_word(std::string& out, const char* text);
 
 // A loop body, parsed on its first run.
 class LoopBody {

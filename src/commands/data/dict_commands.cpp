@@ -25,6 +25,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,7 +33,7 @@ namespace {
 using zorim::Case;
 using zorim::SplitItems;
 using zorim::Words;
-using zorim::append_dict_word;
+using zorim::ListTextBuilder;
 using zorim::set_result_copy;
 using zorim::set_result_int;
 
@@ -61,10 +62,11 @@ zorimVar* dict_var(zorimInterpreter* interp, const char* name) {
   return target->type == ZORIM_VAR_DICTIONARY ? target : nullptr;
 }
 
-// The dictionary variable for set, lappend and append: made when missing; null after a report.
-zorimVar* dict_var_for_write(Words& w, const char* name) {
+// The dictionary variable w[2] for set, lappend and append: made when missing; null after a report.
+zorimVar* dict_var_for_write(Words& w) {
   zorimInterpreter* interp = w.interp();
-  zorimVar* var = zorimGetVar(interp, name, -1);
+  const char* name = w[2];
+  zorimVar* var = zorim::word_var(interp, w.argv(), 2);
   if (var && !zorim::var_target_gone(var)) {
     zorimVar* target = zorim::var_target(var);
     if (target->type == ZORIM_VAR_DICTIONARY) return target;
@@ -91,23 +93,20 @@ zorimVar* dict_var_for_write(Words& w, const char* name) {
 
 std::string table_text(hash_table& table) {
   zorim::TableListing all(table);
-  std::string out;
-  bool exact = true;
+  ListTextBuilder out;
   for (int i = 0; i < all.size(); ++i) {
-    exact &= append_dict_word(out, all.key(i));
-    exact &= append_dict_word(out, all.value(i));
+    out.dict_word(all.key(i));
+    out.dict_word(all.value(i));
   }
-  if (!exact) zorim::secure_list_text(out);
-  return out;
+  return std::move(out.finish());
 }
 
 // The nested text for keys[from..] and the value: "k2 {k3 v}" for k2 k3 v.
 std::string nested_text(const std::vector<const char*>& keys, size_t from, const char* value) {
-  std::string out;
-  bool exact = append_dict_word(out, keys[from]);
-  exact &= append_dict_word(out, from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
-  if (!exact) zorim::secure_list_text(out);
-  return out;
+  ListTextBuilder out;
+  out.dict_word(keys[from]);
+  out.dict_word(from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
+  return std::move(out.finish());
 }
 
 // `level` with the value at keys[from..] replaced (first match per level, missing levels made).
@@ -126,25 +125,29 @@ std::string replace_at_path(const char* level, const std::vector<const char*>& k
     done = true;
     break;
   }
-  std::string out;
-  bool exact = true;
-  for (const std::string& word : words) exact &= append_dict_word(out, word.c_str());
+  ListTextBuilder out;
+  for (const std::string& word : words) out.dict_word(word.c_str());
   if (!done) {
-    exact &= append_dict_word(out, keys[from]);
-    exact &= append_dict_word(out, from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
+    out.dict_word(keys[from]);
+    out.dict_word(from + 1 == keys.size() ? value : nested_text(keys, from + 1, value).c_str());
   }
-  if (!exact) zorim::secure_list_text(out);
-  return out;
+  return std::move(out.finish());
 }
 
 // Whether every splitter reads `text` back as the one word the table text writes for it.
 bool reads_back_plain(const char* text) { return !std::strpbrk(text, "{}\"\\[]$;#\r\n"); }
 
+// The dictionary variable whose table's text w[2] is (see word_record), or null.
+zorimVar* word_dictionary(Words& w) {
+  zorimVar* var = zorim::word_record(w.argv(), 2);
+  return var && var->type == ZORIM_VAR_DICTIONARY && var->table ? var : nullptr;
+}
+
 // The value of key w[3] when w[2] is a dictionary variable's current text, which the table holds
 // as the text would give it; null otherwise.
 const char* table_value(Words& w) {
-  zorimVar* var = zorim::word_record(w.argv(), 2);
-  if (!var || var->type != ZORIM_VAR_DICTIONARY || !var->table || !reads_back_plain(w[3])) return nullptr;
+  zorimVar* var = word_dictionary(w);
+  if (!var || !reads_back_plain(w[3])) return nullptr;
   char* value = nullptr;
   if (!var->table->get(w[3], &value) || !value || !reads_back_plain(value)) return nullptr;
   return value;
@@ -192,17 +195,15 @@ int32_t dict_create(Words& w) {
     set_result_copy(w.interp(), "");
     return ZORIM_OK;
   }
-  std::string out;
-  bool exact = true;
-  for (int32_t i = 2; i < w.count(); ++i) exact &= append_dict_word(out, w[i]);
-  if (!exact) zorim::secure_list_text(out);
-  set_dict_result(w.interp(), out);
+  ListTextBuilder out;
+  for (int32_t i = 2; i < w.count(); ++i) out.dict_word(w[i]);
+  set_dict_result(w.interp(), out.finish());
   return ZORIM_OK;
 }
 
 int32_t dict_set(Words& w) {
   if (!w.at_least(5)) return w.wrong_count();
-  zorimVar* var = dict_var_for_write(w, w[2]);
+  zorimVar* var = dict_var_for_write(w);
   if (!var) return ZORIM_ERROR;
   if (!var->table) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
   const char* value = w[w.count() - 1];
@@ -217,11 +218,10 @@ int32_t dict_set(Words& w) {
   }
   if (!var->table->set(first, stored.c_str(), 1)) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
   var->changed = 1;
-  std::string out;
-  bool exact = append_dict_word(out, first);
-  exact &= append_dict_word(out, stored.c_str());
-  if (!exact) zorim::secure_list_text(out);
-  set_result_copy(w.interp(), out);
+  ListTextBuilder out;
+  out.dict_word(first);
+  out.dict_word(stored.c_str());
+  set_result_copy(w.interp(), out.finish());
   return ZORIM_OK;
 }
 
@@ -231,7 +231,12 @@ int32_t dict_get(Words& w) {
     set_result_copy(w.interp(), w[2]);
     return ZORIM_OK;
   }
-  return nested_lookup(w, table_value(w));
+  const char* value = table_value(w);
+  if (value && w.count() == 4) {
+    set_result_copy(w.interp(), value);
+    return ZORIM_OK;
+  }
+  return nested_lookup(w, value);
 }
 
 int32_t dict_item(Words& w) {
@@ -320,6 +325,11 @@ int32_t dict_size(Words& w) {
     if (target->table) set_result_int(w.interp(), target->table->count());
     return ZORIM_OK;
   }
+  // The table's text holds one pair per entry.
+  if (zorimVar* var = word_dictionary(w)) {
+    set_result_int(w.interp(), var->table->count());
+    return ZORIM_OK;
+  }
   Items items(w[2]);
   if (items.size() % 2 != 0) return w.fail("%s %s: Mismatched key/value pair in '%s'\r\n", w.name(), w[1], w[2]);
   set_result_int(w.interp(), items.size() / 2);
@@ -402,20 +412,37 @@ int32_t dict_for(Words& w) {
   return code;
 }
 
+// keys_or_values from the table whose text w[2] is, when the text gives back every key and the
+// wanted values as they stand in the table; false (nothing set) otherwise.
+bool table_keys_or_values(Words& w, bool values) {
+  zorimVar* var = word_dictionary(w);
+  if (!var) return false;
+  zorim::TableListing all(*var->table);
+  ListTextBuilder out;
+  for (int i = 0; i < all.size(); ++i) {
+    if (!reads_back_plain(all.key(i))) return false;
+    if (w.has(3) && !wildcard_match(all.key(i), w[3], 1)) continue;
+    const char* item = values ? all.value(i) : all.key(i);
+    if (!reads_back_plain(item)) return false;
+    out.dict_word(item);
+  }
+  set_result_copy(w.interp(), out.finish());
+  return true;
+}
+
 // keys and values: the keys (or values) of the pairs whose key matches the pattern.
 int32_t keys_or_values(Words& w, bool values) {
   if (!w.at_least(3)) return w.wrong_count();
+  if (table_keys_or_values(w, values)) return ZORIM_OK;
   Items items(w[2]);
   if (items.size() % 2 != 0)
     return w.fail(zorim::msg::kMismatchedPairs, w.name(), w[1], static_cast<long>(items.size()));
-  std::string out;
-  bool exact = true;
+  ListTextBuilder out;
   for (int i = 0; i < items.size(); i += 2) {
     if (w.has(3) && !wildcard_match(items[i], w[3], 1)) continue;
-    exact &= append_dict_word(out, items[values ? i + 1 : i]);
+    out.dict_word(items[values ? i + 1 : i]);
   }
-  if (!exact) zorim::secure_list_text(out);
-  set_result_copy(w.interp(), out);
+  set_result_copy(w.interp(), out.finish());
   return ZORIM_OK;
 }
 
@@ -451,16 +478,14 @@ int32_t dict_replace(Words& w) {
 
 int32_t dict_lappend(Words& w) {
   if (!w.at_least(4)) return w.wrong_count();
-  zorimVar* var = dict_var_for_write(w, w[2]);
+  zorimVar* var = dict_var_for_write(w);
   if (!var) return ZORIM_ERROR;
   if (!var->table) return ZORIM_ERROR;
   char* old = nullptr;
   var->table->get(w[3], &old);
-  std::string value = old ? old : "";
-  bool exact = true;
-  for (int32_t i = 4; i < w.count(); ++i) exact &= append_dict_word(value, w[i]);
-  if (!exact) zorim::secure_list_text(value);
-  if (!var->table->set(w[3], value.c_str(), 1)) return ZORIM_ERROR;
+  ListTextBuilder value(old ? old : "");
+  for (int32_t i = 4; i < w.count(); ++i) value.dict_word(w[i]);
+  if (!var->table->set(w[3], value.finish().c_str(), 1)) return ZORIM_ERROR;
   var->changed = 1;
   set_dict_result(w.interp(), table_text(*var->table));
   return ZORIM_OK;
@@ -468,7 +493,7 @@ int32_t dict_lappend(Words& w) {
 
 int32_t dict_append(Words& w) {
   if (!w.at_least(4)) return w.wrong_count();
-  zorimVar* var = dict_var_for_write(w, w[2]);
+  zorimVar* var = dict_var_for_write(w);
   if (!var || !var->table) {
     set_result_copy(w.interp(), "");
     return ZORIM_ERROR;
@@ -482,11 +507,10 @@ int32_t dict_append(Words& w) {
     return w.fail("%s %s: Failed to set key '%s' in dictionary '%s'\r\n", w.name(), w[1], w[3], w[2]);
   }
   var->changed = 1;
-  std::string out;
-  bool exact = append_dict_word(out, w[3]);
-  exact &= append_dict_word(out, value.c_str());
-  if (!exact) zorim::secure_list_text(out);
-  set_dict_result(w.interp(), out);
+  ListTextBuilder out;
+  out.dict_word(w[3]);
+  out.dict_word(value.c_str());
+  set_dict_result(w.interp(), out.finish());
   return ZORIM_OK;
 }
 
@@ -666,8 +690,13 @@ const CommandEntry kDictCommands[] = {
 
 }  // namespace
 
-// `dict get` only reads its words.
-bool dict_get_call(int32_t argc, char** argv) { return argc > 2 && std::strcmp(argv[1], "get") == 0; }
+// `dict get`, `size`, `keys` and `values` only read their words.
+bool dict_get_call(int32_t argc, char** argv) {
+  if (argc <= 2) return false;
+  for (const char* reader : {"get", "size", "keys", "values"})
+    if (std::strcmp(argv[1], reader) == 0) return true;
+  return false;
+}
 
 void register_dict_commands(CommandBatch& batch) {
   batch.add(kDictCommands);

@@ -144,8 +144,8 @@ int32_t search(Words& w) {
     searched.push_back(indexed ? (*indexed)[static_cast<size_t>(i)] : v.data()[i] ? v.data()[i] : "");
   if (o.sort) sort_texts(searched, o.nocase ? SortKind::Nocase : SortKind::Plain, o.decreasing);
 
-  std::string hits;
-  bool exact = true;
+  ListTextBuilder found;
+  std::string& hits = found.text();
   for (size_t p = 0; p < searched.size(); ++p) {
     const char* element = searched[p];
     if (matches(element, pattern, o) == o.negate) continue;
@@ -155,10 +155,10 @@ int32_t search(Words& w) {
       return ZORIM_OK;
     }
     if (!hits.empty()) hits += ' ';
-    if (o.inline_elements) exact &= append_list_item(hits, element, true);
+    if (o.inline_elements) found.item(element);
     else hits += std::to_string(static_cast<int64_t>(p) + start);
   }
-  if (!exact) secure_list_text(hits);
+  found.finish();
   set_result_copy(interp, o.all ? (hits.empty() ? "{}" : hits.c_str()) : "-1");
   return ZORIM_OK;
 }
@@ -252,15 +252,13 @@ char* sort_list_text(const char* text, bool descending, bool nocase, bool intege
     if (*elements[i]) texts.push_back(elements[i]);  // empty elements drop out
   if (texts.empty()) return nullptr;
   sort_texts(texts, sort_kind(nocase, integer, real), descending);
-  std::string out;
-  out.reserve(elements.bytes() + 2 * elements.size());
-  bool exact = true;
+  ListTextBuilder out;
+  out.text().reserve(elements.bytes() + 2 * elements.size());
   for (const char* t : texts) {
-    if (!out.empty()) out += ' ';
-    exact &= append_list_item(out, t, true);
+    if (!out.text().empty()) out.text() += ' ';
+    out.item(t);
   }
-  if (!exact) secure_list_text(out);
-  return heap_copy(out);
+  return heap_copy(out.finish());
 }
 
 }  // namespace zorim

@@ -36,14 +36,14 @@ namespace {
 
 constexpr const char* kQuotedLineEnd = "%s: List element in quotes followed by \"\\r\\n\" instead of space\r\n";
 
-// Elements [first, last] of `v` in form E, one blank between them; false as append_list_item.
-bool append_range(std::string& out, const SplitItems& v, int64_t first, int64_t last) {
-  bool exact = true;
-  for (int64_t i = first; i <= last && i < v.size(); ++i) {
-    if (i > first) out += ' ';
-    exact &= append_list_item(out, v[static_cast<int>(i)], true);
+// Elements [first, last] of `v` (SplitItems or ElementTexts) as list items, one blank between them.
+template <class Elements>
+void append_range(ListTextBuilder& out, const Elements& v, int64_t first, int64_t last) {
+  using Index = decltype(v.size());
+  for (int64_t i = first; i <= last && i < static_cast<int64_t>(v.size()); ++i) {
+    if (i > first) out.text() += ' ';
+    out.item(v[static_cast<Index>(i)]);
   }
-  return exact;
 }
 
 void set_list_result(zorimInterpreter* interp, const std::string& text) { set_result_copy(interp, text.c_str()); }
@@ -87,7 +87,8 @@ struct Target {
   const char* value = "";  // the variable's own text: read it before anything is written
 };
 
-Target find_target(zorimInterpreter* interp, const char* name) {
+Target find_target(zorimInterpreter* interp, char** argv, int index) {
+  const char* name = argv[index];
   Target t;
   if (names_element(name)) {
     t.var = zorimArrayFindVar(interp, name);
@@ -103,7 +104,7 @@ Target find_target(zorimInterpreter* interp, const char* name) {
     }
     return t;
   }
-  t.var = zorimGetVar(interp, name, -1);
+  t.var = word_var(interp, argv, index);
   if (!t.var) return t;
   t.found = true;
   zorimVar* target = var_target(t.var);
@@ -280,12 +281,14 @@ int32_t lindex_walk(Words& w) {
 // there is no index or the word is not a plain number.
 bool lindex_indexed(Words& w) {
   const char* word = w[2];
-  const size_t digits = std::strlen(word);
-  if (digits == 0 || digits > 9 || std::strspn(word, "0123456789") != digits) return false;
+  size_t index = 0;
+  size_t digits = 0;
+  for (; word[digits] >= '0' && word[digits] <= '9'; ++digits) index = index * 10 + static_cast<size_t>(word[digits] - '0');
+  if (digits == 0 || digits > 9 || word[digits]) return false;
   const ElementTexts* items = word_list_elements(w.argv(), 1);
   if (!items || items->size() <= 1) return false;  // one element: the walk takes a brace level off
-  const auto index = static_cast<size_t>(dec_to_int32(word, nullptr));
-  set_result_copy(w.interp(), index < items->size() ? (*items)[index] : "");
+  set_result_copy(w.interp(), index < items->size() ? std::string_view((*items)[index], items->length(index))
+                                                    : std::string_view());
   return true;
 }
 
@@ -315,9 +318,13 @@ int32_t zorimCommandLRange(zorimInterpreter* interp, int32_t argc, char** argv, 
     set_result_copy(interp, "{}");
     return ZORIM_OK;
   }
+  // The list variable's element index where this splitter would cut the text alike.
+  bool plain = false;
+  const ElementTexts* indexed = word_list_elements(argv, 1, &plain);
+  if (!plain) indexed = nullptr;
   SplitItems v;
-  v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
-  const int64_t count = v.size();
+  if (!indexed) v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
+  const int64_t count = indexed ? static_cast<int64_t>(indexed->size()) : v.size();
   int64_t last;
   if (!starts_with_end(argv[3], Case::Exact)) {
     last = w.int32_or(3, 0);
@@ -330,9 +337,10 @@ int32_t zorimCommandLRange(zorimInterpreter* interp, int32_t argc, char** argv, 
   if (first < 0 || last >= count) {
     return w.fail("%s: Invalid range value in %li %li\r\n", argv[0], static_cast<long>(first), static_cast<long>(last));
   }
-  std::string out;
-  if (first <= last && !append_range(out, v, first, last)) secure_list_text(out);
-  set_list_result(interp, out);
+  ListTextBuilder out;
+  if (first <= last && indexed) append_range(out, *indexed, first, last);
+  else if (first <= last) append_range(out, v, first, last);
+  set_list_result(interp, out.finish());
   return ZORIM_OK;
 }
 
@@ -357,35 +365,34 @@ int32_t zorimCommandLReplace(zorimInterpreter* interp, int32_t argc, char** argv
   const int64_t count = v.size();
   const int64_t first = std::max<int64_t>(lreplace_index(argv[2], count - 1), 0);
   const int64_t last = lreplace_index(argv[3], count - 1);
-  std::string added;
-  bool exact = true;
+  ListTextBuilder added;
   for (int32_t i = 4; i < argc; ++i) {
-    if (i > 4) added += ' ';
-    exact &= append_list_item(added, argv[i], true);
+    if (i > 4) added.text() += ' ';
+    added.item(argv[i]);
   }
   if (!*argv[1]) {
     if (first != 0) return w.fail("%s: List doesn't contain element %li\r\n", argv[0], static_cast<long>(first));
-    if (!exact) secure_list_text(added);
-    set_list_result(interp, added);
+    set_list_result(interp, added.finish());
     return ZORIM_OK;
   }
   if (last < first || count == 0) {
     if (last < first) return w.fail("%s: Error, start index > end index\r\n", argv[0]);
     return w.fail("%s: Failed to process arguments\r\n", argv[0]);
   }
-  std::string out;
+  ListTextBuilder out;
   if (first > 0) {
     HeapText prefix(zorimJoinList(v.data(), static_cast<int>(count), static_cast<int>(std::min(first, count))));
-    if (prefix) out = prefix.get();
+    if (prefix) out.text() = prefix.get();
   }
-  if (argc > 4) out.append(" ").append(added);
+  if (argc > 4) out.text() += ' ';
+  out.append(added);
   if (last + 1 < count) {
-    out += ' ';
-    exact &= append_range(out, v, last + 1, count - 1);
+    out.text() += ' ';
+    append_range(out, v, last + 1, count - 1);
   }
-  if (!exact) secure_list_text(out);
-  const size_t lead = out.find_first_not_of(' ');
-  set_result_copy(interp, lead == std::string::npos ? "" : out.c_str() + lead);
+  const std::string& text = out.finish();
+  const size_t lead = text.find_first_not_of(' ');
+  set_result_copy(interp, lead == std::string::npos ? "" : text.c_str() + lead);
   return ZORIM_OK;
 }
 
@@ -395,14 +402,12 @@ int32_t zorimCommandLReverse(zorimInterpreter* interp, int32_t argc, char** argv
   if (!w.at_least(2)) return w.wrong_count();
   SplitItems v;
   v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
-  std::string out;
-  bool exact = true;
+  ListTextBuilder out;
   for (int i = v.size() - 1; i >= 0; --i) {
-    exact &= append_list_item(out, v[i], true);
-    if (i > 0) out += ' ';
+    out.item(v[i]);
+    if (i > 0) out.text() += ' ';
   }
-  if (!exact) secure_list_text(out);
-  set_list_result(interp, out);
+  set_list_result(interp, out.finish());
   return ZORIM_OK;
 }
 
@@ -444,7 +449,7 @@ int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, vo
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const char* name = argv[1];
-  const Target target = find_target(interp, name);
+  const Target target = find_target(interp, argv, 1);
   if (target.var && (target.constant || target.type != ZORIM_VAR_AUTO)) {
     return w.fail("%s: Variable '%s' type %s not handled\r\n", argv[0], name,
                   target.constant ? "const" : zorimTypeName(target.type));
@@ -508,7 +513,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const char* name = argv[1];
-  Target target = find_target(interp, name);
+  Target target = find_target(interp, argv, 1);
   if (target.var && (target.constant || target.type != ZORIM_VAR_AUTO))
     return w.fail("lappend: Can't lappend to existing var type in %s\r\n", name);
   if (!target.found && !names_element(name)) {
@@ -517,7 +522,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
         console_printf("lappend: variable '%s' does not exist%s", name, line_end());
       return ZORIM_ERROR;
     }
-    target = find_target(interp, name);
+    target = find_target(interp, argv, 1);
   }
   zorimVar* var = target.var;
   // A plain variable grows in place; links and elements are written as `set` writes them.
@@ -571,8 +576,7 @@ int32_t zorimCommandLMap(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (!w.at_least(3)) return w.wrong_count();
   SplitItems v;
   v.adopt(zorimSplitArgs(argv[2], v.holder(), 0, 0));
-  std::string out;
-  bool exact = true;
+  ListTextBuilder out;
   for (int i = 0; i < v.size(); ++i) {
     const std::string element(v[i]);
     const int32_t code = call_handler(interp, zorimCommandApply, WordVector{"apply", argv[1], element}, privdata);
@@ -582,11 +586,10 @@ int32_t zorimCommandLMap(zorimInterpreter* interp, int32_t argc, char** argv, vo
                element.c_str());
       return code;
     }
-    if (i > 0) out += ' ';
-    exact &= append_list_item(out, interp->result ? interp->result : "", true);
+    if (i > 0) out.text() += ' ';
+    out.item(interp->result ? interp->result : "");
   }
-  if (!exact) secure_list_text(out);
-  set_list_result(interp, v.size() == 0 ? std::string("{}") : out);
+  set_list_result(interp, v.size() == 0 ? std::string("{}") : out.finish());
   return ZORIM_OK;
 }
 
@@ -732,14 +735,12 @@ int32_t zorimCommandSplit(zorimInterpreter* interp, int32_t argc, char** argv, v
     set_result_copy(interp, std::string(fields[0]).c_str());
     return ZORIM_OK;
   }
-  std::string out;
-  bool exact = true;
+  ListTextBuilder out;
   for (int i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += ' ';
-    exact &= append_list_item(out, fields[i], true);
+    if (i > 0) out.text() += ' ';
+    out.item(fields[i]);
   }
-  if (!exact) secure_list_text(out);
-  set_list_result(interp, out);
+  set_list_result(interp, out.finish());
   return ZORIM_OK;
 }
 
@@ -787,21 +788,20 @@ int32_t zorimCommandArrayToList(zorimInterpreter* interp, int32_t argc, char** a
   key_holder.adopt(count);
   *value_holder.holder() = values;
   value_holder.adopt(count);
-  std::string out;
-  bool exact = true;
+  ListTextBuilder list;
   for (int i = 0; i < count; ++i) {
-    if (i > 0) out += ' ';
+    if (i > 0) list.text() += ' ';
     if (values_only) {
-      exact &= append_list_item(out, value_holder[i], false);
+      list.item(value_holder[i], false);
       continue;
     }
-    out += '{';
-    exact &= append_list_item(out, key_holder[i], false);
-    out += ' ';
-    exact &= append_list_item(out, value_holder[i], false);
-    out += '}';
+    list.text() += '{';
+    list.item(key_holder[i], false);
+    list.text() += ' ';
+    list.item(value_holder[i], false);
+    list.text() += '}';
   }
-  if (!exact) secure_list_text(out);
+  std::string& out = list.finish();
   if (count == 0) out = "{}";
   set_list_result(interp, out);
   if (into && set_var(interp, into, out.c_str(), -1) != 0) {

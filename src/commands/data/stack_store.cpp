@@ -372,18 +372,17 @@ int32_t store_length(zorimInterpreter* interp, int32_t argc, char** argv, void*)
 int32_t store_list(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (read_store_words(w).counted != 2) return store_syntax(w);
-  std::string out;
-  bool exact = true;
+  zorim::ListTextBuilder list;
+  std::string& out = list.text();
   for (const StoreEntry& entry : the_store().entries) {
     if (!out.empty()) out += ' ';
     if (!entry.name) out += "{}";
-    else exact &= zorim::append_list_item(out, entry.name->c_str(), true);
+    else list.item(entry.name->c_str());
     out += ' ';
     const char* chunk = entry.buffer->getbuf();
     out += std::to_string(chunk ? std::strlen(chunk) : 0);
   }
-  if (!exact) zorim::secure_list_text(out);
-  set_result_copy(interp, out);
+  set_result_copy(interp, list.finish());
   return ZORIM_OK;
 }
 

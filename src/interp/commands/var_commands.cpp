@@ -11,6 +11,7 @@
 #include "interp/report.h"
 #include "interp/var_payload.h"
 #include "interp/value_store.h"
+#include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "support/hash_table.h"
 #include "support/numtext.h"
@@ -291,6 +292,20 @@ int declare_global(zorimInterpreter* interp, char* name, const char* value) {
 
 }  // namespace zorim
 
+namespace {
+
+// The evaluator's hint for the name word argv[1], brought up to date (its record is what a search
+// of the name finds, links not followed); null when the word has none.
+const zorim::VarHint* name_hint(zorimInterpreter* interp, char** argv) {
+  const zorim::WordHints& hints = zorim::detail::g_word_hints;
+  if (hints.argv != argv || !argv || !hints.hints[1] || !interp->callframe) return nullptr;
+  zorim::VarHint& hint = *hints.hints[1];
+  if (!zorim::hint_current(interp, hint)) zorim::find_var_again(interp, argv[1], hint);
+  return &hint;
+}
+
+}  // namespace
+
 // set = variable name ?value?
 int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::Words w(interp, argc, argv);
@@ -303,7 +318,10 @@ int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, voi
   }
   const char* value = w.has(2) ? argv[2] : nullptr;
   if (!value) return zorimSetVarRef(interp, name, value, 1);
-  if (interp->result_kind != zorim::kDictionaryKind) return zorim::set_from_word(interp, name, argv, 2, zorimCommandSet);
+  if (interp->result_kind != zorim::kDictionaryKind) {
+    const zorim::VarHint* hint = name_hint(interp, argv);
+    return zorim::set_from_word(interp, name, argv, 2, zorimCommandSet, hint ? &hint->var : nullptr);
+  }
   interp->result_kind = 0;
   if (zorim::is_empty_value(value)) return zorim::make_empty_dictionary(interp, argv[0], name);
   return zorim::fill_dictionary(interp, argv[0], name, value);
