@@ -67,7 +67,8 @@ class TermText {
 
 // The result's own block holds the empty text: no allocation per evaluation.
 void set_empty_result(zorimInterpreter* interp) {
-  result_field(interp);  // a lent text stays with its variable
+  if (result_is_lent(interp)) result_field(interp);  // a lent text stays with its variable
+  interp->result_kind = 0;
   if (interp->result) {
     interp->result[0] = 0;
     interp->result_length = 0;

@@ -345,6 +345,10 @@ constexpr CommandEntry kStringEnsembleCommands[] = {
 
 }  // namespace
 
-void register_string_ensemble_commands(CommandBatch& batch) { batch.add(kStringEnsembleCommands); }
+void register_string_ensemble_commands(CommandBatch& batch) {
+  batch.add(kStringEnsembleCommands);
+  // No subcommand edits a word in place, and the ones that write a variable have read every word.
+  share_words_with(zorimCommandString);
+}
 
 }  // namespace zorim
