@@ -119,12 +119,45 @@ CoreHooks& core_hooks() {
 }
 
 namespace {
-// Few handlers are marked, and the list is read only when a planned command finds its entry again.
-HandlerMarks<64> g_sharing;
+// Few handlers are marked: a few probes of an open-addressed table. Past three quarters full later
+// handlers stay unmarked, which only costs copies.
+struct MarkRow {
+  zorimHandler handler = nullptr;
+  WordMarks marks;
+};
+constexpr size_t kMarkRows = 128;
+MarkRow g_word_marks[kMarkRows];
+size_t g_marked = 0;
+
+size_t mark_slot(zorimHandler handler) {
+  const auto bits = reinterpret_cast<uintptr_t>(handler);
+  return static_cast<size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 40) & (kMarkRows - 1);
+}
 }  // namespace
 
-void share_words_with(zorimHandler handler) { g_sharing.add(handler); }
-bool shares_words(zorimHandler handler) { return g_sharing.has(handler); }
+void mark_words(zorimHandler handler, WordMark mark, WordMarkTest when) {
+  if (!handler) return;
+  for (size_t i = mark_slot(handler);; i = (i + 1) & (kMarkRows - 1)) {
+    MarkRow& row = g_word_marks[i];
+    if (row.handler == handler) {
+      row.marks = WordMarks{mark, when};
+      return;
+    }
+    if (row.handler) continue;
+    if (g_marked >= kMarkRows * 3 / 4) return;
+    row = MarkRow{handler, WordMarks{mark, when}};
+    ++g_marked;
+    return;
+  }
+}
+
+WordMarks word_marks(zorimHandler handler) {
+  for (size_t i = mark_slot(handler);; i = (i + 1) & (kMarkRows - 1)) {
+    const MarkRow& row = g_word_marks[i];
+    if (row.handler == handler) return row.marks;
+    if (!row.handler) return {};
+  }
+}
 
 int compare_command_names(const char* a, const char* b) {
   auto first_a = static_cast<signed char>(a[0]);

@@ -66,11 +66,23 @@ class HandlerMarks {
   size_t count_ = 0;
 };
 
-// Marks a handler that takes its words as they stand: it never edits a word in place and reads
-// all of its words before it writes any variable or runs any script, so the evaluator may hand it
-// a literal's own text and a plain variable's value instead of copies.
-void share_words_with(zorimHandler handler);
-bool shares_words(zorimHandler handler);
+// How a handler takes its words, marked at registration. kShares: it never edits a word in place
+// and reads all of its words before it writes any variable or runs any script, so the evaluator
+// may hand it a literal's own text and a plain variable's value instead of copies. kReads: it
+// also runs no script and writes no variable, so a long variable's own text may stay lent to it
+// for the whole call. `when` (null: always) tells from the words whether a call is such a one.
+enum class WordMark : uint8_t { kNone, kShares, kReads };
+using WordMarkTest = bool (*)(int32_t argc, char** argv);
+struct WordMarks {
+  WordMark mark = WordMark::kNone;
+  WordMarkTest when = nullptr;
+};
+void mark_words(zorimHandler handler, WordMark mark, WordMarkTest when = nullptr);
+WordMarks word_marks(zorimHandler handler);
+inline bool marked_for(const WordMarks& marks, WordMark needed, int32_t argc, char** argv) {
+  return marks.mark >= needed && (!marks.when || marks.when(argc, argv));
+}
+inline void share_words_with(zorimHandler handler) { mark_words(handler, WordMark::kShares); }
 
 // Where a command word that never changes (a literal in a parsed script) was last found; it holds
 // until any command table changes.

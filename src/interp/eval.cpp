@@ -67,7 +67,8 @@ class TermText {
 
 // The result's own block holds the empty text: no allocation per evaluation.
 void set_empty_result(zorimInterpreter* interp) {
-  result_field(interp);  // a lent text stays with its variable
+  if (result_is_lent(interp)) result_field(interp);  // a lent text stays with its variable
+  interp->result_kind = 0;
   if (interp->result) {
     interp->result[0] = 0;
     interp->result_length = 0;
@@ -245,8 +246,11 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         c.is_set = std::strcmp(word, "set") == 0;
       }
       c.shareable = words <= kSharedWords;
-      for (const PlannedWord& w : command_words)
+      for (size_t k = 0; k < words; ++k) {
+        const PlannedWord& w = command_words[k];
         if (w.type > PT_STR && !w.plain_var) c.shareable = false;
+        if (w.plain_var && k < kSharedWords) c.var_words |= static_cast<uint8_t>(1u << k);
+      }
     }
     if (words > 0) reuse.plan.push_back(c);
     first = i + 1;
@@ -255,45 +259,58 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
     command_words.clear();
   }
   // What follows the last end of command (the end of the text, a parse error) runs token by token.
-  if (first + 1 == tokens.size() && tokens[first].type == PT_EOF) return;
-  PlannedCommand tail;
-  tail.first = static_cast<uint32_t>(first);
-  tail.end = static_cast<uint32_t>(tokens.size());
-  reuse.plan.push_back(tail);
+  if (first + 1 != tokens.size() || tokens[first].type != PT_EOF) {
+    PlannedCommand tail;
+    tail.first = static_cast<uint32_t>(first);
+    tail.end = static_cast<uint32_t>(tokens.size());
+    reuse.plan.push_back(tail);
+  }
+  // The literals no longer move: the shared word vectors can point at them.
+  char* literals = reuse.literals.data();
+  for (PlannedCommand& c : reuse.plan) {
+    if (!c.shareable) continue;
+    c.shared_at = static_cast<uint32_t>(reuse.shared_words.size());
+    reuse.shared_words.resize(reuse.shared_words.size() + kSharedWords + 1, nullptr);
+    for (uint32_t k = 0; k < c.count; ++k) {
+      const PlannedWord& w = reuse.plan_words[c.words + k];
+      if (w.type <= PT_STR) reuse.shared_words[c.shared_at + k] = literals + w.literal;
+    }
+  }
 }
 
-// A planned command's words as they stand, into `out` (kSharedWords + 1 places), when the handler
-// takes them so and each word is a literal or a plain variable found before.
-bool share_words(zorimInterpreter* interp, const Program& program, PlannedCommand& c, char** out) {
+// Dispatches a planned command with its words shared, when its handler takes them as they stand
+// and each word is a literal or a plain variable found before; false when the words must be
+// assembled. Apart from its callers: the word array stays off their frames.
+[[gnu::noinline, gnu::flatten]] bool dispatch_shared(zorimInterpreter* interp, const Program& program, PlannedCommand& c,
+                                       Outcome& outcome) {
   static char empty[1] = {0};
   Program::Reuse& reuse = *program.reuse;
-  if (!planned_entry(interp, c, reuse.literals.data() + reuse.plan_words[c.words].literal) || !c.call.shares_words)
-    return false;
   const PlannedWord* word = reuse.plan_words.data() + c.words;
-  // The handler neither writes these texts nor reads them after a write: no copies.
-  char* literals = const_cast<char*>(reuse.literals.data());
-  for (uint32_t k = 0; k < c.count; ++k) {
-    if (word[k].type <= PT_STR) {
-      out[k] = literals + word[k].literal;
-      continue;
-    }
+  zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + word[0].literal);
+  if (!entry || c.call.marks.mark == WordMark::kNone) return false;
+  // The handler neither writes these texts nor reads them after a write: no copies. The plain
+  // `$name` words' records go straight to the word hints (what LiteralWords would copy there).
+  char* shared[kSharedWords + 1];
+  std::memcpy(shared, reuse.shared_words.data() + c.shared_at, sizeof shared);
+  WordHints& hints = detail::g_word_hints;
+  hints.argv = nullptr;
+  unsigned sourced = 0;
+  for (unsigned vars = c.var_words; vars; vars &= vars - 1) {
+    const auto k = static_cast<unsigned>(__builtin_ctz(vars));
     // Looked up as plain_variable_piece looks it up; a missing one is reported there.
     zorimVar* var = find_var(interp, {program.text + word[k].start, word[k].length}, reuse.hints[word[k].token].var);
     if (!var || var->type == ZORIM_VAR_FIELD || var->type == ZORIM_VAR_DICTIONARY) return false;
-    out[k] = var->val ? var->val : empty;
+    shared[k] = var->val ? var->val : empty;
+    if (k < WordHints::kWords) {
+      hints.sources[k] = word_source_of(var);
+      sourced |= 1u << k;
+    }
   }
-  out[c.count] = nullptr;
-  return true;
-}
-
-// Dispatches a planned command with its words shared, when they can be; false when they cannot and
-// the words must be assembled. Apart from its callers: the word array stays off their frames.
-[[gnu::noinline]] bool dispatch_shared(zorimInterpreter* interp, const Program& program, PlannedCommand& c,
-                                       Outcome& outcome) {
-  char* shared[kSharedWords + 1];
-  if (!share_words(interp, program, c, shared)) return false;
+  const int argc = static_cast<int>(c.count);
+  if (c.call.marks.when && !c.call.marks.when(argc, shared)) return false;
   const LiteralWords literal(shared, c);
-  outcome = dispatch_planned(interp, c, static_cast<int>(c.count), shared);
+  hints.sourced = sourced;
+  outcome = dispatch_entry(interp, c, *entry, argc, shared);
   return true;
 }
 

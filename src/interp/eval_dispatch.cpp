@@ -22,39 +22,6 @@ zorimCallFrame* frame_of_word(zorimInterpreter* interp, const char* word) {
   return nullptr;
 }
 
-// The running command's words in the current frame for the length of the call; the frame gets
-// back what it had, so it never keeps words that are about to be freed.
-class FrameWords {
- public:
-  FrameWords(zorimInterpreter* interp, int argc, char** argv) : frame_(interp->callframe) {
-    if (!frame_) return;
-    saved_argc_ = frame_->argc;
-    saved_argv_ = frame_->argv;
-    frame_->argc = argc;
-    frame_->argv = argv;
-  }
-  ~FrameWords() {
-    if (!frame_) return;
-    frame_->argc = saved_argc_;
-    frame_->argv = saved_argv_;
-  }
-  FrameWords(const FrameWords&) = delete;
-  FrameWords& operator=(const FrameWords&) = delete;
-
- private:
-  zorimCallFrame* frame_;
-  int32_t saved_argc_ = 0;
-  char** saved_argv_ = nullptr;
-};
-
-class HandlerCall {
- public:
-  HandlerCall() { ++eval_state().handler_calls; }
-  ~HandlerCall() { --eval_state().handler_calls; }
-  HandlerCall(const HandlerCall&) = delete;
-  HandlerCall& operator=(const HandlerCall&) = delete;
-};
-
 // The `unknown` command gets the words with its own name in front; code 2 lets the script go on.
 Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
   std::vector<char*> words;
@@ -75,18 +42,6 @@ Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
   }
   if (code == ZORIM_RETURN) return {true, ZORIM_OK};
   return {false, code};
-}
-
-}  // namespace
-
-namespace {
-
-// Whether any debugging hook is armed or a result is lent: then a command takes run_handler's
-// full path. One test per command for all of them.
-bool hooks_armed(const zorimInterpreter* interp) {
-  const Switches& sw = switches();
-  return ((interp->trace_on != 0) & (interp->trace_names != nullptr)) | (sw.stacktrace != 0) |
-         (sw.single_step != 0) | result_is_lent(interp);
 }
 
 }  // namespace
@@ -129,26 +84,10 @@ int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char*
   return code;
 }
 
-namespace {
-
-// What a handler's code means for the evaluation that dispatched it.
-Outcome outcome_of(bool is_proc, int code) {
-  if (code == ZORIM_OK) return {true, ZORIM_OK};
-  if (code == ZORIM_RETURN) {
-    // `return` leaves exactly one procedure; any other command's 2 ends this evaluation, as 2
-    // inside a handler and as 0 at the outermost level.
-    if (is_proc) return {true, ZORIM_OK};
-    return {false, eval_state().handler_calls > 0 ? ZORIM_RETURN : ZORIM_OK};
-  }
-  return {false, code};
-}
-
 Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
   const bool is_proc = entry.isproc != 0;
   return outcome_of(is_proc, run_handler(interp, entry, argc, argv));
 }
-
-}  // namespace
 
 zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word) {
   PlannedCommand::Call& call = command.call;
@@ -162,7 +101,7 @@ zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, 
   // A plug-in may give an entry another handler in place: the marks follow the handler.
   if (entry && entry->handler != call.handler) {
     call.handler = entry->handler;
-    call.shares_words = shares_words(call.handler);
+    call.marks = word_marks(call.handler);
   }
   return entry;
 }
@@ -170,22 +109,7 @@ zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, 
 Outcome dispatch_planned(zorimInterpreter* interp, PlannedCommand& command, int argc, char** argv) {
   zorimCmd* entry = planned_entry(interp, command, argv[0]);
   if (!entry) return dispatch_command(interp, argc, argv);
-  const FrameSwitch frame_switch(interp, nullptr);  // the frame the command started in, afterwards
-  if (hooks_armed(interp)) return call_handler(interp, *entry, argc, argv);
-  // What run_handler does when no hook is armed, with the word's facts worked out at planning.
-  const zorimHandler handler = entry->handler;
-  void* const privdata = entry->privdata;
-  const bool is_proc = entry->isproc != 0;
-  ++interp->commands_run;
-  const FrameWords frame_words(interp, argc, argv);
-  if (!command.is_set) interp->result_kind = 0;
-  int code;
-  {
-    const HandlerCall call;
-    const DispatchedHandler dispatched(handler);
-    code = handler(interp, argc, argv, privdata);
-  }
-  return outcome_of(is_proc, code);
+  return dispatch_entry(interp, command, *entry, argc, argv);
 }
 
 Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, CommandHint* hint) {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "interp/commands_table.h"
+#include "interp/switches.h"
 #include "interp/tokeniser.h"
+#include "interp/value_store.h"
 #include "interp/var_hints.h"
+#include "interp/var_store.h"
 #include "interp/zorim.h"
 
 #include <cstddef>
@@ -38,6 +41,8 @@ struct PlannedCommand {
   bool plain_command = false;    // and neither a number word nor a "::" name
   bool is_set = false;           // the word is `set`, which keeps the result's kind
   bool shareable = false;        // every word a literal or a plain `$name`, at most kSharedWords
+  uint8_t var_words = 0;         // a shareable command's plain `$name` words, bit k for word k
+  uint32_t shared_at = 0;        // its word vector with the literals filled in, in `Program::Reuse::shared_words`
   // Where the command table had the word, valid while the table's generation holds and the
   // entry keeps the handler it had.
   struct Call {
@@ -45,7 +50,7 @@ struct PlannedCommand {
     uint64_t generation = 0;
     zorimCmd* entry = nullptr;  // null: not found
     zorimHandler handler = nullptr;
-    bool shares_words = false;  // the handler takes its words as they stand (see share_words_with)
+    WordMarks marks;  // how the handler takes its words (see mark_words)
   } call;
 };
 // Words a shared command may have: its vector lives on the stack.
@@ -110,6 +115,82 @@ Outcome dispatch_planned(zorimInterpreter* interp, PlannedCommand& command, int 
 // Calls a command table entry's handler as dispatch does (debugging hooks, commands_run, the
 // frame's words) and gives the handler's own code.
 int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv);
+
+// The running command's words in the current frame for the length of the call; the frame gets
+// back what it had, so it never keeps words that are about to be freed.
+class FrameWords {
+ public:
+  FrameWords(zorimInterpreter* interp, int argc, char** argv) : frame_(interp->callframe) {
+    if (!frame_) return;
+    saved_argc_ = frame_->argc;
+    saved_argv_ = frame_->argv;
+    frame_->argc = argc;
+    frame_->argv = argv;
+  }
+  ~FrameWords() {
+    if (!frame_) return;
+    frame_->argc = saved_argc_;
+    frame_->argv = saved_argv_;
+  }
+  FrameWords(const FrameWords&) = delete;
+  FrameWords& operator=(const FrameWords&) = delete;
+
+ private:
+  zorimCallFrame* frame_;
+  int32_t saved_argc_ = 0;
+  char** saved_argv_ = nullptr;
+};
+
+class HandlerCall {
+ public:
+  HandlerCall() { ++eval_state().handler_calls; }
+  ~HandlerCall() { --eval_state().handler_calls; }
+  HandlerCall(const HandlerCall&) = delete;
+  HandlerCall& operator=(const HandlerCall&) = delete;
+};
+
+// Whether any debugging hook is armed or a result is lent: then a command takes run_handler's
+// full path. One test per command for all of them.
+inline bool hooks_armed(const zorimInterpreter* interp) {
+  const Switches& sw = switches();
+  return ((interp->trace_on != 0) & (interp->trace_names != nullptr)) | (sw.stacktrace != 0) |
+         (sw.single_step != 0) | result_is_lent(interp);
+}
+
+// What a handler's code means for the evaluation that dispatched it.
+inline Outcome outcome_of(bool is_proc, int code) {
+  if (code == ZORIM_OK) return {true, ZORIM_OK};
+  if (code == ZORIM_RETURN) {
+    // `return` leaves exactly one procedure; any other command's 2 ends this evaluation, as 2
+    // inside a handler and as 0 at the outermost level.
+    if (is_proc) return {true, ZORIM_OK};
+    return {false, eval_state().handler_calls > 0 ? ZORIM_RETURN : ZORIM_OK};
+  }
+  return {false, code};
+}
+// run_handler's outcome.
+Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv);
+
+// dispatch_planned with the entry planned_entry gave.
+inline Outcome dispatch_entry(zorimInterpreter* interp, const PlannedCommand& command, zorimCmd& entry, int argc,
+                              char** argv) {
+  const FrameSwitch frame_switch(interp, nullptr);  // the frame the command started in, afterwards
+  if (hooks_armed(interp)) return call_handler(interp, entry, argc, argv);
+  // What run_handler does when no hook is armed, with the word's facts worked out at planning.
+  const zorimHandler handler = entry.handler;
+  void* const privdata = entry.privdata;
+  const bool is_proc = entry.isproc != 0;
+  ++interp->commands_run;
+  const FrameWords frame_words(interp, argc, argv);
+  if (!command.is_set) interp->result_kind = 0;
+  int code;
+  {
+    const HandlerCall call;
+    const DispatchedHandler dispatched(handler);
+    code = handler(interp, argc, argv, privdata);
+  }
+  return outcome_of(is_proc, code);
+}
 
 // Debugging hooks around a handler call.
 bool traced(const zorimInterpreter* interp, const char* word);

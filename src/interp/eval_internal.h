@@ -112,6 +112,8 @@ struct Program {
     std::vector<PlannedWord> plan_words;
     // The literal words' texts, each at a multiple of 8 bytes and followed by zeros up to the next.
     std::vector<char> literals;
+    // Per shareable command, kSharedWords + 1 places: its literals' texts, null elsewhere.
+    std::vector<char*> shared_words;
   };
   mutable std::unique_ptr<Reuse> reuse;
 

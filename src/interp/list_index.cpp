@@ -1,5 +1,6 @@
 #include "interp/list_index.h"
 
+#include "interp/commands_table.h"
 #include "interp/value_store.h"
 #include "interp/var_store.h"
 #include "support/hash_table.h"
@@ -55,29 +56,13 @@ ListIndexes& indexes() {
   return *all;
 }
 
-struct ReaderRow {
-  zorimHandler handler;
-  WordReaderTest when;
-};
-constexpr size_t kWordReaders = 16;
-ReaderRow g_word_readers[kWordReaders];
-
 }  // namespace
 
-void add_word_reader(zorimHandler handler, WordReaderTest when) {
-  for (ReaderRow& r : g_word_readers) {
-    if (r.handler && r.handler != handler) continue;
-    r = ReaderRow{handler, when};
-    return;
-  }
-}
+// The readers are the command table's strongest word mark (see mark_words).
+void add_word_reader(zorimHandler handler, WordReaderTest when) { mark_words(handler, WordMark::kReads, when); }
 
 bool reads_words_only(zorimHandler handler, int32_t argc, char** argv) {
-  for (const ReaderRow& r : g_word_readers) {
-    if (!r.handler) return false;
-    if (r.handler == handler) return !r.when || r.when(argc, argv);
-  }
-  return false;
+  return marked_for(word_marks(handler), WordMark::kReads, argc, argv);
 }
 
 void append_table_pairs(hash_table& table, std::string& out) {

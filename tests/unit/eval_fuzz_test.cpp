@@ -316,7 +316,8 @@ class ScriptGen {
       case 20: c = "::" + std::string(pick({"catch", "set", "upvar", "uplevel", "global"})) + " " + word(depth); break;
       case 28:
         c = pick({"+", "-", "*", "/", "**", ">>", "<<", "%", "&&", "<", "==", "+=", "/=", "eq", "eqn", "+++", "!", "~",
-                  "incr", "decr", "::+"});
+                  "incr", "decr", "::+", "string length", "string toupper", "string index", "string map", "format",
+                  "lindex", "llength", "dict get"});
         for (int n = below(4); n > 0; --n) c += " " + (chance(50) ? operand() : word(depth));
         break;
       case 29:

@@ -626,6 +626,10 @@ const CommandEntry kFormatCommands[] = {
 
 }  // namespace
 
-void register_format_commands(CommandBatch& batch) { batch.add(kFormatCommands); }
+void register_format_commands(CommandBatch& batch) {
+  batch.add(kFormatCommands);
+  // It only reads its words (an escaped word is undone in a copy).
+  mark_words(zorimCommandFormat, WordMark::kReads);
+}
 
 }  // namespace zorim
