@@ -203,8 +203,9 @@ TEST_F(EvalTest, NestedNewTextsAreBoundedByTheirSize) {
   EXPECT_EQ(zorim::eval_state().running_bytes, 0u);
 }
 
-// A level run through `uplevel` holds its word and the program's copy of it: both are counted,
-// so a text that grows by a byte a level stops sooner than its text alone would allow.
+// A level run through `uplevel` is counted as holding its word and a program's copy of it (a text
+// run in place from the word counts the same), so a text that grows by a byte a level stops at
+// the same depth on either path, sooner than its text alone would allow.
 TEST_F(EvalTest, UplevelOfAGrowingTextCountsWhatEachLevelHolds) {
   add("uplevel", zorimCommandUplevel);
   zorim::eval_state().running_bytes_limit = 1u << 20;
