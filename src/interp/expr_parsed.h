@@ -80,8 +80,6 @@ struct IntegerCode {
   struct Source {
     const Step* step;
     zorimVar* var = nullptr;  // as last found (null: none)
-    const zorimVar* read = nullptr;  // the record `number` was read from, at `version`
-    uint64_t version = 0;
     int64_t number = 0;
   };
   std::vector<Op> ops;

@@ -10,6 +10,7 @@
 #include "interp/number_words.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "interp/var_store.h"
 #include "support/console.h"
 #include "support/heapstr.h"
@@ -184,12 +185,10 @@ bool integer_run(zorimInterpreter* interp, const Parsed& parsed, int64_t& out, I
     // Only a plain variable is read from the record: a link is refreshed by its lookup.
     zorimVar* var = source.var;
     if (!var || var->type != ZORIM_VAR_AUTO || var->parent) return false;
-    // A record's (record, version) names one text for good: its number is read once.
-    const uint64_t version = node_of(var)->version;
-    if (source.read == var && source.version == version && version) continue;
+    // The number kept beside the record's text, else read once and kept there for the next run.
+    if (record_int(var, source.number)) continue;
     if (!small_decimal(var->val ? var->val : "", source.number)) return false;
-    source.read = var;
-    source.version = version;
+    remember_int(var, source.number);
   }
   int64_t stack[kIntegerDepth];
   size_t size = 0;

@@ -122,6 +122,9 @@ TEST_F(LentResultsTest, PlugInsReadAndWriteTheNumbersOfCounters) {
       // A new block in place of the old one.
       {"set n 10; incr n; plug_swap n 50; incr n 2", "52"},
       {"set n 10; incr n; plug_swap n 0x10; incr n", "17"},
+      // A kept expression reads the number beside the record the same way.
+      {"set n 3; set s 0; set c 0; while {< $c 4} {set s [expr {$s + $n}]; incr c; plug_swap n 10}; list $s $n", "33 10"},
+      {"set n 3; set s 0; set c 0; while {< $c 4} {set s [expr {$s + $n}]; incr c; plug_write n 5}; list $s $n", "18 5"},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(eval(c.script), 0) << c.script << ": " << result();
