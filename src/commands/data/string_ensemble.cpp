@@ -312,6 +312,7 @@ bool reader_name(const char* word, size_t n) {
 }
 
 bool reads_words_only(int32_t argc, char** argv) {
+  if (argc < 2) return true;  // no subcommand: the ensemble only reports
   for (int32_t i = 2; i < argc; ++i)
     if (argv[i][0] == '-' && stricmp_ascii(argv[i], "-var") == 0) return false;
   const char* word = argv[1];
@@ -330,11 +331,7 @@ bool reads_words_only(int32_t argc, char** argv) {
 
 // string subcommand text ?word ...?
 static int32_t zorimCommandString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  // The words may be the evaluator's own texts (a literal, a variable's value), handed over
-  // uncopied: a subcommand that may write a variable works on copies taken first.
-  if (argc < 2 || reads_words_only(argc, argv)) return zorim::string_ensemble().run(interp, argc, argv, 3);
-  zorim::WordVector copies(argc, argv);
-  return zorim::string_ensemble().run(interp, argc, copies.argv(), 3);
+  return zorim::string_ensemble().run(interp, argc, argv, 3);
 }
 
 namespace zorim {
@@ -382,7 +379,9 @@ constexpr CommandEntry kStringEnsembleCommands[] = {
 }  // namespace
 
 void register_string_ensemble_commands(CommandBatch& batch) {
-  share_words_with(zorimCommandString);  // see zorimCommandString
+  // Calls that only read their words take the evaluator's own texts (a literal, a variable's
+  // value); the others, which may write a variable whose text is one of the words, get copies.
+  mark_words(zorimCommandString, WordMark::kShares, reads_words_only);
   batch.add(kStringEnsembleCommands);
 }
 
