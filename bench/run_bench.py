@@ -53,6 +53,9 @@ NO_GROWTH = {"fib", "uplevel"}
 GROWTH_LIMIT = 2.5
 # Each step of setgrow copies the whole text in every interpreter: quadratic by nature.
 GROWTH_LIMITS = {"setgrow": 4.5}
+# Workloads the references cannot run as written: their `uplevel` refuses level 1 at the top level
+# ("bad level"), so their checksum agrees while they did none of the work. Zorim's time alone is shown.
+NO_REFERENCE = {"uplevel": "references stop at once: bad level at the top"}
 
 
 def script_text(dialect: str, name: str, n: int) -> str:
@@ -164,7 +167,7 @@ def main() -> int:
             cells = [f"{z_time:9.3f}"]
             ratios = []
             for prog in (tclsh, jimsh):
-                if not prog:
+                if not prog or name in NO_REFERENCE:
                     cells.append(f"{'n/a':>9}")
                     ratios.append(f"{'n/a':>8}")
                     continue
@@ -181,7 +184,8 @@ def main() -> int:
                 if h_time:
                     g = z_time / h_time
                     growth = f"{g:.2f}" + ("  super-linear!" if g > GROWTH_LIMITS.get(name, GROWTH_LIMIT) else "")
-            print(f"{name:<12} {' '.join(cells)} {' '.join(ratios)}  {growth}")
+            note = f"  ({NO_REFERENCE[name]})" if name in NO_REFERENCE and not args.tiny else ""
+            print(f"{name:<12} {' '.join(cells)} {' '.join(ratios)}  {growth}{note}")
         failures += memory_table(args.tiny, zorim, tclsh, jimsh, tmp)
     return 1 if failures else 0
 
