@@ -88,7 +88,14 @@ char* set_result_copy(zorimInterpreter* interp, std::string_view text) {
 }
 
 void set_result_text(zorimInterpreter* interp, const char* text, size_t n) {
-  if (interp) store_text(result_field(interp), text, n);
+  if (!interp) return;
+  if (char* block = result_in_place(interp, n)) {
+    std::memmove(block, text, n);
+    block[n] = 0;
+    return;
+  }
+  char** field = result_field(interp);
+  if (store_text(field, text, n)) detail::g_result_room = {interp, *field, zplat::heap_block_size(*field)};
 }
 
 void set_result_int(zorimInterpreter* interp, int64_t value) {

@@ -22,6 +22,7 @@ struct CoreHooks {
   CommandRegistrar register_all = nullptr;  // child and scratch interpreters start empty
   zorimHandler arithmetic = nullptr;    // the engine calls every operator command
   zorimHandler relational = nullptr;
+  zorimHandler counter = nullptr;       // `incr` and its kin: the engine calls the command
 };
 
 CoreHooks& core_hooks();

@@ -88,13 +88,12 @@ size_t held_bytes(const Program& program) {
 // reserve: the nesting check is then one compare.
 struct StackFloor {
   size_t reserve = 0;
-  uintptr_t floor = 0;
+  uintptr_t floor = UINTPTR_MAX;
   bool known = false;
 };
 thread_local StackFloor t_stack_floor;
 
-bool stack_allows(const void* frame, size_t reserve) {
-  const auto at = reinterpret_cast<uintptr_t>(frame);
+[[gnu::noinline]] bool stack_allows_learnt(uintptr_t at, const void* frame, size_t reserve) {
   StackFloor& f = t_stack_floor;
   if (!f.known || f.reserve != reserve) {
     const size_t room = zplat::stack_room(frame);
@@ -110,15 +109,25 @@ bool stack_allows(const void* frame, size_t reserve) {
   return at > f.floor;
 }
 
+inline bool stack_allows(const void* frame, size_t reserve) {
+  const auto at = reinterpret_cast<uintptr_t>(frame);
+  const StackFloor& f = t_stack_floor;
+  if (at > f.floor && f.reserve == reserve) [[likely]] return true;  // an unknown floor is the highest
+  return stack_allows_learnt(at, frame, reserve);
+}
+
 // `held_by_caller`: bytes the caller keeps for this level while it runs (the text it handed over).
-bool nesting_allowed(const Program& program, size_t held_by_caller) {
-  EvalState& st = detail::g_eval_state;
+[[gnu::always_inline]] inline bool nesting_allowed(const Program& program, size_t held_by_caller) {
+  const EvalState& st = detail::g_eval_state;
   if (st.depth >= st.depth_limit) return false;
   if (st.depth > 0 &&
       st.running_bytes + held_by_caller + (program.running == 0 ? held_bytes(program) : 0) > st.running_bytes_limit)
     return false;
   return stack_allows(__builtin_frame_address(0), st.stack_reserve ? st.stack_reserve : kDefaultStackReserve);
 }
+
+// Whether a planned command's handler, when last found, answered short decimals itself.
+inline bool has_step(const PlannedCommand& c) { return c.call.op != QuickOp::None || c.call.count_by != 0; }
 
 // One run of the main loop over a parsed script.
 class Evaluation {
@@ -127,8 +136,8 @@ class Evaluation {
       : interp_(interp), program_(program), subst_only_(subst_only), keep_vars_(keep_vars) {}
 
   int run();
-  // run() for a program with a plan.
-  int run_plan();
+  // run() for a program with a plan, from its command `from` on.
+  int run_plan(size_t from = 0);
   // Runs tokens [from, to) of the program: true when the evaluation goes on after them, false
   // when it ends with `result`.
   bool run_tokens(size_t from, size_t to, int& result);
@@ -245,6 +254,10 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         c.plain_command = !(word[0] == ':' && word[1] == ':') && !is_number_word(word);
         c.is_set = std::strcmp(word, "set") == 0;
       }
+      for (size_t k = 1; k < words && k < 3; ++k)
+        if (command_words[k].type <= PT_STR &&
+            small_decimal(reuse.literals.data() + command_words[k].literal, c.numbers[k]))
+          c.number_words |= static_cast<uint8_t>(1u << k);
       c.shareable = words <= kSharedWords;
       for (size_t k = 0; k < words; ++k) {
         const PlannedWord& w = command_words[k];
@@ -332,15 +345,20 @@ int Evaluation::run() {
 
 // Apart from run(): its word arrays stay off the stack of programs that run token by token (nested
 // subscripts and brackets recurse through run()).
-[[gnu::noinline]] int Evaluation::run_plan() {
+[[gnu::noinline]] int Evaluation::run_plan(size_t from) {
   Program::Reuse& reuse = *program_.reuse;
   hints_ = reuse.hints.data();  // the hints change as commands are found again
   const PlannedWord* plan_words = reuse.plan_words.data();
   const char* literals = reuse.literals.data();
-  for (PlannedCommand& c : reuse.plan) {
+  for (size_t at = from; at < reuse.plan.size(); ++at) {
+    PlannedCommand& c = reuse.plan[at];
     if (c.count == 0) {
       int code = ZORIM_OK;
       if (!run_tokens(c.first, c.end, code)) return code;
+      continue;
+    }
+    if (has_step(c) && run_step(interp_, program_, c)) {
+      code_ = ZORIM_OK;
       continue;
     }
     // Only a dictionary left by this command's own bracketed words counts for `set`.
@@ -738,8 +756,9 @@ void reset_eval_state() {
 namespace {
 
 // Runs `run` as an evaluation of `program`: the nesting limits, the result cleared, faults caught.
+// `clear`: the result starts empty (false: it stays what the steps run before left).
 template <typename Run>
-int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by_caller, Run&& run) {
+int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by_caller, bool clear, Run&& run) {
   if (!nesting_allowed(program, held_by_caller)) {
     zorimSetErrorKind(interp, ZORIM_ERRKIND_STACK_OVERFLOW, "eval: Nesting limit reached");
     return ZORIM_ERROR;
@@ -748,7 +767,7 @@ int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by
   try {
     const DepthGuard depth(detail::g_eval_state.depth, INT32_MAX);  // nesting_allowed has checked the limit
     const RunningText running(program, held_by_caller);
-    set_empty_result(interp);
+    if (clear) set_empty_result(interp);
     return run();
   } catch (const std::exception& e) {
     report_eval_exception(e.what());
@@ -774,9 +793,23 @@ bool single_command(const Program& program) {
 int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
                  size_t held_by_caller) {
   if (!program || program->length == 0) return ZORIM_OK;
-  const bool single = !subst_only && !keep_vars && single_command(*program);
-  return run_guarded(interp, *program, held_by_caller, [&] {
-    if (single) {
+  // Leading steps nest nothing: the limits are checked as for any evaluation, nothing is counted,
+  // and the first command that is no step goes on in a full evaluation.
+  size_t stepped = 0;
+  if (Program::Reuse* reuse = program->reuse.get();
+      reuse && !subst_only && !keep_vars && quick_paths() && !reuse->plan.empty() && has_step(reuse->plan[0]) &&
+      nesting_allowed(*program, held_by_caller)) {
+    const size_t commands = reuse->plan.size();
+    while (stepped < commands && has_step(reuse->plan[stepped]) && run_step(interp, *program, reuse->plan[stepped]))
+      ++stepped;
+    if (stepped == commands) return ZORIM_OK;
+  }
+  return run_guarded(interp, *program, held_by_caller, stepped == 0, [&] {
+    if (stepped > 0) {
+      Evaluation evaluation(interp, *program, false, false);
+      return evaluation.run_plan(stepped);
+    }
+    if (!subst_only && !keep_vars && single_command(*program)) {
       // As Evaluation::run runs the one planned command, when its words can be shared.
       interp->result_kind = 0;
       if (Outcome outcome; dispatch_shared(interp, *program, program->reuse->plan[0], outcome)) return outcome.code;
@@ -788,7 +821,7 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
 
 int eval_streamed(zorimInterpreter* interp, Program& program, size_t held_by_caller) {
   if (program.length == 0) return ZORIM_OK;
-  return run_guarded(interp, program, held_by_caller, [&] {
+  return run_guarded(interp, program, held_by_caller, true, [&] {
     // One evaluation over the whole text: what it carries from command to command (the last
     // code) carries across the pieces the stream hands over.
     Evaluation evaluation(interp, program, false, false);

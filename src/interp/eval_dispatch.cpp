@@ -102,6 +102,12 @@ zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, 
   if (entry && entry->handler != call.handler) {
     call.handler = entry->handler;
     call.marks = word_marks(call.handler);
+    call.op = quick_op_for(call.handler, word);
+    call.count_by = 0;
+    if (call.handler == core_hooks().counter) {
+      const char* op = operation_word(word);
+      call.count_by = op[0] == 'd' || op[0] == '-' ? -1 : 1;
+    }
   }
   return entry;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interp/commands_table.h"
+#include "interp/number_words.h"
 #include "interp/switches.h"
 #include "interp/tokeniser.h"
 #include "interp/value_store.h"
@@ -16,6 +17,7 @@
 namespace zorim {
 
 struct WordKeep;
+struct Program;
 
 // A command of a script run more than once, as the evaluator's quick path takes it: when every
 // word is a single token (a literal, a `$` reference or a bracket), the words are the tokens'
@@ -43,6 +45,9 @@ struct PlannedCommand {
   bool shareable = false;        // every word a literal or a plain `$name`, at most kSharedWords
   uint8_t var_words = 0;         // a shareable command's plain `$name` words, bit k for word k
   uint32_t shared_at = 0;        // its word vector with the literals filled in, in `Program::Reuse::shared_words`
+  // Literal words 1 and 2 that read as short plain decimals (bit k for word k), read once here.
+  uint8_t number_words = 0;
+  int64_t numbers[3] = {};
   // Where the command table had the word, valid while the table's generation holds and the
   // entry keeps the handler it had.
   struct Call {
@@ -51,6 +56,10 @@ struct PlannedCommand {
     zorimCmd* entry = nullptr;  // null: not found
     zorimHandler handler = nullptr;
     WordMarks marks;  // how the handler takes its words (see mark_words)
+    // What the handler answers itself for short decimals (see run_step): an operator's value, or a
+    // counter's step of +1 or -1 times the delta (0: none).
+    QuickOp op = QuickOp::None;
+    int8_t count_by = 0;
   } call;
 };
 // Words a shared command may have: its vector lives on the stack.
@@ -112,6 +121,10 @@ inline zorimCmd* planned_entry(zorimInterpreter* interp, PlannedCommand& command
 // dispatch_command for a planned command whose word is neither a number nor a "::" name: with no
 // hook armed, the handler is called with only the bookkeeping every call needs.
 Outcome dispatch_planned(zorimInterpreter* interp, PlannedCommand& command, int argc, char** argv);
+// Runs a planned command of at most three words whose handler is the built-in operator or counter
+// handler, on short decimal operands, as that handler would (the result, the variable written,
+// commands_run) without calling it; false, with nothing done, when the handler must run.
+bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& command);
 // Calls a command table entry's handler as dispatch does (debugging hooks, commands_run, the
 // frame's words) and gives the handler's own code.
 int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv);

@@ -233,6 +233,7 @@ char** result_field(zorimInterpreter* interp) {
   // Whoever replaces the result replaces what marked it: a dictionary mark left by a script a
   // command ran (catch, a loop) must not outlive that script's text.
   interp->result_kind = 0;
+  detail::g_result_room.block = nullptr;  // the caller may replace the block
   if (result_is_lent(interp)) {
     g_lender->lends_result = false;
     g_lender = nullptr;

@@ -118,4 +118,27 @@ class DispatchedHandler {
 };
 inline bool result_is_lent(const zorimInterpreter* interp) { return interp && detail::g_lending_interp == interp; }
 
+// ---- The result's block ----
+// set_result_text records the block it wrote the result into and that block's usable bytes; the
+// record stands until the core hands the result field out again (result_field), so short results
+// written over and over ask the heap nothing.
+namespace detail {
+struct ResultRoom {
+  const zorimInterpreter* interp = nullptr;
+  const char* block = nullptr;
+  size_t room = 0;
+};
+inline ResultRoom g_result_room;
+}
+// The result's own block, ready for a text of `n` bytes and its terminator written in place (the
+// kind mark cleared, as result_field clears it), when the record stands for it and it is not
+// lent; else null.
+inline char* result_in_place(zorimInterpreter* interp, size_t n) {
+  const detail::ResultRoom& r = detail::g_result_room;
+  char* block = interp->result;
+  if (!block || block != r.block || r.interp != interp || n >= r.room || result_is_lent(interp)) return nullptr;
+  interp->result_kind = 0;
+  return block;
+}
+
 }  // namespace zorim

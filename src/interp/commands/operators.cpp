@@ -615,6 +615,7 @@ void register_operator_commands(CommandBatch& batch) {
   // The engine answers two short decimals itself only while these words keep the built-in handlers.
   core_hooks().arithmetic = zorimCommandArithmetic;
   core_hooks().relational = zorimCommandRelational;
+  core_hooks().counter = zorimCommandIncr;
   // They read every word before they write a variable and edit none: no copies of their words.
   for (zorimHandler h : {zorimCommandArithmetic, zorimCommandRelational, zorimCommandTextCompare, zorimCommandNot,
                          zorimCommandIncr})
