@@ -166,6 +166,23 @@ void home_for_spares(VarNode* node) {
 // A usable size as the records keep it: 0 (not known) past what 32 bits hold.
 uint32_t kept_size(size_t size) { return size <= UINT32_MAX ? static_cast<uint32_t>(size) : 0; }
 
+// memcpy for the few bytes of a usual name or number: fixed-size moves, no library call.
+inline void copy_bytes(char* to, const char* from, size_t n) {
+  if (n >= 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // A block holding the `n` bytes of `text` and a terminator: the spare when it holds them (it is
 // then taken), else a new one. Null when out of memory.
 char* block_for(Spare spare, const char* text, size_t n, uint32_t* size = nullptr) {
@@ -178,7 +195,7 @@ char* block_for(Spare spare, const char* text, size_t n, uint32_t* size = nullpt
     if (!block) return nullptr;
     if (size) *size = kept_size(zplat::heap_block_size(block));
   }
-  if (n) std::memcpy(block, text, n);
+  copy_bytes(block, text, n);
   block[n] = 0;
   return block;
 }
@@ -205,7 +222,7 @@ void keep_spare(Spare spare, char* block, size_t known = 0) {
 bool set_name(VarNode* node, std::string_view name) {
   char* text = node->short_name;
   if (name.size() < VarNode::kShortName) {
-    if (!name.empty()) std::memcpy(text, name.data(), name.size());
+    copy_bytes(text, name.data(), name.size());
     text[name.size()] = 0;
   } else if (!(text = block_for(spare_name_of(node), name.data(), name.size(),
                                 &node->name_size))) {
@@ -368,7 +385,7 @@ void destroy(VarNode* node) {
   // Only a record the registry numbered has anything there to forget.
   if (const VarExtra* e = node->extra; e && (e->value_number | e->record_number | e->block_number))
     forget_addresses(&node->rec);
-  if (!node->listed) forget_unset(node);
+  if (!node->listed && node->owner) forget_unset(node);
   if (node->rec.parent) {
     VarNode* target = node_of(node->rec.parent);
     node->rec.parent = nullptr;
