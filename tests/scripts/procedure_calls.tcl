@@ -66,3 +66,20 @@ option stacktrace on
 puts [catch {badvar 3} m]; puts $m
 option stacktrace off
 puts [catch {badvar 2} m]; puts $m
+# a body given as a variable's text runs as it stood when `if` started, whatever the condition does
+set body {puts original}
+if {set body {puts changed}; + 0 1} $body
+puts $body
+set long [string repeat x 3000]
+set b2 "set r {$long}"
+if {set b2 {set r short}; + 0 1} $b2
+puts [string length $r]
+proc p {code} {if {set code {return changed}; + 0 1} $code; return none}
+puts [p {return kept}]
+proc p2 {code} {if {unset code; + 0 1} $code; return none}
+puts [p2 {return kept2}]
+set v 7
+proc q {} {return $::v}
+puts [q]
+proc q2 {v} {return $v}
+puts [q2 abc]; puts [q2 {}]

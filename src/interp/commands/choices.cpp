@@ -106,12 +106,19 @@ int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void
   zorim::WordKeep* const first_keep = zorim::word_keep(argv, 1);
   zorim::WordKeep* const body_keep = zorim::word_keep(argv, 2);
   zorim::WordKeep* const last_keep = zorim::word_keep(argv, argc - 1);
+  // Given a variable's own text as the body (see if_shares_words), a copy: the condition may change it.
+  const char* body = argv[2];
+  std::string body_copy;
+  if (zorim::word_record(argv, 2)) {
+    body_copy = argv[2];
+    body = body_copy.c_str();
+  }
   if (zorim::switches().expression != 0) {
     // The condition is a script (Condition::run without the object): its result is tested.
     const zorim::ProgramRef condition = zorim::kept_script(first_keep, argv[1]);
     const int32_t code = zorim::eval_program(interp, condition, false, false);
     if (code != ZORIM_OK) return code;
-    if (holds(interp->result)) return zorim::eval_kept(interp, body_keep, argv[2]);
+    if (holds(interp->result)) return zorim::eval_kept(interp, body_keep, body);
     if (argc == 3) return ZORIM_OK;
     return else_branches(interp, w, argc, argv, last_keep);
   }
@@ -121,7 +128,7 @@ int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void
     zorim::Condition first(source.c_str());
     const int32_t code = first.run(interp);
     if (code != ZORIM_OK) return code;
-    if (holds(first.value())) return zorim::eval_kept(interp, body_keep, argv[2]);
+    if (holds(first.value())) return zorim::eval_kept(interp, body_keep, body);
   }
   if (argc == 3) return ZORIM_OK;
   return else_branches(interp, w, argc, argv, last_keep);
@@ -351,4 +358,13 @@ const zorim::CommandEntry kChoiceCommands[] = {
 
 }  // namespace
 
-void zorim::register_choice_commands(CommandBatch& batch) { batch.add(kChoiceCommands); }
+namespace {
+// `if cond body` reads its condition before it runs anything, and takes the body from a copy when
+// the body is a variable's own text: its words need not be copies.
+bool if_shares_words(int32_t argc, char**) { return argc == 3; }
+}  // namespace
+
+void zorim::register_choice_commands(CommandBatch& batch) {
+  batch.add(kChoiceCommands);
+  mark_words(zorimCommandIf, WordMark::kShares, if_shares_words);
+}

@@ -491,4 +491,5 @@ const zorim::CommandEntry kProcedureCommands[] = {
 void zorim::register_procedure_commands(CommandBatch& batch) {
   core_hooks().release_proc = release_proc;
   batch.add(kProcedureCommands);
+  share_words_with(zorimCommandReturn);  // it reads its words before it sets the result
 }
