@@ -270,8 +270,9 @@ const char kScriptKeep = 0;  // the owner of a slot holding a parsed script
 
 WordKeep::~WordKeep() { g_kept_script_bytes -= counted; }
 
-ProgramRef kept_script(WordKeep* keep, const char* text) {
-  if (keep && keep->owner == &kScriptKeep) return keep->program;
+namespace {
+// kept_script for a slot that holds no script yet: apart, so that the kept case stays short.
+[[gnu::noinline]] ProgramRef keep_new_script(WordKeep* keep, const char* text) {
   const size_t length = std::strlen(text);
   ProgramRef program = program_for_text(text, length);
   const size_t weight = program->bytes() + kBracketOverhead;
@@ -282,6 +283,12 @@ ProgramRef kept_script(WordKeep* keep, const char* text) {
     g_kept_script_bytes += weight;
   }
   return program;
+}
+}  // namespace
+
+ProgramRef kept_script(WordKeep* keep, const char* text) {
+  if (keep && keep->owner == &kScriptKeep) [[likely]] return keep->program;
+  return keep_new_script(keep, text);
 }
 
 int eval_kept(zorimInterpreter* interp, WordKeep* keep, const char* text) {
@@ -306,10 +313,9 @@ ProgramRef program_for_part(const Program& owner, std::string_view part) {
   return program;
 }
 
-ProgramRef program_for_bracket(const Program& program, size_t index) {
-  const Token& t = program.tokens[index];
-  auto& slot = program.brackets[static_cast<size_t>(t.sub_start)];
-  if (slot) return slot;
+namespace {
+// program_for_bracket for a bracket not parsed yet: apart, so that the kept case stays short.
+[[gnu::noinline]] ProgramRef parse_bracket(const Program& program, const Token& t, ProgramRef& slot) {
   auto inner = make_local<Program>();
   inner->root = program.root;
   inner->text = program.text + t.start;
@@ -323,6 +329,14 @@ ProgramRef program_for_bracket(const Program& program, size_t index) {
   program.bracket_bytes += weight;
   slot = inner;
   return inner;
+}
+}  // namespace
+
+ProgramRef program_for_bracket(const Program& program, size_t index) {
+  const Token& t = program.tokens[index];
+  ProgramRef& slot = program.brackets[static_cast<size_t>(t.sub_start)];
+  if (slot) [[likely]] return slot;
+  return parse_bracket(program, t, slot);
 }
 
 Program::~Program() { g_kept_bracket_bytes -= bracket_bytes; }

@@ -166,9 +166,36 @@ void home_for_spares(VarNode* node) {
 // A usable size as the records keep it: 0 (not known) past what 32 bits hold.
 uint32_t kept_size(size_t size) { return size <= UINT32_MAX ? static_cast<uint32_t>(size) : 0; }
 
+// The first and last sizeof(Chunk) bytes of `n` (at least that many), all read before any is written.
+template <typename Chunk>
+inline void move_ends(char* to, const char* from, size_t n) {
+  Chunk head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
+// memmove for the few bytes of a usual name, number or result with fixed-size moves, no library
+// call: every byte is read before any is written, so `to` and `from` may overlap.
+inline void move_bytes(char* to, const char* from, size_t n) {
+  if (n >= 16) {
+    std::memmove(to, from, n);
+  } else if (n >= 8) {
+    move_ends<uint64_t>(to, from, n);
+  } else if (n >= 4) {
+    move_ends<uint32_t>(to, from, n);
+  } else if (n) {
+    const char first = from[0], middle = from[n / 2], last = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
+  }
+}
+
 // A block holding the `n` bytes of `text` and a terminator: the spare when it holds them (it is
 // then taken), else a new one. Null when out of memory.
-char* block_for(Spare spare, const char* text, size_t n, uint32_t* size = nullptr) {
+[[gnu::always_inline]] inline char* block_for(Spare spare, const char* text, size_t n, uint32_t* size = nullptr) {
   char* block = spare.block;
   if (block && spare.size > n) {
     spare.block = nullptr;
@@ -178,14 +205,14 @@ char* block_for(Spare spare, const char* text, size_t n, uint32_t* size = nullpt
     if (!block) return nullptr;
     if (size) *size = kept_size(zplat::heap_block_size(block));
   }
-  if (n) std::memcpy(block, text, n);
+  move_bytes(block, text, n);
   block[n] = 0;
   return block;
 }
 
 // A block that is done with: kept as the spare when small and the place is free, freed otherwise.
 // `known` is its usable size when known (0: asked of the heap).
-void keep_spare(Spare spare, char* block, size_t known = 0) {
+[[gnu::always_inline]] inline void keep_spare(Spare spare, char* block, size_t known = 0) {
   if (!block) return;
   if (&spare.block == &g_no_block) {
     std::free(block);
@@ -205,7 +232,7 @@ void keep_spare(Spare spare, char* block, size_t known = 0) {
 bool set_name(VarNode* node, std::string_view name) {
   char* text = node->short_name;
   if (name.size() < VarNode::kShortName) {
-    if (!name.empty()) std::memcpy(text, name.data(), name.size());
+    move_bytes(text, name.data(), name.size());
     text[name.size()] = 0;
   } else if (!(text = block_for(spare_name_of(node), name.data(), name.size(),
                                 &node->name_size))) {
@@ -219,7 +246,7 @@ bool set_name(VarNode* node, std::string_view name) {
 bool short_named(const VarNode* node) { return node->rec.name == node->short_name; }
 
 // Gives up the record's name: a heap block is kept as the spare or freed.
-void drop_name(VarNode* node) {
+[[gnu::always_inline]] inline void drop_name(VarNode* node) {
   if (!short_named(node)) {
     home_for_spares(node);  // the block waits there (freed when there is none)
     keep_spare(spare_name_of(node), node->rec.name, node->name_size);
@@ -368,7 +395,7 @@ void destroy(VarNode* node) {
   // Only a record the registry numbered has anything there to forget.
   if (const VarExtra* e = node->extra; e && (e->value_number | e->record_number | e->block_number))
     forget_addresses(&node->rec);
-  if (!node->listed) forget_unset(node);
+  if (!node->listed && node->owner) forget_unset(node);
   if (node->rec.parent) {
     VarNode* target = node_of(node->rec.parent);
     node->rec.parent = nullptr;
@@ -404,7 +431,7 @@ bool assign_text(char** field, const char* text) {
 
 bool store_text(char** field, const char* text, size_t n) {
   if (zplat::heap_block_size(*field) > n) {
-    std::memmove(*field, text, n);
+    move_bytes(*field, text, n);
     (*field)[n] = 0;
     return true;
   }
@@ -510,41 +537,9 @@ zorimVar* frame_find(zorimCallFrame* rec, const char* name) {
   return frame_find(rec, std::string_view(name));
 }
 
-zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) {
-  if (!rec || name.size() > UINT32_MAX) return nullptr;
-  VarNode* node = var_pool().take();
-  if (!node) return nullptr;
-  if (!set_name(node, name)) {
-    var_pool().give(node);
-    return nullptr;
-  }
-  node->rec.level = rec->level;
-  node->owner = node_of(rec);
-  if (!frame_relist(&node->rec)) {
-    node->owner = nullptr;
-    drop_name(node);
-    var_pool().give(node);
-    return nullptr;
-  }
-  return &node->rec;
-}
+namespace {
 
-zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const char* text, size_t n) {
-  zorimVar* var = frame_push_new(frame, name);
-  if (!var) return nullptr;
-  VarNode* node = node_of(var);
-  uint32_t capacity = 0;
-  if (!(var->val = block_for(spare_val_of(node), text, n, &capacity))) {
-    frame_remove(var);
-    return nullptr;
-  }
-  // Known now: neither a read of its length nor its release asks the heap.
-  record_text(node, n, capacity ? capacity : n + 1);
-  var->changed = 1;
-  return var;
-}
-
-bool frame_relist(zorimVar* var) {
+[[gnu::always_inline]] inline bool relist(zorimVar* var) {
   VarNode* node = node_of(var);
   FrameNode* frame = node->owner;
   if (!frame) return false;
@@ -564,6 +559,46 @@ bool frame_relist(zorimVar* var) {
   if (++frame->listed > kLinearVars && !frame->indexed) build_index(frame);
   return true;
 }
+
+[[gnu::always_inline]] inline zorimVar* push_new(zorimCallFrame* rec, std::string_view name) {
+  if (!rec || name.size() > UINT32_MAX) return nullptr;
+  VarNode* node = var_pool().take();
+  if (!node) return nullptr;
+  if (!set_name(node, name)) {
+    var_pool().give(node);
+    return nullptr;
+  }
+  node->rec.level = rec->level;
+  node->owner = node_of(rec);
+  if (!relist(&node->rec)) {
+    node->owner = nullptr;
+    drop_name(node);
+    var_pool().give(node);
+    return nullptr;
+  }
+  return &node->rec;
+}
+
+}  // namespace
+
+zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) { return push_new(rec, name); }
+
+zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const char* text, size_t n) {
+  zorimVar* var = push_new(frame, name);
+  if (!var) return nullptr;
+  VarNode* node = node_of(var);
+  uint32_t capacity = 0;
+  if (!(var->val = block_for(spare_val_of(node), text, n, &capacity))) {
+    frame_remove(var);
+    return nullptr;
+  }
+  // Known now: neither a read of its length nor its release asks the heap.
+  record_text(node, n, capacity ? capacity : n + 1);
+  var->changed = 1;
+  return var;
+}
+
+bool frame_relist(zorimVar* var) { return relist(var); }
 
 void frame_remove(zorimVar* var) {
   if (!var) return;

@@ -126,13 +126,23 @@ bool remove_variable(zorimVar* var) {
   return true;
 }
 
-void release_frame_structs(zorimCallFrame* frame) {
-  if (!frame) return;
+namespace {
+// The structs of a frame from its first one on, released.
+[[gnu::noinline]] void release_structs_from(zorimVar* first) {
   std::vector<zorimVar*> structs;
-  for (zorimVar* v = frame->vars; v; v = v->next) {
+  for (zorimVar* v = first; v; v = v->next) {
     if (is_struct_with_members(v)) structs.push_back(v);
   }
   for (zorimVar* v : structs) release_struct(v);
+}
+}  // namespace
+
+void release_frame_structs(zorimCallFrame* frame) {
+  if (!frame) return;
+  // Most frames hold no struct: the list is only made for one that does.
+  zorimVar* first = frame->vars;
+  while (first && !is_struct_with_members(first)) first = first->next;
+  if (first) release_structs_from(first);
 }
 
 }  // namespace zorim

@@ -312,7 +312,11 @@ class ScriptGen {
         break;
       case 17:
       case 18: c = "frame " + script_word(depth); break;
-      case 19: c = pick({"nosuchcommand", "::nosuch", "12", "-3.5", "{}", "\"\"", "::uplevel 0 {set a}", "puts x"}); break;
+      case 19:
+        c = pick({"nosuchcommand", "::nosuch", "12", "-3.5", "{}", "\"\"", "::uplevel 0 {set a}", "puts x",
+                  "proc pf {n {m 1} args} {if {< $n 1} {return [set a]}; return [pf [- $n 1]]}", "pf 2",
+                  "set a [pf 1 x y]", "if {set a {set x 2}; + 0 1} $a", "if 1 {return $a}"});
+        break;
       case 20: c = "::" + std::string(pick({"catch", "set", "upvar", "uplevel", "global"})) + " " + word(depth); break;
       case 28:
         c = pick({"+", "-", "*", "/", "**", ">>", "<<", "%", "&&", "<", "==", "+=", "/=", "eq", "eqn", "+++", "!", "~",

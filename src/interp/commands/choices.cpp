@@ -95,6 +95,9 @@ std::string expression_source(const char* text) {
   return source.substr(first, source.find_last_not_of(" \t") - first + 1);
 }
 
+int32_t else_branches(zorimInterpreter* interp, const zorim::Words& w, int32_t argc, char** argv,
+                      zorim::WordKeep* last_keep);
+
 // if cond body ?elseif cond body ...? ?else body?
 int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
@@ -103,16 +106,37 @@ int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void
   zorim::WordKeep* const first_keep = zorim::word_keep(argv, 1);
   zorim::WordKeep* const body_keep = zorim::word_keep(argv, 2);
   zorim::WordKeep* const last_keep = zorim::word_keep(argv, argc - 1);
+  // Given a variable's own text as the body (see if_shares_words), a copy: the condition may change it.
+  const char* body = argv[2];
+  std::string body_copy;
+  if (zorim::word_record(argv, 2)) {
+    body_copy = argv[2];
+    body = body_copy.c_str();
+  }
+  if (zorim::switches().expression != 0) {
+    // The condition is a script (Condition::run without the object): its result is tested.
+    const zorim::ProgramRef condition = zorim::kept_script(first_keep, argv[1]);
+    const int32_t code = zorim::eval_program(interp, condition, false, false);
+    if (code != ZORIM_OK) return code;
+    if (holds(interp->result)) return zorim::eval_kept(interp, body_keep, body);
+    if (argc == 3) return ZORIM_OK;
+    return else_branches(interp, w, argc, argv, last_keep);
+  }
   // The engine reads the condition's own source: its values are never spliced into it.
-  const std::string source = zorim::switches().expression == 0 ? expression_source(argv[1]) : std::string();
-  if (zorim::switches().expression != 0 || !source.empty()) {
-    zorim::Condition first(zorim::switches().expression == 0 ? source.c_str() : argv[1],
-                           zorim::switches().expression == 0 ? nullptr : first_keep);
+  const std::string source = expression_source(argv[1]);
+  if (!source.empty()) {
+    zorim::Condition first(source.c_str());
     const int32_t code = first.run(interp);
     if (code != ZORIM_OK) return code;
-    if (holds(first.value())) return zorim::eval_kept(interp, body_keep, argv[2]);
+    if (holds(first.value())) return zorim::eval_kept(interp, body_keep, body);
   }
   if (argc == 3) return ZORIM_OK;
+  return else_branches(interp, w, argc, argv, last_keep);
+}
+
+// The branches of `if` after the first condition failed: elseif conditions in turn, then else.
+int32_t else_branches(zorimInterpreter* interp, const zorim::Words& w, int32_t argc, char** argv,
+                      zorim::WordKeep* last_keep) {
   const bool has_else = stricmp_ascii(argv[argc - 2], "else") == 0;
   const int32_t end = has_else ? argc - 2 : argc;
   for (int32_t i = 3; i < end; i += 3) {
@@ -334,4 +358,13 @@ const zorim::CommandEntry kChoiceCommands[] = {
 
 }  // namespace
 
-void zorim::register_choice_commands(CommandBatch& batch) { batch.add(kChoiceCommands); }
+namespace {
+// `if cond body` reads its condition before it runs anything, and takes the body from a copy when
+// the body is a variable's own text: its words need not be copies.
+bool if_shares_words(int32_t argc, char**) { return argc == 3; }
+}  // namespace
+
+void zorim::register_choice_commands(CommandBatch& batch) {
+  batch.add(kChoiceCommands);
+  mark_words(zorimCommandIf, WordMark::kShares, if_shares_words);
+}

@@ -8,8 +8,10 @@
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
+#include "interp/value_store.h"
 #include "interp/var_hints.h"
 #include "interp/var_store.h"
+#include "interp/var_unset.h"
 #include "support/guid.h"
 #include "support/heapstr.h"
 #include "support/numtext.h"
@@ -142,6 +144,7 @@ bool read_params(zorimInterpreter* interp, char** argv, zorimProc* proc) {
     param.name = heap_copy(name);
     param.defval = heap_copy(value);
     if (!param.name || !param.defval) throw std::bad_alloc();
+    param.name_length = std::strlen(param.name);
   }
   proc->plain_params = true;
   for (int i = 0; i < count && proc->plain_params; ++i) {
@@ -173,12 +176,13 @@ std::string gather_args(int32_t argc, char** argv, int32_t first) {
 
 // Sets a parameter in the new frame as set_var does; a name the frame does not hold yet (the usual
 // case) becomes a record at once, given to `*pushed`. `fresh`: the frame holds no record of the name.
-int bind_param(zorimInterpreter* interp, const char* name, const char* value, zorimVar** pushed, bool fresh) {
+int bind_param(zorimInterpreter* interp, const zorimProcParam& param, const char* value, zorimVar** pushed,
+               bool fresh) {
   *pushed = nullptr;
-  if (fresh)
-    return (*pushed = frame_push_value(interp->callframe, name, value, std::strlen(value))) ? 0 : 1;
+  const char* name = param.name;
+  const std::string_view key(name, param.name_length);
+  if (fresh) return (*pushed = frame_push_value(interp->callframe, key, value, std::strlen(value))) ? 0 : 1;
   if (name[0] != ':' || name[1] != ':') {
-    const std::string_view key(name);
     if (!frame_find(interp->callframe, key))
       return (*pushed = frame_push_value(interp->callframe, key, value, std::strlen(value))) ? 0 : 1;
   }
@@ -196,17 +200,19 @@ class ProcCall {
   }
   ~ProcCall() {
     detail::g_param_slots = outer_slots_;
-    if (frame_) {
-      interp_->callframe = frame_;
-      zorimDropCallFrame(interp_);
-    }
+    if (frame_) release(frame_);
     interp_->callframe = caller_;
     if (--proc_->running == 0 && proc_->released) free_proc(proc_);
   }
   ProcCall(const ProcCall&) = delete;
   ProcCall& operator=(const ProcCall&) = delete;
 
-  bool push(const char* name) { return (frame_ = zorimPushCallFrame(interp_, name)) != nullptr; }
+  // As zorimPushCallFrame, from the caller's frame.
+  bool push(const char* name) {
+    if (!(frame_ = frame_new(caller_->level + 1, caller_, name))) return false;
+    interp_->callframe = frame_;
+    return true;
+  }
   // Records a parameter the frame was given as a new record (null: one set otherwise).
   void bound(zorimVar* var) {
     if (!var || slots_.count == ParamSlots::kSlots) {
@@ -224,13 +230,19 @@ class ProcCall {
   }
   // Drops the frame now (a failed binding).
   void drop() {
-    interp_->callframe = frame_;
-    zorimDropCallFrame(interp_);
+    release(frame_);
     frame_ = nullptr;
     interp_->callframe = caller_;
   }
 
  private:
+  // As zorimDropCallFrame of the frame this call pushed: its parent is current while it goes.
+  void release(zorimCallFrame* frame) {
+    interp_->callframe = caller_;
+    release_frame_structs(frame);
+    frame_release(frame);
+  }
+
   zorimInterpreter* interp_;
   zorimProc* proc_;
   zorimCallFrame* caller_;
@@ -267,7 +279,7 @@ int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc
       }
     }
     zorimVar* pushed = nullptr;
-    const int bound = bind_param(interp, param.name, value, &pushed, proc->plain_params);
+    const int bound = bind_param(interp, param, value, &pushed, proc->plain_params);
     call.bound(pushed);
     if (bound != 0) {
       zorimReportError(interp, "proc '%s' Failed to set variable '%s'\r\n", argv[0], param.name);
@@ -345,8 +357,9 @@ int32_t zorimCallProc(zorimInterpreter* interp, int32_t argc, char** argv, void*
     return ZORIM_ERROR;
   }
   zorim::Words w(interp, argc, argv);
-  const zorim::Guard guard{zorim::GuardStyle::kException, "proc", "Unhandled exception", nullptr, zorim::GuardCatch::kEverything};
-  return zorim::guarded(w, guard, [&] { return zorim::call_proc(interp, argc, argv, static_cast<zorimProc*>(privdata)); });
+  static constexpr zorim::Guard kGuard{zorim::GuardStyle::kException, "proc", "Unhandled exception", nullptr,
+                                       zorim::GuardCatch::kEverything};
+  return zorim::guarded(w, kGuard, [&] { return zorim::call_proc(interp, argc, argv, static_cast<zorimProc*>(privdata)); });
 }
 
 }  // namespace
@@ -411,6 +424,12 @@ int32_t zorimCommandReturn(zorimInterpreter* interp, int32_t argc, char** argv, 
   int32_t code = ZORIM_RETURN;
   const char* value = w[1];
   if (argc < 2 || (argc == 2 && value[0] != '-')) {  // no "-code" among the words
+    // `return [cmd]` hands back the text the bracket left as the result: nothing to copy.
+    if (interp->result && interp->result[0] == value[0] && zorim::quick_paths() && !zorim::result_is_lent(interp) &&
+        std::strcmp(interp->result, value) == 0) {
+      interp->result_kind = 0;
+      return code;
+    }
     zorim::set_result_text(interp, value, std::strlen(value));
     return code;
   }
@@ -472,4 +491,5 @@ const zorim::CommandEntry kProcedureCommands[] = {
 void zorim::register_procedure_commands(CommandBatch& batch) {
   core_hooks().release_proc = release_proc;
   batch.add(kProcedureCommands);
+  share_words_with(zorimCommandReturn);  // it reads its words before it sets the result
 }

@@ -5,6 +5,7 @@
 #include "interp/eval_internal.h"
 #include "interp/zorim.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // One parameter: a name alone (fields 1) or a name and its default (fields 2).
@@ -12,6 +13,7 @@ struct zorimProcParam {
   int32_t fields;
   char* name;
   char* defval;  // "" when the definition gives none
+  size_t name_length;
 };
 
 // The private data of a procedure entry, shared by its aliases.
