@@ -19,7 +19,13 @@ struct DictionaryText {
   const hash_table* table = nullptr;
   uint64_t version = 0;
   std::string text;
+  WordSource source{};  // the record last read as this text
 };
+
+DictionaryText& last_dictionary_text() {
+  static DictionaryText* last = new DictionaryText();
+  return *last;
+}
 
 constexpr size_t kShortestIndexed = 256;               // shorter texts split faster than a lookup pays
 constexpr size_t kIndexes = 8;                         // texts indexed at once
@@ -66,32 +72,44 @@ bool reads_words_only(zorimHandler handler, int32_t argc, char** argv) {
 }
 
 void append_table_pairs(hash_table& table, std::string& out) {
-  char** keys = nullptr;
-  char** values = nullptr;
-  const int n = table.keys_values(&keys, &values);
+  if (table.is_binary()) return;
+  // Straight from the nodes: a large table's first listing copies nothing but the text.
   ListTextBuilder text(std::move(out));
-  for (int i = 0; i < 2 * n; ++i) {
-    if (!text.text().empty()) text.text() += ' ';
-    const char* word = i % 2 ? values[i / 2] : keys[i / 2];
-    text.word(word ? word : "", false);
-  }
+  table.each_chain([&text](hash_node* node) {
+    if (!node->value) return;
+    for (const char* word : {node->key, node->value}) {
+      std::string& out = text.text();
+      if (!out.empty()) out += ' ';
+      const std::string_view view(word);
+      if (writes_bare(view)) out += view;
+      else text.word(view, false);
+    }
+  });
   out = std::move(text.finish());
-  string_vector_free(&keys, n);
-  string_vector_free(&values, n);
 }
 
 std::string_view dictionary_text(zorimVar* var) {
   if (!var || var_target_gone(var)) return {};
   zorimVar* target = var_target(var);
   if (target->type != ZORIM_VAR_DICTIONARY || !target->table) return {};
-  static DictionaryText* last = new DictionaryText();
-  if (last->table != target->table || last->version != target->table->version()) {
-    last->text.clear();
-    append_table_pairs(*target->table, last->text);
-    last->table = target->table;
-    last->version = target->table->version();
+  DictionaryText& last = last_dictionary_text();
+  if (last.table != target->table || last.version != target->table->version()) {
+    last.text.clear();
+    append_table_pairs(*target->table, last.text);
+    last.table = target->table;
+    last.version = target->table->version();
   }
-  return last->text;
+  last.source = word_source_of(target);
+  return last.text;
+}
+
+zorimVar* dictionary_of_text(const char* text) {
+  const DictionaryText& last = last_dictionary_text();
+  if (!text || !last.table || !last.source.var || !word_source_current(last.source) ||
+      last.source.table != last.table || last.source.table_version != last.version)
+    return nullptr;
+  const size_t n = last.text.size();
+  return std::strncmp(text, last.text.c_str(), n) == 0 && text[n] == 0 ? last.source.var : nullptr;
 }
 
 const ElementTexts* list_elements(zorimVar* var, bool* plain) {

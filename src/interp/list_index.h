@@ -16,11 +16,30 @@
 
 namespace zorim {
 
+// Whether list text writes `word`, when not the first word, as it stands: not empty, no blank,
+// nothing a reader acts on.
+inline bool writes_bare(std::string_view word) {
+  if (word.empty()) return false;
+  for (const char c : word) {
+    switch (c) {
+      case ' ': case '\t': case '\r': case '\n': case ';': case '"':
+      case '{': case '}': case '[': case ']': case '$': case '\\':
+        return false;
+      default: break;
+    }
+  }
+  return true;
+}
+
 // Appends a table's pairs as zorimDictToList writes them.
 void append_table_pairs(hash_table& table, std::string& out);
 // The text zorimDictToList gives for a dictionary variable or a link to one ("" where that gives
 // none), made again only after the table changed. Good until the next call.
 std::string_view dictionary_text(zorimVar* var);
+// The dictionary variable whose table's current text `text` is, when that is the text
+// dictionary_text gave last and neither the record nor its table changed since; else null. For
+// words that came without their record; it compares the texts (stopping at the first difference).
+zorimVar* dictionary_of_text(const char* text);
 
 // The elements of a record's value text as the list splitter reads them (empty elements kept), or
 // null: a short text, the first read of a text (an index pays only when read again), a text with

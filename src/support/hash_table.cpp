@@ -2,6 +2,7 @@
 #include "support/hash_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -22,11 +23,23 @@ constexpr int kDefaultSize = 250;
 constexpr int kResizeFloor = 200;
 constexpr int kDenseBuckets = 1 << 16;  // larger declared sizes keep only the buckets in use
 
+// What a digest byte's two lower-case hex digits add to the fold, the second one step behind.
+constexpr std::array<uint16_t, 256> kByteFolds = [] {
+  constexpr char digits[] = "0123456789abcdef";
+  std::array<uint16_t, 256> folds{};
+  for (unsigned b = 0; b < 256; ++b)
+    folds[b] = static_cast<uint16_t>((static_cast<unsigned char>(digits[b >> 4]) << 1) ^
+                                     static_cast<unsigned char>(digits[b & 0xF]));
+  return folds;
+}();
+
+// The key's digest as its 32 lower-case hex digits folded in one at a time, each step doubling
+// what came before: a byte's two digits at once, as shifted they reach the 32 bits.
 uint32_t key_fold(const char* key) {
-  char hex[33];
-  md5_of_data(hex, key, static_cast<int>(std::strlen(key)));
+  unsigned char digest[16];
+  md5_digest(key, std::strlen(key), digest);
   uint32_t h = 0;
-  for (int i = 0; i < 32; ++i) h = (h * 2) ^ static_cast<unsigned char>(hex[i]);
+  for (unsigned j = 0; j < 16; ++j) h ^= static_cast<uint32_t>(kByteFolds[digest[j]]) << (30 - 2 * j);
   return h;
 }
 
@@ -213,6 +226,22 @@ namespace {
 struct Counts {
   int used, total, chained, depth;
 };
+
+// Sorts folds: by bytes, lowest first, for the many a large table's first listing sorts.
+void sort_folds(std::vector<uint32_t>& folds) {
+  if (folds.size() < 256) {
+    std::sort(folds.begin(), folds.end());
+    return;
+  }
+  std::vector<uint32_t> other(folds.size());
+  for (unsigned shift = 0; shift < 32; shift += 8) {
+    size_t start[257] = {};
+    for (uint32_t f : folds) ++start[(f >> shift & 0xFF) + 1];
+    for (size_t b = 1; b <= 256; ++b) start[b] += start[b - 1];
+    for (uint32_t f : folds) other[start[f >> shift & 0xFF]++] = f;
+    folds.swap(other);
+  }
+}
 
 // a % d for a fixed d without a division (d >= 1).
 class bucket_of {
@@ -539,7 +568,7 @@ struct hash_table::growth_replay {
     std::vector<uint32_t> sorted(fold);
     for (const PendingOp& op : owner.pending_)
       if (op.kind != Pending::decide) sorted.push_back(op.node->fold);
-    std::sort(sorted.begin(), sorted.end());
+    sort_folds(sorted);
     for (size_t i = 1; i < sorted.size(); ++i)
       if (sorted[i] == sorted[i - 1] && (shared.empty() || shared.back() != sorted[i])) shared.push_back(sorted[i]);
   }

@@ -1,6 +1,7 @@
 // MD5 (the published algorithm, little-endian words) and the digest texts built on it.
 #include "support/md5.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/regular_file.h"
@@ -21,27 +22,47 @@ constexpr unsigned kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 
 
 uint32_t rotl(uint32_t x, unsigned n) { return (x << n) | (x >> (32 - n)); }
 
-void transform(uint32_t state[4], const unsigned char block[64]) {
-  uint32_t m[16];
-  for (int i = 0; i < 16; ++i)
-    m[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
-           uint32_t(block[4 * i + 3]) << 24;
-  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-  for (unsigned i = 0; i < 64; ++i) {
-    uint32_t f;
-    unsigned g;
-    switch (i / 16) {
-      case 0: f = (b & c) | (~b & d); g = i; break;
-      case 1: f = (d & b) | (~d & c); g = (5 * i + 1) % 16; break;
-      case 2: f = b ^ c ^ d; g = (3 * i + 5) % 16; break;
-      default: f = c ^ (b | ~d); g = (7 * i) % 16; break;
-    }
-    uint32_t next = b + rotl(a + f + kSine[i] + m[g], kShift[i / 16][i % 4]);
+// Word g of round r's step i, and that step's mixing function: unrolled, every index and shift
+// is a constant (a table key's digest is one block, so this loop is most of a first listing).
+constexpr unsigned word_of(unsigned i) {
+  return i < 16 ? i : i < 32 ? (5 * i + 1) % 16 : i < 48 ? (3 * i + 5) % 16 : (7 * i) % 16;
+}
+
+template <unsigned Round>
+inline uint32_t mix(uint32_t b, uint32_t c, uint32_t d) {
+  if constexpr (Round == 0) return d ^ (b & (c ^ d));
+  else if constexpr (Round == 1) return c ^ (d & (b ^ c));
+  else if constexpr (Round == 2) return b ^ c ^ d;
+  else return c ^ (b | ~d);
+}
+
+template <unsigned Round>
+inline void round16(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t m[16]) {
+#pragma GCC unroll 16
+  for (unsigned k = 0; k < 16; ++k) {
+    const unsigned i = Round * 16 + k;
+    const uint32_t next = b + rotl(a + mix<Round>(b, c, d) + kSine[i] + m[word_of(i)], kShift[Round][k % 4]);
     a = d;
     d = c;
     c = b;
     b = next;
   }
+}
+
+void transform(uint32_t state[4], const unsigned char block[64]) {
+  uint32_t m[16];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(m, block, sizeof m);
+  } else {
+    for (int i = 0; i < 16; ++i)
+      m[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
+             uint32_t(block[4 * i + 3]) << 24;
+  }
+  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+  round16<0>(a, b, c, d, m);
+  round16<1>(a, b, c, d, m);
+  round16<2>(a, b, c, d, m);
+  round16<3>(a, b, c, d, m);
   state[0] += a;
   state[1] += b;
   state[2] += c;
@@ -119,17 +140,40 @@ void md5_hex_digest(const unsigned char digest[16], char* out) {
   out[32] = 0;
 }
 
+void md5_digest(const void* bytes, size_t count, unsigned char digest[16]) {
+  if (count < 56) {
+    // One block holds the text, its padding and its length.
+    uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+    unsigned char block[64] = {};
+    if (count) std::memcpy(block, bytes, count);
+    block[count] = 0x80;
+    const uint64_t bits = static_cast<uint64_t>(count) << 3;
+    for (unsigned k = 0; k < 8; ++k) block[56 + k] = static_cast<unsigned char>(bits >> (8 * k));
+    transform(state, block);
+    if constexpr (std::endian::native == std::endian::little) std::memcpy(digest, state, 16);
+    else encode_le(digest, state, 4);
+    return;
+  }
+  md5_context ctx;
+  md5_init(&ctx);
+  const auto* at = static_cast<const unsigned char*>(bytes);
+  for (size_t left = count; left > 0;) {
+    const size_t n = left < (size_t{1} << 30) ? left : size_t{1} << 30;
+    md5_update(&ctx, at, static_cast<unsigned>(n));
+    at += n;
+    left -= n;
+  }
+  md5_final(digest, &ctx);
+}
+
 void md5_of_data(char* out, const void* bytes, int count) {
   if (!out) return;
   if (count < 0 || (!bytes && count)) {
     *out = 0;
     return;
   }
-  md5_context ctx;
   unsigned char digest[16];
-  md5_init(&ctx);
-  md5_update(&ctx, static_cast<const unsigned char*>(bytes), static_cast<unsigned>(count));
-  md5_final(digest, &ctx);
+  md5_digest(bytes, static_cast<size_t>(count), digest);
   md5_hex_digest(digest, out);
 }
 

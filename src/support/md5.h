@@ -3,6 +3,7 @@
 #ifndef ZORIM_SUPPORT_MD5_H
 #define ZORIM_SUPPORT_MD5_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -21,6 +22,8 @@ void md5_update(md5_context* ctx, const unsigned char* bytes, unsigned count);
 void md5_final(unsigned char digest[16], md5_context* ctx);
 /* out: 33 bytes. */
 void md5_hex_digest(const unsigned char digest[16], char* out);
+/* The 16-byte digest of count bytes (a short text in one block, without a context). */
+void md5_digest(const void* bytes, size_t count, unsigned char digest[16]);
 /* A negative count writes "". */
 void md5_of_data(char* out, const void* bytes, int count);
 /* 1 and the digest when the regular file could be read whole (an empty file included);

@@ -121,7 +121,7 @@ class text_index {
   // Adds the entry a probe did not find (no change to the index since). Throws std::bad_alloc
   // when the index cannot grow (nothing changed then).
   T* insert_at(const spot& at, T value) {
-    if ((count_ + 1) * 4 > capacity() * 3) return insert_hashed(at.tag, std::move(value));
+    if ((count_ + 1) * 2 > capacity()) return insert_hashed(at.tag, std::move(value));
     slots_[at.slot] = Slot{std::move(value), at.tag};
     ++count_;
     return &slots_[at.slot].value;
@@ -184,8 +184,10 @@ class text_index {
     --count_;
   }
 
+  // At most half full: keys side by side (see text_hash) make runs that join as the index fills,
+  // and a new key walks its whole run to the end.
   T* insert_hashed(uint32_t tag, T value) {
-    if ((count_ + 1) * 4 > capacity() * 3) grow();
+    if ((count_ + 1) * 2 > capacity()) grow();
     Slot& s = slots_[free_slot(tag)];
     s = Slot{std::move(value), tag};
     ++count_;

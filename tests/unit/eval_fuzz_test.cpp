@@ -321,7 +321,7 @@ class ScriptGen {
       case 28:
         c = pick({"+", "-", "*", "/", "**", ">>", "<<", "%", "&&", "<", "==", "+=", "/=", "eq", "eqn", "+++", "!", "~",
                   "incr", "decr", "::+", "string length", "string toupper", "string index", "string map", "format",
-                  "lindex", "llength", "dict get"});
+                  "lindex", "llength", "dict get", "dict set a", "dict get $a", "dict size $a"});
         for (int n = below(4); n > 0; --n) c += " " + (chance(50) ? operand() : word(depth));
         break;
       case 29:

@@ -36,6 +36,7 @@ using zorim::Words;
 using zorim::ListTextBuilder;
 using zorim::set_result_copy;
 using zorim::set_result_int;
+using zorim::set_result_text;
 
 constexpr int kDictionaryBuckets = 100;
 constexpr int kScratchBuckets = 50;
@@ -134,12 +135,34 @@ std::string replace_at_path(const char* level, const std::vector<const char*>& k
   return std::move(out.finish());
 }
 
+// The result of set: the pair as list text.
+void set_pair_result(zorimInterpreter* interp, const char* key, const char* value) {
+  const std::string_view k(key), v(value);
+  // A first word starting with '#' is written otherwise.
+  if (*key != '#' && zorim::writes_bare(k) && zorim::writes_bare(v)) {
+    char small[128];
+    if (k.size() + v.size() + 1 <= sizeof small) {
+      std::memcpy(small, key, k.size());
+      small[k.size()] = ' ';
+      std::memcpy(small + k.size() + 1, value, v.size());
+      set_result_text(interp, small, k.size() + 1 + v.size());
+      return;
+    }
+  }
+  ListTextBuilder out;
+  out.dict_word(key);
+  out.dict_word(value);
+  set_result_copy(interp, out.finish());
+}
+
 // Whether every splitter reads `text` back as the one word the table text writes for it.
 bool reads_back_plain(const char* text) { return !std::strpbrk(text, "{}\"\\[]$;#\r\n"); }
 
-// The dictionary variable whose table's text w[2] is (see word_record), or null.
+// The dictionary variable whose table's text w[2] is (see word_record), or null. A word that came
+// without its record (a first run, a bracket) is compared with the last dictionary text made.
 zorimVar* word_dictionary(Words& w) {
   zorimVar* var = zorim::word_record(w.argv(), 2);
+  if (!var && zorim::quick_paths()) var = zorim::dictionary_of_text(w[2]);
   return var && var->type == ZORIM_VAR_DICTIONARY && var->table ? var : nullptr;
 }
 
@@ -208,8 +231,14 @@ int32_t dict_set(Words& w) {
   if (!var->table) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
   const char* value = w[w.count() - 1];
   const char* first = w[3];
+  if (w.count() == 5) {
+    if (!var->table->set(first, value, 1)) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
+    var->changed = 1;
+    set_pair_result(w.interp(), first, value);
+    return ZORIM_OK;
+  }
   std::string stored = value;
-  if (w.count() > 5) {
+  {
     std::vector<const char*> keys;
     for (int32_t i = 4; i < w.count() - 1; ++i) keys.push_back(w[i]);
     char* old = nullptr;
@@ -218,10 +247,7 @@ int32_t dict_set(Words& w) {
   }
   if (!var->table->set(first, stored.c_str(), 1)) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
   var->changed = 1;
-  ListTextBuilder out;
-  out.dict_word(first);
-  out.dict_word(stored.c_str());
-  set_result_copy(w.interp(), out.finish());
+  set_pair_result(w.interp(), first, stored.c_str());
   return ZORIM_OK;
 }
 
