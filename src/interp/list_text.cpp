@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -96,7 +97,7 @@ char* join_views(const std::vector<std::string_view>& views, Render braces) {
 
 // How list text must write a word so that both the list splitter and the evaluator read it back
 // as that one word. Characters neither of them acts on in a bare word need no look.
-constexpr unsigned char kQuiet = 0, kSeparator = 1, kActive = 2;
+constexpr unsigned char kQuiet = 0, kSeparator = 1, kActive = 2;  // bits: see classify_word
 constexpr std::array<unsigned char, 256> kWordClass = [] {
   std::array<unsigned char, 256> classes{};
   for (unsigned char c : std::string_view(" \t\r\n")) classes[c] = kSeparator;
@@ -311,14 +312,26 @@ bool splitters_read_braced(std::string_view w) { return closes_at_end(w, false, 
 
 namespace zorim {
 
+namespace {
+// Whether a word holds a separator, and anything either reader acts on.
+void classify_word(std::string_view word, bool first, bool& separator, bool& active) {
+  unsigned classes = 0;  // the classes seen, as bits: no branch per character
+  for (const char c : word) classes |= kWordClass[static_cast<unsigned char>(c)];
+  separator = (classes & kSeparator) != 0;
+  active = (classes & kActive) != 0 || word.empty() || (first && word.front() == '#');
+}
+}  // namespace
+
+bool bare_list_word(std::string_view word, bool first) {
+  bool separator, active;
+  classify_word(word, first, separator, active);
+  return !active && !separator;
+}
+
 bool append_list_word(std::string& out, std::string_view word, bool first, WordReader reader) {
   // Most words hold nothing either reader acts on: one look at each character settles them.
-  bool separator = false, active = word.empty() || (first && word.front() == '#');
-  for (const char c : word) {
-    const unsigned char k = kWordClass[static_cast<unsigned char>(c)];
-    separator = separator || k == kSeparator;
-    active = active || k == kActive;
-  }
+  bool separator, active;
+  classify_word(word, first, separator, active);
   if (!active && !separator) {
     out += word;
   } else if (word.empty()) {
@@ -437,6 +450,28 @@ class NoText {
   bool any_ = false;
 };
 
+// The element being read at the end of a block that holds the elements before it, each ended by
+// a zero byte.
+class StoredText {
+ public:
+  explicit StoredText(std::string& store) : store_(store), start_(store.size()) {}
+  void append(const char* p, size_t n) { store_.append(p, n); }
+  void push_back(char c) { store_.push_back(c); }
+  bool empty() const { return store_.size() == start_; }
+  void clear() { store_.resize(start_); }
+  // Ends the element: answers where it starts; the next one starts after its terminator.
+  size_t finish() {
+    const size_t at = start_;
+    store_.push_back('\0');
+    start_ = store_.size();
+    return at;
+  }
+
+ private:
+  std::string& store_;
+  size_t start_;
+};
+
 // The element being read when only one element's text is wanted: copied while `on`.
 class ChosenText {
  public:
@@ -547,6 +582,20 @@ void walk_list_elements(const char* text, int* quoted_eol, bool keep_empty, Piec
   if (!current.empty() || (keep_empty && written_pair)) add(current);
 }
 
+// The elements of plain list text (see plain_list_text), up to `limit`: the runs of bytes between
+// blanks and line ends.
+int count_plain_runs(const char* text, int64_t limit) {
+  // A zero byte is neither a blank nor a word byte here: the text's terminator ends both loops.
+  auto breaks = [](char c) { return kPlainClass[static_cast<unsigned char>(c)] == kBreakChar; };
+  int count = 0;
+  for (const char* p = text; count < limit; ++count) {
+    while (breaks(*p)) ++p;
+    if (!*p) break;
+    while (*p && !breaks(*p)) ++p;
+  }
+  return count;
+}
+
 }  // namespace
 
 extern "C" int zorimListElements(const char* text, char*** out, int* quoted_eol, int16_t count_only,
@@ -555,6 +604,7 @@ extern "C" int zorimListElements(const char* text, char*** out, int* quoted_eol,
   if (out && *out) return 0;
   if (!text) return 0;
   if (!out || count_only) {
+    if (zorim::plain_list_text(text)) return count_plain_runs(text, INT_MAX);
     int count = 0;
     NoText current;
     walk_list_elements(text, quoted_eol, keep_empty != 0, current, [&count](const NoText&) { return ++count, true; });
@@ -585,6 +635,37 @@ int list_element_at(const char* text, int64_t index, std::string& out, int* quot
   return static_cast<int>(count);
 }
 
+int list_count_upto(const char* text, int64_t limit, int* quoted_eol) {
+  if (quoted_eol) *quoted_eol = 0;
+  if (!text) return 0;
+  if (std::strchr(text, '"')) return zorimListElements(text, nullptr, quoted_eol, 1, 1);
+  if (plain_list_text(text)) return count_plain_runs(text, limit);
+  int count = 0;
+  NoText current;
+  walk_list_elements(text, quoted_eol, true, current, [&](const NoText&) { return ++count < limit; });
+  return count;
+}
+
+bool plain_list_text(const char* text) { return !std::strpbrk(text, "\t\"{"); }
+
+bool plain_element_from_end(const char* text, int64_t back, std::string_view& element) {
+  auto breaks = [](char c) { return kPlainClass[static_cast<unsigned char>(c)] == kBreakChar; };
+  const char* b = text;
+  const char* e = text + std::strlen(text);
+  bool found = false;
+  for (int64_t seen = 0;; ++seen) {
+    while (e > b && breaks(e[-1])) --e;
+    if (e == b) break;
+    const char* s = e;
+    while (s > b && !breaks(s[-1])) --s;
+    element = std::string_view(s, static_cast<size_t>(e - s));
+    found = true;
+    if (seen >= back) break;
+    e = s;
+  }
+  return found;
+}
+
 void list_element_copy(const char* text, int64_t index, std::string& out) {
   out.clear();
   if (!text || index < 0) return;
@@ -598,17 +679,41 @@ void list_element_copy(const char* text, int64_t index, std::string& out) {
   });
 }
 
+// Text with no TAB, quote or brace: the walk reads it as the runs of bytes between blanks and
+// line ends, which are copied straight in, each element with its terminator. They take no more
+// than the text and a terminator: every element but the last had a blank or line end after it.
+void ElementTexts::split_plain(const char* text, size_t length) {
+  // The text's terminator ends the last run: it is no blank or line end.
+  auto breaks = [](char c) { return kPlainClass[static_cast<unsigned char>(c)] == kBreakChar; };
+  store_.resize(length + 1);
+  char* out = store_.data();
+  char* const first = out;
+  const char* p = text;
+  for (;;) {
+    while (breaks(*p)) ++p;
+    if (!*p) break;
+    starts_.push_back(static_cast<size_t>(out - first));
+    while (*p && !breaks(*p)) *out++ = *p++;
+    *out++ = 0;
+  }
+  store_.resize(static_cast<size_t>(out - first));
+}
+
 void ElementTexts::split(const char* text, bool keep_empty, int* quoted_eol) {
   store_.clear();
   starts_.clear();
   if (quoted_eol) *quoted_eol = 0;
   if (!text) return;
-  store_.reserve(std::strlen(text) + 1);  // elements and their terminators rarely take more
-  std::string current;
-  walk_list_elements(text, quoted_eol, keep_empty, current, [this](const std::string& s) {
-    starts_.push_back(store_.size());
-    store_.append(s);
-    store_.push_back('\0');
+  const size_t length = std::strlen(text);
+  if (!std::strpbrk(text, "\t\"{")) {
+    split_plain(text, length);
+    return;
+  }
+  store_.reserve(length + 1);  // elements and their terminators rarely take more
+  // Each element is read straight into the block, after the ones before it.
+  StoredText current(store_);
+  walk_list_elements(text, quoted_eol, keep_empty, current, [this](StoredText& piece) {
+    starts_.push_back(piece.finish());
     return true;
   });
 }

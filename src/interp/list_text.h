@@ -55,6 +55,8 @@ enum class WordReader { List, Script };
 // False when the word was written for the list splitter alone: the evaluator may read the text
 // around it as more than words, so the finished text goes through secure_list_text.
 bool append_list_word(std::string& out, std::string_view word, bool first, WordReader reader = WordReader::List);
+// Whether append_list_word writes `word` bare, as it stands, looking at nothing but its bytes.
+bool bare_list_word(std::string_view word, bool first);
 // Whether the evaluator reads `text` as one command of literal words: no variable, bracket,
 // expansion or second command.
 bool reads_as_literal_words(std::string_view text);
@@ -99,6 +101,15 @@ class ListTextBuilder {
 char* join_list_words(char** words, int count, WordReader reader);
 // Appends `text` escaped as zorimEscapeText escapes it.
 void append_escaped_text(std::string& out, std::string_view text);
+// The element count zorimListElements gives (empty elements kept), or `limit` when there are at
+// least that many: the walk stops there when no quoted line end can follow (no '"' in the text).
+int list_count_upto(const char* text, int64_t limit, int* quoted_eol);
+// Whether the list splitters read `text` as the runs of bytes between blanks and line ends: no
+// TAB, quote or brace in it.
+bool plain_list_text(const char* text);
+// For plain list text: element `back` counted from the last one (0), or the first element when
+// there are not that many; false when there is no element.
+bool plain_element_from_end(const char* text, int64_t back, std::string_view& element);
 // Element `index` alone ("" when there is none); the walk ends at that element.
 void list_element_copy(const char* text, int64_t index, std::string& out);
 
@@ -117,6 +128,8 @@ class ElementTexts {
   size_t bytes() const { return store_.size(); }
 
  private:
+  void split_plain(const char* text, size_t length);
+
   std::string store_;
   std::vector<size_t> starts_;
 };

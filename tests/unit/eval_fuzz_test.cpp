@@ -324,6 +324,14 @@ class ScriptGen {
                   "lindex", "llength", "dict get", "dict set a", "dict get $a", "dict size $a"});
         for (int n = below(4); n > 0; --n) c += " " + (chance(50) ? operand() : word(depth));
         break;
+      case 27:
+        // List builders and walkers over the same names the other commands write.
+        switch (below(3)) {
+          case 0: c = "foreach " + (chance(30) ? "{" + name() + " " + name() + "}" : name()) + " " + word(depth) + " " + script_word(depth); break;
+          case 1: c = "lappend " + name() + " " + word(depth) + (chance(20) ? " " + word(depth) : ""); break;
+          default: c = std::string("lsort ") + word(depth) + pick({"", " -integer", " -integer -decreasing", " -nocase"}); break;
+        }
+        break;
       case 29:
       case 30:
         c = std::string(pick({"expr", "calc", "funct", "? ", "arity"})) + " " + (chance(70) ? "{" + expression(depth) + "}" : expression(depth));

@@ -135,4 +135,28 @@ TEST_F(LentResultsTest, PlugInsReadAndWriteTheNumbersOfCounters) {
   EXPECT_NE(g_seen_result, zorimGetVar(&interp, "n", -1)->val);
 }
 
+// A list grown in place and a loop variable written in place: what a plug-in writes or swaps in
+// between is what the next command reads and extends.
+TEST_F(LentResultsTest, PlugInEditsOfListsAndLoopVariablesAreSeen) {
+  const struct {
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"set l {}; set i 0; while {< $i 4} {lappend l $i; plug_upper l; lappend l x; incr i}; set l",
+       "0 X 1 X 2 X 3 x"},
+      {"set l {}; set i 0; while {< $i 3} {lappend l a$i; plug_swap l q; incr i}; lappend l z", "q z"},
+      {"set l {}; set i 0; while {< $i 3} {lappend l $i; plug_write l 9; incr i}; lappend l e", "9 e"},
+      {"set out {}; foreach v {a b c} {plug_upper v; append out $v}; list $out $v", "ABC C"},
+      {"set out {}; foreach v {a b c} {plug_swap v zz; append out $v}; list $out $v", "zzzzzz zz"},
+      {"set out {}; foreach {v w} {a b c d} {append out $v$w; plug_write w X}; list $out [plug_val v] $w", "abcd c X"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(eval(c.script), 0) << c.script << ": " << result();
+    EXPECT_EQ(result(), c.expected) << c.script;
+  }
+  ASSERT_EQ(eval("set l {}; lappend l a; plug_peek"), 0);
+  EXPECT_FALSE(g_result_was_lent);
+  EXPECT_NE(g_seen_result, zorimGetVar(&interp, "l", -1)->val);
+}
+
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include "core_commands_fixture.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -63,6 +66,41 @@ TEST_F(ListsTest, SortListGivesACallerOwnedTextOrNull) {
       EXPECT_STREQ(sorted.get(), c.sorted) << c.text;
     }
   }
+}
+
+// Integer sorts of long lists with wide and narrow key ranges, equal keys written differently
+// ("7", "07", "+7") and words that read as 0: the order a stable sort by the key gives.
+TEST_F(ListsTest, IntegerSortsKeepTheOrderOfEqualKeysAtEverySize) {
+  for (size_t n : {10u, 300u, 20000u}) {
+    for (int64_t range : {int64_t{50}, int64_t{70000}, int64_t{1} << 40}) {
+      std::vector<std::pair<int64_t, std::string>> items;
+      std::string text;
+      uint64_t seed = 12345;
+      for (size_t i = 0; i < n; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const int64_t key = static_cast<int64_t>((seed >> 20) % static_cast<uint64_t>(range)) - range / 3;
+        std::string word = std::to_string(key);
+        if (i % 5 == 1 && key > 0) word = "0" + word;
+        if (i % 7 == 2 && key > 0) word = "+" + word;
+        if (i % 11 == 3) word = "w" + std::to_string(i);  // reads as 0
+        items.emplace_back(word[0] == 'w' ? 0 : key, word);
+        text += (i ? " " : "") + word;
+      }
+      for (short order : {1, 2}) {
+        auto expected = items;
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+          return order == 2 ? b.first < a.first : a.first < b.first;
+        });
+        std::string joined;
+        for (const auto& item : expected) joined += (joined.empty() ? "" : " ") + item.second;
+        zorim::HeapText sorted(zorimSortList(text.c_str(), order, 0, 1, 0));
+        ASSERT_NE(sorted, nullptr);
+        EXPECT_EQ(std::string(sorted.get()), joined) << n << " " << range << " " << order;
+      }
+    }
+  }
+  zorim::HeapText extremes(zorimSortList("9223372036854775807 -9223372036854775808 0 -1", 1, 0, 1, 0));
+  EXPECT_STREQ(extremes.get(), "-9223372036854775808 -1 0 9223372036854775807");
 }
 
 TEST_F(ListsTest, ConstantsAreRefusedAndCountedWithoutChange) {

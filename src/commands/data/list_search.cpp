@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <string>
@@ -53,11 +54,50 @@ void sort_by_number(std::vector<const char*>& texts, bool descending, Read read)
   for (size_t i = 0; i < items.size(); ++i) texts[i] = items[i].second;
 }
 
+// dec_to_int64 for a text, with plain digits (no sign, blank or overflow) read in line.
+int64_t integer_key(const char* text) {
+  uint64_t value = 0;
+  const char* p = text;
+  for (; *p >= '0' && *p <= '9' && p - text < 18; ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+  return p > text && !*p ? static_cast<int64_t>(value) : dec_to_int64(text, nullptr);
+}
+
+// A stable sort of texts by integer key: least significant byte first over the bytes in which
+// the keys differ from the smallest, each pass keeping the order of equal bytes. Descending sorts
+// by the distance from the largest key, so equal keys keep their list order there too.
+void radix_sort_by_integer(std::vector<const char*>& texts, bool descending) {
+  const size_t n = texts.size();
+  std::vector<std::pair<uint64_t, const char*>> items(n), spare(n);
+  int64_t least = INT64_MAX, most = INT64_MIN;
+  for (size_t i = 0; i < n; ++i) {
+    const int64_t key = integer_key(texts[i]);
+    least = std::min(least, key);
+    most = std::max(most, key);
+    items[i] = {static_cast<uint64_t>(key), texts[i]};
+  }
+  for (auto& item : items) {
+    item.first = descending ? static_cast<uint64_t>(most) - item.first : item.first - static_cast<uint64_t>(least);
+  }
+  const uint64_t span = static_cast<uint64_t>(most) - static_cast<uint64_t>(least);
+  // Wide digits once the list is long enough to pay for their counters.
+  const unsigned width = n >= (size_t{1} << 14) ? 16 : 8;
+  const uint64_t mask = (uint64_t{1} << width) - 1;
+  std::vector<size_t> counts((size_t{1} << width) + 1);
+  for (unsigned shift = 0; shift < 64 && (span >> shift) != 0; shift += width) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const auto& item : items) ++counts[((item.first >> shift) & mask) + 1];
+    for (size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
+    for (const auto& item : items) spare[counts[(item.first >> shift) & mask]++] = item;
+    items.swap(spare);
+  }
+  for (size_t i = 0; i < n; ++i) texts[i] = items[i].second;
+}
+
 void sort_texts(std::vector<const char*>& texts, SortKind kind, bool descending) {
   if (texts.size() < 2) return;
   switch (kind) {
     case SortKind::Integer:
-      sort_by_number<int64_t>(texts, descending, [](const char* t) { return dec_to_int64(t, nullptr); });
+      radix_sort_by_integer(texts, descending);
       return;
     case SortKind::Real:
       sort_by_number<double>(texts, descending, [](const char* t) { return text_to_real(t, nullptr); });
@@ -242,6 +282,32 @@ int32_t zorimCommandLSearch(zorimInterpreter* interp, int32_t argc, char** argv,
 
 namespace zorim {
 
+namespace {
+
+// The words one blank apart in a heap text, when each is written bare (see bare_list_word); else
+// null.
+char* join_bare_words(const std::vector<const char*>& words) {
+  std::vector<size_t> lengths(words.size());
+  size_t total = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    lengths[i] = std::strlen(words[i]);
+    if (!bare_list_word({words[i], lengths[i]}, i == 0)) return nullptr;
+    total += lengths[i] + 1;
+  }
+  char* text = static_cast<char*>(std::malloc(total + 1));
+  if (!text) throw std::bad_alloc();
+  char* at = text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) *at++ = ' ';
+    std::memcpy(at, words[i], lengths[i]);
+    at += lengths[i];
+  }
+  *at = 0;
+  return text;
+}
+
+}  // namespace
+
 char* sort_list_text(const char* text, bool descending, bool nocase, bool integer, bool real) {
   if (!text || !*text) return nullptr;
   ElementTexts elements;
@@ -252,6 +318,7 @@ char* sort_list_text(const char* text, bool descending, bool nocase, bool intege
     if (*elements[i]) texts.push_back(elements[i]);  // empty elements drop out
   if (texts.empty()) return nullptr;
   sort_texts(texts, sort_kind(nocase, integer, real), descending);
+  if (char* bare = join_bare_words(texts)) return bare;
   ListTextBuilder out;
   out.text().reserve(elements.bytes() + 2 * elements.size());
   for (const char* t : texts) {

@@ -6,6 +6,7 @@
 #include "commands/data/container_text.h"
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/eval_internal.h"
 #include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
@@ -206,6 +207,18 @@ bool is_index_number(std::string_view word) {
 }
 
 int32_t lindex_end(Words& w, const char* list, const char* word) {
+  if (plain_list_text(list)) {
+    // The count matters only for an end word reaching past the first element: the walk back
+    // stops at the first element in any case.
+    const int64_t back = word[3] == '-' ? std::max(dec_to_int32(word + 4, nullptr), 0) : 0;
+    std::string_view element;
+    if (!plain_element_from_end(list, back, element)) {
+      set_result_copy(w.interp(), "");
+      return ZORIM_ERROR;
+    }
+    set_result_copy(w.interp(), element);
+    return ZORIM_OK;
+  }
   int quoted_eol = 0;
   std::string element;
   const int count = list_element_at(list, -1, element, &quoted_eol);
@@ -252,7 +265,9 @@ int32_t lindex_walk(Words& w) {
       return ZORIM_ERROR;
     }
     for (int i = 0; i < path.size() && has_current; ++i) {
-      const int count = zorimListElements(current, nullptr, &quoted_eol, 1, 1);
+      const int32_t index = dec_to_int32(std::string(path[i]).c_str(), nullptr);
+      // Only whether there is more than one element and whether `index` is one of them matter.
+      const int count = list_count_upto(current, std::max<int64_t>(int64_t{index} + 1, 2), &quoted_eol);
       if (quoted_eol) {
         set_result_copy(interp, "0");
         return w.fail(kQuotedLineEnd, w.name());
@@ -262,7 +277,6 @@ int32_t lindex_walk(Words& w) {
         current = held.c_str();
         break;
       }
-      const int32_t index = dec_to_int32(std::string(path[i]).c_str(), nullptr);
       if (index < 0 || index >= count) {
         has_current = false;
         break;
@@ -285,7 +299,7 @@ bool lindex_indexed(Words& w) {
   size_t digits = 0;
   for (; word[digits] >= '0' && word[digits] <= '9'; ++digits) index = index * 10 + static_cast<size_t>(word[digits] - '0');
   if (digits == 0 || digits > 9 || word[digits]) return false;
-  const ElementTexts* items = word_list_elements(w.argv(), 1);
+  const ElementTexts* items = word_list_elements(w.argv(), 1, nullptr, true);
   if (!items || items->size() <= 1) return false;  // one element: the walk takes a brace level off
   set_result_copy(w.interp(), index < items->size() ? std::string_view((*items)[index], items->length(index))
                                                     : std::string_view());
@@ -508,8 +522,53 @@ void append_escaped(std::string& out, std::string_view value) {
   if (braces) out += '}';
 }
 
+int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv, void*);
+
+// The record `lappend name value` grows in place: a plain variable (no link, element, constant,
+// pointer or type) named by a plain name; else null.
+zorimVar* plain_list_record(zorimInterpreter* interp, char** argv) {
+  if (names_element(argv[1])) return nullptr;
+  zorimVar* var = word_var(interp, argv, 1);
+  if (!var || var->parent || var->subscript || var->is_pointer || var->is_constant || var->type != ZORIM_VAR_AUTO)
+    return nullptr;
+  return var;
+}
+
+// `lappend name value` onto a plain record, for a short value: the text to add is made on the
+// stack as append_escaped writes it. False when the general path must run.
+bool lappend_short(zorimInterpreter* interp, char** argv) {
+  constexpr size_t kShort = 32;
+  const char* value = argv[2];
+  const size_t length = std::strlen(value);
+  if (length >= kShort) return false;
+  zorimVar* var = plain_list_record(interp, argv);
+  if (!var) return false;
+  // The escaped value goes after room for a blank and an opening brace, which are put in front
+  // once the value shows whether it needs them.
+  char added[2 * kShort + 4];
+  size_t n = 2;
+  bool braces = length == 0;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = value[i];
+    braces = braces || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (c == '\\' || c == '$' || c == '[' || c == ']' || c == '{' || c == '}') added[n++] = '\\';
+    added[n++] = c;
+  }
+  size_t first = 2;
+  if (braces) {
+    added[--first] = '{';
+    added[n++] = '}';
+  }
+  if (value_length(var) > 0) added[--first] = ' ';
+  result_field(interp);  // replaced below in any case: a text lent now stays with its variable
+  if (!append_to_value(var, {added + first, n - first})) throw std::bad_alloc();
+  lend_result(interp, var, guarded_handler<zorimCommandLAppend>);
+  return true;
+}
+
 // lappend var value ?value ...?
 int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc == 3 && quick_paths() && lappend_short(interp, argv)) return ZORIM_OK;
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const char* name = argv[1];
@@ -839,6 +898,8 @@ void register_list_commands(CommandBatch& batch) {
   add_word_reader(zorimCommandLLength);
   add_word_reader(zorimCommandLIndex);
   add_word_reader(guarded_handler<zorimCommandLRange>);
+  // Every word is read before the variable is written (a new one is made empty first).
+  share_words_with(guarded_handler<zorimCommandLAppend>);
 }
 
 }  // namespace zorim

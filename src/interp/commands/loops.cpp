@@ -11,6 +11,7 @@
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "support/console.h"
 #include "support/hash_table.h"
@@ -54,6 +55,20 @@ std::unique_ptr<zorim::ElementTexts> split_list(const char* text, const zorim::E
   auto items = std::make_unique<zorim::ElementTexts>();
   items->split(text, true);
   return items;
+}
+
+// set_var's write of an existing plain record, found through `hint`; false when set_var must do it.
+// The recorded size stays as set_var leaves it.
+bool assign_plain(zorimInterpreter* interp, const char* name, size_t name_length, zorim::VarHint& hint,
+                  const char* value, size_t length) {
+  // "::" alone names nothing for set_var, which refuses it.
+  if (!zorim::quick_paths() || !interp->callframe || std::strcmp(name, "::") == 0) return false;
+  zorimVar* var = zorim::find_var(interp, {name, name_length}, hint);
+  if (!var || var->parent || var->subscript) return false;
+  const int32_t size = var->size;
+  if (!zorim::write_plain_value(var, value, length)) return false;
+  var->size = size;
+  return true;
 }
 
 // What a loop does after its body gave `code`: go on, or end with the code it answers.
@@ -121,11 +136,21 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
     const auto value_count = static_cast<int64_t>(values->size());
     if (name_count > 0) passes = std::max(passes, (value_count + name_count - 1) / name_count);
   }
+  // Each name's record as found last: a plain one is written in place, anything else (none yet,
+  // a link, a constant, a typed variable) goes through set_var.
+  std::vector<zorim::VarHint> hints;
+  for (const Pair& pair : pairs) hints.resize(hints.size() + pair.names->size());
   Script body(argv[argc - 1], body_keep);
   for (int64_t pass = 0; pass < passes; ++pass) {
+    zorim::VarHint* hint = hints.data();
     for (Pair& pair : pairs) {
-      for (size_t k = 0; k < pair.names->size(); ++k) {
-        if (set_var(interp, (*pair.names)[k], pair.values->text_or_empty(pair.position++), -1) != 0) return ZORIM_ERROR;
+      for (size_t k = 0; k < pair.names->size(); ++k, ++hint) {
+        const size_t at = pair.position++;
+        const char* value = pair.values->text_or_empty(at);
+        if (assign_plain(interp, (*pair.names)[k], pair.names->length(k), *hint, value,
+                         at < pair.values->size() ? pair.values->length(at) : 0))
+          continue;
+        if (set_var(interp, (*pair.names)[k], value, -1) != 0) return ZORIM_ERROR;
       }
     }
     const After after = after_body(body.run(interp));
