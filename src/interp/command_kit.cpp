@@ -323,17 +323,26 @@ size_t Ensemble::match_row(const char* word, uint8_t set) const {
   return rows_.size();
 }
 
-size_t Ensemble::kept_row(WordKeep* keep, const char* word, uint8_t set) const {
-  // The first match in table order is fixed for a fixed word, rows and command set.
-  const uint64_t key = rows_stamp_ << 8 | set;
+uint64_t Ensemble::kept_row(WordKeep* keep, const char* word, int32_t command_set) const {
+  // The first match in table order is fixed for a fixed word, rows and command set, and so is the
+  // largest checkpoint met on the way to it.
+  const uint64_t key = rows_stamp_ << 32 | static_cast<uint32_t>(command_set);
   if (keep && keep->owner == this && keep->key == key) return keep->row;
+  const uint8_t set = mask_of_set(command_set);
   const size_t row = match_row(word, set);
+  uint64_t need = 0;
+  for (int16_t c : checkpoints_) {
+    const auto i = static_cast<size_t>(c);
+    if (i > row) break;
+    if (rows_[i].sets & set) need = std::max<uint64_t>(need, static_cast<uint64_t>(rows_[i].min_words));
+  }
+  const uint64_t kept = need << 32 | row;
   if (keep && (!keep->owner || keep->owner == this)) {
     keep->owner = this;
     keep->key = key;
-    keep->row = row;
+    keep->row = kept;
   }
-  return row;
+  return kept;
 }
 
 void Ensemble::attach(const char* name, zorimHandler handler, bool from_subcommand) {
@@ -364,17 +373,28 @@ const SubcommandRow* Ensemble::find(const char* word) const {
 }
 
 int32_t Ensemble::run(zorimInterpreter* interp, int32_t argc, char** argv, int32_t min_words, int32_t at) const {
+  // A subcommand word met before with enough words goes straight to its row's handler; whatever
+  // else goes the whole way. Both are tail calls: nothing here outlives the handler.
+  const WordKeep* keep = argc >= min_words && argc > at ? word_keep(argv, at) : nullptr;
+  if (keep && keep->owner == this &&
+      keep->key == (rows_stamp_ << 32 | static_cast<uint32_t>(switches().command_set))) {
+    const uint64_t kept = keep->row;
+    const auto match = static_cast<size_t>(kept & 0xFFFFFFFFu);
+    if (static_cast<uint64_t>(argc) >= kept >> 32 && match < rows_.size() && rows_[match].handler &&
+        !rows_[match].from_subcommand)
+      return rows_[match].handler(interp, argc, argv, nullptr);
+  }
+  return run_row(interp, argc, argv, min_words, at);
+}
+
+int32_t Ensemble::run_row(zorimInterpreter* interp, int32_t argc, char** argv, int32_t min_words, int32_t at) const {
   if (argc < min_words || argc <= at) return zorimWrongArgCount(interp, argc, argv);
   const char* word = argv[at];
-  const uint8_t set = mask_of_set(switches().command_set);
   // As a walk of the table in order would: every checkpoint up to the row that takes the word
   // (that row's own included, all of them when none does) is met first.
-  const size_t match = kept_row(word_keep(argv, at), word, set);
-  for (int16_t c : checkpoints_) {
-    const auto i = static_cast<size_t>(c);
-    if (i > match) break;
-    if ((rows_[i].sets & set) && argc < rows_[i].min_words) return zorimWrongArgCount(interp, argc, argv);
-  }
+  const uint64_t kept = kept_row(word_keep(argv, at), word, switches().command_set);
+  const auto match = static_cast<size_t>(kept & 0xFFFFFFFFu);
+  if (static_cast<uint64_t>(argc) < kept >> 32) return zorimWrongArgCount(interp, argc, argv);
   if (match < rows_.size()) {
     const SubcommandRow& row = rows_[match];
     if (row.handler) {

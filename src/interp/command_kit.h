@@ -182,12 +182,16 @@ class Ensemble {
   const SubcommandRow* find(const char* word) const;
 
  private:
+  // run() the whole way: the word looked up (or read from its keep-slot), the checkpoints met.
+  [[gnu::noinline]] int32_t run_row(zorimInterpreter* interp, int32_t argc, char** argv, int32_t min_words,
+                                    int32_t at) const;
   // Rebuilds the index below after the rows change.
   void index_rows();
   // The first row in table order whose name is `word` in the set `set`, or rows_.size().
   size_t match_row(const char* word, uint8_t set) const;
-  // match_row through the word's keep-slot (see word_keep), when it has one.
-  size_t kept_row(WordKeep* keep, const char* word, uint8_t set) const;
+  // match_row through the word's keep-slot (see word_keep), when it has one: the row in the low
+  // 32 bits, the word count its checkpoints ask for above them.
+  uint64_t kept_row(WordKeep* keep, const char* word, int32_t command_set) const;
 
   std::vector<SubcommandRow> rows_;
   Case match_;

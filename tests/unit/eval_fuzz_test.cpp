@@ -321,7 +321,8 @@ class ScriptGen {
       case 28:
         c = pick({"+", "-", "*", "/", "**", ">>", "<<", "%", "&&", "<", "==", "+=", "/=", "eq", "eqn", "+++", "!", "~",
                   "incr", "decr", "::+", "string length", "string toupper", "string index", "string map", "format",
-                  "lindex", "llength", "dict get", "dict set a", "dict get $a", "dict size $a"});
+                  "lindex", "llength", "dict get", "dict set a", "dict get $a", "dict size $a", "string equal",
+                  "string RANGE", "string trim", "string reverse", "string replace"});
         for (int n = below(4); n > 0; --n) c += " " + (chance(50) ? operand() : word(depth));
         break;
       case 27:

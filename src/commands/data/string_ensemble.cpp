@@ -11,6 +11,7 @@
 #include "support/heapstr.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -88,18 +89,39 @@ bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// A trim of the chosen ends by `set`.
-auto trimmer(std::string_view set_chars, bool left, bool right) {
-  return [set = zorim::text::CharSet(set_chars), left, right](char* text, size_t n) {
-    return strings::keep_part(text, strings::trim_view(std::string_view(text, n), set, left, right));
-  };
+// The part of `text` a trim of the chosen ends by `set` leaves. A one-byte set (the blank, most
+// often) needs no table.
+std::string_view trimmed(std::string_view text, std::string_view set_chars, bool left, bool right) {
+  if (set_chars.size() == 1) {
+    const char c = set_chars[0];
+    size_t first = 0, last = text.size();
+    if (left)
+      while (first < last && text[first] == c) ++first;
+    if (right)
+      while (last > first && text[last - 1] == c) --last;
+    return text.substr(first, last - first);
+  }
+  return strings::trim_view(text, zorim::text::CharSet(set_chars), left, right);
+}
+
+// A trim of the chosen ends by `set`: a word's trimmed part is copied once into the result, a
+// variable's value is trimmed in place.
+int32_t trim_subject(Words& w, Subject& subject, std::string_view set, bool left, bool right) {
+  if (!subject.is_var()) {
+    if (!zorim::set_result_copy(w.interp(), trimmed(subject.view(), set, left, right)))
+      return w.fail(msg::kUnexpectedError, w.name());
+    return ZORIM_OK;
+  }
+  return edit_subject(w, subject, true, [set, left, right](char* text, size_t n) {
+    return strings::keep_part(text, trimmed(std::string_view(text, n), set, left, right));
+  });
 }
 
 void set_truth(zorimInterpreter* interp, bool value) { strings::result_text(interp, value ? "1" : "0"); }
 
 int32_t string_tolower(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
-  if (w.is(2, "-var") && w.has(3)) {
+  if (w.has(3) && w[2][0] == '-' && w.is(2, "-var")) {
     // `string tolower -var name`: the fourth word names the variable; without one "-var" is the text.
     TextEdit var(interp, w[3]);
     if (var.readable()) {
@@ -139,7 +161,7 @@ int32_t string_trim(zorimInterpreter* interp, int32_t argc, char** argv, void*) 
   Subject subject(w);
   // In `string trim name -var` the set is the characters of "-var" themselves.
   const std::string_view set = w.has(3) && *w[3] ? std::string_view(w[3]) : " ";
-  return edit_subject(w, subject, true, trimmer(set, true, true));
+  return trim_subject(w, subject, set, true, true);
 }
 
 // `trimleft` and `trimright`: one blank with three words, else the fourth word, whatever it is.
@@ -147,7 +169,7 @@ int32_t trim_one_end(zorimInterpreter* interp, int32_t argc, char** argv, bool l
   Words w(interp, argc, argv);
   Subject subject(w);
   const std::string_view set = w.count() == 3 ? " " : w[3];
-  return edit_subject(w, subject, true, trimmer(set, left, !left));
+  return trim_subject(w, subject, set, left, !left);
 }
 
 int32_t string_trimleft(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -209,7 +231,7 @@ int32_t string_reverse(zorimInterpreter* interp, int32_t argc, char** argv, void
   Words w(interp, argc, argv);
   Subject subject(w);
   return edit_subject(w, subject, true, [](char* text, size_t n) {
-    std::reverse(text, text + n);
+    strings::reverse_in_place(text, n);
     return n;
   });
 }
@@ -225,7 +247,7 @@ int32_t string_equal(zorimInterpreter* interp, int32_t argc, char** argv, void*)
 int32_t string_index(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   Subject subject(w, 5);
-  const int64_t pos = w.int32_or(3, 0);
+  const int64_t pos = w.has(3) ? strings::word_int32(w[3]) : 0;
   if (!subject.has_value() || pos < 0) return invalid(w);
   const char* text = subject.text();
   // Reads no further than the position asked.
@@ -279,13 +301,13 @@ int32_t string_replace(zorimInterpreter* interp, int32_t argc, char** argv, void
 
 int32_t string_range(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
-  const int64_t first = w.int32_or(3, 0);
+  const int64_t first = w.has(3) ? strings::word_int32(w[3]) : 0;
   if (first < 0) return w.fail(msg::kInvalidArgumentWord, w.name(), w[3]);
   const std::string_view text(w[2]);
   const auto length = static_cast<int64_t>(text.size());
   int64_t last = length - 1;  // "end", in any case; the below-0 test is for number words
-  if (!w.is(4, "end", Case::Any)) {
-    last = w.int32_or(4, 0);
+  if (!w.has(4) || !strings::is_end_word(w[4])) {
+    last = w.has(4) ? strings::word_int32(w[4]) : 0;
     if (last < 0) return w.fail(msg::kInvalidArgumentWord, w.name(), w[4]);
     last = std::min(last, length - 1);
   }
@@ -295,18 +317,41 @@ int32_t string_range(zorimInterpreter* interp, int32_t argc, char** argv, void*)
   return ZORIM_OK;
 }
 
-// Whether n bytes of `word` name a subcommand that only reads its words when no word is "-var":
-// it looks up, writes no variable, runs no script and edits no word in place. Others (toarray,
-// to_wchar, map, a row added later) may write a variable whose text is one of the words.
-bool reader_name(const char* word, size_t n) {
-  auto is = [&](std::string_view name) { return name.size() == n && std::memcmp(name.data(), word, n) == 0; };
+// The first eight bytes of a name as one number, zero bytes after a shorter name.
+consteval uint64_t head_of(std::string_view name) {
+  uint64_t x = 0;
+  for (size_t i = 0; i < name.size() && i < 8; ++i) x |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  return x;
+}
+
+// Whether `word` names, in any ASCII case, a subcommand that only reads its words when no word
+// is "-var": it looks up, writes no variable, runs no script and edits no word in place. Others
+// (toarray, to_wchar, map, a row added later) may write a variable whose text is one of the words.
+bool reader_name(const char* word) {
+  const size_t n = strnlen(word, 10);  // the longest such name has nine bytes
+  if (n < 4 || n > 9) return false;
+  // The first eight bytes from two loads of four, which overlap for a shorter word.
+  auto four = [](const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return uint64_t{v};
+  };
+  const size_t second = std::min<size_t>(n, 8) - 4;
+  const uint64_t x = strings::lower_block(four(word) | four(word + second) << (8 * second));
   switch (n) {
-    case 4: return is("trim") || is("left") || is("mids");
-    case 5: return is("equal") || is("index") || is("range") || is("slice") || is("match") || is("right");
-    case 6: return is("length") || is("repeat");
-    case 7: return is("tolower") || is("isempty") || is("toupper") || is("totitle") || is("reverse") || is("replace");
-    case 8: return is("trimleft") || is("is_alpha") || is("is_alnum") || is("initcaps");
-    case 9: return is("trimright");
+    case 4: return x == head_of("trim") || x == head_of("left") || x == head_of("mids");
+    case 5:
+      return x == head_of("equal") || x == head_of("index") || x == head_of("range") || x == head_of("slice") ||
+             x == head_of("match") || x == head_of("right");
+    case 6: return x == head_of("length") || x == head_of("repeat");
+    case 7:
+      return x == head_of("tolower") || x == head_of("isempty") || x == head_of("toupper") ||
+             x == head_of("totitle") || x == head_of("reverse") || x == head_of("replace");
+    case 8:
+      return x == head_of("trimleft") || x == head_of("is_alpha") || x == head_of("is_alnum") ||
+             x == head_of("initcaps");
+    case 9: return x == head_of("trimright") && (word[8] | 0x20) == 't';
     default: return false;
   }
 }
@@ -315,23 +360,17 @@ bool reads_words_only(int32_t argc, char** argv) {
   if (argc < 2) return true;  // no subcommand: the ensemble only reports
   for (int32_t i = 2; i < argc; ++i)
     if (argv[i][0] == '-' && stricmp_ascii(argv[i], "-var") == 0) return false;
-  const char* word = argv[1];
-  char folded[9];  // the longest such name has nine bytes
-  size_t n = 0;
-  while (word[n]) {
-    if (n == sizeof folded) return false;
-    ++n;
-  }
-  if (reader_name(word, n)) return true;
-  for (size_t i = 0; i < n; ++i) folded[i] = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] + 32) : word[i];
-  return reader_name(folded, n);  // the ensemble ignores ASCII case
+  return reader_name(argv[1]);
 }
 
 }  // namespace
 
 // string subcommand text ?word ...?
+// The table, set when the command is registered: the command never runs before.
+static constinit const zorim::Ensemble* g_string_table = nullptr;
+
 static int32_t zorimCommandString(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  return zorim::string_ensemble().run(interp, argc, argv, 3);
+  return g_string_table->run(interp, argc, argv, 3);
 }
 
 namespace zorim {
@@ -381,6 +420,7 @@ constexpr CommandEntry kStringEnsembleCommands[] = {
 void register_string_ensemble_commands(CommandBatch& batch) {
   // Calls that only read their words take the evaluator's own texts (a literal, a variable's
   // value); the others, which may write a variable whose text is one of the words, get copies.
+  g_string_table = &string_ensemble();
   mark_words(zorimCommandString, WordMark::kShares, reads_words_only);
   batch.add(kStringEnsembleCommands);
 }

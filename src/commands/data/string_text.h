@@ -7,6 +7,7 @@
 #include "interp/value_store.h"
 #include "interp/zorim.h"
 #include "support/heapstr.h"
+#include "support/numtext.h"
 #include "support/strsearch.h"
 #include "support/textscan.h"
 
@@ -23,12 +24,77 @@ namespace zorim::strings {
 // The longest text a command builds: lengths are 32-bit counts everywhere.
 inline constexpr int64_t kTextLimit = INT32_MAX - 1;
 
-inline void lower_in_place(char* text, size_t n) {
-  for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(text::fold_lower(static_cast<unsigned char>(text[i])));
+// Eight bytes at a time: the bytes within [low, high] (ASCII letters of one case), as a mask of
+// their case bit. The sums stay within each byte: only the low seven bits take part.
+template <char kLow, char kHigh>
+inline uint64_t case_bits_between(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  const uint64_t low = x & ~kHighs;
+  const uint64_t from_low = low + (0x80 - kLow) * kOnes;     // high bit: at least kLow
+  const uint64_t past_high = low + (0x7F - kHigh) * kOnes;   // high bit: past kHigh
+  return (from_low & ~past_high & ~x & kHighs) >> 2;         // and the byte itself below 0x80
 }
 
-inline void upper_in_place(char* text, size_t n) {
-  for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(text::fold_upper(static_cast<unsigned char>(text[i])));
+inline uint64_t lower_block(uint64_t x) { return x | case_bits_between<'A', 'Z'>(x); }
+inline uint64_t upper_block(uint64_t x) { return x & ~case_bits_between<'a', 'z'>(x); }
+
+// Maps each byte by `block` (which leaves a mapped byte as it is: the last block may overlap the
+// one before it).
+template <uint64_t (*kBlock)(uint64_t)>
+inline void map_blocks(char* text, size_t n) {
+  uint64_t x;
+  if (n < 8) {
+    for (size_t i = 0; i < n; ++i) {
+      x = static_cast<unsigned char>(text[i]);
+      text[i] = static_cast<char>(kBlock(x));
+    }
+    return;
+  }
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    std::memcpy(&x, text + i, 8);
+    x = kBlock(x);
+    std::memcpy(text + i, &x, 8);
+  }
+  std::memcpy(&x, text + n - 8, 8);
+  x = kBlock(x);
+  std::memcpy(text + n - 8, &x, 8);
+}
+
+inline void lower_in_place(char* text, size_t n) { map_blocks<lower_block>(text, n); }
+
+inline void upper_in_place(char* text, size_t n) { map_blocks<upper_block>(text, n); }
+
+// Reverses n bytes in place, eight from each end at a time while sixteen remain.
+inline void reverse_in_place(char* text, size_t n) {
+  size_t lo = 0, hi = n;
+  for (; hi - lo >= 16; lo += 8, hi -= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, text + lo, 8);
+    std::memcpy(&b, text + hi - 8, 8);
+    a = __builtin_bswap64(a);
+    b = __builtin_bswap64(b);
+    std::memcpy(text + lo, &b, 8);
+    std::memcpy(text + hi - 8, &a, 8);
+  }
+  std::reverse(text + lo, text + hi);
+}
+
+// dec_to_int32 of a word, read directly when it is at most nine plain digits before anything else.
+inline int32_t word_int32(const char* word) {
+  auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c) - '0'); };
+  if (digit(word[0]) > 9) return dec_to_int32(word, nullptr);
+  int32_t value = static_cast<int32_t>(digit(word[0]));
+  for (int i = 1; i < 9; ++i) {
+    const unsigned d = digit(word[i]);
+    if (d > 9) return value;
+    value = value * 10 + static_cast<int32_t>(d);
+  }
+  return dec_to_int32(word, nullptr);
+}
+
+// Whether a word is "end" in any ASCII case.
+inline bool is_end_word(const char* word) {
+  return (word[0] | 0x20) == 'e' && (word[1] | 0x20) == 'n' && (word[2] | 0x20) == 'd' && word[3] == 0;
 }
 
 // Blank, TAB, LF, CR: what the trims without a set remove.
