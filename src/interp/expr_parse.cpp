@@ -466,7 +466,28 @@ void compile_integers(const std::vector<const Step*>& laid, IntegerCode& code) {
       if (added) code.variables.push_back(IntegerCode::Source{step});
       op.slot = place->second;
     }
+    if (op.kind == IntegerCode::Apply) ++code.applies;
     code.ops.push_back(op);
+  }
+  code.numbers.assign(code.variables.size(), 0);
+  for (uint32_t k = 0; k < code.ops.size(); ++k) {
+    const IntegerCode::Op& op = code.ops[k];
+    IntegerCode::Run run;
+    if (op.kind == IntegerCode::Apply) {
+      run.code = IntegerCode::kApply;
+      run.op = k;
+    } else {
+      run.slot = op.slot;
+      if (op.kind == IntegerCode::Constant) {
+        run.slot = static_cast<uint32_t>(code.numbers.size());
+        code.numbers.push_back(op.number);
+      }
+      if (k + 1 < code.ops.size() && code.ops[k + 1].kind == IntegerCode::Apply) {
+        run.code = IntegerCode::kApplyTo;
+        run.op = ++k;
+      }
+    }
+    code.runs.push_back(run);
   }
 }
 
@@ -538,6 +559,8 @@ ParsedRef parsed_for(Mode mode, std::string_view text) {
   parser.parse();
   if (std::vector<const Step*> laid; !parsed->too_complex && lay_out_integers(*parsed, 0, laid, 0))
     compile_integers(laid, parsed->integer);
+  parsed->integer.alone = !parsed->integer.ops.empty() && parsed->aop_code == 0 && parsed->brackets.empty() &&
+                          parsed->balance == 0;
   // A pre-pass refused for nesting reports as it runs: such a text is not kept, so every
   // evaluation reports again.
   if (key.size() <= kLargestCached && parsed->aop_code != 2) {

@@ -64,6 +64,8 @@ struct Walk {
   std::vector<Step> steps;
 };
 
+constexpr uint8_t kQuickOps = static_cast<uint8_t>(QuickOp::NotEqual) + 1;
+
 // A text of literals, `$name` operands, groups and binary operators whose every walk ends with
 // one operator's value, compiled to numbers: its operands and operators in the order the general
 // walk takes them. Operators are found together under one table generation, variables together
@@ -80,10 +82,20 @@ struct IntegerCode {
   struct Source {
     const Step* step;
     zorimVar* var = nullptr;  // as last found (null: none)
-    int64_t number = 0;
+  };
+  // The ops as the runner takes them: an operand the next operator takes at once is no push.
+  enum : uint8_t { kPush = 0, kApply = 1, kApplyTo = kApply + kQuickOps };
+  struct Run {
+    uint8_t code = kPush;  // kPush, or kApply / kApplyTo plus the operator's short cut
+    uint32_t slot = 0;     // kPush and kApplyTo: the operand's place in `numbers`
+    uint32_t op = 0;       // kApply and kApplyTo: the operator's place in `ops`
   };
   std::vector<Op> ops;
   std::vector<Source> variables;
+  std::vector<Run> runs;
+  std::vector<int64_t> numbers;  // the variables' values (read at each run), then the constants
+  uint32_t applies = 0;  // operators among the ops: each counts as a command run
+  bool alone = false;    // the text is this code and nothing else: no brackets, nothing unbalanced
   // What the operators and the variables were last found under.
   const zorimInterpreter* interp = nullptr;
   uint64_t generation = 0;
@@ -107,7 +119,8 @@ struct Parsed {
   std::string_view key() const { return source; }
   size_t bytes() const {
     return source.size() * 2 + copy.size() + walks.size() * 64 + integer.ops.size() * sizeof(IntegerCode::Op) +
-           integer.variables.size() * sizeof(IntegerCode::Source);
+           integer.variables.size() * sizeof(IntegerCode::Source) + integer.runs.size() * sizeof(IntegerCode::Run) +
+           integer.numbers.size() * sizeof(int64_t);
   }
 };
 using ParsedRef = std::shared_ptr<const Parsed>;

@@ -147,6 +147,11 @@ void find_operators(zorimInterpreter* interp, IntegerCode& code) {
     op.quick = operator_command(interp, *op.step).quick;
     if (op.quick == QuickOp::None) code.all_quick = false;
   }
+  for (IntegerCode::Run& run : code.runs) {
+    if (run.code == IntegerCode::kPush) continue;
+    const uint8_t base = run.code < IntegerCode::kApplyTo ? IntegerCode::kApply : IntegerCode::kApplyTo;
+    run.code = static_cast<uint8_t>(base + static_cast<uint8_t>(code.ops[run.op].quick));
+  }
   code.interp = interp;
   code.generation = command_table_generation();
 }
@@ -166,48 +171,84 @@ void find_variables(zorimInterpreter* interp, IntegerCode& code) {
   }
 }
 
-// The general walk over short plain decimals, where every operator has its short cut: the same
-// values, the same count of commands run and the same last result, without the operand stack of
-// texts. False, with nothing changed but lookups, when the values or the shape ask for the
-// general walk.
-struct IntegerRun {
-  uint32_t operations = 0;
-  int64_t last = 0;  // the last operator's value
+// The digits the integer code last wrote as a result, with their value: the usual next reader is
+// the same expression reading the variable `set` stored them in, which then compares instead of
+// parsing.
+struct WrittenInt {
+  int64_t value = 0;
+  size_t length = 0;  // 0: none
+  char text[kIntTextSize] = {};
 };
+WrittenInt g_written;
 
-bool integer_run(zorimInterpreter* interp, const Parsed& parsed, int64_t& out, IntegerRun& run) {
+// A plain record's text as a short plain decimal: the number kept beside it, else read (and kept
+// for the next reader).
+bool variable_int(zorimVar* var, int64_t& number) {
+  if (record_int(var, number)) return true;
+  const char* text = var->val;
+  if (!text) return false;
+  // The recorded length says the text holds no fewer bytes than are compared.
+  VarNode* node = node_of(var);
+  if (g_written.length && node->text_block == text && node->text_length == g_written.length &&
+      std::memcmp(text, g_written.text, g_written.length) == 0) {
+    // The recorded text is write_int's digits of the number: kept as remember_int keeps it.
+    number = g_written.value;
+    node->int_value = number;
+    node->holds_int = true;
+    return true;
+  }
+  if (!small_decimal(text, number)) return false;
+  remember_int(var, number);
+  return true;
+}
+
+// The general walk over short plain decimals, where every operator has its short cut: the same
+// values, the same count of commands run and the same last result (every walk ends with an
+// operator, so the last operator's value is the value), without the operand stack of texts.
+// False, with nothing changed but lookups, when the values or the shape ask for the general walk.
+bool integer_run(zorimInterpreter* interp, const Parsed& parsed, int64_t& out) {
   if (numeric_names_listed()) return false;  // each walk's value would be looked up
   IntegerCode& code = parsed.integer;
+  // The table cannot change while the code runs (no command runs): one look covers every operator.
   if (code.interp != interp || code.generation != command_table_generation()) find_operators(interp, code);
   if (!code.all_quick) return false;
   find_variables(interp, code);
-  for (IntegerCode::Source& source : code.variables) {
+  int64_t* numbers = code.numbers.data();
+  for (size_t k = 0; k < code.variables.size(); ++k) {
     // Only a plain variable is read from the record: a link is refreshed by its lookup.
-    zorimVar* var = source.var;
-    if (!var || var->type != ZORIM_VAR_AUTO || var->parent) return false;
-    // The number kept beside the record's text, else read once and kept there for the next run.
-    if (record_int(var, source.number)) continue;
-    if (!small_decimal(var->val ? var->val : "", source.number)) return false;
-    remember_int(var, source.number);
+    zorimVar* var = code.variables[k].var;
+    if (!var || var->type != ZORIM_VAR_AUTO || var->parent || !variable_int(var, numbers[k])) return false;
   }
   int64_t stack[kIntegerDepth];
-  size_t size = 0;
-  for (const IntegerCode::Op& op : code.ops) {
-    switch (op.kind) {
-      case IntegerCode::Constant:
-        stack[size++] = op.number;
+  int64_t* top = stack;  // one past the top
+  using Code = IntegerCode;
+  constexpr auto add = static_cast<uint8_t>(QuickOp::Add), subtract = static_cast<uint8_t>(QuickOp::Subtract),
+                 multiply = static_cast<uint8_t>(QuickOp::Multiply);
+  // Short decimals cannot overflow a sum, a difference or a remainder; products wrap as the
+  // commands' own do.
+  for (const IntegerCode::Run& run : code.runs) {
+    switch (run.code) {
+      case Code::kPush: *top++ = numbers[run.slot]; break;
+      case Code::kApply + add: top[-2] += top[-1]; --top; break;
+      case Code::kApply + subtract: top[-2] -= top[-1]; --top; break;
+      case Code::kApply + multiply:
+        top[-2] = static_cast<int64_t>(static_cast<uint64_t>(top[-2]) * static_cast<uint64_t>(top[-1]));
+        --top;
         break;
-      case IntegerCode::Variable:
-        stack[size++] = code.variables[op.slot].number;
+      case Code::kApplyTo + add: top[-1] += numbers[run.slot]; break;
+      case Code::kApplyTo + subtract: top[-1] -= numbers[run.slot]; break;
+      case Code::kApplyTo + multiply:
+        top[-1] = static_cast<int64_t>(static_cast<uint64_t>(top[-1]) * static_cast<uint64_t>(numbers[run.slot]));
         break;
-      case IntegerCode::Apply: {
-        int64_t r;
-        if (!quick_apply(op.quick, stack[size - 2], stack[size - 1], r)) return false;
-        stack[--size - 1] = r;
-        ++run.operations;
-        run.last = r;
+      default:
+        if (run.code >= Code::kApplyTo) {
+          if (!quick_apply(static_cast<QuickOp>(run.code - Code::kApplyTo), top[-1], numbers[run.slot], top[-1]))
+            return false;
+        } else {
+          if (!quick_apply(static_cast<QuickOp>(run.code - Code::kApply), top[-2], top[-1], top[-2])) return false;
+          --top;
+        }
         break;
-      }
     }
   }
   out = stack[0];
@@ -259,22 +300,17 @@ class Runner {
       return std::nullopt;
     }
     if (!parsed_.integer.ops.empty() && !calls_watched(interp_)) {
-      IntegerRun quick;
       int64_t value;
-      if (integer_run(interp_, parsed_, value, quick)) {
-        interp_->commands_run += quick.operations;
+      if (integer_run(interp_, parsed_, value)) {
+        interp_->commands_run += parsed_.integer.applies;
         interp_->result_kind = 0;
         Value v;
         v.has_int = true;
         v.number = value;
         char text[kIntTextSize];
         v.text.assign(text, write_int(text, value));
-        if (quick.last == value) {
-          set_result_text(interp_, v.text.data(), v.text.size());
-          in_result_ = true;
-        } else {
-          set_result_text(interp_, text, write_int(text, quick.last));
-        }
+        set_result_text(interp_, v.text.data(), v.text.size());
+        in_result_ = true;
         return v;
       }
     }
@@ -590,16 +626,17 @@ int eval_parsed(zorimInterpreter* interp, const Parsed& parsed, ExpressionValue&
 // A text of integers throughout, with nothing watching calls, evaluated as the general walk
 // would and its value made the result; false, with nothing changed but lookups, otherwise.
 bool integer_result(zorimInterpreter* interp, const Parsed& parsed) {
-  if (parsed.integer.ops.empty() || parsed.aop_code != 0 || !parsed.brackets.empty() || parsed.balance != 0 ||
-      calls_watched(interp))
-    return false;
-  IntegerRun quick;
+  if (!parsed.integer.alone || calls_watched(interp)) return false;
   int64_t value;
-  if (!integer_run(interp, parsed, value, quick)) return false;
-  interp->commands_run += quick.operations;
+  if (!integer_run(interp, parsed, value)) return false;
+  interp->commands_run += parsed.integer.applies;
   interp->result_kind = 0;
-  char text[kIntTextSize];
-  set_result_text(interp, text, write_int(text, value));
+  WrittenInt& w = g_written;
+  w.value = value;
+  const size_t length = write_int(w.text, value);
+  set_result_text(interp, w.text, length);
+  // Only digits small_decimal reads stand for their number.
+  w.length = length - (value < 0) <= 18 ? length : 0;
   return true;
 }
 

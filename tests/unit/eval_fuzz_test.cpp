@@ -127,6 +127,9 @@ class ScriptGen {
   std::string pick(std::initializer_list<const char*> items) {
     return *(items.begin() + below(static_cast<int>(items.size())));
   }
+  std::string pick_text(std::initializer_list<std::string> items) {
+    return *(items.begin() + below(static_cast<int>(items.size())));
+  }
 
   std::string commands(int depth) {
     std::string out;
@@ -248,10 +251,33 @@ class ScriptGen {
     return out;
   }
 
+  // Integers and operators only, now and then a bracket: what a kept expression runs on numbers.
+  // `counter` is a name no other command of the grammar writes: each nested loop has its own.
+  std::string integer_expression(int depth, const std::string& counter) {
+    std::string out = pick_text({"$s", "$a", "$" + counter, "7", "-3", "999999999999999999", "(", "$x"});
+    for (int n = 1 + below(4); n > 0; --n) {
+      out += pick({" + ", " - ", " * ", " / ", " % ", " < ", " == "});
+      out += pick_text({"$s", "$a", "$" + counter, "2", "0", "-1", "999999999999999999", "($" + counter + " % 3)",
+                   "$" + counter + ")", "$k"});
+      if (depth < 4 && chance(3)) out += "[" + command(depth + 1) + "]";
+    }
+    return out;
+  }
+
   std::string command(int depth) {
     if (depth > 4) return pick({"set a 1", "stop", "error e", "set a", "setresult $a", ""});
     std::string c;
-    switch (below(31)) {
+    switch (below(33)) {
+      case 31:
+      case 32: {
+        // A loop over a literal expression whose result feeds its own next run.
+        const std::string n = "n" + std::to_string(depth);
+        c = "foreach " + n + " {0 1 2 3} {set " + std::string(pick({"s", "a", "x"})) + " [expr {" +
+            integer_expression(depth, n) + "}]";
+        if (chance(50)) c += "; " + command(depth + 1);
+        c += "}";
+        break;
+      }
       case 0:
       case 1:
         c = std::string(pick({"set", "=", "variable", "::set"})) + " " + name();

@@ -125,6 +125,11 @@ TEST_F(LentResultsTest, PlugInsReadAndWriteTheNumbersOfCounters) {
       // A kept expression reads the number beside the record the same way.
       {"set n 3; set s 0; set c 0; while {< $c 4} {set s [expr {$s + $n}]; incr c; plug_swap n 10}; list $s $n", "33 10"},
       {"set n 3; set s 0; set c 0; while {< $c 4} {set s [expr {$s + $n}]; incr c; plug_write n 5}; list $s $n", "18 5"},
+      // The value an expression gave, stored by `set` and edited in place before the next run.
+      {"set s 10; set o {}; set c 0; while {< $c 3} {set s [expr {$s + 11}]; lappend o $s; incr c; plug_write s 34}; set o",
+       "21 45 45"},
+      {"set s 10; set o {}; set c 0; while {< $c 3} {set s [expr {$s + 11}]; lappend o $s; incr c; plug_swap s 9}; set o",
+       "21 20 20"},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(eval(c.script), 0) << c.script << ": " << result();

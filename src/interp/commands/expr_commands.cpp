@@ -7,6 +7,7 @@
 #include "interp/eval_internal.h"
 #include "interp/messages.h"
 #include "interp/commands/operators.h"
+#include "interp/commands_table.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "support/heapstr.h"
@@ -65,7 +66,8 @@ int32_t explain(zorimInterpreter* interp, int32_t argc, char** argv) {
 int32_t zorimCommandExpr(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  if (std::strcmp(operation_word(argv[0]), "calc") == 0) return explain(interp, argc, argv);
+  const char* word = operation_word(argv[0]);
+  if (word[0] == 'c' && std::strcmp(word, "calc") == 0) return explain(interp, argc, argv);
   interp->last_subst_code = 0;
   // A literal word keeps its parsed form; integers throughout are then evaluated on numbers.
   WordKeep* keep = argc == 2 && *argv[1] && quick_paths() ? word_keep(argv, 1) : nullptr;
@@ -185,6 +187,11 @@ constexpr CommandEntry kExpressionCommands[] = {
 
 }  // namespace
 
-void register_expression_commands(CommandBatch& batch) { batch.add(kExpressionCommands); }
+void register_expression_commands(CommandBatch& batch) {
+  // `expr` copies its words into the parsed form before anything runs, edits none, and reads its
+  // text afterwards only when nothing ran: no copies of its words.
+  share_words_with(zorimCommandExpr);
+  batch.add(kExpressionCommands);
+}
 
 }  // namespace zorim
