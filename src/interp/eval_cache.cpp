@@ -291,9 +291,18 @@ ProgramRef kept_script(WordKeep* keep, const char* text) {
   return keep_new_script(keep, text);
 }
 
+const ProgramRef* kept_program(const WordKeep* keep) {
+  return keep && keep->owner == &kScriptKeep ? &keep->program : nullptr;
+}
+
 int eval_kept(zorimInterpreter* interp, WordKeep* keep, const char* text) {
-  const bool kept = keep && keep->owner == &kScriptKeep;
-  if (!kept && (!keep || !*text || std::strlen(text) > kLargestKeptScript)) return zorimEval(interp, text, 0, 0);
+  if (const ProgramRef* kept = kept_program(keep)) {
+    // The keep lives in the script running this command, which outlives this run.
+    const int code = eval_program(interp, *kept, false, false, (*kept)->length);
+    settle_result(interp);
+    return code;
+  }
+  if (!keep || !*text || std::strlen(text) > kLargestKeptScript) return zorimEval(interp, text, 0, 0);
   ProgramRef program = kept_script(keep, text);
   // As zorimEval runs a short text: the caller's word counts beside the program.
   const int code = eval_program(interp, program, false, false, program->length);

@@ -133,6 +133,9 @@ struct Program {
 ProgramRef program_for_text(const char* text, size_t length);
 // The parsed form of `text`, kept in `keep` (when given and free or already ours) for the next run.
 ProgramRef kept_script(WordKeep* keep, const char* text);
+// The parsed script held in `keep` (see kept_script), or null while it holds none; it stays as
+// long as the keep, which the script whose word it is holds.
+const ProgramRef* kept_program(const WordKeep* keep);
 // zorimEval(interp, text, 0, 0) with the parsed form kept in `keep` (see kept_script).
 int eval_kept(zorimInterpreter* interp, WordKeep* keep, const char* text);
 // zorimEval(interp, text, 0, 0) of a text of `length` bytes that its holder keeps unchanged until

@@ -115,8 +115,13 @@ int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void
   }
   if (zorim::switches().expression != 0) {
     // The condition is a script (Condition::run without the object): its result is tested.
-    const zorim::ProgramRef condition = zorim::kept_script(first_keep, argv[1]);
-    const int32_t code = zorim::eval_program(interp, condition, false, false);
+    const zorim::ProgramRef* condition = zorim::kept_program(first_keep);
+    zorim::ProgramRef parsed;
+    if (!condition) {
+      parsed = zorim::kept_script(first_keep, argv[1]);
+      condition = &parsed;
+    }
+    const int32_t code = zorim::eval_program(interp, *condition, false, false);
     if (code != ZORIM_OK) return code;
     if (holds(interp->result)) return zorim::eval_kept(interp, body_keep, body);
     if (argc == 3) return ZORIM_OK;
