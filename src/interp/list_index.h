@@ -10,6 +10,7 @@
 #include "interp/var_hints.h"
 #include "interp/zorim.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -18,17 +19,17 @@ namespace zorim {
 
 // Whether list text writes `word`, when not the first word, as it stands: not empty, no blank,
 // nothing a reader acts on.
+inline constexpr std::array<bool, 256> kBareChars = [] {
+  std::array<bool, 256> bare{};
+  bare.fill(true);
+  for (const unsigned char c : std::string_view(" \t\r\n;\"{}[]$\\")) bare[c] = false;
+  return bare;
+}();
 inline bool writes_bare(std::string_view word) {
   if (word.empty()) return false;
-  for (const char c : word) {
-    switch (c) {
-      case ' ': case '\t': case '\r': case '\n': case ';': case '"':
-      case '{': case '}': case '[': case ']': case '$': case '\\':
-        return false;
-      default: break;
-    }
-  }
-  return true;
+  bool bare = true;
+  for (const char c : word) bare &= kBareChars[static_cast<unsigned char>(c)];
+  return bare;
 }
 
 // Appends a table's pairs as zorimDictToList writes them.

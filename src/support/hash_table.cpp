@@ -35,13 +35,46 @@ constexpr std::array<uint16_t, 256> kByteFolds = [] {
 
 // The key's digest as its 32 lower-case hex digits folded in one at a time, each step doubling
 // what came before: a byte's two digits at once, as shifted they reach the 32 bits.
-uint32_t key_fold(const char* key) {
-  unsigned char digest[16];
-  md5_digest(key, std::strlen(key), digest);
+uint32_t digest_fold(const unsigned char digest[16]) {
   uint32_t h = 0;
   for (unsigned j = 0; j < 16; ++j) h ^= static_cast<uint32_t>(kByteFolds[digest[j]]) << (30 - 2 * j);
   return h;
 }
+
+uint32_t key_fold(const char* key) {
+  unsigned char digest[16];
+  md5_digest(key, std::strlen(key), digest);
+  return digest_fold(digest);
+}
+
+// Folds nodes' keys four at a time (a first listing of a large table digests every key).
+class fold_batch {
+ public:
+  void add(hash_node* node) {
+    nodes_[count_++] = node;
+    if (count_ == 4) flush();
+  }
+  void flush() {
+    if (count_ == 4) {
+      const void* keys[4];
+      size_t lengths[4];
+      for (int i = 0; i < 4; ++i) {
+        keys[i] = nodes_[i]->key;
+        lengths[i] = std::strlen(nodes_[i]->key);
+      }
+      unsigned char digests[4][16];
+      md5_digest4(keys, lengths, digests);
+      for (int i = 0; i < 4; ++i) nodes_[i]->fold = digest_fold(digests[i]);
+    } else {
+      for (int i = 0; i < count_; ++i) nodes_[i]->fold = key_fold(nodes_[i]->key);
+    }
+    count_ = 0;
+  }
+
+ private:
+  hash_node* nodes_[4];
+  int count_ = 0;
+};
 
 bool texts_match(const char* a, const char* b, int n, short nocase) {
   if (n > 0) return nocase ? strnicmp_ascii(a, b, n) == 0 : std::strncmp(a, b, static_cast<size_t>(n)) == 0;
@@ -560,11 +593,13 @@ struct hash_table::growth_replay {
   // Folds that several entries share put those entries in one bucket at every step, so their
   // order is asked for at every step: their buckets' members are noted as the passes go.
   void note_shared_folds() {
+    fold_batch folds;
     for (const PendingOp& op : owner.pending_) {
       if (op.kind == Pending::decide || op.node->chain_count >= 0) continue;
-      op.node->fold = key_fold(op.node->key);
+      folds.add(op.node);
       op.node->chain_count = 0;
     }
+    folds.flush();
     std::vector<uint32_t> sorted(fold);
     for (const PendingOp& op : owner.pending_)
       if (op.kind != Pending::decide) sorted.push_back(op.node->fold);

@@ -20,7 +20,11 @@ constexpr uint32_t kSine[64] = {
 
 constexpr unsigned kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-uint32_t rotl(uint32_t x, unsigned n) { return (x << n) | (x >> (32 - n)); }
+// W is a 32-bit word, or four of them side by side (four texts digested at once).
+using word4 = uint32_t __attribute__((vector_size(16)));
+
+template <typename W>
+inline W rotl(W x, unsigned n) { return (x << n) | (x >> (32 - n)); }
 
 // Word g of round r's step i, and that step's mixing function: unrolled, every index and shift
 // is a constant (a table key's digest is one block, so this loop is most of a first listing).
@@ -28,20 +32,20 @@ constexpr unsigned word_of(unsigned i) {
   return i < 16 ? i : i < 32 ? (5 * i + 1) % 16 : i < 48 ? (3 * i + 5) % 16 : (7 * i) % 16;
 }
 
-template <unsigned Round>
-inline uint32_t mix(uint32_t b, uint32_t c, uint32_t d) {
+template <unsigned Round, typename W>
+inline W mix(W b, W c, W d) {
   if constexpr (Round == 0) return d ^ (b & (c ^ d));
   else if constexpr (Round == 1) return c ^ (d & (b ^ c));
   else if constexpr (Round == 2) return b ^ c ^ d;
   else return c ^ (b | ~d);
 }
 
-template <unsigned Round>
-inline void round16(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t m[16]) {
+template <unsigned Round, typename W>
+inline void round16(W& a, W& b, W& c, W& d, const W m[16]) {
 #pragma GCC unroll 16
   for (unsigned k = 0; k < 16; ++k) {
     const unsigned i = Round * 16 + k;
-    const uint32_t next = b + rotl(a + mix<Round>(b, c, d) + kSine[i] + m[word_of(i)], kShift[Round][k % 4]);
+    const W next = b + rotl(a + mix<Round>(b, c, d) + kSine[i] + m[word_of(i)], kShift[Round][k % 4]);
     a = d;
     d = c;
     c = b;
@@ -49,16 +53,9 @@ inline void round16(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const ui
   }
 }
 
-void transform(uint32_t state[4], const unsigned char block[64]) {
-  uint32_t m[16];
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(m, block, sizeof m);
-  } else {
-    for (int i = 0; i < 16; ++i)
-      m[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
-             uint32_t(block[4 * i + 3]) << 24;
-  }
-  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+template <typename W>
+void rounds(W state[4], const W m[16]) {
+  W a = state[0], b = state[1], c = state[2], d = state[3];
   round16<0>(a, b, c, d, m);
   round16<1>(a, b, c, d, m);
   round16<2>(a, b, c, d, m);
@@ -67,6 +64,33 @@ void transform(uint32_t state[4], const unsigned char block[64]) {
   state[1] += b;
   state[2] += c;
   state[3] += d;
+}
+
+uint32_t load_le(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// A text below 56 bytes as its one padded block: the text, 0x80, zeros, the length in bits.
+void short_block(unsigned char block[64], const void* bytes, size_t count) {
+  std::memset(block, 0, 64);
+  if (count) std::memcpy(block, bytes, count);
+  block[count] = 0x80;
+  const uint64_t bits = static_cast<uint64_t>(count) << 3;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(block + 56, &bits, 8);
+  } else {
+    for (unsigned k = 0; k < 8; ++k) block[56 + k] = static_cast<unsigned char>(bits >> (8 * k));
+  }
+}
+
+void transform(uint32_t state[4], const unsigned char block[64]) {
+  uint32_t m[16];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(m, block, sizeof m);
+  } else {
+    for (int i = 0; i < 16; ++i) m[i] = load_le(block + 4 * i);
+  }
+  rounds(state, m);
 }
 
 void encode_le(unsigned char* out, const uint32_t* in, unsigned words) {
@@ -142,13 +166,9 @@ void md5_hex_digest(const unsigned char digest[16], char* out) {
 
 void md5_digest(const void* bytes, size_t count, unsigned char digest[16]) {
   if (count < 56) {
-    // One block holds the text, its padding and its length.
     uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-    unsigned char block[64] = {};
-    if (count) std::memcpy(block, bytes, count);
-    block[count] = 0x80;
-    const uint64_t bits = static_cast<uint64_t>(count) << 3;
-    for (unsigned k = 0; k < 8; ++k) block[56 + k] = static_cast<unsigned char>(bits >> (8 * k));
+    unsigned char block[64];
+    short_block(block, bytes, count);
     transform(state, block);
     if constexpr (std::endian::native == std::endian::little) std::memcpy(digest, state, 16);
     else encode_le(digest, state, 4);
@@ -164,6 +184,33 @@ void md5_digest(const void* bytes, size_t count, unsigned char digest[16]) {
     left -= n;
   }
   md5_final(digest, &ctx);
+}
+
+void md5_digest4(const void* const bytes[4], const size_t counts[4], unsigned char digests[4][16]) {
+  if (counts[0] >= 56 || counts[1] >= 56 || counts[2] >= 56 || counts[3] >= 56) {
+    for (int t = 0; t < 4; ++t) md5_digest(bytes[t], counts[t], digests[t]);
+    return;
+  }
+  // Word i of each text's block side by side: one pass of the rounds serves all four.
+  unsigned char blocks[4][64];
+  uint32_t words[4][16];
+  for (int t = 0; t < 4; ++t) {
+    short_block(blocks[t], bytes[t], counts[t]);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(words[t], blocks[t], 64);
+    } else {
+      for (unsigned i = 0; i < 16; ++i) words[t][i] = load_le(blocks[t] + 4 * i);
+    }
+  }
+  word4 m[16];
+  for (unsigned i = 0; i < 16; ++i) m[i] = word4{words[0][i], words[1][i], words[2][i], words[3][i]};
+  word4 state[4] = {word4{} + 0x67452301u, word4{} + 0xefcdab89u, word4{} + 0x98badcfeu, word4{} + 0x10325476u};
+  rounds(state, m);
+  for (int t = 0; t < 4; ++t) {
+    const uint32_t digest[4] = {state[0][t], state[1][t], state[2][t], state[3][t]};
+    if constexpr (std::endian::native == std::endian::little) std::memcpy(digests[t], digest, 16);
+    else encode_le(digests[t], digest, 4);
+  }
 }
 
 void md5_of_data(char* out, const void* bytes, int count) {

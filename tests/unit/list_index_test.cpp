@@ -96,6 +96,25 @@ TEST_F(ListIndexTest, OutsideCodeWritingTheValueAndPropagatingIsSeen) {
   EXPECT_EQ(keys.size(), 4u);
 }
 
+// A word that came without its record (quoted, or a loop's first pass) reads the table only while
+// it is that table's current text: an old copy reads as the text it is.
+TEST_F(ListIndexTest, AWordWithoutItsRecordIsReadThroughTheTableOnlyWhileCurrent) {
+  ASSERT_EQ(eval("dict set d k v; set old \"$d\""), ZORIM_OK);
+  EXPECT_EQ(run("dict get \"$d\" k"), "v");
+  zorimVar* d = zorimGetVar(&interp, "d", -1);
+  ASSERT_TRUE(d && d->table);
+  ASSERT_TRUE(d->table->set("k", "changed", 1));
+  EXPECT_EQ(run("dict get \"$old\" k"), "v");
+  EXPECT_EQ(run("dict get \"$d\" k"), "changed");
+  EXPECT_EQ(run("dict get \"$old\" k"), "v");
+  ASSERT_EQ(eval("set e \"$d\"; unset d; set d [dict create k other]"), ZORIM_OK);
+  EXPECT_EQ(run("dict get \"$e\" k"), "changed");
+  EXPECT_EQ(run("dict get \"$d\" k"), "other");
+  EXPECT_EQ(run("set r 0; set out {}; while {< $r 3} {lappend out [dict get $d k] [dict size \"$d\"]; "
+                "dict set d k x$r; incr r}; set out"),
+            "other 1 x0 1 x1 1");
+}
+
 TEST_F(ListIndexTest, DictionaryValuesThatNeedQuotingReadAsBefore) {
   ASSERT_EQ(eval("set d {}; unset d; dict set d a {x y}; dict set d b {}; dict set d c {p {q}}; "
                  "dict set d e \"w\\\\\"; dict set d {k k} 1; dict set d f {a\"b}"),

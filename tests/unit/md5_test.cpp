@@ -39,6 +39,34 @@ TEST(Md5, KnownDigests) {
   for (const auto& c : cases) EXPECT_EQ(digest_of(c.input), c.digest) << c.input.size() << " bytes";
 }
 
+// The one-block and four-at-once digests agree with the streamed one at every length around the
+// block's edges, texts of different lengths side by side.
+TEST(Md5, ShortAndFourAtOnceEqualStreamed) {
+  std::string data;
+  for (int i = 0; i < 140; ++i) data += static_cast<char>(i * 13 + 5);
+  auto streamed = [&](size_t n) {
+    md5_context ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned>(n));
+    unsigned char digest[16];
+    md5_final(digest, &ctx);
+    return std::string(reinterpret_cast<char*>(digest), 16);
+  };
+  for (size_t n = 0; n + 3 < data.size(); ++n) {
+    unsigned char one[16];
+    md5_digest(data.data(), n, one);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(one), 16), streamed(n)) << n;
+    const size_t counts[4] = {n, n + 1, n / 2, n + 3};
+    const void* texts[4] = {data.data(), data.data(), data.data() + 1, data.data()};
+    unsigned char four[4][16];
+    md5_digest4(texts, counts, four);
+    for (int t = 0; t < 4; ++t) {
+      md5_digest(texts[t], counts[t], one);
+      EXPECT_EQ(std::memcmp(four[t], one, 16), 0) << n << " text " << t;
+    }
+  }
+}
+
 TEST(Md5, SplitUpdatesEqualOneUpdate) {
   std::string data;
   for (int i = 0; i < 300; ++i) data += static_cast<char>(i * 7 + 3);

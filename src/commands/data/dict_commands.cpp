@@ -19,6 +19,7 @@
 #include "support/hash_table.h"
 #include "support/strsearch.h"
 
+#include <array>
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
@@ -156,7 +157,18 @@ void set_pair_result(zorimInterpreter* interp, const char* key, const char* valu
 }
 
 // Whether every splitter reads `text` back as the one word the table text writes for it.
-bool reads_back_plain(const char* text) { return !std::strpbrk(text, "{}\"\\[]$;#\r\n"); }
+// Blanks other than line ends are no matter here; '#' is.
+constexpr std::array<bool, 256> kPlainChars = [] {
+  std::array<bool, 256> plain = zorim::kBareChars;
+  plain[' '] = plain['\t'] = true;
+  plain['#'] = false;
+  return plain;
+}();
+bool reads_back_plain(const char* text) {
+  bool plain = true;
+  for (const char* p = text; *p; ++p) plain &= kPlainChars[static_cast<unsigned char>(*p)];
+  return plain;
+}
 
 // The dictionary variable whose table's text w[2] is (see word_record), or null. A word that came
 // without its record (a first run, a bracket) is compared with the last dictionary text made.
