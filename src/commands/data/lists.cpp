@@ -294,11 +294,17 @@ int32_t lindex_walk(Words& w) {
 // `lindex $list N` through the list's element index, as lindex_walk would answer it; false when
 // there is no index or the word is not a plain number.
 bool lindex_indexed(Words& w) {
-  const char* word = w[2];
   size_t index = 0;
-  size_t digits = 0;
-  for (; word[digits] >= '0' && word[digits] <= '9'; ++digits) index = index * 10 + static_cast<size_t>(word[digits] - '0');
-  if (digits == 0 || digits > 9 || word[digits]) return false;
+  // A counter's number kept beside its text stands for digits with no sign or leading zero.
+  zorimVar* counter = quick_paths() ? word_record(w.argv(), 2) : nullptr;
+  if (int64_t number; counter && record_int(counter, number) && number >= 0 && number < 1000000000) {
+    index = static_cast<size_t>(number);
+  } else {
+    const char* word = w[2];
+    size_t digits = 0;
+    for (unsigned d; (d = static_cast<unsigned char>(word[digits]) - unsigned{'0'}) <= 9; ++digits) index = index * 10 + d;
+    if (digits == 0 || digits > 9 || word[digits]) return false;
+  }
   const ElementTexts* items = word_list_elements(w.argv(), 1, nullptr, true);
   if (!items || items->size() <= 1) return false;  // one element: the walk takes a brace level off
   set_result_copy(w.interp(), index < items->size() ? std::string_view((*items)[index], items->length(index))
