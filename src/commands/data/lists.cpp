@@ -23,6 +23,7 @@
 #include "support/tokenise.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -540,6 +541,16 @@ zorimVar* plain_list_record(zorimInterpreter* interp, char** argv) {
   return var;
 }
 
+// What append_escaped looks for in a value's bytes: white space (the value goes in braces) and
+// the bytes it escapes.
+constexpr unsigned char kBlank = 1, kEscaped = 2;
+constexpr std::array<unsigned char, 256> kAppendedKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (unsigned char c : std::string_view(" \t\r\n")) kinds[c] = kBlank;
+  for (unsigned char c : std::string_view("\\$[]{}")) kinds[c] = kEscaped;
+  return kinds;
+}();
+
 // `lappend name value` onto a plain record, for a short value: the text to add is made on the
 // stack as append_escaped writes it. False when the general path must run.
 bool lappend_short(zorimInterpreter* interp, char** argv) {
@@ -553,15 +564,16 @@ bool lappend_short(zorimInterpreter* interp, char** argv) {
   // once the value shows whether it needs them.
   char added[2 * kShort + 4];
   size_t n = 2;
-  bool braces = length == 0;
+  unsigned seen = 0;
   for (size_t i = 0; i < length; ++i) {
     const char c = value[i];
-    braces = braces || c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    if (c == '\\' || c == '$' || c == '[' || c == ']' || c == '{' || c == '}') added[n++] = '\\';
+    const unsigned char kind = kAppendedKinds[static_cast<unsigned char>(c)];
+    seen |= kind;
+    if (kind & kEscaped) added[n++] = '\\';
     added[n++] = c;
   }
   size_t first = 2;
-  if (braces) {
+  if ((seen & kBlank) || length == 0) {
     added[--first] = '{';
     added[n++] = '}';
   }
