@@ -94,7 +94,7 @@ std::string_view dictionary_text(zorimVar* var) {
   return last->text;
 }
 
-const ElementTexts* list_elements(zorimVar* var, bool* plain, bool at_once) {
+const ElementTexts* list_elements(zorimVar* var, bool* plain) {
   if (plain) *plain = false;
   if (!var || !var->val) return nullptr;
   const size_t length = value_length(var);
@@ -128,7 +128,7 @@ const ElementTexts* list_elements(zorimVar* var, bool* plain, bool at_once) {
     entry->text = var->val;
     entry->length = length;
     entry->used = all.clock;
-    if (!at_once) return nullptr;
+    return nullptr;
   }
   entry->built = true;
   entry->used = all.clock;

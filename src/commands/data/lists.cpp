@@ -306,7 +306,7 @@ bool lindex_indexed(Words& w) {
     for (unsigned d; (d = static_cast<unsigned char>(word[digits]) - unsigned{'0'}) <= 9; ++digits) index = index * 10 + d;
     if (digits == 0 || digits > 9 || word[digits]) return false;
   }
-  const ElementTexts* items = word_list_elements(w.argv(), 1, nullptr, true);
+  const ElementTexts* items = word_list_elements(w.argv(), 1);
   if (!items || items->size() <= 1) return false;  // one element: the walk takes a brace level off
   set_result_copy(w.interp(), index < items->size() ? std::string_view((*items)[index], items->length(index))
                                                     : std::string_view());
