@@ -188,9 +188,12 @@ Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
 inline Outcome dispatch_entry(zorimInterpreter* interp, const PlannedCommand& command, zorimCmd& entry, int argc,
                               char** argv) {
   const FrameSwitch frame_switch(interp, nullptr);  // the frame the command started in, afterwards
-  if (hooks_armed(interp)) return call_handler(interp, entry, argc, argv);
+  const Switches& sw = switches();
+  if (((interp->trace_on != 0) & (interp->trace_names != nullptr)) | (sw.stacktrace != 0) | (sw.single_step != 0))
+    return call_handler(interp, entry, argc, argv);
   // What run_handler does when no hook is armed, with the word's facts worked out at planning.
   const zorimHandler handler = entry.handler;
+  if (result_is_lent(interp)) settle_before_handler(interp, handler);
   void* const privdata = entry.privdata;
   const bool is_proc = entry.isproc != 0;
   ++interp->commands_run;

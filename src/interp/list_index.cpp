@@ -112,7 +112,7 @@ zorimVar* dictionary_of_text(const char* text) {
   return std::strncmp(text, last.text.c_str(), n) == 0 && text[n] == 0 ? last.source.var : nullptr;
 }
 
-const ElementTexts* list_elements(zorimVar* var, bool* plain, bool at_once) {
+const ElementTexts* list_elements(zorimVar* var, bool* plain) {
   if (plain) *plain = false;
   if (!var || !var->val) return nullptr;
   const size_t length = value_length(var);
@@ -146,7 +146,7 @@ const ElementTexts* list_elements(zorimVar* var, bool* plain, bool at_once) {
     entry->text = var->val;
     entry->length = length;
     entry->used = all.clock;
-    if (!at_once) return nullptr;
+    return nullptr;
   }
   entry->built = true;
   entry->used = all.clock;

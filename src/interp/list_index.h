@@ -47,14 +47,13 @@ zorimVar* dictionary_of_text(const char* text);
 // a quoted line end or one too large to keep. The caller's word must be that record's current
 // text (see word_record). `plain` (when given) tells whether the text is bare words apart by
 // blanks (no brace, quote, backslash, TAB or line end), which every list splitter cuts alike.
-// `at_once`: the caller walks the whole text when given no index, so the first read indexes too.
-const ElementTexts* list_elements(zorimVar* var, bool* plain = nullptr, bool at_once = false);
+const ElementTexts* list_elements(zorimVar* var, bool* plain = nullptr);
 // list_elements for word `index` of the command being dispatched, when that word is a variable's
 // current text; else null.
-inline const ElementTexts* word_list_elements(char** argv, int index, bool* plain = nullptr, bool at_once = false) {
+inline const ElementTexts* word_list_elements(char** argv, int index, bool* plain = nullptr) {
   if (plain) *plain = false;
   zorimVar* var = word_record(argv, index);
-  return var && var->type != ZORIM_VAR_DICTIONARY ? list_elements(var, plain, at_once) : nullptr;
+  return var && var->type != ZORIM_VAR_DICTIONARY ? list_elements(var, plain) : nullptr;
 }
 
 // Handlers that only read their words, run no script and write no variable: the evaluator may

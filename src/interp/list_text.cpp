@@ -438,6 +438,13 @@ constexpr std::array<unsigned char, 256> kPlainClass = [] {
   return classes;
 }();
 
+// What ends a run of plain list text: a blank, a line end or the terminator.
+constexpr std::array<bool, 256> kRunEnds = [] {
+  std::array<bool, 256> ends{};
+  ends[' '] = ends['\r'] = ends['\n'] = ends[0] = true;
+  return ends;
+}();
+
 // The element being read when its text is not wanted: only whether it has any.
 class NoText {
  public:
@@ -591,7 +598,7 @@ int count_plain_runs(const char* text, int64_t limit) {
   for (const char* p = text; count < limit; ++count) {
     while (breaks(*p)) ++p;
     if (!*p) break;
-    while (*p && !breaks(*p)) ++p;
+    while (!kRunEnds[static_cast<unsigned char>(*p)]) ++p;
   }
   return count;
 }
@@ -693,7 +700,7 @@ void ElementTexts::split_plain(const char* text, size_t length) {
     while (breaks(*p)) ++p;
     if (!*p) break;
     starts_.push_back(static_cast<size_t>(out - first));
-    while (*p && !breaks(*p)) *out++ = *p++;
+    while (!kRunEnds[static_cast<unsigned char>(*p)]) *out++ = *p++;
     *out++ = 0;
   }
   store_.resize(static_cast<size_t>(out - first));

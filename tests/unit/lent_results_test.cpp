@@ -154,6 +154,13 @@ TEST_F(LentResultsTest, PlugInEditsOfListsAndLoopVariablesAreSeen) {
       {"set out {}; foreach v {a b c} {plug_upper v; append out $v}; list $out $v", "ABC C"},
       {"set out {}; foreach v {a b c} {plug_swap v zz; append out $v}; list $out $v", "zzzzzz zz"},
       {"set out {}; foreach {v w} {a b c d} {append out $v$w; plug_write w X}; list $out [plug_val v] $w", "abcd c X"},
+      // A long list read by index with a counter a plug-in rewrites between the reads.
+      {"set l {}; set i 0; while {< $i 100} {lappend l item$i; incr i}; set i 3; set out {}; set c 0; "
+       "while {< $c 3} {lappend out [lindex $l $i]; incr i; plug_write i 7; incr c}; set out",
+       "item3 item7 item7"},
+      {"set l {}; set i 0; while {< $i 100} {lappend l item$i; incr i}; set i 2; set out {}; set c 0; "
+       "while {< $c 3} {lappend out [lindex $l $i]; incr i; plug_swap i 05; incr c}; set out",
+       "item2 item5 item5"},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(eval(c.script), 0) << c.script << ": " << result();

@@ -56,10 +56,10 @@ void sort_by_number(std::vector<const char*>& texts, bool descending, Read read)
 
 // dec_to_int64 for a text, with plain digits (no sign, blank or overflow) read in line.
 int64_t integer_key(const char* text) {
-  uint64_t value = 0;
+  uint64_t value = 0;  // wraps past 19 digits, but then the general reader answers
   const char* p = text;
-  for (; *p >= '0' && *p <= '9' && p - text < 18; ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
-  return p > text && !*p ? static_cast<int64_t>(value) : dec_to_int64(text, nullptr);
+  for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) value = value * 10 + d;
+  return p > text && !*p && p - text <= 18 ? static_cast<int64_t>(value) : dec_to_int64(text, nullptr);
 }
 
 // A stable sort of texts by integer key: least significant byte first over the bytes in which

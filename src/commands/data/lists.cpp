@@ -23,6 +23,7 @@
 #include "support/tokenise.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -294,12 +295,18 @@ int32_t lindex_walk(Words& w) {
 // `lindex $list N` through the list's element index, as lindex_walk would answer it; false when
 // there is no index or the word is not a plain number.
 bool lindex_indexed(Words& w) {
-  const char* word = w[2];
   size_t index = 0;
-  size_t digits = 0;
-  for (; word[digits] >= '0' && word[digits] <= '9'; ++digits) index = index * 10 + static_cast<size_t>(word[digits] - '0');
-  if (digits == 0 || digits > 9 || word[digits]) return false;
-  const ElementTexts* items = word_list_elements(w.argv(), 1, nullptr, true);
+  // A counter's number kept beside its text stands for digits with no sign or leading zero.
+  zorimVar* counter = quick_paths() ? word_record(w.argv(), 2) : nullptr;
+  if (int64_t number; counter && record_int(counter, number) && number >= 0 && number < 1000000000) {
+    index = static_cast<size_t>(number);
+  } else {
+    const char* word = w[2];
+    size_t digits = 0;
+    for (unsigned d; (d = static_cast<unsigned char>(word[digits]) - unsigned{'0'}) <= 9; ++digits) index = index * 10 + d;
+    if (digits == 0 || digits > 9 || word[digits]) return false;
+  }
+  const ElementTexts* items = word_list_elements(w.argv(), 1);
   if (!items || items->size() <= 1) return false;  // one element: the walk takes a brace level off
   set_result_copy(w.interp(), index < items->size() ? std::string_view((*items)[index], items->length(index))
                                                     : std::string_view());
@@ -534,6 +541,16 @@ zorimVar* plain_list_record(zorimInterpreter* interp, char** argv) {
   return var;
 }
 
+// What append_escaped looks for in a value's bytes: white space (the value goes in braces) and
+// the bytes it escapes.
+constexpr unsigned char kBlank = 1, kEscaped = 2;
+constexpr std::array<unsigned char, 256> kAppendedKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (unsigned char c : std::string_view(" \t\r\n")) kinds[c] = kBlank;
+  for (unsigned char c : std::string_view("\\$[]{}")) kinds[c] = kEscaped;
+  return kinds;
+}();
+
 // `lappend name value` onto a plain record, for a short value: the text to add is made on the
 // stack as append_escaped writes it. False when the general path must run.
 bool lappend_short(zorimInterpreter* interp, char** argv) {
@@ -547,15 +564,16 @@ bool lappend_short(zorimInterpreter* interp, char** argv) {
   // once the value shows whether it needs them.
   char added[2 * kShort + 4];
   size_t n = 2;
-  bool braces = length == 0;
+  unsigned seen = 0;
   for (size_t i = 0; i < length; ++i) {
     const char c = value[i];
-    braces = braces || c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    if (c == '\\' || c == '$' || c == '[' || c == ']' || c == '{' || c == '}') added[n++] = '\\';
+    const unsigned char kind = kAppendedKinds[static_cast<unsigned char>(c)];
+    seen |= kind;
+    if (kind & kEscaped) added[n++] = '\\';
     added[n++] = c;
   }
   size_t first = 2;
-  if (braces) {
+  if ((seen & kBlank) || length == 0) {
     added[--first] = '{';
     added[n++] = '}';
   }
