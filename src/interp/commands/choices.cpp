@@ -105,7 +105,7 @@ int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void
   // The first condition and body are taken as parsed before; the rest are rarely reached.
   zorim::WordKeep* const first_keep = zorim::word_keep(argv, 1);
   zorim::WordKeep* const body_keep = zorim::word_keep(argv, 2);
-  zorim::WordKeep* const last_keep = zorim::word_keep(argv, argc - 1);
+  zorim::WordKeep* const last_keep = argc > 3 ? zorim::word_keep(argv, argc - 1) : nullptr;  // an else body
   // Given a variable's own text as the body (see if_shares_words), a copy: the condition may change it.
   const char* body = argv[2];
   std::string body_copy;
