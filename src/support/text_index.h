@@ -3,6 +3,7 @@
 #ifndef ZORIM_SUPPORT_TEXT_INDEX_H
 #define ZORIM_SUPPORT_TEXT_INDEX_H
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,11 +23,28 @@ inline uint64_t step(uint64_t h, uint64_t word) {
   h = (h ^ word) * 0x9E3779B97F4A7C15ull;
   return h ^ (h >> 29);
 }
-// The last 1..7 bytes of a text as one word (a byte loop: no call for a short copy).
-inline uint64_t tail_word(const char* p, size_t n) {
-  uint64_t w = 0;
-  for (size_t i = 0; i < n; ++i) w |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+// Bytes p[0..n) as a little-endian number (n <= 4; no call for a short copy).
+inline uint32_t load_upto4(const char* p, size_t n) {
+  uint32_t w = 0;
+  for (size_t i = 0; i < n; ++i) w |= uint32_t{static_cast<unsigned char>(p[i])} << (8 * i);
   return w;
+}
+// The last 1..7 bytes of a text as one word: two overlapping loads of four where they fit, the
+// shared bytes landing on themselves.
+inline uint64_t tail_word(const char* p, size_t n) {
+  if (n < 4) {
+    const auto first = static_cast<unsigned char>(p[0]), mid = static_cast<unsigned char>(p[n / 2]),
+               last = static_cast<unsigned char>(p[n - 1]);
+    return uint64_t{first} | uint64_t{mid} << (8 * (n / 2)) | uint64_t{last} << (8 * (n - 1));
+  }
+  uint32_t low, high;
+  std::memcpy(&low, p, 4);
+  std::memcpy(&high, p + n - 4, 4);
+  if constexpr (std::endian::native != std::endian::little) {
+    low = load_upto4(p, 4);
+    high = load_upto4(p + n - 4, 4);
+  }
+  return uint64_t{low} | uint64_t{high} << (8 * (n - 4));
 }
 inline uint64_t finish(uint64_t h) {
   h ^= h >> 33;
