@@ -5,9 +5,9 @@
 #include "interp/tokeniser.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -444,6 +444,9 @@ constexpr std::array<bool, 256> kRunEnds = [] {
   ends[' '] = ends['\r'] = ends['\n'] = ends[0] = true;
   return ends;
 }();
+bool ends_run(char c) { return kRunEnds[static_cast<unsigned char>(c)]; }
+// A blank or line end between runs (not the terminator).
+bool between_runs(char c) { return kPlainClass[static_cast<unsigned char>(c)] == kBreakChar; }
 
 // The element being read when its text is not wanted: only whether it has any.
 class NoText {
@@ -592,13 +595,11 @@ void walk_list_elements(const char* text, int* quoted_eol, bool keep_empty, Piec
 // The elements of plain list text (see plain_list_text), up to `limit`: the runs of bytes between
 // blanks and line ends.
 int count_plain_runs(const char* text, int64_t limit) {
-  // A zero byte is neither a blank nor a word byte here: the text's terminator ends both loops.
-  auto breaks = [](char c) { return kPlainClass[static_cast<unsigned char>(c)] == kBreakChar; };
   int count = 0;
   for (const char* p = text; count < limit; ++count) {
-    while (breaks(*p)) ++p;
+    while (between_runs(*p)) ++p;
     if (!*p) break;
-    while (!kRunEnds[static_cast<unsigned char>(*p)]) ++p;
+    while (!ends_run(*p)) ++p;
   }
   return count;
 }
@@ -656,15 +657,14 @@ int list_count_upto(const char* text, int64_t limit, int* quoted_eol) {
 bool plain_list_text(const char* text) { return !std::strpbrk(text, "\t\"{"); }
 
 bool plain_element_from_end(const char* text, int64_t back, std::string_view& element) {
-  auto breaks = [](char c) { return kPlainClass[static_cast<unsigned char>(c)] == kBreakChar; };
   const char* b = text;
   const char* e = text + std::strlen(text);
   bool found = false;
   for (int64_t seen = 0;; ++seen) {
-    while (e > b && breaks(e[-1])) --e;
+    while (e > b && between_runs(e[-1])) --e;
     if (e == b) break;
     const char* s = e;
-    while (s > b && !breaks(s[-1])) --s;
+    while (s > b && !between_runs(s[-1])) --s;
     element = std::string_view(s, static_cast<size_t>(e - s));
     found = true;
     if (seen >= back) break;
@@ -690,17 +690,15 @@ void list_element_copy(const char* text, int64_t index, std::string& out) {
 // line ends, which are copied straight in, each element with its terminator. They take no more
 // than the text and a terminator: every element but the last had a blank or line end after it.
 void ElementTexts::split_plain(const char* text, size_t length) {
-  // The text's terminator ends the last run: it is no blank or line end.
-  auto breaks = [](char c) { return kPlainClass[static_cast<unsigned char>(c)] == kBreakChar; };
   store_.resize(length + 1);
   char* out = store_.data();
   char* const first = out;
   const char* p = text;
   for (;;) {
-    while (breaks(*p)) ++p;
+    while (between_runs(*p)) ++p;
     if (!*p) break;
     starts_.push_back(static_cast<size_t>(out - first));
-    while (!kRunEnds[static_cast<unsigned char>(*p)]) *out++ = *p++;
+    while (!ends_run(*p)) *out++ = *p++;
     *out++ = 0;
   }
   store_.resize(static_cast<size_t>(out - first));
@@ -712,7 +710,7 @@ void ElementTexts::split(const char* text, bool keep_empty, int* quoted_eol) {
   if (quoted_eol) *quoted_eol = 0;
   if (!text) return;
   const size_t length = std::strlen(text);
-  if (!std::strpbrk(text, "\t\"{")) {
+  if (plain_list_text(text)) {
     split_plain(text, length);
     return;
   }
