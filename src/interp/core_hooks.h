@@ -22,6 +22,7 @@ struct CoreHooks {
   CommandRegistrar register_all = nullptr;  // child and scratch interpreters start empty
   zorimHandler arithmetic = nullptr;    // the engine calls every operator command
   zorimHandler relational = nullptr;
+  zorimHandler set = nullptr;  // `set name "$name..."` always copies the whole text
 };
 
 CoreHooks& core_hooks();
