@@ -23,6 +23,7 @@ struct CoreHooks {
   zorimHandler arithmetic = nullptr;    // the engine calls every operator command
   zorimHandler relational = nullptr;
   zorimHandler counter = nullptr;       // `incr` and its kin: the engine calls the command
+  zorimHandler set = nullptr;  // `set name "$name..."` always copies the whole text
 };
 
 CoreHooks& core_hooks();

@@ -6,6 +6,7 @@
 #include "interp/depth_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
+#include "interp/joined_words.h"
 #include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
@@ -128,6 +129,17 @@ inline bool stack_allows(const void* frame, size_t reserve) {
 
 // Whether a planned command's handler, when last found, answered short decimals itself.
 inline bool has_step(const PlannedCommand& c) { return c.call.op != QuickOp::None || c.call.count_by != 0; }
+}  // namespace
+
+bool room_to_nest(size_t held) {
+  EvalState& st = detail::g_eval_state;
+  if (st.depth >= st.depth_limit || (st.depth > 0 && st.running_bytes + held > st.running_bytes_limit)) return false;
+  // The evaluation would start a few frames further down: a margin stands for them.
+  const char* frame = static_cast<const char*>(__builtin_frame_address(0)) - 4096;
+  return stack_allows(frame, st.stack_reserve ? st.stack_reserve : kDefaultStackReserve);
+}
+
+namespace {
 
 // One run of the main loop over a parsed script.
 class Evaluation {
@@ -222,10 +234,14 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
     if (!ends && t.type != PT_SEP) {
       const bool joined = i > first && tokens[i - 1].type != PT_SEP && tokens[i - 1].type != PT_EOL;
       const bool single = t.type == PT_ESC || t.type == PT_STR || t.type == PT_VAR || t.type == PT_CMD;
-      if (joined || !single) quick = false;
+      if (!single || (joined && command_words.empty())) quick = false;
       const char first_char = t.length ? text[t.start] : 0;
       const bool plain_var = t.type == PT_VAR && t.sub_start < 0 && first_char && first_char != '$' && first_char != '{';
       PlannedWord w{static_cast<uint32_t>(i), t.start, t.length, t.type, plain_var, 0};
+      if (joined) {
+        if (quick) join_piece(command_words.back(), w, reuse.joined);
+        continue;
+      }
       if (t.type <= PT_STR) {
         w.literal = static_cast<uint32_t>(reuse.literals.size());
         reuse.literals.insert(reuse.literals.end(), text + t.start, text + t.start + t.length);
@@ -258,6 +274,7 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         if (command_words[k].type <= PT_STR &&
             small_decimal(reuse.literals.data() + command_words[k].literal, c.numbers[k]))
           c.number_words |= static_cast<uint8_t>(1u << k);
+      c.sets_own_extension = sets_own_extension(text, command_words, reuse.joined, reuse.literals.data());
       c.shareable = words <= kSharedWords;
       for (size_t k = 0; k < words; ++k) {
         const PlannedWord& w = command_words[k];
@@ -368,12 +385,26 @@ int Evaluation::run() {
       code_ = outcome.code;
       continue;
     }
+    if (Outcome outcome; c.sets_own_extension && extend_in_place(interp_, program_, c, outcome)) {
+      if (!outcome.go_on) return outcome.code;
+      code_ = outcome.code;
+      continue;
+    }
     const PlannedWord* word = plan_words + c.words;
     WordSource sources[WordHints::kWords];  // where the plain `$name` words among the first came from
     unsigned sourced = 0;
     for (uint32_t k = 0; k < c.count; ++k) {
       if (word[k].type <= PT_STR) {
         words_.start_padded(literals + word[k].literal, word[k].length);
+        continue;
+      }
+      if (word[k].pieces) {
+        auto slow = [&](uint32_t token, std::string_view& piece) {
+          words_.own_borrowed();
+          return piece_of(token, piece);
+        };
+        if (!join_word(interp_, program_.text, reuse.joined.data() + word[k].literal, word[k].pieces, hints_, words_, slow))
+          return code_;
         continue;
       }
       std::string_view piece(program_.text + word[k].start, word[k].length);
@@ -533,6 +564,7 @@ bool Evaluation::variable_piece(const Token& t, std::string_view& piece) {
   if (t.sub_start >= 0) {
     char* value = nullptr;
     std::string_view subscript(program_.text + t.sub_start, t.sub_length);
+    if (hints_ && element_piece(interp_, text, subscript, hints_[&t - program_.tokens.data()], piece)) return true;
     if (resolve_element(interp_, text, subscript, &value, &program_) != 0) {
       report_no_reference(interp_, 14635, text);
       return fail_variable();

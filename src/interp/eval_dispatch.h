@@ -20,8 +20,8 @@ struct WordKeep;
 struct Program;
 
 // A command of a script run more than once, as the evaluator's quick path takes it: when every
-// word is a single token (a literal, a `$` reference or a bracket), the words are the tokens'
-// pieces in order, with no joining and no expansion.
+// word is a single token (a literal, a `$` reference or a bracket) or adjacent ones joined (see
+// joined_words.h), the words are the tokens' pieces in order, with no expansion.
 struct PlannedWord {
   uint32_t token = 0;  // the token that is the whole word
   uint32_t start = 0;  // and its text, kept here to spare a look at the token
@@ -29,6 +29,8 @@ struct PlannedWord {
   uint8_t type = PT_ESC;
   bool plain_var = false;  // `$name`: no subscript, no name through another name
   uint32_t literal = 0;    // a literal's text in `Program::Reuse::literals`
+  // A word of several adjacent tokens: their own plans, in `Program::Reuse::joined` from `literal`.
+  uint32_t pieces = 0;
 };
 struct PlannedCommand {
   uint32_t first = 0;   // its first token
@@ -42,6 +44,7 @@ struct PlannedCommand {
   bool literal_command = false;  // the word is one literal token
   bool plain_command = false;    // and neither a number word nor a "::" name
   bool is_set = false;           // the word is `set`, which keeps the result's kind
+  bool sets_own_extension = false;  // `set name "$name..."` (see joined_words.h)
   bool shareable = false;        // every word a literal or a plain `$name`, at most kSharedWords
   uint8_t var_words = 0;         // a shareable command's plain `$name` words, bit k for word k
   uint32_t shared_at = 0;        // its word vector with the literals filled in, in `Program::Reuse::shared_words`

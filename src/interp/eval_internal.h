@@ -83,11 +83,13 @@ struct WordKeep {
 };
 
 // What a script run more than once remembers of a token between runs: for a command word written
-// as one literal token, where the command table had it; for a plain `$name`, its record.
+// as one literal token, where the command table had it; for a plain `$name`, its record; for
+// `$name($key)`, the array's record and the key's.
 struct TokenHint {
   CommandHint command;
   VarHint var;
   WordKeep keep;
+  VarHint index;  // `$name($key)`: the record `$key` was found as
 };
 
 
@@ -110,6 +112,7 @@ struct Program {
     // The commands in order, and the token of each word of the quick ones.
     std::vector<PlannedCommand> plan;
     std::vector<PlannedWord> plan_words;
+    std::vector<PlannedWord> joined;  // the pieces of the words made of several tokens
     // The literal words' texts, each at a multiple of 8 bytes and followed by zeros up to the next.
     std::vector<char> literals;
     // Per shareable command, kSharedWords + 1 places: its literals' texts, null elsewhere.
@@ -211,6 +214,14 @@ void report_missing_variable(zorimInterpreter* interp, int check, const Program&
 // shares that text instead of copying it at every nested level.
 int resolve_element(zorimInterpreter* interp, std::string_view name, std::string_view subscript, char** out,
                     const Program* owner = nullptr);
+// resolve_element for a subscript that is one plain `$name` and an array found directly, with no
+// script run: true with the element's own text in `piece` (valid until the array changes) and
+// the key left as the result, as the script would leave it; false when the full path must run.
+// `hint` is the subscripted token's: its `var` for the array, `index` for the subscript's name.
+bool element_piece(zorimInterpreter* interp, std::string_view name, std::string_view subscript, TokenHint& hint,
+                   std::string_view& piece);
+// Whether a nested evaluation holding `held` bytes could start here (the nesting limits).
+bool room_to_nest(size_t held);
 // The parsed script of `part`, a piece of `owner`'s text: short pieces through the cache, long
 // ones sharing the owner's text (uncached).
 ProgramRef program_for_part(const Program& owner, std::string_view part);

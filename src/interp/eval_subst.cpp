@@ -8,6 +8,8 @@
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/value_store.h"
+#include "interp/var_hints.h"
+#include "support/hash_table.h"
 #include "support/strsearch.h"
 #include "support/work_count.h"
 
@@ -95,6 +97,41 @@ class BracketMatcher {
 };
 
 }  // namespace
+
+namespace {
+
+bool is_plain_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+// What running a one-token subscript costs against the nesting limits: its token list.
+constexpr size_t kSubscriptWeight = 1024;
+
+}  // namespace
+
+bool element_piece(zorimInterpreter* interp, std::string_view name, std::string_view subscript, TokenHint& hint,
+                   std::string_view& piece) {
+  if (!quick_paths() || subscript.size() < 2 || subscript[0] != '$' || !is_plain_name(name) ||
+      !is_plain_name(subscript.substr(1)) || !room_to_nest(kSubscriptWeight))
+    return false;
+  // The key as the subscript's script gives it: the variable's own text, which must not be empty.
+  zorimVar* index = find_var(interp, subscript.substr(1), hint.index);
+  if (!index || index->type == ZORIM_VAR_FIELD || index->type == ZORIM_VAR_DICTIONARY || !index->val || !*index->val)
+    return false;
+  VarHint& found = hint.var;
+  zorimVar* array = hint_holds(interp, found) ? found.var : find_var_again(interp, name, found);
+  // Links, tables that ignore case and elements not there take the full path (and its reports).
+  if (!array || array->parent || array->type != ZORIM_VAR_ARRAY || !array->table || array->ignore_case) return false;
+  char* value = nullptr;
+  if (!array->table->get(index->val, &value)) return false;
+  interp->result_kind = 0;
+  set_result_text(interp, index->val, value_length(index));
+  piece = value ? std::string_view(value) : std::string_view();
+  return true;
+}
 
 int resolve_element(zorimInterpreter* interp, std::string_view name, std::string_view subscript, char** out,
                     const Program* owner) {

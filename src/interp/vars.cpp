@@ -1,6 +1,7 @@
 // Variables: lookups, the low-level writer, constants, field setters and the reference setter `set` uses.
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/eval_internal.h"
 #include "interp/eval_words.h"
 #include "interp/report.h"
 #include "interp/messages.h"
@@ -142,7 +143,8 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
   std::string key(key_text);
   for (size_t at = 0; (at = key.find("\\ ", at)) != std::string::npos;) key.erase(at, 1);
   const char* name = array.c_str();
-  if (zorimVar* existing = lookup(interp, name, -1, false)) {
+  zorimVar* existing = lookup(interp, name, -1, false);
+  if (existing) {
     const int32_t type = var_target(existing)->type;
     if (type != ZORIM_VAR_ARRAY && type != ZORIM_VAR_AUTO) {
       if (complain) zorimReportError(interp, "%s: Variable '%s' can't store an array\r\n", "set", name);
@@ -151,6 +153,14 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
   }
   if (value) {
     const std::string text(value);  // `value` may be the element's old text, which the store replaces
+    // An array of its own (no link, no flags to honour) takes the element without a second search.
+    if (existing && !existing->parent && existing->type == ZORIM_VAR_ARRAY && existing->table &&
+        !existing->is_constant && !existing->is_pointer && !key.empty() && zorim::quick_paths() &&
+        existing->table->set(key.c_str(), text.c_str(), 1)) {
+      existing->changed = 1;
+      assign_text(zorim::result_field(interp), text.c_str());
+      return 0;
+    }
     int code = zorimArraySet(interp, name, key.c_str(), text.c_str(), 0, 0, 0);
     assign_text(zorim::result_field(interp), code == 0 ? text.c_str() : "");
     return code;

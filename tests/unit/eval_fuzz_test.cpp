@@ -264,6 +264,25 @@ class ScriptGen {
     return out;
   }
 
+  std::string joined_word() {
+    return pick({"\"x$n9,\"", "a($n9)", "$a($n9)", "v$n9", "\"$s$n9,\"", "$b($n9)", "$a($x)", "\"$a($n9)y\"", "x$a",
+                 "$x$n9", "$v$n9", "\"[set n9]$s\"", "$a($k)", "$s$v1"});
+  }
+
+  std::string joined_command(int depth) {
+    switch (below(9)) {
+      case 0: return "append " + pick({"s", "x", "a", "v1", "a(1)"}) + " " + joined_word();
+      case 1: return "set " + joined_word() + " " + joined_word();
+      case 2: return "incr " + pick({"sum", "a", "x"}) + " " + joined_word();
+      case 3: return "unset " + joined_word();
+      case 4: return "set s " + joined_word();
+      case 5: return "set a($n9) [* 2 $n9]";
+      case 6: return command(depth);
+      case 7: return "upvar 0 " + pick({"a", "s", "b(k)"}) + " " + pick({"b", "v1", "k"});
+      default: return "puts " + joined_word();
+    }
+  }
+
   std::string command(int depth) {
     if (depth > 4) return pick({"set a 1", "stop", "error e", "set a", "setresult $a", ""});
     std::string c;
@@ -293,6 +312,13 @@ class ScriptGen {
         c = std::string(pick({"set", "=", "variable"})) + " " + name() + " [dictresult " +
             pick({"{}", "\"{}\"", "\"a b\"", "\"a b c\"", "$a", "x"}) + "]";
         if (chance(30)) c += "x";
+        break;
+      case 25:
+        // A loop runs its body's commands from their plan: words joined from several pieces.
+        // A fixed list: whatever the body does, the loop ends.
+        c = "foreach n9 {1 2 3} {";
+        for (int n = 1 + below(3); n > 0; --n) c += (n > 1 ? "; " : "") + joined_command(depth + 1);
+        c += "}";
         break;
       case 3: c = "setresult " + word(depth); break;
       case 4: c = "setat " + name() + " " + word(depth) + " " + level() + " " + level(); break;

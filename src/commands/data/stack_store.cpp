@@ -458,27 +458,6 @@ static int32_t zorimCommandStore(zorimInterpreter* interp, int32_t argc, char** 
   return store_ensemble().run(interp, argc, argv, 2);
 }
 
-// The record `append` last found and the name it was found by: a loop appending to one variable
-// finds it again without a search while the hint holds (same frame, no listing changed).
-static zorimVar* appended_var(zorimInterpreter* interp, const char* name) {
-  struct Recent {
-    zorim::VarHint hint;
-    char name[32];
-    size_t length = 0;
-  };
-  thread_local Recent recent;
-  const size_t n = std::strlen(name);
-  if (!zorim::quick_paths() || n >= sizeof recent.name) return zorimGetVar(interp, name, -1);
-  if (n == recent.length && std::memcmp(name, recent.name, n) == 0 && zorim::hint_holds(interp, recent.hint))
-    return recent.hint.var;
-  recent.hint = {};
-  recent.length = 0;
-  zorimVar* var = zorim::find_var_again(interp, std::string_view(name, n), recent.hint);
-  std::memcpy(recent.name, name, n);
-  recent.length = n;
-  return var;
-}
-
 // append var text ?text ...? ?-return?
 static int32_t zorimCommandAppend(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -487,7 +466,9 @@ static int32_t zorimCommandAppend(zorimInterpreter* interp, int32_t argc, char**
   const int32_t last = give ? argc - 1 : argc;
   const char* name = w[1];
   if (std::strchr(name, '(')) return append_element(w, name, last);
-  zorimVar* var = appended_var(interp, name);
+  // A literal name word brings the record the evaluator's hint found: a loop appending to one
+  // variable finds it without a search.
+  zorimVar* var = zorim::word_var(interp, argv, 1);
   if (!var) {
     if (set_var(interp, name, "", -1) != 0 || !(var = zorimGetVar(interp, name, -1))) {
       set_result_copy(interp, "");

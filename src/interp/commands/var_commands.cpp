@@ -452,6 +452,10 @@ const CommandEntry kVariableCommands[] = {
 
 }  // namespace
 
-void register_variable_commands(CommandBatch& batch) { batch.add(kVariableCommands); }
+void register_variable_commands(CommandBatch& batch) {
+  // The engine extends a variable's own text in place only while `set` keeps this handler.
+  core_hooks().set = zorimCommandSet;
+  batch.add(kVariableCommands);
+}
 
 }  // namespace zorim
