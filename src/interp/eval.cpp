@@ -800,6 +800,7 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
       reuse && !subst_only && !keep_vars && quick_paths() && !reuse->plan.empty() && has_step(reuse->plan[0]) &&
       nesting_allowed(*program, held_by_caller)) {
     const size_t commands = reuse->plan.size();
+    interp->result_length = 0;  // as an evaluation's start leaves it
     while (stepped < commands && has_step(reuse->plan[stepped]) && run_step(interp, *program, reuse->plan[stepped]))
       ++stepped;
     if (stepped == commands) return ZORIM_OK;
