@@ -832,6 +832,7 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
       reuse && !subst_only && !keep_vars && quick_paths() && !reuse->plan.empty() && has_step(reuse->plan[0]) &&
       nesting_allowed(*program, held_by_caller)) {
     const size_t commands = reuse->plan.size();
+    interp->result_length = 0;  // as an evaluation's start leaves it
     while (stepped < commands && has_step(reuse->plan[stepped]) && run_step(interp, *program, reuse->plan[stepped]))
       ++stepped;
     if (stepped == commands) return ZORIM_OK;
@@ -890,5 +891,6 @@ extern "C" int zorimEval(zorimInterpreter* interp, const char* script, int16_t s
   const int code = once ? zorim::eval_streamed(interp, *streamed, length)
                         : zorim::eval_program(interp, program, subst_only != 0, keep_vars != 0, length);
   zorim::settle_result(interp);  // the caller may hold on to the result
+  zorim::detail::g_result_room.block = nullptr;  // and may replace it: its block is asked about again
   return code;
 }

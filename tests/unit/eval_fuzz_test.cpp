@@ -76,7 +76,8 @@ int32_t cmd_puts(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
 // Scripts from a grammar that leans towards the places where parsing and substitution meet.
 class ScriptGen {
  public:
-  explicit ScriptGen(uint32_t seed) : rng_(seed) {}
+  // `loops`: scripts may end with a counting loop (the differential test's).
+  ScriptGen(uint32_t seed, bool loops) : loops_(loops), rng_(seed) {}
 
   // A generated script, now and then with a few bytes changed: cut, doubled, or one of the
   // characters that the tokeniser treats specially put in.
@@ -98,6 +99,8 @@ class ScriptGen {
         }
       }
     }
+    // After the cuts: a loop must keep its own bound.
+    if (loops_ && chance(25)) out += "\n" + counting_loop();
     return out;
   }
 
@@ -399,6 +402,40 @@ class ScriptGen {
     return c;
   }
 
+  // A loop bounded by its own counter `n_` (no other command names it), whose condition, counter and operator commands run as
+  // integer steps from the third pass on, among commands that change what they read or call.
+  std::string counting_loop() {
+    const std::string v = pick({"a", "x", "s"});
+    const bool counted_in_body = chance(50);  // a `while`, else a `for` whose third word counts
+    std::string body = counted_in_body ? "incr n_" : pick({"+ $n_ 0", "cmdcount"});
+    for (int n = 1 + below(4); n > 0; --n) {
+      std::string c;
+      switch (below(4)) {
+        case 0:
+          c = pick({"incr V", "incr V 2", "incr V $n_", "decr V", "incr V -3", "++ V", "-- V", "incr V $V", "incr s $V"});
+          break;
+        case 1:
+          c = pick({"- $V 1", "+ $V $n_", "* $V 3", "/ 100 $V", "% $V 3", "< $V 2", "<= $n_ $V", "== $V $n_", "!= 1 $V",
+                    "> $V -1", ">= 7 $V", "+ 1 2 3", "< $V", "setresult [- $V 1]", "setresult [< $n_ 2]"});
+          break;
+        case 2:
+          c = pick({"unset V", "unset V; upvar 0 b V; set b 5", "set V 1.5", "set V { 7}", "set V 0x10", "set V 007",
+                    "set V 9223372036854775806", "set V -9223372036854775807", "set V x", "rename < lt_; rename lt_ <",
+                    "rename incr incr_; rename - incr", "rename incr -; rename incr_ incr", "trace add <",
+                    "trace remove <", "trace add incr", "trace remove incr", "cmdcount", "break", "continue",
+                    "set V 18446744073709551615"});
+          break;
+        default: c = pick({"setresult [set V]", "catch {incr V x}", "puts $V"}); break;
+      }
+      for (size_t at; (at = c.find('V')) != std::string::npos;) c.replace(at, 1, v);
+      body += pick({"; ", "\n", ";"}) + c;
+    }
+    const std::string start = "set " + v + " " + pick({"0", "-2", "9223372036854775805", "1.5", "007", "\\ 7", "0x10", "x", "{}"});
+    if (counted_in_body) return start + "; set n_ 0; while {< $n_ " + pick({"4", "6"}) + "} {" + body + "}";
+    return start + "; for {set n_ 0} {< $n_ " + pick({"4", "6"}) + "} {incr n_} {" + body + "}";
+  }
+
+  bool loops_;
   std::mt19937 rng_;
 };
 
@@ -431,7 +468,7 @@ class EvalFuzzTest : public testing::Test {
   // Runs the scripts of one seed, a fresh interpreter every few scripts; `transcript`, when given,
   // gets what each script printed, its code, its result and the commands it ran.
   static void run_seed(uint32_t seed, int count, bool show, std::string* transcript = nullptr) {
-    ScriptGen gen(seed);
+    ScriptGen gen(seed, transcript != nullptr);
     zorimInterpreter interp;
     start(interp);
     zorimCallFrame* global = interp.callframe;

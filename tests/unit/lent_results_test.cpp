@@ -171,4 +171,28 @@ TEST_F(LentResultsTest, PlugInEditsOfListsAndLoopVariablesAreSeen) {
   EXPECT_NE(g_seen_result, zorimGetVar(&interp, "l", -1)->val);
 }
 
+// From a loop's third pass on its counter and comparison commands run without their handlers:
+// what a plug-in writes mid-loop is what they read next, and what they write is what it reads.
+TEST_F(LentResultsTest, CountingLoopsMeetPlugInsMidLoop) {
+  const struct {
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"set n 0; set c 0; set r {}; while {< $c 5} {incr n 3; incr c; lappend r [plug_val n]}; set r", "3 6 9 12 15"},
+      {"set n 10; set c 0; while {< $c 6} {incr n; incr c; if {== $c 4} {plug_write n 50}}; list $n $c", "52 6"},
+      {"set n 0; set c 0; while {< $c 6} {incr n; incr c; if {== $c 4} {plug_swap n 70}}; list $n $c", "72 6"},
+      {"set c 10; while {< $c 16} {incr c; if {== $c 13} {plug_write c 15}}; set c", "16"},
+      {"set c 0; set s 0; while {< $c 6} {incr c; incr s $c; if {== $c 4} {plug_swap c 0x5}}; list $c $s", "6 16"},
+      {"set c 0; set r {}; while {< $c 6} {incr c; lappend r [- $c 1]; if {== $c 3} {plug_swap c 4.5}}; list $c $r",
+       "6 {0 1 2 4 5}"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(eval(c.script), 0) << c.script << ": " << result();
+    EXPECT_EQ(result(), c.expected) << c.script;
+    ASSERT_EQ(eval("set k 0; while {< $k 4} {incr k}; plug_peek"), 0);
+    EXPECT_FALSE(g_result_was_lent);
+    EXPECT_STREQ(g_seen_result, "0");  // the last condition's
+  }
+}
+
 }  // namespace
