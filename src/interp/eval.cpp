@@ -329,7 +329,8 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
     const auto k = static_cast<unsigned>(__builtin_ctz(vars));
     // Looked up as plain_variable_piece looks it up; a missing one is reported there.
     zorimVar* var = find_var(interp, {program.text + word[k].start, word[k].length}, reuse.hints[word[k].token].var);
-    if (!var || var->type == ZORIM_VAR_FIELD || var->type == ZORIM_VAR_DICTIONARY) return false;
+    // A link's own text is not its target's: plain_variable_piece reads through it.
+    if (!var || var->parent || var->type == ZORIM_VAR_FIELD || var->type == ZORIM_VAR_DICTIONARY) return false;
     shared[k] = var->val ? var->val : empty;
     if (k < WordHints::kWords) {
       hints.sources[k] = word_source_of(var);

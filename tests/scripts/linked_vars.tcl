@@ -38,3 +38,8 @@ set a(1) x; puts [catch {store get key -var el}]; puts "store-get $a(1)"
 set a(7) seven; upvar 0 a(7) l; puts "[set l] $l"
 proc inproc {} {upvar a(1) z; set z q; append z R; dict for {z v} {K V} {}; puts "[set z] $::a(1)"}
 inproc
+# A name linked to an array element, read in a loop's planned commands: each pass reads the element.
+set b(j) k; upvar 0 b(j) c
+set c -2; set n 0; while {< $n 4} {incr n; incr c $c}; puts "$c $b(j)"
+set c -2; set n 0; while {< $n 3} {incr n; set c [+ $c $c]; puts -nonewline "$c "}; puts $b(j)
+set c 1; set n 0; while {< $n 3} {incr n; lappend r [string length $c]; append c 00}; puts "$r $b(j)"
