@@ -398,7 +398,11 @@ int32_t Ensemble::run_row(zorimInterpreter* interp, int32_t argc, char** argv, i
   if (match < rows_.size()) {
     const SubcommandRow& row = rows_[match];
     if (row.handler) {
-      if (row.from_subcommand) return row.handler(interp, argc - at, argv + at, nullptr);
+      if (row.from_subcommand) {
+        const int32_t code = row.handler(interp, argc - at, argv + at, nullptr);
+        forget_result_room();  // a subcommand attached from outside
+        return code;
+      }
       return row.handler(interp, argc, argv, nullptr);
     }
   }
@@ -467,6 +471,7 @@ int32_t call_handler(zorimInterpreter* interp, zorimHandler handler, WordVector 
   if (!handler) return ZORIM_ERROR;
   char** argv = words.argv();
   const int32_t code = handler(interp, words.argc(), argv, privdata);
+  forget_result_room();
   settle_result(interp);  // the calling handler may hold on to the result
   return code;
 }

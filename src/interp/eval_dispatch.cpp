@@ -40,6 +40,7 @@ Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
     HandlerCall call;
     code = handler(interp, argc + 1, words.data(), privdata);
   }
+  forget_result_room();
   if (code == ZORIM_RETURN) return {true, ZORIM_OK};
   return {false, code};
 }
@@ -80,6 +81,7 @@ int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char*
     const DispatchedHandler dispatched(handler);
     code = handler(interp, argc, argv, privdata);
   }
+  forget_result_room();
   if (trace) trace_after(interp, count, argv[0]);
   return code;
 }

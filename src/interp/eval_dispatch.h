@@ -208,6 +208,7 @@ inline Outcome dispatch_entry(zorimInterpreter* interp, const PlannedCommand& co
     const DispatchedHandler dispatched(handler);
     code = handler(interp, argc, argv, privdata);
   }
+  if (command.call.marks.mark == WordMark::kNone) forget_result_room();
   return outcome_of(is_proc, code);
 }
 

@@ -130,6 +130,9 @@ struct ResultRoom {
 };
 inline ResultRoom g_result_room;
 }
+// After a handler that may be outside code: it may have freed the result and put another block of
+// another size at the same address, so the record no longer stands.
+inline void forget_result_room() { detail::g_result_room.block = nullptr; }
 // The result's own block, ready for a text of `n` bytes and its terminator written in place (the
 // kind mark cleared, as result_field clears it), when the record stands for it and it is not
 // lent; else null.
