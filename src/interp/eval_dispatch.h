@@ -165,13 +165,13 @@ class HandlerCall {
   HandlerCall& operator=(const HandlerCall&) = delete;
 };
 
-// Whether any debugging hook is armed or a result is lent: then a command takes run_handler's
-// full path. One test per command for all of them.
-inline bool hooks_armed(const zorimInterpreter* interp) {
+// Whether any debugging hook is armed: then a command takes run_handler's full path.
+inline bool debug_hooks_armed(const zorimInterpreter* interp) {
   const Switches& sw = switches();
-  return ((interp->trace_on != 0) & (interp->trace_names != nullptr)) | (sw.stacktrace != 0) |
-         (sw.single_step != 0) | result_is_lent(interp);
+  return ((interp->trace_on != 0) & (interp->trace_names != nullptr)) | (sw.stacktrace != 0) | (sw.single_step != 0);
 }
+// The same, or a result is lent. One test per command for all of them.
+inline bool hooks_armed(const zorimInterpreter* interp) { return debug_hooks_armed(interp) | result_is_lent(interp); }
 
 // What a handler's code means for the evaluation that dispatched it.
 inline Outcome outcome_of(bool is_proc, int code) {
@@ -191,9 +191,7 @@ Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
 inline Outcome dispatch_entry(zorimInterpreter* interp, const PlannedCommand& command, zorimCmd& entry, int argc,
                               char** argv) {
   const FrameSwitch frame_switch(interp, nullptr);  // the frame the command started in, afterwards
-  const Switches& sw = switches();
-  if (((interp->trace_on != 0) & (interp->trace_names != nullptr)) | (sw.stacktrace != 0) | (sw.single_step != 0))
-    return call_handler(interp, entry, argc, argv);
+  if (debug_hooks_armed(interp)) return call_handler(interp, entry, argc, argv);
   // What run_handler does when no hook is armed, with the word's facts worked out at planning.
   const zorimHandler handler = entry.handler;
   if (result_is_lent(interp)) settle_before_handler(interp, handler);

@@ -40,8 +40,10 @@ bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& 
   const Program::Reuse& reuse = *program.reuse;
   const PlannedWord* word = reuse.plan_words.data() + c.words;
   if (c.count < 2 || c.count > 3 || !planned_entry(interp, c, reuse.literals.data() + word[0].literal) ||
-      hooks_armed(interp))
+      debug_hooks_armed(interp))
     return false;
+  // A lent result is not refused: the step replaces it, and replacing ends the loan without a copy
+  // (a counter that is itself the lender settles first, as any write to it does).
   const PlannedCommand::Call& call = c.call;
   int64_t a, b = 1;
   if (call.op != QuickOp::None) {

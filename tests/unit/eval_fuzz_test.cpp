@@ -425,7 +425,9 @@ class ScriptGen {
                     "trace remove <", "trace add incr", "trace remove incr", "cmdcount", "break", "continue",
                     "set V 18446744073709551615"});
           break;
-        default: c = pick({"setresult [set V]", "catch {incr V x}", "puts $V"}); break;
+        default:
+          c = pick({"setresult [set V]", "catch {incr V x}", "puts $V", "set t_ [set V]", "set V [set V]", "set t_ $V"});
+          break;
       }
       for (size_t at; (at = c.find('V')) != std::string::npos;) c.replace(at, 1, v);
       body += pick({"; ", "\n", ";"}) + c;
