@@ -128,7 +128,9 @@ inline bool stack_allows(const void* frame, size_t reserve) {
 }
 
 // Whether a planned command's handler, when last found, answered short decimals itself.
-inline bool has_step(const PlannedCommand& c) { return c.call.op != QuickOp::None || c.call.count_by != 0; }
+inline bool has_step(const PlannedCommand& c) {
+  return c.step_shaped && (c.call.op != QuickOp::None || c.call.count_by != 0);
+}
 }  // namespace
 
 bool room_to_nest(size_t held) {
@@ -274,6 +276,11 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         if (command_words[k].type <= PT_STR &&
             small_decimal(reuse.literals.data() + command_words[k].literal, c.numbers[k]))
           c.number_words |= static_cast<uint8_t>(1u << k);
+      if (words == 2 || words == 3) {
+        auto operand = [&](size_t k) { return (c.number_words & (1u << k)) || command_words[k].plain_var; };
+        const bool counter = command_words[1].type <= PT_STR && (words == 2 || operand(2));
+        c.step_shaped = counter || (words == 3 && operand(1) && operand(2));
+      }
       c.sets_own_extension = sets_own_extension(text, command_words, reuse.joined, reuse.literals.data());
       c.shareable = words <= kSharedWords;
       for (size_t k = 0; k < words; ++k) {

@@ -51,6 +51,9 @@ struct PlannedCommand {
   // Literal words 1 and 2 that read as short plain decimals (bit k for word k), read once here.
   uint8_t number_words = 0;
   int64_t numbers[3] = {};
+  // The words have a shape run_step can take (operands that are such decimals or plain `$name`s, a
+  // counter named by a literal): without it no step is tried.
+  bool step_shaped = false;
   // Where the command table had the word, valid while the table's generation holds and the
   // entry keeps the handler it had.
   struct Call {
