@@ -95,7 +95,7 @@ void set_result_text(zorimInterpreter* interp, const char* text, size_t n) {
     return;
   }
   char** field = result_field(interp);
-  if (store_text(field, text, n)) detail::g_result_room = {interp, *field, zplat::heap_block_size(*field)};
+  if (size_t room = 0; store_text(field, text, n, &room)) detail::g_result_room = {interp, *field, room};
 }
 
 void set_result_int(zorimInterpreter* interp, int64_t value) {

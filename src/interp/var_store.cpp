@@ -429,10 +429,11 @@ bool assign_text(char** field, const char* text) {
   return true;
 }
 
-bool store_text(char** field, const char* text, size_t n) {
-  if (zplat::heap_block_size(*field) > n) {
+bool store_text(char** field, const char* text, size_t n, size_t* room) {
+  if (const size_t size = zplat::heap_block_size(*field); size > n) {
     move_bytes(*field, text, n);
     (*field)[n] = 0;
+    if (room) *room = size;
     return true;
   }
   void* block = std::realloc(*field, n + 1);
@@ -440,6 +441,7 @@ bool store_text(char** field, const char* text, size_t n) {
   *field = static_cast<char*>(block);
   std::memcpy(*field, text, n);
   (*field)[n] = 0;
+  if (room) *room = zplat::heap_block_size(block);
   return true;
 }
 

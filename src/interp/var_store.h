@@ -182,8 +182,9 @@ bool var_target_gone(zorimVar* var);
 bool assign_text(char** field, const char* text);
 // Replaces a heap text field with `n` bytes of `text`, in the field's own block when it holds them
 // (short texts written over and over cost no allocation). `text` may lie in the field's own
-// terminated text: the block then holds the copy, which moves within it.
-bool store_text(char** field, const char* text, size_t n);
+// terminated text: the block then holds the copy, which moves within it. `room`, when given, gets
+// the block's usable bytes (read once: the result's record of its block wants them too).
+bool store_text(char** field, const char* text, size_t n, size_t* room = nullptr);
 // Writes a plain variable (no link, no type, not constant, not a pointer) as the full setter
 // would; false, with nothing written, for any other record.
 bool write_plain_value(zorimVar* var, const char* text, size_t n);
