@@ -637,13 +637,7 @@ struct hash_table::growth_replay {
   // Folds that several entries share put those entries in one bucket at every step, so their
   // order is asked for at every step: their buckets' members are noted as the passes go.
   void note_shared_folds() {
-    fold_batch folds;
-    for (const PendingOp& op : owner.pending_) {
-      if (op.kind == Pending::decide || op.node->chain_count >= 0) continue;
-      folds.add(op.node);
-      op.node->chain_count = 0;
-    }
-    folds.flush();
+    owner.fold_logged_keys();
     std::vector<uint32_t> sorted(fold);
     for (const PendingOp& op : owner.pending_)
       if (op.kind != Pending::decide) sorted.push_back(op.node->fold);
@@ -927,6 +921,16 @@ struct hash_table::growth_replay {
   size_t lowest = 0;
 };
 
+void hash_table::fold_logged_keys() {
+  fold_batch folds;
+  for (const PendingOp& op : pending_) {
+    if (op.kind == Pending::decide || op.node->chain_count >= 0) continue;
+    folds.add(op.node);
+    op.node->chain_count = 0;
+  }
+  folds.flush();
+}
+
 // The replay's phases in order; until the last, the chains are only read.
 bool hash_table::settle_growth() {
   // An erase takes an entry out of the history: the other replays take such a log.
@@ -934,6 +938,12 @@ bool hash_table::settle_growth() {
   for (const PendingOp& op : pending_) {
     if (op.kind == Pending::erase) return false;
     inserts += op.kind != Pending::decide;
+  }
+  // Below the floor a table never grows: the plain replay lays it out, with the keys folded here
+  // four at a time.
+  if (size_ < kResizeFloor) {
+    fold_logged_keys();
+    return false;
   }
   try {
     growth_replay replay(*this);

@@ -154,6 +154,8 @@ class hash_table {
   bool settle_growth();
   struct growth_replay;  // settle_growth's state and phases
   void settle_in_place();
+  // Computes the folds the logged inserts still lack, several keys at a time.
+  void fold_logged_keys();
   // The growth step the current counts call for, or 0 for none.
   int resize_target() const { return resize_target(size_, used_buckets_, total_nodes_); }
   int resize_target(int size, int used, int total) const;

@@ -478,7 +478,8 @@ TEST(HashTable, LongGrowthMatchesTheStraightforwardTable) {
 
 TEST(HashTable, GrowthRunsWithoutErasesMatchTheStraightforwardTable) {
   // Runs of sets only (new keys and replaced values) that grow the table many times between
-  // listings, each run starting from chains shaped by erases and head promotions.
+  // listings (a table below the floor never), each run starting from chains shaped by erases and
+  // head promotions.
   // Keys whose folds are equal share a bucket at every size, so their order goes back to the
   // step where the later one came.
   const std::pair<const char*, const char*> same_fold[] = {
@@ -487,7 +488,7 @@ TEST(HashTable, GrowthRunsWithoutErasesMatchTheStraightforwardTable) {
     ASSERT_EQ(hash_key(a, 4294967291u), hash_key(b, 4294967291u));
     ASSERT_EQ(hash_key(a, 4294967279u), hash_key(b, 4294967279u));
   }
-  for (const auto& [size, seed] : {std::pair{200, 3u}, std::pair{333, 11u}}) {
+  for (const auto& [size, seed] : {std::pair{100, 5u}, std::pair{200, 3u}, std::pair{333, 11u}}) {
     SCOPED_TRACE("size " + std::to_string(size) + " seed " + std::to_string(seed));
     hash_table t(size);
     reference_table ref(size);
