@@ -80,9 +80,9 @@ void append_table_pairs(hash_table& table, std::string& out) {
     for (const char* word : {node->key, node->value}) {
       std::string& out = text.text();
       if (!out.empty()) out += ' ';
-      size_t length = 0;
-      if (writes_bare(word, length)) out.append(word, length);
-      else text.word(std::string_view(word, length), false);
+      const std::string_view view(word);
+      if (writes_bare(view)) out += view;
+      else text.word(view, false);
     }
   });
   out = std::move(text.finish());

@@ -110,48 +110,6 @@ class vector_builder {
 
 }  // namespace
 
-void* node_pool::take(size_t size, uint16_t* block_size) {
-  const size_t grains = (size + kGrain - 1) / kGrain;
-  if (grains * kGrain > kLargest) return nullptr;
-  const size_t bytes = grains * kGrain;
-  *block_size = static_cast<uint16_t>(bytes);
-  if (void* block = spare_[grains]) {
-    spare_[grains] = *static_cast<void**>(block);
-    return block;
-  }
-  if (static_cast<size_t>(end_ - next_) < bytes) {
-    // Chunks double from a few nodes' worth, so a small table stays small.
-    const size_t want = chunk_size_ ? std::min<size_t>(chunk_size_ * 2, 64 * 1024) : 256;
-    auto* chunk = static_cast<char*>(std::malloc(want));
-    if (!chunk) return nullptr;
-    chunk_size_ = want;
-    *reinterpret_cast<void**>(chunk) = chunks_;
-    chunks_ = chunk;
-    next_ = chunk + kGrain;
-    end_ = chunk + want;
-  }
-  void* block = next_;
-  next_ += bytes;
-  return block;
-}
-
-void node_pool::give_back(void* block, uint16_t block_size) {
-  const size_t grains = block_size / kGrain;
-  *static_cast<void**>(block) = spare_[grains];
-  spare_[grains] = block;
-}
-
-void node_pool::release() {
-  while (chunks_) {
-    void* before = *static_cast<void**>(chunks_);
-    std::free(chunks_);
-    chunks_ = before;
-  }
-  next_ = end_ = nullptr;
-  chunk_size_ = 0;
-  for (void*& s : spare_) s = nullptr;
-}
-
 extern "C" unsigned hash_key(const char* key, unsigned size) {
   if (!key || size == 0) return 0;
   return key_fold(key) % size;
@@ -206,8 +164,7 @@ void hash_table::destroy() {
 
 void hash_table::free_node(hash_node* n) {
   if (!is_binary_ && !n->value_inline) std::free(n->value);
-  if (n->block_size) pool_.give_back(n, n->block_size);
-  else std::free(n);
+  std::free(n);
 }
 
 void hash_table::release_nodes() {
@@ -231,7 +188,6 @@ void hash_table::release_nodes() {
   index_.reset();
   folded_.reset();
   pending_.clear();
-  pool_.release();
   used_buckets_ = total_nodes_ = bucket_count_ = max_depth_ = 0;
 }
 
@@ -637,7 +593,13 @@ struct hash_table::growth_replay {
   // Folds that several entries share put those entries in one bucket at every step, so their
   // order is asked for at every step: their buckets' members are noted as the passes go.
   void note_shared_folds() {
-    owner.fold_logged_keys();
+    fold_batch folds;
+    for (const PendingOp& op : owner.pending_) {
+      if (op.kind == Pending::decide || op.node->chain_count >= 0) continue;
+      folds.add(op.node);
+      op.node->chain_count = 0;
+    }
+    folds.flush();
     std::vector<uint32_t> sorted(fold);
     for (const PendingOp& op : owner.pending_)
       if (op.kind != Pending::decide) sorted.push_back(op.node->fold);
@@ -921,16 +883,6 @@ struct hash_table::growth_replay {
   size_t lowest = 0;
 };
 
-void hash_table::fold_logged_keys() {
-  fold_batch folds;
-  for (const PendingOp& op : pending_) {
-    if (op.kind == Pending::decide || op.node->chain_count >= 0) continue;
-    folds.add(op.node);
-    op.node->chain_count = 0;
-  }
-  folds.flush();
-}
-
 // The replay's phases in order; until the last, the chains are only read.
 bool hash_table::settle_growth() {
   // An erase takes an entry out of the history: the other replays take such a log.
@@ -938,12 +890,6 @@ bool hash_table::settle_growth() {
   for (const PendingOp& op : pending_) {
     if (op.kind == Pending::erase) return false;
     inserts += op.kind != Pending::decide;
-  }
-  // Below the floor a table never grows: the plain replay lays it out, with the keys folded here
-  // four at a time.
-  if (size_ < kResizeFloor) {
-    fold_logged_keys();
-    return false;
   }
   try {
     growth_replay replay(*this);
@@ -996,8 +942,7 @@ bool hash_table::replace_value(hash_node* n, const char* value) {
   const size_t length = std::strlen(value);
   // The old room takes the new text when it fits (value may lie inside it).
   size_t room = 0;
-  if (n->value_inline)
-    room = (n->block_size ? n->block_size : zplat::heap_block_size(n)) - static_cast<size_t>(n->value - reinterpret_cast<char*>(n));
+  if (n->value_inline) room = zplat::heap_block_size(n) - static_cast<size_t>(n->value - reinterpret_cast<char*>(n));
   else if (n->value) room = zplat::heap_block_size(n->value);
   if (room > length) {
     std::memmove(n->value, value, length + 1);
@@ -1031,15 +976,8 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   // touches one place.
   const bool value_inline = value && !is_binary_;
   const size_t value_length = value_inline ? std::strlen(value) + 1 : 0;
-  const size_t node_bytes = sizeof(hash_node) + key_text.size() + 1 + value_length;
-  uint16_t block_size = 0;
-  auto* n = static_cast<hash_node*>(pool_.take(node_bytes, &block_size));
-  if (!n) {
-    block_size = 0;
-    n = static_cast<hash_node*>(std::malloc(node_bytes));
-  }
+  auto* n = static_cast<hash_node*>(std::malloc(sizeof(hash_node) + key_text.size() + 1 + value_length));
   if (!n) return 0;
-  n->block_size = block_size;
   n->next = nullptr;
   n->chain_count = -1;  // fold not computed yet
   n->value_inline = value_inline;
@@ -1062,7 +1000,7 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
       throw;
     }
   } catch (...) {
-    free_node(n);
+    std::free(n);
     return 0;
   }
   if (folded_) fold_in(n);

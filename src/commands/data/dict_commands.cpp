@@ -138,15 +138,15 @@ std::string replace_at_path(const char* level, const std::vector<const char*>& k
 
 // The result of set: the pair as list text.
 void set_pair_result(zorimInterpreter* interp, const char* key, const char* value) {
-  size_t k = 0, v = 0;
+  const std::string_view k(key), v(value);
   // A first word starting with '#' is written otherwise.
-  if (*key != '#' && zorim::writes_bare(key, k) && zorim::writes_bare(value, v)) {
+  if (*key != '#' && zorim::writes_bare(k) && zorim::writes_bare(v)) {
     char small[128];
-    if (k + v + 1 <= sizeof small) {
-      std::memcpy(small, key, k);
-      small[k] = ' ';
-      std::memcpy(small + k + 1, value, v);
-      set_result_text(interp, small, k + 1 + v);
+    if (k.size() + v.size() + 1 <= sizeof small) {
+      std::memcpy(small, key, k.size());
+      small[k.size()] = ' ';
+      std::memcpy(small + k.size() + 1, value, v.size());
+      set_result_text(interp, small, k.size() + 1 + v.size());
       return;
     }
   }
@@ -164,12 +164,9 @@ constexpr std::array<bool, 256> kPlainChars = [] {
   plain['#'] = false;
   return plain;
 }();
-// Also gives the text's length, found on the same pass.
-bool reads_back_plain(const char* text, size_t* length = nullptr) {
+bool reads_back_plain(const char* text) {
   bool plain = true;
-  const char* p = text;
-  for (; *p; ++p) plain &= kPlainChars[static_cast<unsigned char>(*p)];
-  if (length) *length = static_cast<size_t>(p - text);
+  for (const char* p = text; *p; ++p) plain &= kPlainChars[static_cast<unsigned char>(*p)];
   return plain;
 }
 
@@ -181,13 +178,13 @@ zorimVar* word_dictionary(Words& w) {
   return var && var->type == ZORIM_VAR_DICTIONARY && var->table ? var : nullptr;
 }
 
-// The value of key w[3] (and its length) when w[2] is a dictionary variable's current text, which
-// the table holds as the text would give it; null otherwise.
-const char* table_value(Words& w, size_t& length) {
+// The value of key w[3] when w[2] is a dictionary variable's current text, which the table holds
+// as the text would give it; null otherwise.
+const char* table_value(Words& w) {
   zorimVar* var = word_dictionary(w);
   if (!var || !reads_back_plain(w[3])) return nullptr;
   char* value = nullptr;
-  if (!var->table->get(w[3], &value) || !value || !reads_back_plain(value, &length)) return nullptr;
+  if (!var->table->get(w[3], &value) || !value || !reads_back_plain(value)) return nullptr;
   return value;
 }
 
@@ -272,10 +269,9 @@ int32_t dict_get(Words& w) {
     set_result_copy(w.interp(), w[2]);
     return ZORIM_OK;
   }
-  size_t length = 0;
-  const char* value = table_value(w, length);
+  const char* value = table_value(w);
   if (value && w.count() == 4) {
-    set_result_text(w.interp(), value, length);
+    set_result_copy(w.interp(), value);
     return ZORIM_OK;
   }
   return nested_lookup(w, value);
