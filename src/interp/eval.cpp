@@ -899,6 +899,6 @@ extern "C" int zorimEval(zorimInterpreter* interp, const char* script, int16_t s
   const int code = once ? zorim::eval_streamed(interp, *streamed, length)
                         : zorim::eval_program(interp, program, subst_only != 0, keep_vars != 0, length);
   zorim::settle_result(interp);  // the caller may hold on to the result
-  zorim::detail::g_result_room.block = nullptr;  // and may replace it: its block is asked about again
+  zorim::forget_result_room();  // and may replace it: its block is asked about again
   return code;
 }

@@ -115,8 +115,7 @@ size_t value_length(zorimVar* var) {
 }
 
 bool append_to_value(zorimVar* var, std::string_view bytes) {
-  if (!var || var->parent || var->subscript || var->type != ZORIM_VAR_AUTO || var->is_constant || var->is_pointer)
-    return false;
+  if (!var || !is_plain_record(var)) return false;
   VarNode* node = node_of(var);
   const size_t length = value_length(var);
   if (bytes.size() > static_cast<size_t>(INT32_MAX) - 1 - length) return false;
@@ -175,9 +174,7 @@ bool step_digits(char* text, size_t length, int64_t last, int64_t value) {
 }  // namespace
 
 bool write_int_value(zorimVar* var, int64_t value) {
-  if (!var || var->parent || var->subscript || var->type != ZORIM_VAR_AUTO || var->is_constant || var->is_pointer ||
-      !node_of(var)->listed)
-    return false;
+  if (!var || !is_plain_record(var) || !node_of(var)->listed) return false;
   VarNode* node = node_of(var);
   const bool recorded = var->val && node->text_block == var->val;
   const bool counted = recorded && node->holds_int;  // the text is `int_value` as write_int writes it
@@ -233,7 +230,7 @@ char** result_field(zorimInterpreter* interp) {
   // Whoever replaces the result replaces what marked it: a dictionary mark left by a script a
   // command ran (catch, a loop) must not outlive that script's text.
   interp->result_kind = 0;
-  detail::g_result_room.block = nullptr;  // the caller may replace the block
+  forget_result_room();  // the caller may replace the block
   if (result_is_lent(interp)) {
     g_lender->lends_result = false;
     g_lender = nullptr;

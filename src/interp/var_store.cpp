@@ -446,9 +446,7 @@ bool store_text(char** field, const char* text, size_t n, size_t* room) {
 }
 
 bool write_plain_value(zorimVar* var, const char* text, size_t n) {
-  if (!var || var->parent || var->subscript || var->type != ZORIM_VAR_AUTO || var->is_constant || var->is_pointer ||
-      !node_of(var)->listed)
-    return false;
+  if (!var || !is_plain_record(var) || !node_of(var)->listed) return false;
   VarNode* node = node_of(var);
   // The block's size as recorded while the record still holds that block: a short text written
   // over and over (a counter) goes in place without asking the heap.

@@ -84,6 +84,10 @@ struct FrameNode {
 };
 
 inline VarNode* node_of(zorimVar* v) { return reinterpret_cast<VarNode*>(v); }
+// A plain scalar whose own text is its value: no link, element, container, constant or pointer.
+inline bool is_plain_record(const zorimVar* var) {
+  return !var->parent && !var->subscript && var->type == ZORIM_VAR_AUTO && !var->is_constant && !var->is_pointer;
+}
 // Records `rec.val` as the value text of `length` bytes in a block of `capacity` (none past 32
 // bits: such a text is measured again) and forgets a number kept for an earlier text.
 inline void record_text(VarNode* node, size_t length, size_t capacity) {

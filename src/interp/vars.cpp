@@ -219,7 +219,7 @@ int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv
     lend_result(interp, var, self);
     return 0;
   }
-  if (var->parent || var->subscript || var->type != ZORIM_VAR_AUTO || var->is_constant || var->is_pointer)
+  if (!is_plain_record(var))
     return zorimSetVarRef(interp, name, value, 1);
   // The result is replaced in any case: a loan it holds ends here without a copy.
   std::free(*result_field(interp));
