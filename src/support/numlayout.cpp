@@ -1,6 +1,7 @@
 // Number layouts: digits grouped with a separator, dotted-quad IPv4 text, and the packed
 // decimal form with two chars per byte.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,6 +167,7 @@ char* pack_decimal(const char* text, int n) {
   size_t count = 0;
   size_t limit = n > 0 ? static_cast<size_t>(n) : SIZE_MAX;
   while (count < limit && packed_code(text[count])) ++count;
+  if (count > PTRDIFF_MAX / 2) return nullptr;  // never for a real text; bounds the size below
   char* packed = static_cast<char*>(std::malloc(count / 2 + 2));
   if (!packed) return nullptr;
   size_t out = 0;
