@@ -73,18 +73,41 @@ bool reads_words_only(zorimHandler handler, int32_t argc, char** argv) {
 
 void append_table_pairs(hash_table& table, std::string& out) {
   if (table.is_binary()) return;
-  // Straight from the nodes: a large table's first listing copies nothing but the text.
+  // Straight from the nodes: a large table's first listing copies nothing but the text. Bare
+  // words are checked while they are copied to a local buffer, one pass over each; any other
+  // word (or one the buffer's rest cannot take) is written after the buffer is handed on.
   ListTextBuilder text(std::move(out));
-  table.each_chain([&text](hash_node* node) {
+  char buffer[4096];
+  size_t used = 0;
+  bool written = !text.text().empty();
+  auto hand_on = [&] {
+    text.text().append(buffer, used);
+    used = 0;
+  };
+  table.each_chain([&](hash_node* node) {
     if (!node->value) return;
     for (const char* word : {node->key, node->value}) {
-      std::string& out = text.text();
-      if (!out.empty()) out += ' ';
-      const std::string_view view(word);
-      if (writes_bare(view)) out += view;
-      else text.word(view, false);
+      if (used + 2 > sizeof buffer) hand_on();
+      const size_t start = used;
+      if (written) buffer[used++] = ' ';
+      written = true;
+      const char* p = word;
+      bool bare = *p != 0;
+      for (; *p && used < sizeof buffer; ++p) {
+        bare &= kBareChars[static_cast<unsigned char>(*p)];
+        buffer[used++] = *p;
+      }
+      if (bare && !*p) continue;
+      used = start;
+      hand_on();
+      std::string& all = text.text();
+      if (!all.empty()) all += ' ';
+      size_t length = 0;
+      if (writes_bare(word, length)) all.append(word, length);
+      else text.word(std::string_view(word, length), false);
     }
   });
+  hand_on();
   out = std::move(text.finish());
 }
 

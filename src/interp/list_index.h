@@ -31,6 +31,14 @@ inline bool writes_bare(std::string_view word) {
   for (const char c : word) bare &= kBareChars[static_cast<unsigned char>(c)];
   return bare;
 }
+// writes_bare for a NUL-terminated word, giving its length found on the same pass.
+inline bool writes_bare(const char* word, size_t& length) {
+  bool bare = true;
+  const char* p = word;
+  for (; *p; ++p) bare &= kBareChars[static_cast<unsigned char>(*p)];
+  length = static_cast<size_t>(p - word);
+  return bare && length > 0;
+}
 
 // Appends a table's pairs as zorimDictToList writes them.
 void append_table_pairs(hash_table& table, std::string& out);
