@@ -88,17 +88,22 @@ void append_table_pairs(hash_table& table, std::string& out) {
     if (!node->value) return;
     for (const char* word : {node->key, node->value}) {
       if (used + 2 > sizeof buffer) hand_on();
-      const size_t start = used;
-      if (written) buffer[used++] = ' ';
+      // Locals: the byte stores could otherwise be taken to change the count.
+      char* const start = buffer + used;
+      char* const end = buffer + sizeof buffer;
+      char* at = start;
+      if (written) *at++ = ' ';
       written = true;
       const char* p = word;
       bool bare = *p != 0;
-      for (; *p && used < sizeof buffer; ++p) {
-        bare &= kBareChars[static_cast<unsigned char>(*p)];
-        buffer[used++] = *p;
+      for (char c; (c = *p) != 0 && at < end; ++p) {
+        bare &= kBareChars[static_cast<unsigned char>(c)];
+        *at++ = c;
       }
-      if (bare && !*p) continue;
-      used = start;
+      if (bare && !*p) {
+        used = static_cast<size_t>(at - buffer);
+        continue;
+      }
       hand_on();
       std::string& all = text.text();
       if (!all.empty()) all += ' ';
@@ -112,9 +117,8 @@ void append_table_pairs(hash_table& table, std::string& out) {
 }
 
 std::string_view dictionary_text(zorimVar* var) {
-  if (!var || var_target_gone(var)) return {};
-  zorimVar* target = var_target(var);
-  if (target->type != ZORIM_VAR_DICTIONARY || !target->table) return {};
+  zorimVar* target = var ? live_target(var) : nullptr;
+  if (!target || target->type != ZORIM_VAR_DICTIONARY || !target->table) return {};
   DictionaryText& last = last_dictionary_text();
   if (last.table != target->table || last.version != target->table->version()) {
     last.text.clear();

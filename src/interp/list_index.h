@@ -8,6 +8,7 @@
 
 #include "interp/list_text.h"
 #include "interp/var_hints.h"
+#include "interp/var_store.h"
 #include "interp/zorim.h"
 
 #include <array>
@@ -38,6 +39,13 @@ inline bool writes_bare(const char* word, size_t& length) {
   for (; *p; ++p) bare &= kBareChars[static_cast<unsigned char>(*p)];
   length = static_cast<size_t>(p - word);
   return bare && length > 0;
+}
+
+// The record `var` reads through to, or null for a link whose target was unset. A record that
+// is no link is its own, without the walk.
+inline zorimVar* live_target(zorimVar* var) {
+  if (!var->parent) return var;
+  return var_target_gone(var) ? nullptr : var_target(var);
 }
 
 // Appends a table's pairs as zorimDictToList writes them.

@@ -48,24 +48,25 @@ uint32_t key_fold(const char* key) {
   return digest_fold(digest);
 }
 
-// Folds nodes' keys four at a time (a first listing of a large table digests every key).
+// Folds nodes' keys eight at a time (a first listing of a large table digests every key).
 class fold_batch {
  public:
+  static constexpr int kLanes = 8;
   void add(hash_node* node) {
     nodes_[count_++] = node;
-    if (count_ == 4) flush();
+    if (count_ == kLanes) flush();
   }
   void flush() {
-    if (count_ == 4) {
-      const void* keys[4];
-      size_t lengths[4];
-      for (int i = 0; i < 4; ++i) {
+    if (count_ == kLanes) {
+      const void* keys[kLanes];
+      size_t lengths[kLanes];
+      for (int i = 0; i < kLanes; ++i) {
         keys[i] = nodes_[i]->key;
         lengths[i] = std::strlen(nodes_[i]->key);
       }
-      unsigned char digests[4][16];
-      md5_digest4(keys, lengths, digests);
-      for (int i = 0; i < 4; ++i) nodes_[i]->fold = digest_fold(digests[i]);
+      unsigned char digests[kLanes][16];
+      md5_digest8(keys, lengths, digests);
+      for (int i = 0; i < kLanes; ++i) nodes_[i]->fold = digest_fold(digests[i]);
     } else {
       for (int i = 0; i < count_; ++i) nodes_[i]->fold = key_fold(nodes_[i]->key);
     }
@@ -73,7 +74,7 @@ class fold_batch {
   }
 
  private:
-  hash_node* nodes_[4];
+  hash_node* nodes_[kLanes];
   int count_ = 0;
 };
 
@@ -1077,9 +1078,17 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
 }
 
 short hash_table::get(const char* key, char** out) {
+  if (!key) {
+    if (out) *out = nullptr;
+    return 0;
+  }
+  return get(std::string_view(key), out);
+}
+
+short hash_table::get(std::string_view key, char** out) {
   if (out) *out = nullptr;
-  if (!has_buckets() || !key) return 0;
-  hash_node** found = index_.find(std::string_view(key));
+  if (!has_buckets()) return 0;
+  hash_node** found = index_.find(key);
   if (!found) return 0;
   if (out) *out = (*found)->value;
   return 1;

@@ -70,6 +70,7 @@ class hash_table {
   short set(const char* key, const char* value, short auto_resize);
   // Exact key; *out receives the table's own value (null when absent).
   short get(const char* key, char** out);
+  short get(std::string_view key, char** out);
   short erase(const char* key);
   int count() const { return static_cast<int>(index_.size()); }
   // New string vectors (caller frees with string_vector_free), in bucket and chain order,

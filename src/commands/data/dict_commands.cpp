@@ -69,8 +69,7 @@ zorimVar* dict_var_for_write(Words& w) {
   zorimInterpreter* interp = w.interp();
   const char* name = w[2];
   zorimVar* var = zorim::word_var(interp, w.argv(), 2);
-  if (var && !zorim::var_target_gone(var)) {
-    zorimVar* target = zorim::var_target(var);
+  if (zorimVar* target = var ? zorim::live_target(var) : nullptr) {
     if (target->type == ZORIM_VAR_DICTIONARY) return target;
     w.fail(zorim::msg::kNotADictionary, w.name(), w[1], name);
     return nullptr;
@@ -198,9 +197,10 @@ zorimVar* word_dictionary(Words& w) {
 // the table holds as the text would give it; null otherwise.
 const char* table_value(Words& w, size_t& length) {
   zorimVar* var = word_dictionary(w);
-  if (!var || !reads_back_plain(w[3])) return nullptr;
+  size_t key_length = 0;
+  if (!var || !reads_back_plain(w[3], &key_length)) return nullptr;
   char* value = nullptr;
-  if (!var->table->get(w[3], &value) || !value || !reads_back_plain(value, &length)) return nullptr;
+  if (!var->table->get(std::string_view(w[3], key_length), &value) || !value || !reads_back_plain(value, &length)) return nullptr;
   return value;
 }
 
