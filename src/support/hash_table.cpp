@@ -61,8 +61,10 @@ class fold_batch {
       const void* keys[kLanes];
       size_t lengths[kLanes];
       for (int i = 0; i < kLanes; ++i) {
-        keys[i] = nodes_[i]->key;
-        lengths[i] = std::strlen(nodes_[i]->key);
+        const hash_node* n = nodes_[i];
+        keys[i] = n->key;
+        // An inline value starts right after the key's end.
+        lengths[i] = n->value_inline ? static_cast<size_t>(n->value - n->key) - 1 : std::strlen(n->key);
       }
       unsigned char digests[kLanes][16];
       md5_digest8(keys, lengths, digests);

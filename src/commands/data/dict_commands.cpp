@@ -750,7 +750,7 @@ bool dict_get_call(int32_t argc, char** argv) {
   if (argc <= 2) return false;
   const char* word = argv[1];
   switch (word[0]) {
-    case 'g': return std::strcmp(word, "get") == 0;
+    case 'g': return word[1] == 'e' && word[2] == 't' && !word[3];
     case 's': return std::strcmp(word, "size") == 0;
     case 'k': return std::strcmp(word, "keys") == 0;
     case 'v': return std::strcmp(word, "values") == 0;
