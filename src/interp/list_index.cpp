@@ -71,6 +71,15 @@ bool reads_words_only(zorimHandler handler, int32_t argc, char** argv) {
   return marked_for(word_marks(handler), WordMark::kReads, argc, argv);
 }
 
+namespace {
+// kBareChars without the NUL that ends a word.
+constexpr std::array<bool, 256> kCopiedBare = [] {
+  std::array<bool, 256> bare = kBareChars;
+  bare[0] = false;
+  return bare;
+}();
+}  // namespace
+
 void append_table_pairs(hash_table& table, std::string& out) {
   if (table.is_binary()) return;
   // Straight from the nodes: a large table's first listing copies nothing but the text. Bare
@@ -94,13 +103,10 @@ void append_table_pairs(hash_table& table, std::string& out) {
       char* at = start;
       if (written) *at++ = ' ';
       written = true;
+      // The copy stops at the word's end, at a byte a bare word cannot hold, or at the room's end.
       const char* p = word;
-      bool bare = *p != 0;
-      for (char c; (c = *p) != 0 && at < end; ++p) {
-        bare &= kBareChars[static_cast<unsigned char>(c)];
-        *at++ = c;
-      }
-      if (bare && !*p) {
+      for (char c; kCopiedBare[static_cast<unsigned char>(c = *p)] && at < end; ++p) *at++ = c;
+      if (!*p && p != word) {
         used = static_cast<size_t>(at - buffer);
         continue;
       }
