@@ -519,9 +519,10 @@ void hash_table::settle() {
   fold_logged_keys();
   // Below the floor a table never grows: a log without erases (whose unlinks walk the chains) is
   // linked as it stands, each insert right behind its chain's head, as the replays would place it.
-  const bool grows = size_ >= kResizeFloor ||
-                     std::any_of(pending_.begin(), pending_.end(), [](const PendingOp& op) { return op.kind == Pending::erase; });
-  if (!table_ || !grows || (!settle_growth() && !settle_compact())) settle_in_place();
+  const bool replayed = size_ >= kResizeFloor || std::any_of(pending_.begin(), pending_.end(), [](const PendingOp& op) {
+                          return op.kind == Pending::erase;
+                        });
+  if (!table_ || !replayed || (!settle_growth() && !settle_compact())) settle_in_place();
   pending_.clear();
 }
 
