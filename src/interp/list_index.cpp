@@ -71,27 +71,60 @@ bool reads_words_only(zorimHandler handler, int32_t argc, char** argv) {
   return marked_for(word_marks(handler), WordMark::kReads, argc, argv);
 }
 
+namespace {
+// kBareChars without the NUL that ends a word.
+constexpr std::array<bool, 256> kCopiedBare = [] {
+  std::array<bool, 256> bare = kBareChars;
+  bare[0] = false;
+  return bare;
+}();
+}  // namespace
+
 void append_table_pairs(hash_table& table, std::string& out) {
   if (table.is_binary()) return;
-  // Straight from the nodes: a large table's first listing copies nothing but the text.
+  // Straight from the nodes: a large table's first listing copies nothing but the text. Bare
+  // words are checked while they are copied to a local buffer, one pass over each; any other
+  // word (or one the buffer's rest cannot take) is written after the buffer is handed on.
   ListTextBuilder text(std::move(out));
-  table.each_chain([&text](hash_node* node) {
+  char buffer[4096];
+  size_t used = 0;
+  bool written = !text.text().empty();
+  auto hand_on = [&] {
+    text.text().append(buffer, used);
+    used = 0;
+  };
+  table.each_chain([&](hash_node* node) {
     if (!node->value) return;
     for (const char* word : {node->key, node->value}) {
-      std::string& out = text.text();
-      if (!out.empty()) out += ' ';
-      const std::string_view view(word);
-      if (writes_bare(view)) out += view;
-      else text.word(view, false);
+      if (used + 2 > sizeof buffer) hand_on();
+      // Locals: the byte stores could otherwise be taken to change the count.
+      char* const start = buffer + used;
+      char* const end = buffer + sizeof buffer;
+      char* at = start;
+      if (written) *at++ = ' ';
+      written = true;
+      // The copy stops at the word's end, at a byte a bare word cannot hold, or at the room's end.
+      const char* p = word;
+      for (char c; kCopiedBare[static_cast<unsigned char>(c = *p)] && at < end; ++p) *at++ = c;
+      if (!*p && p != word) {
+        used = static_cast<size_t>(at - buffer);
+        continue;
+      }
+      hand_on();
+      std::string& all = text.text();
+      if (!all.empty()) all += ' ';
+      size_t length = 0;
+      if (writes_bare(word, length)) all.append(word, length);
+      else text.word(std::string_view(word, length), false);
     }
   });
+  hand_on();
   out = std::move(text.finish());
 }
 
 std::string_view dictionary_text(zorimVar* var) {
-  if (!var || var_target_gone(var)) return {};
-  zorimVar* target = var_target(var);
-  if (target->type != ZORIM_VAR_DICTIONARY || !target->table) return {};
+  zorimVar* target = var ? live_target(var) : nullptr;
+  if (!target || target->type != ZORIM_VAR_DICTIONARY || !target->table) return {};
   DictionaryText& last = last_dictionary_text();
   if (last.table != target->table || last.version != target->table->version()) {
     last.text.clear();

@@ -8,6 +8,7 @@
 
 #include "interp/list_text.h"
 #include "interp/var_hints.h"
+#include "interp/var_store.h"
 #include "interp/zorim.h"
 
 #include <array>
@@ -30,6 +31,21 @@ inline bool writes_bare(std::string_view word) {
   bool bare = true;
   for (const char c : word) bare &= kBareChars[static_cast<unsigned char>(c)];
   return bare;
+}
+// writes_bare for a NUL-terminated word, giving its length found on the same pass.
+inline bool writes_bare(const char* word, size_t& length) {
+  bool bare = true;
+  const char* p = word;
+  for (; *p; ++p) bare &= kBareChars[static_cast<unsigned char>(*p)];
+  length = static_cast<size_t>(p - word);
+  return bare && length > 0;
+}
+
+// The record `var` reads through to, or null for a link whose target was unset. A record that
+// is no link is its own, without the walk.
+inline zorimVar* live_target(zorimVar* var) {
+  if (!var->parent) return var;
+  return var_target_gone(var) ? nullptr : var_target(var);
 }
 
 // Appends a table's pairs as zorimDictToList writes them.

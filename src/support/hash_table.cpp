@@ -37,6 +37,7 @@ constexpr std::array<uint16_t, 256> kByteFolds = [] {
 // what came before: a byte's two digits at once, as shifted they reach the 32 bits.
 uint32_t digest_fold(const unsigned char digest[16]) {
   uint32_t h = 0;
+#pragma GCC unroll 16  // every shift a constant
   for (unsigned j = 0; j < 16; ++j) h ^= static_cast<uint32_t>(kByteFolds[digest[j]]) << (30 - 2 * j);
   return h;
 }
@@ -47,24 +48,27 @@ uint32_t key_fold(const char* key) {
   return digest_fold(digest);
 }
 
-// Folds nodes' keys four at a time (a first listing of a large table digests every key).
+// Folds nodes' keys eight at a time (a first listing of a large table digests every key).
 class fold_batch {
  public:
+  static constexpr int kLanes = 8;
   void add(hash_node* node) {
     nodes_[count_++] = node;
-    if (count_ == 4) flush();
+    if (count_ == kLanes) flush();
   }
   void flush() {
-    if (count_ == 4) {
-      const void* keys[4];
-      size_t lengths[4];
-      for (int i = 0; i < 4; ++i) {
-        keys[i] = nodes_[i]->key;
-        lengths[i] = std::strlen(nodes_[i]->key);
+    if (count_ == kLanes) {
+      const void* keys[kLanes];
+      size_t lengths[kLanes];
+      for (int i = 0; i < kLanes; ++i) {
+        const hash_node* n = nodes_[i];
+        keys[i] = n->key;
+        // An inline value starts right after the key's end.
+        lengths[i] = n->value_inline ? static_cast<size_t>(n->value - n->key) - 1 : std::strlen(n->key);
       }
-      unsigned char digests[4][16];
-      md5_digest4(keys, lengths, digests);
-      for (int i = 0; i < 4; ++i) nodes_[i]->fold = digest_fold(digests[i]);
+      unsigned char digests[kLanes][16];
+      md5_digest8(keys, lengths, digests);
+      for (int i = 0; i < kLanes; ++i) nodes_[i]->fold = digest_fold(digests[i]);
     } else {
       for (int i = 0; i < count_; ++i) nodes_[i]->fold = key_fold(nodes_[i]->key);
     }
@@ -72,7 +76,7 @@ class fold_batch {
   }
 
  private:
-  hash_node* nodes_[4];
+  hash_node* nodes_[kLanes];
   int count_ = 0;
 };
 
@@ -109,6 +113,49 @@ class vector_builder {
 };
 
 }  // namespace
+
+void* node_pool::take(size_t size, uint16_t* block_size) {
+  const size_t grains = (size + kGrain - 1) / kGrain;
+  if (grains * kGrain > kLargest) return nullptr;
+  const size_t bytes = grains * kGrain;
+  *block_size = static_cast<uint16_t>(bytes);
+  if (void* block = spare_[grains]) {
+    spare_[grains] = *static_cast<void**>(block);
+    return block;
+  }
+  if (static_cast<size_t>(end_ - next_) < bytes) {
+    // Chunks double from a few nodes' worth, so a small table stays small.
+    // The chunk's first grain links the chunks: the block must fit after it, the largest too.
+    const size_t want = std::max<size_t>(chunk_size_ ? std::min<size_t>(chunk_size_ * 2, 64 * 1024) : 256, bytes + kGrain);
+    auto* chunk = static_cast<char*>(std::malloc(want));
+    if (!chunk) return nullptr;
+    chunk_size_ = want;
+    *reinterpret_cast<void**>(chunk) = chunks_;
+    chunks_ = chunk;
+    next_ = chunk + kGrain;
+    end_ = chunk + want;
+  }
+  void* block = next_;
+  next_ += bytes;
+  return block;
+}
+
+void node_pool::give_back(void* block, uint16_t block_size) {
+  const size_t grains = block_size / kGrain;
+  *static_cast<void**>(block) = spare_[grains];
+  spare_[grains] = block;
+}
+
+void node_pool::release() {
+  while (chunks_) {
+    void* before = *static_cast<void**>(chunks_);
+    std::free(chunks_);
+    chunks_ = before;
+  }
+  next_ = end_ = nullptr;
+  chunk_size_ = 0;
+  for (void*& s : spare_) s = nullptr;
+}
 
 extern "C" unsigned hash_key(const char* key, unsigned size) {
   if (!key || size == 0) return 0;
@@ -164,7 +211,13 @@ void hash_table::destroy() {
 
 void hash_table::free_node(hash_node* n) {
   if (!is_binary_ && !n->value_inline) std::free(n->value);
-  std::free(n);
+  if (n->block_size) pool_.give_back(n, n->block_size);
+  else std::free(n);
+}
+
+void hash_table::drop_node(hash_node* n) {
+  if (!is_binary_ && !n->value_inline) std::free(n->value);
+  if (!n->block_size) std::free(n);  // a pooled block goes with its chunk
 }
 
 void hash_table::release_nodes() {
@@ -175,7 +228,7 @@ void hash_table::release_nodes() {
     if (!head) return true;
     for (hash_node* n = head; n;) {
       hash_node* next = n->next;
-      if (!n->erased) free_node(n);
+      if (!n->erased) drop_node(n);
       n = next;
     }
     if (table_) table_[b] = nullptr;
@@ -183,11 +236,12 @@ void hash_table::release_nodes() {
   });
   for (const PendingOp& op : pending_)
     if (op.kind == Pending::erase || ((op.kind == Pending::insert || op.kind == Pending::insert_resizing) && !op.node->erased))
-      free_node(op.node);
+      drop_node(op.node);
   if (sparse_) sparse_->clear();
   index_.reset();
   folded_.reset();
   pending_.clear();
+  pool_.release();
   used_buckets_ = total_nodes_ = bucket_count_ = max_depth_ = 0;
 }
 
@@ -462,7 +516,13 @@ class chain_image {
 void hash_table::settle() {
   if (pending_.empty()) return;
   zorim::count_work(pending_.size());
-  if (!table_ || (!settle_growth() && !settle_compact())) settle_in_place();
+  fold_logged_keys();
+  // Below the floor a table never grows: a log without erases (whose unlinks walk the chains) is
+  // linked as it stands, each insert right behind its chain's head, as the replays would place it.
+  const bool replayed = size_ >= kResizeFloor || std::any_of(pending_.begin(), pending_.end(), [](const PendingOp& op) {
+                          return op.kind == Pending::erase;
+                        });
+  if (!table_ || !replayed || (!settle_growth() && !settle_compact())) settle_in_place();
   pending_.clear();
 }
 
@@ -593,13 +653,7 @@ struct hash_table::growth_replay {
   // Folds that several entries share put those entries in one bucket at every step, so their
   // order is asked for at every step: their buckets' members are noted as the passes go.
   void note_shared_folds() {
-    fold_batch folds;
-    for (const PendingOp& op : owner.pending_) {
-      if (op.kind == Pending::decide || op.node->chain_count >= 0) continue;
-      folds.add(op.node);
-      op.node->chain_count = 0;
-    }
-    folds.flush();
+    owner.fold_logged_keys();
     std::vector<uint32_t> sorted(fold);
     for (const PendingOp& op : owner.pending_)
       if (op.kind != Pending::decide) sorted.push_back(op.node->fold);
@@ -883,6 +937,16 @@ struct hash_table::growth_replay {
   size_t lowest = 0;
 };
 
+void hash_table::fold_logged_keys() {
+  fold_batch folds;
+  for (const PendingOp& op : pending_) {
+    if (op.kind == Pending::decide || op.node->chain_count >= 0) continue;
+    folds.add(op.node);
+    op.node->chain_count = 0;
+  }
+  folds.flush();
+}
+
 // The replay's phases in order; until the last, the chains are only read.
 bool hash_table::settle_growth() {
   // An erase takes an entry out of the history: the other replays take such a log.
@@ -891,6 +955,7 @@ bool hash_table::settle_growth() {
     if (op.kind == Pending::erase) return false;
     inserts += op.kind != Pending::decide;
   }
+  if (size_ < kResizeFloor) return false;  // it never grows: the plain replay lays it out
   try {
     growth_replay replay(*this);
     replay.gather_chains(inserts);
@@ -942,7 +1007,8 @@ bool hash_table::replace_value(hash_node* n, const char* value) {
   const size_t length = std::strlen(value);
   // The old room takes the new text when it fits (value may lie inside it).
   size_t room = 0;
-  if (n->value_inline) room = zplat::heap_block_size(n) - static_cast<size_t>(n->value - reinterpret_cast<char*>(n));
+  if (n->value_inline)
+    room = (n->block_size ? n->block_size : zplat::heap_block_size(n)) - static_cast<size_t>(n->value - reinterpret_cast<char*>(n));
   else if (n->value) room = zplat::heap_block_size(n->value);
   if (room > length) {
     std::memmove(n->value, value, length + 1);
@@ -976,8 +1042,15 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   // touches one place.
   const bool value_inline = value && !is_binary_;
   const size_t value_length = value_inline ? std::strlen(value) + 1 : 0;
-  auto* n = static_cast<hash_node*>(std::malloc(sizeof(hash_node) + key_text.size() + 1 + value_length));
+  const size_t node_bytes = sizeof(hash_node) + key_text.size() + 1 + value_length;
+  uint16_t block_size = 0;
+  auto* n = static_cast<hash_node*>(pool_.take(node_bytes, &block_size));
+  if (!n) {
+    block_size = 0;
+    n = static_cast<hash_node*>(std::malloc(node_bytes));
+  }
   if (!n) return 0;
+  n->block_size = block_size;
   n->next = nullptr;
   n->chain_count = -1;  // fold not computed yet
   n->value_inline = value_inline;
@@ -1000,7 +1073,7 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
       throw;
     }
   } catch (...) {
-    std::free(n);
+    free_node(n);
     return 0;
   }
   if (folded_) fold_in(n);
@@ -1008,9 +1081,17 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
 }
 
 short hash_table::get(const char* key, char** out) {
+  if (!key) {
+    if (out) *out = nullptr;
+    return 0;
+  }
+  return get(std::string_view(key), out);
+}
+
+short hash_table::get(std::string_view key, char** out) {
   if (out) *out = nullptr;
-  if (!has_buckets() || !key) return 0;
-  hash_node** found = index_.find(std::string_view(key));
+  if (!has_buckets()) return 0;
+  hash_node** found = index_.find(key);
   if (!found) return 0;
   if (out) *out = (*found)->value;
   return 1;

@@ -18,6 +18,7 @@ struct hash_node {
   int chain_count;  // nodes in the chain; meaningful in a bucket's first node only
   bool value_inline;  // the value text lies in the node's own block, after the key
   bool erased;        // out of the index, still in its chain until the log is replayed
+  uint16_t block_size;  // a pooled node's block; 0 for a heap block of its own
   char* key;        // in the node's own block
   char* value;      // null: an entry without a value (counted, not listed)
   uint32_t fold;    // the key's 32-bit MD5 fold, so lookups and rehashes skip strcmp and MD5
@@ -27,6 +28,31 @@ struct hash_node {
 
 // Bucket of key among size buckets (0 for size 0 or a null key).
 extern "C" unsigned hash_key(const char* key, unsigned size);
+
+// Blocks for small nodes, carved from chunks a table owns and freed with it, so that most entries
+// cost no allocation of their own. A block given back waits for the next node of its size.
+class node_pool {
+ public:
+  static constexpr size_t kLargest = 256;
+  node_pool() = default;
+  node_pool(const node_pool&) = delete;
+  node_pool& operator=(const node_pool&) = delete;
+  ~node_pool() { release(); }
+  // A block of at least size bytes (its size in *block_size), or null when size is above
+  // kLargest or memory runs out.
+  void* take(size_t size, uint16_t* block_size);
+  void give_back(void* block, uint16_t block_size);
+  // Frees every chunk: every block taken is gone.
+  void release();
+
+ private:
+  static constexpr size_t kGrain = 16;
+  void* chunks_ = nullptr;  // each chunk's first word links the one made before it
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  size_t chunk_size_ = 0;
+  void* spare_[kLargest / kGrain + 1] = {};
+};
 
 class hash_table {
  public:
@@ -44,6 +70,7 @@ class hash_table {
   short set(const char* key, const char* value, short auto_resize);
   // Exact key; *out receives the table's own value (null when absent).
   short get(const char* key, char** out);
+  short get(std::string_view key, char** out);
   short erase(const char* key);
   int count() const { return static_cast<int>(index_.size()); }
   // New string vectors (caller frees with string_vector_free), in bucket and chain order,
@@ -128,6 +155,8 @@ class hash_table {
   bool settle_growth();
   struct growth_replay;  // settle_growth's state and phases
   void settle_in_place();
+  // Computes the folds the logged inserts still lack, several keys at a time.
+  void fold_logged_keys();
   // The growth step the current counts call for, or 0 for none.
   int resize_target() const { return resize_target(size_, used_buckets_, total_nodes_); }
   int resize_target(int size, int used, int total) const;
@@ -137,6 +166,8 @@ class hash_table {
   }
   void unlink(hash_node* node);
   void free_node(hash_node* node);
+  // free_node while the pool is about to be released whole.
+  void drop_node(hash_node* node);
   template <typename Emit>
   void each_listed(Emit emit) const;
   // Keys differing only in ASCII case share a group, built at the first case-blind read and kept
@@ -159,6 +190,7 @@ class hash_table {
   void fold_out(hash_node* node);
 
   text_index<hash_node*, node_key> index_;
+  node_pool pool_;
   std::unique_ptr<folded_index> folded_;
   std::unique_ptr<std::map<unsigned, hash_node*>> sparse_;
   std::vector<PendingOp> pending_;

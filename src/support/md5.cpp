@@ -20,11 +20,15 @@ constexpr uint32_t kSine[64] = {
 
 constexpr unsigned kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-// W is a 32-bit word, or four of them side by side (four texts digested at once).
+// The round helpers are always inlined, so a wide W never crosses a call: the note about how
+// such a W would be passed does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// W is a 32-bit word, or four or eight of them side by side (several texts digested at once).
 using word4 = uint32_t __attribute__((vector_size(16)));
 
 template <typename W>
-inline W rotl(W x, unsigned n) { return (x << n) | (x >> (32 - n)); }
+[[gnu::always_inline]] inline W rotl(W x, unsigned n) { return (x << n) | (x >> (32 - n)); }
 
 // Word g of round r's step i, and that step's mixing function: unrolled, every index and shift
 // is a constant (a table key's digest is one block, so this loop is most of a first listing).
@@ -33,7 +37,7 @@ constexpr unsigned word_of(unsigned i) {
 }
 
 template <unsigned Round, typename W>
-inline W mix(W b, W c, W d) {
+[[gnu::always_inline]] inline W mix(W b, W c, W d) {
   if constexpr (Round == 0) return d ^ (b & (c ^ d));
   else if constexpr (Round == 1) return c ^ (d & (b ^ c));
   else if constexpr (Round == 2) return b ^ c ^ d;
@@ -41,7 +45,7 @@ inline W mix(W b, W c, W d) {
 }
 
 template <unsigned Round, typename W>
-inline void round16(W& a, W& b, W& c, W& d, const W m[16]) {
+[[gnu::always_inline]] inline void round16(W& a, W& b, W& c, W& d, const W m[16]) {
 #pragma GCC unroll 16
   for (unsigned k = 0; k < 16; ++k) {
     const unsigned i = Round * 16 + k;
@@ -54,7 +58,7 @@ inline void round16(W& a, W& b, W& c, W& d, const W m[16]) {
 }
 
 template <typename W>
-void rounds(W state[4], const W m[16]) {
+[[gnu::always_inline]] inline void rounds(W state[4], const W m[16]) {
   W a = state[0], b = state[1], c = state[2], d = state[3];
   round16<0>(a, b, c, d, m);
   round16<1>(a, b, c, d, m);
@@ -97,6 +101,45 @@ void encode_le(unsigned char* out, const uint32_t* in, unsigned words) {
   for (unsigned i = 0; i < words; ++i)
     for (unsigned k = 0; k < 4; ++k) out[4 * i + k] = static_cast<unsigned char>(in[i] >> (8 * k));
 }
+
+// N texts below 56 bytes, word i of each one's block side by side in W: one pass of the rounds
+// serves them all.
+template <typename W, int N>
+[[gnu::always_inline]] inline void digest_short_lanes(const void* const bytes[], const size_t counts[],
+                                                      unsigned char digests[][16]) {
+  // Each text's padded block is written straight into its lane: byte j is byte j % 4 of word
+  // j / 4, the 0x80 after the text, the length in bits in words 14 and 15, zeros elsewhere.
+  uint32_t lanes[16][N] = {};
+  for (int t = 0; t < N; ++t) {
+    const auto* p = static_cast<const unsigned char*>(bytes[t]);
+    const size_t n = counts[t];
+    for (size_t j = 0; j < n; ++j) lanes[j / 4][t] |= uint32_t{p[j]} << (8 * (j % 4));
+    lanes[n / 4][t] |= uint32_t{0x80} << (8 * (n % 4));
+    lanes[14][t] = static_cast<uint32_t>(n << 3);
+  }
+  W m[16];
+  for (unsigned i = 0; i < 16; ++i) std::memcpy(&m[i], lanes[i], sizeof m[i]);
+  W state[4] = {W{} + 0x67452301u, W{} + 0xefcdab89u, W{} + 0x98badcfeu, W{} + 0x10325476u};
+  rounds(state, m);
+  for (int t = 0; t < N; ++t) {
+    const uint32_t digest[4] = {state[0][t], state[1][t], state[2][t], state[3][t]};
+    if constexpr (std::endian::native == std::endian::little) std::memcpy(digests[t], digest, 16);
+    else encode_le(digests[t], digest, 4);
+  }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZORIM_MD5_WIDE 1
+// Eight lanes where the processor has the wide vector unit: asked once.
+using word8 = uint32_t __attribute__((vector_size(32)));
+bool wide_lanes() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+[[gnu::target("avx2")]] void digest_wide(const void* const bytes[8], const size_t counts[8], unsigned char digests[8][16]) {
+  digest_short_lanes<word8, 8>(bytes, counts, digests);
+}
+#endif
 
 void feed_file_chunk(void* ctx, const unsigned char* bytes, size_t n) {
   auto* md = static_cast<md5_context*>(ctx);
@@ -191,26 +234,20 @@ void md5_digest4(const void* const bytes[4], const size_t counts[4], unsigned ch
     for (int t = 0; t < 4; ++t) md5_digest(bytes[t], counts[t], digests[t]);
     return;
   }
-  // Word i of each text's block side by side: one pass of the rounds serves all four.
-  unsigned char blocks[4][64];
-  uint32_t words[4][16];
-  for (int t = 0; t < 4; ++t) {
-    short_block(blocks[t], bytes[t], counts[t]);
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(words[t], blocks[t], 64);
-    } else {
-      for (unsigned i = 0; i < 16; ++i) words[t][i] = load_le(blocks[t] + 4 * i);
-    }
+  digest_short_lanes<word4, 4>(bytes, counts, digests);
+}
+
+void md5_digest8(const void* const bytes[8], const size_t counts[8], unsigned char digests[8][16]) {
+#ifdef ZORIM_MD5_WIDE
+  bool short_texts = true;
+  for (int t = 0; t < 8; ++t) short_texts = short_texts && counts[t] < 56;
+  if (short_texts && wide_lanes()) {
+    digest_wide(bytes, counts, digests);
+    return;
   }
-  word4 m[16];
-  for (unsigned i = 0; i < 16; ++i) m[i] = word4{words[0][i], words[1][i], words[2][i], words[3][i]};
-  word4 state[4] = {word4{} + 0x67452301u, word4{} + 0xefcdab89u, word4{} + 0x98badcfeu, word4{} + 0x10325476u};
-  rounds(state, m);
-  for (int t = 0; t < 4; ++t) {
-    const uint32_t digest[4] = {state[0][t], state[1][t], state[2][t], state[3][t]};
-    if constexpr (std::endian::native == std::endian::little) std::memcpy(digests[t], digest, 16);
-    else encode_le(digests[t], digest, 4);
-  }
+#endif
+  md5_digest4(bytes, counts, digests);
+  md5_digest4(bytes + 4, counts + 4, digests + 4);
 }
 
 void md5_of_data(char* out, const void* bytes, int count) {

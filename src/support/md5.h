@@ -26,6 +26,8 @@ void md5_hex_digest(const unsigned char digest[16], char* out);
 void md5_digest(const void* bytes, size_t count, unsigned char digest[16]);
 /* md5_digest of four texts at once (faster than one by one when all are below 56 bytes). */
 void md5_digest4(const void* const bytes[4], const size_t counts[4], unsigned char digests[4][16]);
+/* md5_digest4 of eight texts (faster again where the processor has wide vectors). */
+void md5_digest8(const void* const bytes[8], const size_t counts[8], unsigned char digests[8][16]);
 /* A negative count writes "". */
 void md5_of_data(char* out, const void* bytes, int count);
 /* 1 and the digest when the regular file could be read whole (an empty file included);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -477,7 +478,8 @@ TEST(HashTable, LongGrowthMatchesTheStraightforwardTable) {
 
 TEST(HashTable, GrowthRunsWithoutErasesMatchTheStraightforwardTable) {
   // Runs of sets only (new keys and replaced values) that grow the table many times between
-  // listings, each run starting from chains shaped by erases and head promotions.
+  // listings (a table below the floor never), each run starting from chains shaped by erases and
+  // head promotions.
   // Keys whose folds are equal share a bucket at every size, so their order goes back to the
   // step where the later one came.
   const std::pair<const char*, const char*> same_fold[] = {
@@ -486,7 +488,7 @@ TEST(HashTable, GrowthRunsWithoutErasesMatchTheStraightforwardTable) {
     ASSERT_EQ(hash_key(a, 4294967291u), hash_key(b, 4294967291u));
     ASSERT_EQ(hash_key(a, 4294967279u), hash_key(b, 4294967279u));
   }
-  for (const auto& [size, seed] : {std::pair{200, 3u}, std::pair{333, 11u}}) {
+  for (const auto& [size, seed] : {std::pair{100, 5u}, std::pair{200, 3u}, std::pair{333, 11u}}) {
     SCOPED_TRACE("size " + std::to_string(size) + " seed " + std::to_string(seed));
     hash_table t(size);
     reference_table ref(size);
@@ -609,4 +611,73 @@ TEST(HashTable, ErasingAlongOneLongChainIsLinear) {
     return work;
   };
   EXPECT_TRUE(work_count::grows_linearly(counted, 2000));
+}
+
+TEST(HashTable, SmallAndLargeEntriesSurviveChurnAndValueChanges) {
+  // Entries of every size around the pooled limit, values grown and shrunk in place, erased and
+  // made again after their blocks were handed back.
+  hash_table t(50, 0);
+  std::map<std::string, std::string> model;
+  auto key_of = [](int i) { return std::string(static_cast<size_t>(i % 300), 'k') + std::to_string(i); };
+  auto check = [&] {
+    ASSERT_EQ(t.count(), static_cast<int>(model.size()));
+    for (const auto& [k, v] : model) {
+      char* got = nullptr;
+      ASSERT_EQ(t.get(k.c_str(), &got), 1);
+      ASSERT_STREQ(got, v.c_str());
+    }
+    int counted = 0;
+    t.each_chain([&](hash_node*) { ++counted; });
+    ASSERT_EQ(counted, static_cast<int>(model.size()));
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 400; ++i) {
+      const std::string k = key_of(i), v(static_cast<size_t>((i * 7 + round) % 90), 'v');
+      ASSERT_EQ(t.set(k.c_str(), v.c_str(), 1), 1);
+      model[k] = v;
+    }
+    for (int i = 0; i < 400; i += 3) {
+      const std::string k = key_of(i), v(static_cast<size_t>(i % 200) + 1, 'w');
+      ASSERT_EQ(t.set(k.c_str(), v.c_str(), 1), 1);
+      model[k] = v;
+    }
+    check();
+    for (int i = round; i < 400; i += 2) {
+      ASSERT_EQ(t.erase(key_of(i).c_str()), 1);
+      model.erase(key_of(i));
+    }
+    check();
+  }
+  t.clear();
+  model.clear();
+  check();
+  ASSERT_EQ(t.set("after", "clear", 1), 1);
+  EXPECT_EQ(keys_of(t), split("after"));
+}
+
+TEST(HashTable, AFreshTablesFirstEntryOfEveryPooledSizeKeepsToItsBlock) {
+  // The first entry of a table comes from its first chunk, whatever its size up to the pooled
+  // limit; its value then grows as far as the entry's room takes it in place, and beyond.
+  for (size_t length = 150; length <= 260; ++length) {
+    SCOPED_TRACE("value length " + std::to_string(length));
+    hash_table t(50, 0);
+    const std::string first(length, 'a'), longer(length + 20, 'b'), shorter(length / 2, 'c');
+    ASSERT_EQ(t.set("k", first.c_str(), 1), 1);
+    ASSERT_EQ(t.set("j", "second", 1), 1);
+    char* got = nullptr;
+    ASSERT_EQ(t.get("k", &got), 1);
+    EXPECT_STREQ(got, first.c_str());
+    for (size_t grow = length; grow <= length + 16; ++grow) {
+      const std::string v(grow, 'd');
+      ASSERT_EQ(t.set("k", v.c_str(), 1), 1);
+      ASSERT_EQ(t.get("k", &got), 1);
+      EXPECT_STREQ(got, v.c_str());
+    }
+    ASSERT_EQ(t.set("k", longer.c_str(), 1), 1);
+    ASSERT_EQ(t.set("k", shorter.c_str(), 1), 1);
+    ASSERT_EQ(t.get("k", &got), 1);
+    EXPECT_STREQ(got, shorter.c_str());
+    ASSERT_EQ(t.get("j", &got), 1);
+    EXPECT_STREQ(got, "second");
+  }
 }

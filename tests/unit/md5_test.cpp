@@ -64,6 +64,17 @@ TEST(Md5, ShortAndFourAtOnceEqualStreamed) {
       md5_digest(texts[t], counts[t], one);
       EXPECT_EQ(std::memcmp(four[t], one, 16), 0) << n << " text " << t;
     }
+    // Eight at once: lengths spread on both sides of the block's edge, one text per lane.
+    if (n + 3 + 8 > data.size()) continue;
+    const size_t eight_counts[8] = {n, n + 1, n / 2, n + 3, n / 3, 0, (n * 7) % 60, 55};
+    const void* eight_texts[8];
+    for (int t = 0; t < 8; ++t) eight_texts[t] = data.data() + t;
+    unsigned char eight[8][16];
+    md5_digest8(eight_texts, eight_counts, eight);
+    for (int t = 0; t < 8; ++t) {
+      md5_digest(eight_texts[t], eight_counts[t], one);
+      EXPECT_EQ(std::memcmp(eight[t], one, 16), 0) << n << " text " << t << " of eight";
+    }
   }
 }
 

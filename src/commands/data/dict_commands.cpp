@@ -69,8 +69,7 @@ zorimVar* dict_var_for_write(Words& w) {
   zorimInterpreter* interp = w.interp();
   const char* name = w[2];
   zorimVar* var = zorim::word_var(interp, w.argv(), 2);
-  if (var && !zorim::var_target_gone(var)) {
-    zorimVar* target = zorim::var_target(var);
+  if (zorimVar* target = var ? zorim::live_target(var) : nullptr) {
     if (target->type == ZORIM_VAR_DICTIONARY) return target;
     w.fail(zorim::msg::kNotADictionary, w.name(), w[1], name);
     return nullptr;
@@ -138,15 +137,28 @@ std::string replace_at_path(const char* level, const std::vector<const char*>& k
 
 // The result of set: the pair as list text.
 void set_pair_result(zorimInterpreter* interp, const char* key, const char* value) {
-  const std::string_view k(key), v(value);
+  size_t k = 0, v = 0;
   // A first word starting with '#' is written otherwise.
-  if (*key != '#' && zorim::writes_bare(k) && zorim::writes_bare(v)) {
+  if (*key != '#' && zorim::writes_bare(key, k) && zorim::writes_bare(value, v)) {
+    // Straight into the result's block, unless a word lies in the part written.
+    const size_t n = k + 1 + v;
+    auto apart = [n](const char* block, const char* word) {
+      const auto at = reinterpret_cast<uintptr_t>(word), start = reinterpret_cast<uintptr_t>(block);
+      return at < start || at > start + n;
+    };
+    if (char* block = zorim::result_in_place(interp, n); block && apart(block, key) && apart(block, value)) {
+      std::memcpy(block, key, k);
+      block[k] = ' ';
+      std::memcpy(block + k + 1, value, v);
+      block[n] = 0;
+      return;
+    }
     char small[128];
-    if (k.size() + v.size() + 1 <= sizeof small) {
-      std::memcpy(small, key, k.size());
-      small[k.size()] = ' ';
-      std::memcpy(small + k.size() + 1, value, v.size());
-      set_result_text(interp, small, k.size() + 1 + v.size());
+    if (k + v + 1 <= sizeof small) {
+      std::memcpy(small, key, k);
+      small[k] = ' ';
+      std::memcpy(small + k + 1, value, v);
+      set_result_text(interp, small, k + 1 + v);
       return;
     }
   }
@@ -164,9 +176,12 @@ constexpr std::array<bool, 256> kPlainChars = [] {
   plain['#'] = false;
   return plain;
 }();
-bool reads_back_plain(const char* text) {
+// Also gives the text's length, found on the same pass.
+bool reads_back_plain(const char* text, size_t* length = nullptr) {
   bool plain = true;
-  for (const char* p = text; *p; ++p) plain &= kPlainChars[static_cast<unsigned char>(*p)];
+  const char* p = text;
+  for (; *p; ++p) plain &= kPlainChars[static_cast<unsigned char>(*p)];
+  if (length) *length = static_cast<size_t>(p - text);
   return plain;
 }
 
@@ -178,13 +193,14 @@ zorimVar* word_dictionary(Words& w) {
   return var && var->type == ZORIM_VAR_DICTIONARY && var->table ? var : nullptr;
 }
 
-// The value of key w[3] when w[2] is a dictionary variable's current text, which the table holds
-// as the text would give it; null otherwise.
-const char* table_value(Words& w) {
+// The value of key w[3] (and its length) when w[2] is a dictionary variable's current text, which
+// the table holds as the text would give it; null otherwise.
+const char* table_value(Words& w, size_t& length) {
   zorimVar* var = word_dictionary(w);
-  if (!var || !reads_back_plain(w[3])) return nullptr;
+  size_t key_length = 0;
+  if (!var || !reads_back_plain(w[3], &key_length)) return nullptr;
   char* value = nullptr;
-  if (!var->table->get(w[3], &value) || !value || !reads_back_plain(value)) return nullptr;
+  if (!var->table->get(std::string_view(w[3], key_length), &value) || !value || !reads_back_plain(value, &length)) return nullptr;
   return value;
 }
 
@@ -269,9 +285,10 @@ int32_t dict_get(Words& w) {
     set_result_copy(w.interp(), w[2]);
     return ZORIM_OK;
   }
-  const char* value = table_value(w);
+  size_t length = 0;
+  const char* value = table_value(w, length);
   if (value && w.count() == 4) {
-    set_result_copy(w.interp(), value);
+    set_result_text(w.interp(), value, length);
     return ZORIM_OK;
   }
   return nested_lookup(w, value);
@@ -731,9 +748,14 @@ const CommandEntry kDictCommands[] = {
 // `dict get`, `size`, `keys` and `values` only read their words.
 bool dict_get_call(int32_t argc, char** argv) {
   if (argc <= 2) return false;
-  for (const char* reader : {"get", "size", "keys", "values"})
-    if (std::strcmp(argv[1], reader) == 0) return true;
-  return false;
+  const char* word = argv[1];
+  switch (word[0]) {
+    case 'g': return word[1] == 'e' && word[2] == 't' && !word[3];
+    case 's': return std::strcmp(word, "size") == 0;
+    case 'k': return std::strcmp(word, "keys") == 0;
+    case 'v': return std::strcmp(word, "values") == 0;
+    default: return false;
+  }
 }
 
 void register_dict_commands(CommandBatch& batch) {
