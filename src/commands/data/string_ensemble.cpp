@@ -92,7 +92,7 @@ int32_t rewrite_subject(Words& w, Subject& subject, bool needs_value, Write writ
   };
   if (subject.is_var()) return edit_subject(w, subject, needs_value, in_place);
   const std::string_view word = subject.view();
-  char* out = zorim::result_space(w.interp(), word.size(), word.data());
+  char* out = strings::result_space(w.interp(), word.size(), word.data());
   if (!out) return edit_subject(w, subject, needs_value, in_place);  // the word lies in the result
   write(out, word.data(), word.size());
   out[word.size()] = 0;
@@ -126,7 +126,7 @@ std::string_view trimmed(std::string_view text, std::string_view set_chars, bool
 // variable's value is trimmed in place.
 int32_t trim_subject(Words& w, Subject& subject, std::string_view set, bool left, bool right) {
   if (!subject.is_var()) {
-    if (!zorim::set_result_copy(w.interp(), trimmed(subject.view(), set, left, right)))
+    if (!strings::result_text(w.interp(), trimmed(subject.view(), set, left, right)))
       return w.fail(msg::kUnexpectedError, w.name());
     return ZORIM_OK;
   }
@@ -173,7 +173,7 @@ int32_t string_length(zorimInterpreter* interp, int32_t argc, char** argv, void*
   Words w(interp, argc, argv);
   Subject subject(w);
   if (!subject.has_value()) return ZORIM_ERROR;  // no message: the Part's silent failure
-  zorim::set_result_int(interp, static_cast<int64_t>(subject.view().size()));
+  strings::result_count(interp, subject.view().size());
   return ZORIM_OK;
 }
 
@@ -271,8 +271,9 @@ int32_t string_index(zorimInterpreter* interp, int32_t argc, char** argv, void*)
   const int64_t pos = w.has(3) ? strings::word_int32(w[3]) : 0;
   if (!subject.has_value() || pos < 0) return invalid(w);
   const char* text = subject.text();
-  // Reads no further than the position asked.
-  if (std::memchr(text, 0, static_cast<size_t>(pos) + 1) != nullptr) return invalid(w);
+  // Reads no further than the position asked (or the terminator before it).
+  for (int64_t i = 0; i <= pos; ++i)
+    if (!text[i]) return invalid(w);
   strings::result_text(interp, std::string_view(text + pos, 1));
   return ZORIM_OK;
 }

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <cstddef>
@@ -199,9 +201,42 @@ class HeapText {
   bool failed_ = false;
 };
 
+// result_space's quick case, inline: the result's own block when its recorded room stands, is
+// short (so never far too large) and does not hold `source`; else null.
+inline char* quick_result_space(zorimInterpreter* interp, size_t n, const char* source) {
+  constexpr size_t kShortRoom = 4096;
+  const detail::ResultRoom& r = detail::g_result_room;
+  char* block = interp->result;
+  if (!block || block != r.block || r.interp != interp || n >= r.room || r.room > kShortRoom || result_is_lent(interp))
+    return nullptr;
+  if (std::less_equal<>()(block, source) && std::less<>()(source, block + r.room)) return nullptr;
+  interp->result_kind = 0;
+  return block;
+}
+
+// See result_space (command_kit.h).
+inline char* result_space(zorimInterpreter* interp, size_t n, const char* source) {
+  if (char* block = quick_result_space(interp, n, source)) return block;
+  return zorim::result_space(interp, n, source);
+}
+
 // The result as a copy of `text` (which may lie in the result itself), in the result's block
-// when it fits; on allocation failure the old result stays.
-inline void result_text(zorimInterpreter* interp, std::string_view text) { set_result_copy(interp, text); }
+// when it fits; false, the old result kept, when memory is refused.
+inline bool result_text(zorimInterpreter* interp, std::string_view text) {
+  if (char* block = quick_result_space(interp, text.size(), text.data())) {
+    if (!text.empty()) std::memcpy(block, text.data(), text.size());
+    block[text.size()] = 0;
+    return true;
+  }
+  return set_result_copy(interp, text) != nullptr;
+}
+
+// The result as the decimal text of a count.
+inline void result_count(zorimInterpreter* interp, uint64_t n) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  result_text(interp, std::string_view(digits, static_cast<size_t>(end - digits)));
+}
 
 // A text that would pass kTextLimit, or memory refused.
 inline int32_t unexpected(Words& w) { return w.fail(msg::kUnexpectedError, w.name()); }
