@@ -333,6 +333,7 @@ void Ensemble::index_rows() {
   name_length_.clear();
   name_head_.clear();
   checkpoints_.clear();
+  direct_.clear();
   std::array<int16_t, 256> last{};
   last.fill(-1);
   for (size_t i = 0; i < rows_.size(); ++i) {
@@ -345,6 +346,7 @@ void Ensemble::index_rows() {
     name_head_.push_back(head_of(rows_[i].name, length, match_));
     name_length_.push_back(length);
     if (rows_[i].min_words > 0) checkpoints_.push_back(row);
+    direct_.push_back(rows_[i].from_subcommand ? nullptr : rows_[i].handler);
   }
 }
 
@@ -423,9 +425,8 @@ int32_t Ensemble::run(zorimInterpreter* interp, int32_t argc, char** argv, int32
       keep->key == (rows_stamp_ << 32 | static_cast<uint32_t>(switches().command_set))) {
     const uint64_t kept = keep->row;
     const auto match = static_cast<size_t>(kept & 0xFFFFFFFFu);
-    if (static_cast<uint64_t>(argc) >= kept >> 32 && match < rows_.size() && rows_[match].handler &&
-        !rows_[match].from_subcommand)
-      return rows_[match].handler(interp, argc, argv, nullptr);
+    if (static_cast<uint64_t>(argc) >= kept >> 32 && match < direct_.size())
+      if (const zorimHandler handler = direct_[match]) return handler(interp, argc, argv, nullptr);
   }
   return run_row(interp, argc, argv, min_words, at);
 }

@@ -212,6 +212,7 @@ class Ensemble {
   std::vector<size_t> name_length_;
   std::vector<uint64_t> name_head_;  // the first eight bytes of each name (folded when the match ignores case)
   std::vector<int16_t> checkpoints_;
+  std::vector<zorimHandler> direct_;  // each row's handler when it takes the whole word vector, else null
   uint64_t rows_stamp_ = 0;  // new whenever the rows change: a row kept on a word holds while it stays
 };
 
