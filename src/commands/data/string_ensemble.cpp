@@ -109,7 +109,8 @@ bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
 
 // The part of `text` a trim of the chosen ends by `set` leaves. A one-byte set (the blank, most
 // often) needs no table.
-std::string_view trimmed(std::string_view text, std::string_view set_chars, bool left, bool right) {
+[[gnu::always_inline]] inline std::string_view trimmed(std::string_view text, std::string_view set_chars, bool left,
+                                                       bool right) {
   if (set_chars.size() == 1) {
     const char c = set_chars[0];
     size_t first = 0, last = text.size();
@@ -351,8 +352,9 @@ consteval uint64_t head_of(std::string_view name) {
 // later) may write a variable whose text is one of the words. Apart from "trimright", every name
 // has at most eight bytes, and its head is found by one probe of a table of 32.
 constexpr std::string_view kReaderNames[] = {
-    "trim",    "left",    "mids",    "equal",   "index",   "range",    "slice",    "match",    "right",    "length", "repeat",
-    "tolower", "isempty", "toupper", "totitle", "reverse", "replace", "trimleft", "is_alpha", "is_alnum", "initcaps"};
+    "trim",    "left",    "mids",    "equal",   "index",   "range",    "slice",    "match",    "right",    "length",
+    "repeat",  "tolower", "isempty", "toupper", "totitle", "reverse", "replace", "trimleft", "is_alpha", "is_alnum",
+    "initcaps"};
 constexpr uint64_t kReaderMultiplier = 0xe78bd13ffa44e00bULL;
 constexpr size_t reader_slot(uint64_t head) { return static_cast<size_t>((head * kReaderMultiplier) >> 59); }
 constexpr std::array<uint64_t, 32> kReaderHeads = [] {

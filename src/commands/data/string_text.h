@@ -224,7 +224,11 @@ inline char* result_space(zorimInterpreter* interp, size_t n, const char* source
 // when it fits; false, the old result kept, when memory is refused.
 inline bool result_text(zorimInterpreter* interp, std::string_view text) {
   if (char* block = quick_result_space(interp, text.size(), text.data())) {
-    if (!text.empty()) std::memcpy(block, text.data(), text.size());
+    if (text.size() <= 2) {  // a truth value, a character, a short count: no call
+      for (size_t i = 0; i < text.size(); ++i) block[i] = text[i];
+    } else {
+      std::memcpy(block, text.data(), text.size());
+    }
     block[text.size()] = 0;
     return true;
   }
