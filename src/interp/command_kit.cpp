@@ -20,6 +20,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace zorim {
 
@@ -68,13 +69,55 @@ void set_result_copy(zorimInterpreter* interp, const char* text) {
   set_result_copy(interp, std::string_view(text));
 }
 
+char* result_space(zorimInterpreter* interp, size_t n, const char* source) {
+  if (!interp) return nullptr;
+  auto within = [source](const char* block, size_t room) {
+    return source && std::less_equal<>()(block, source) && std::less<>()(source, block + room);
+  };
+  if (char* block = result_in_place(interp, n); block && detail::g_result_room.room - n <= kKeptResultSlack + n)
+    return within(block, detail::g_result_room.room) ? nullptr : block;
+  char** field = result_field(interp);
+  char* old = *field;
+  const size_t room = old ? zplat::heap_block_size(old) : 0;
+  if (within(old, room)) return nullptr;
+  if (room > n && room - n <= kKeptResultSlack + n) {
+    detail::g_result_room = {interp, old, room};
+    return old;
+  }
+  char* block = static_cast<char*>(std::malloc(n + 1));
+  if (!block) return nullptr;
+  std::free(old);
+  *field = block;
+  return block;
+}
+
+void start_empty_result(zorimInterpreter* interp) {
+  // Room for the short texts most commands give (malloc gives at least what is asked).
+  constexpr size_t kShortResult = 40;
+  char** field = result_field(interp);
+  std::free(*field);
+  char* block = static_cast<char*>(std::malloc(kShortResult));
+  *field = block;
+  interp->result_length = 0;
+  if (!block) return;  // an absent result, as zorimSetResult leaves it
+  block[0] = 0;
+  detail::g_result_room = {interp, block, kShortResult};
+}
+
 char* set_result_copy(zorimInterpreter* interp, std::string_view text) {
   if (!interp) return nullptr;
+  if (char* block = result_space(interp, text.size(), text.data())) {
+    if (!text.empty()) std::memcpy(block, text.data(), text.size());
+    block[text.size()] = 0;
+    return block;
+  }
+  // The text lies in the result (or memory was refused, and will be again): moved within its
+  // block, or copied before that block goes.
   char** field = result_field(interp);
   char* old = *field;
   const size_t room = old ? zplat::heap_block_size(old) : 0;
   if (room > text.size() && room - text.size() <= kKeptResultSlack + text.size()) {
-    if (!text.empty()) std::memmove(old, text.data(), text.size());  // memmove: the text may lie in the block
+    if (!text.empty()) std::memmove(old, text.data(), text.size());
     old[text.size()] = 0;
     return old;
   }
@@ -290,6 +333,7 @@ void Ensemble::index_rows() {
   name_length_.clear();
   name_head_.clear();
   checkpoints_.clear();
+  direct_.clear();
   std::array<int16_t, 256> last{};
   last.fill(-1);
   for (size_t i = 0; i < rows_.size(); ++i) {
@@ -302,6 +346,7 @@ void Ensemble::index_rows() {
     name_head_.push_back(head_of(rows_[i].name, length, match_));
     name_length_.push_back(length);
     if (rows_[i].min_words > 0) checkpoints_.push_back(row);
+    direct_.push_back(rows_[i].from_subcommand ? nullptr : rows_[i].handler);
   }
 }
 
@@ -380,9 +425,8 @@ int32_t Ensemble::run(zorimInterpreter* interp, int32_t argc, char** argv, int32
       keep->key == (rows_stamp_ << 32 | static_cast<uint32_t>(switches().command_set))) {
     const uint64_t kept = keep->row;
     const auto match = static_cast<size_t>(kept & 0xFFFFFFFFu);
-    if (static_cast<uint64_t>(argc) >= kept >> 32 && match < rows_.size() && rows_[match].handler &&
-        !rows_[match].from_subcommand)
-      return rows_[match].handler(interp, argc, argv, nullptr);
+    if (static_cast<uint64_t>(argc) >= kept >> 32 && match < direct_.size())
+      if (const zorimHandler handler = direct_[match]) return handler(interp, argc, argv, nullptr);
   }
   return run_row(interp, argc, argv, min_words, at);
 }

@@ -72,6 +72,14 @@ using FamilyRegistrar = void (*)(CommandBatch& batch);
 // answers the result's text (writable, `text.size()` bytes and a terminator), or null on failure.
 void set_result_copy(zorimInterpreter* interp, const char* text);
 char* set_result_copy(zorimInterpreter* interp, std::string_view text);
+// The result's block made ready for a text of `n` bytes and its terminator, which the caller then
+// writes there: the result's own block where it fits and is not far too large, else a new one.
+// Null, the result's text unchanged, when `source` (a text the caller reads while writing; may be
+// null) lies in the result's block, or when memory is refused.
+char* result_space(zorimInterpreter* interp, size_t n, const char* source);
+// Replaces the result with the empty text in a new block with room for a short text, recorded
+// (see result_in_place): the command that sets the result next writes there.
+void start_empty_result(zorimInterpreter* interp);
 // Replaces the result with `n` bytes of `text`, in the result's own block where it fits (no
 // allocation for the short texts of numbers and truth values); result_length is left as it is.
 // `text` must not point into the result.
@@ -204,6 +212,7 @@ class Ensemble {
   std::vector<size_t> name_length_;
   std::vector<uint64_t> name_head_;  // the first eight bytes of each name (folded when the match ignores case)
   std::vector<int16_t> checkpoints_;
+  std::vector<zorimHandler> direct_;  // each row's handler when it takes the whole word vector, else null
   uint64_t rows_stamp_ = 0;  // new whenever the rows change: a row kept on a word holds while it stays
 };
 

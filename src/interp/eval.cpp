@@ -3,6 +3,7 @@
 #include "interp/eval.h"
 
 #include "interp/arrays.h"
+#include "interp/command_kit.h"
 #include "interp/depth_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
@@ -75,7 +76,7 @@ void set_empty_result(zorimInterpreter* interp) {
     interp->result_length = 0;
     return;
   }
-  zorimSetResult(interp, "", 0);
+  start_empty_result(interp);
 }
 
 // What a running program holds of its own: its text and its tokens. A subscript's script read in

@@ -6,6 +6,7 @@
 #include "interp/messages.h"
 #include "interp_fixture.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,33 @@ TEST_F(KitTest, ResultCopiesMayComeFromTheResultItself) {
   EXPECT_EQ(result(), std::string(5000, 'b'));
   zorim::set_result_copy(&interp, static_cast<const char*>(nullptr));
   EXPECT_EQ(interp.result, nullptr);
+}
+
+TEST_F(KitTest, ResultSpaceRefusesASourceInTheResultAndKeepsShortBlocks) {
+  zorim::start_empty_result(&interp);
+  char* block = interp.result;
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(result(), "");
+  // Short texts go where the empty result was; a source inside the result is refused, untouched.
+  EXPECT_EQ(zorim::set_result_copy(&interp, std::string_view("short text")), block);
+  EXPECT_EQ(zorim::result_space(&interp, 3, interp.result + 2), nullptr);
+  EXPECT_EQ(result(), "short text");
+  EXPECT_EQ(zorim::set_result_copy(&interp, std::string_view(interp.result + 6, 4)), block);
+  EXPECT_EQ(result(), "text");
+  const std::string outside = "outer";
+  char* space = zorim::result_space(&interp, outside.size(), outside.data());
+  ASSERT_NE(space, nullptr);
+  std::memcpy(space, outside.c_str(), outside.size() + 1);
+  EXPECT_EQ(result(), "outer");
+  // A text longer than the block gets a new one; a far larger block is not kept for a short text.
+  zorim::set_result_copy(&interp, std::string(300, 'c'));
+  EXPECT_EQ(result(), std::string(300, 'c'));
+  zorim::set_result_copy(&interp, std::string(9000, 'd'));
+  zorim::set_result_copy(&interp, std::string(9000, 'e'));
+  char* large = interp.result;
+  zorim::set_result_copy(&interp, "f");
+  EXPECT_EQ(result(), "f");
+  EXPECT_NE(interp.result, large);
 }
 
 int32_t give_back(zorimInterpreter* interp, int32_t argc, char** argv, void*) {

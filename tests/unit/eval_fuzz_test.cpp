@@ -377,8 +377,10 @@ class ScriptGen {
         c = pick({"+", "-", "*", "/", "**", ">>", "<<", "%", "&&", "<", "==", "+=", "/=", "eq", "eqn", "+++", "!", "~",
                   "incr", "decr", "::+", "string length", "string toupper", "string index", "string map", "format",
                   "lindex", "llength", "dict get", "dict set a", "dict get $a", "dict size $a", "string equal",
-                  "string RANGE", "string trim", "string reverse", "string replace"});
+                  "string RANGE", "string trim", "string reverse", "string replace", "string tolower",
+                  "string TrimRight", "string trimleft"});
         for (int n = below(4); n > 0; --n) c += " " + (chance(50) ? operand() : word(depth));
+        if (c.starts_with("string") && chance(20)) c += " -var";  // the subject a variable edited in place
         break;
       case 27:
         // List builders and walkers over the same names the other commands write.

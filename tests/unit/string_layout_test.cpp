@@ -1,9 +1,11 @@
 // The text commands where scripts cannot reach today: the older command set's cmp and sc, and
 // constants, which no target write may change.
 #include "core_commands_fixture.h"
+#include "interp/command_kit.h"
 #include "interp/switches.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -39,6 +41,28 @@ TEST_F(StringCommandsTest, OlderSetComparesItsOwnWay) {
   printed();
   EXPECT_EQ(eval("sc ab abc -verbose"), ZORIM_OK);
   EXPECT_EQ(printed(), "sc: String length mismatch: lvalue < rvalue, remaining 'c'...\n");
+}
+
+// A handler called with the result's own text as its word (as outside code may call it): the
+// word is read before the result is replaced.
+TEST_F(StringCommandsTest, EditsOfTheResultItself) {
+  use_set(ZORIM_COMMANDS_CURRENT);
+  const zorimCmd* string = zorimGetCommand(&interp, "string");
+  ASSERT_NE(string, nullptr);
+  const struct {
+    const char* sub;
+    const char* expected;
+  } cases[] = {{"toupper", "ABCDEFGHIJ"}, {"tolower", "abcdefghij"}, {"reverse", "JihGfeDcbA"},
+               {"trim", "AbcDefGhiJ"},     {"length", "10"},         {"range", "AbcDefGhiJ"}};
+  for (const auto& c : cases) {
+    zorim::start_empty_result(&interp);
+    zorim::set_result_copy(&interp, "AbcDefGhiJ");
+    char* words[] = {const_cast<char*>("string"), const_cast<char*>(c.sub), interp.result,
+                     const_cast<char*>("0"), const_cast<char*>("end"), nullptr};
+    const int32_t argc = std::string_view(c.sub) == "range" ? 5 : 3;
+    EXPECT_EQ(string->handler(&interp, argc, words, nullptr), ZORIM_OK) << c.sub;
+    EXPECT_EQ(result(), c.expected) << c.sub;
+  }
 }
 
 TEST_F(StringCommandsTest, ConstantsRefuseEveryWrite) {

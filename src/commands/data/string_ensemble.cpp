@@ -11,6 +11,7 @@
 #include "support/heapstr.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -28,13 +29,18 @@ namespace strings = zorim::strings;
 
 int32_t invalid(Words& w) { return w.fail(msg::kSubInvalidArgument, w.name(), w[1]); }
 
+// Whether a word is exactly "-var".
+bool is_var_word(const char* word) {
+  return word[0] == '-' && word[1] == 'v' && word[2] == 'a' && word[3] == 'r' && !word[4];
+}
+
 // What a subcommand works on: the word after the subcommand, or, when the command has at least
 // `var_words` words and its last word is exactly "-var", the value of the text variable that word
 // names. Any other variable (or none) leaves the word itself as the text.
 class Subject {
  public:
   explicit Subject(const Words& w, int32_t var_words = 4) : word_(w[2]) {
-    if (w.count() >= var_words && w.last_is("-var")) {
+    if (w.count() >= var_words && is_var_word(w[w.count() - 1])) {
       var_.emplace(w.interp(), w[2]);
       if (!var_->readable()) var_.reset();
     }
@@ -75,15 +81,27 @@ int32_t edit_subject(Words& w, Subject& subject, bool needs_value, Change change
   return ZORIM_OK;
 }
 
-auto lower_all = [](char* text, size_t n) {
-  strings::lower_in_place(text, n);
-  return n;
-};
+// edit_subject for an edit that keeps the length, which a word's text gets in one pass into the
+// result: `write(to, from, n)` writes the edited n bytes of `from` to `to`, or edits in place when
+// `to` is `from`.
+template <typename Write>
+int32_t rewrite_subject(Words& w, Subject& subject, bool needs_value, Write write) {
+  auto in_place = [write](char* text, size_t n) {
+    write(text, text, n);
+    return n;
+  };
+  if (subject.is_var()) return edit_subject(w, subject, needs_value, in_place);
+  const std::string_view word = subject.view();
+  char* out = strings::result_space(w.interp(), word.size(), word.data());
+  if (!out) return edit_subject(w, subject, needs_value, in_place);  // the word lies in the result
+  write(out, word.data(), word.size());
+  out[word.size()] = 0;
+  return ZORIM_OK;
+}
 
-auto upper_all = [](char* text, size_t n) {
-  strings::upper_in_place(text, n);
-  return n;
-};
+auto lower_all = [](char* to, const char* from, size_t n) { strings::map_blocks<strings::lower_block>(to, from, n); };
+
+auto upper_all = [](char* to, const char* from, size_t n) { strings::map_blocks<strings::upper_block>(to, from, n); };
 
 bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -91,7 +109,8 @@ bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
 
 // The part of `text` a trim of the chosen ends by `set` leaves. A one-byte set (the blank, most
 // often) needs no table.
-std::string_view trimmed(std::string_view text, std::string_view set_chars, bool left, bool right) {
+[[gnu::always_inline]] inline std::string_view trimmed(std::string_view text, std::string_view set_chars, bool left,
+                                                       bool right) {
   if (set_chars.size() == 1) {
     const char c = set_chars[0];
     size_t first = 0, last = text.size();
@@ -108,7 +127,7 @@ std::string_view trimmed(std::string_view text, std::string_view set_chars, bool
 // variable's value is trimmed in place.
 int32_t trim_subject(Words& w, Subject& subject, std::string_view set, bool left, bool right) {
   if (!subject.is_var()) {
-    if (!zorim::set_result_copy(w.interp(), trimmed(subject.view(), set, left, right)))
+    if (!strings::result_text(w.interp(), trimmed(subject.view(), set, left, right)))
       return w.fail(msg::kUnexpectedError, w.name());
     return ZORIM_OK;
   }
@@ -126,13 +145,16 @@ int32_t string_tolower(zorimInterpreter* interp, int32_t argc, char** argv, void
     TextEdit var(interp, w[3]);
     if (var.readable()) {
       if (!var.ready()) return invalid(w);
-      if (var.has_value()) var.commit(lower_all(var.data(), var.length()));
+      if (var.has_value()) {
+        lower_all(var.data(), var.data(), var.length());
+        var.commit(var.length());
+      }
       strings::result_text(interp, var.has_value() ? var.data() : "");
       return ZORIM_OK;
     }
   }
   Subject word(w, INT32_MAX);  // no "-var" last here: `string tolower AbC -var` lowers AbC
-  return edit_subject(w, word, false, lower_all);
+  return rewrite_subject(w, word, false, lower_all);
 }
 
 int32_t string_isempty(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
@@ -145,14 +167,14 @@ int32_t string_isempty(zorimInterpreter* interp, int32_t argc, char** argv, void
 int32_t string_toupper(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   Subject subject(w);
-  return edit_subject(w, subject, false, upper_all);
+  return rewrite_subject(w, subject, false, upper_all);
 }
 
 int32_t string_length(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   Subject subject(w);
   if (!subject.has_value()) return ZORIM_ERROR;  // no message: the Part's silent failure
-  zorim::set_result_int(interp, static_cast<int64_t>(subject.view().size()));
+  strings::result_count(interp, subject.view().size());
   return ZORIM_OK;
 }
 
@@ -230,9 +252,9 @@ int32_t string_repeat(zorimInterpreter* interp, int32_t argc, char** argv, void*
 int32_t string_reverse(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   Subject subject(w);
-  return edit_subject(w, subject, true, [](char* text, size_t n) {
-    strings::reverse_in_place(text, n);
-    return n;
+  return rewrite_subject(w, subject, true, [](char* to, const char* from, size_t n) {
+    if (to == from) strings::reverse_in_place(to, n);
+    else strings::reverse_copy(to, from, n);
   });
 }
 
@@ -250,8 +272,9 @@ int32_t string_index(zorimInterpreter* interp, int32_t argc, char** argv, void*)
   const int64_t pos = w.has(3) ? strings::word_int32(w[3]) : 0;
   if (!subject.has_value() || pos < 0) return invalid(w);
   const char* text = subject.text();
-  // Reads no further than the position asked.
-  if (std::memchr(text, 0, static_cast<size_t>(pos) + 1) != nullptr) return invalid(w);
+  // Reads no further than the position asked (or the terminator before it).
+  for (int64_t i = 0; i <= pos; ++i)
+    if (!text[i]) return invalid(w);
   strings::result_text(interp, std::string_view(text + pos, 1));
   return ZORIM_OK;
 }
@@ -324,13 +347,35 @@ consteval uint64_t head_of(std::string_view name) {
   return x;
 }
 
-// Whether `word` names, in any ASCII case, a subcommand that only reads its words when no word
-// is "-var": it looks up, writes no variable, runs no script and edits no word in place. Others
-// (toarray, to_wchar, map, a row added later) may write a variable whose text is one of the words.
+// The subcommands that only read their words when no word is "-var": they look up, write no
+// variable, run no script and edit no word in place. Others (toarray, to_wchar, map, a row added
+// later) may write a variable whose text is one of the words. Apart from "trimright", every name
+// has at most eight bytes, and its head is found by one probe of a table of 32.
+constexpr std::string_view kReaderNames[] = {
+    "trim",    "left",    "mids",    "equal",   "index",   "range",    "slice",    "match",    "right",    "length",
+    "repeat",  "tolower", "isempty", "toupper", "totitle", "reverse", "replace", "trimleft", "is_alpha", "is_alnum",
+    "initcaps"};
+constexpr uint64_t kReaderMultiplier = 0xe78bd13ffa44e00bULL;
+constexpr size_t reader_slot(uint64_t head) { return static_cast<size_t>((head * kReaderMultiplier) >> 59); }
+constexpr std::array<uint64_t, 32> kReaderHeads = [] {
+  std::array<uint64_t, 32> heads{};
+  for (std::string_view name : kReaderNames) {
+    uint64_t x = 0;
+    for (size_t i = 0; i < name.size(); ++i) x |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    if (heads[reader_slot(x)] != 0) throw "two names share a slot";
+    heads[reader_slot(x)] = x;
+  }
+  return heads;
+}();
+
+// Whether `word` names, in any ASCII case, one of those subcommands.
 bool reader_name(const char* word) {
-  const size_t n = strnlen(word, 10);  // the longest such name has nine bytes
-  if (n < 4 || n > 9) return false;
-  // The first eight bytes from two loads of four, which overlap for a shorter word.
+  // Four bytes, then the length (names have four to nine), then the last four of the first eight:
+  // no load passes the terminator.
+  if (!word[0] || !word[1] || !word[2] || !word[3]) return false;
+  size_t n = 4;
+  while (n < 10 && word[n]) ++n;
+  if (n > 9) return false;
   auto four = [](const char* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -338,28 +383,20 @@ bool reader_name(const char* word) {
     return uint64_t{v};
   };
   const size_t second = std::min<size_t>(n, 8) - 4;
-  const uint64_t x = strings::lower_block(four(word) | four(word + second) << (8 * second));
-  switch (n) {
-    case 4: return x == head_of("trim") || x == head_of("left") || x == head_of("mids");
-    case 5:
-      return x == head_of("equal") || x == head_of("index") || x == head_of("range") || x == head_of("slice") ||
-             x == head_of("match") || x == head_of("right");
-    case 6: return x == head_of("length") || x == head_of("repeat");
-    case 7:
-      return x == head_of("tolower") || x == head_of("isempty") || x == head_of("toupper") ||
-             x == head_of("totitle") || x == head_of("reverse") || x == head_of("replace");
-    case 8:
-      return x == head_of("trimleft") || x == head_of("is_alpha") || x == head_of("is_alnum") ||
-             x == head_of("initcaps");
-    case 9: return x == head_of("trimright") && (word[8] | 0x20) == 't';
-    default: return false;
-  }
+  uint64_t x = four(word) | four(word + second) << (8 * second);
+  if (n == 9) return strings::lower_block(x) == head_of("trimright") && (word[8] | 0x20) == 't';
+  if (kReaderHeads[reader_slot(x)] == x) return true;  // written in lower case, as nearly always
+  x = strings::lower_block(x);
+  return kReaderHeads[reader_slot(x)] == x;
 }
 
 bool reads_words_only(int32_t argc, char** argv) {
   if (argc < 2) return true;  // no subcommand: the ensemble only reports
-  for (int32_t i = 2; i < argc; ++i)
-    if (argv[i][0] == '-' && stricmp_ascii(argv[i], "-var") == 0) return false;
+  for (int32_t i = 2; i < argc; ++i) {
+    const char* word = argv[i];
+    if (word[0] == '-' && (word[1] | 0x20) == 'v' && (word[2] | 0x20) == 'a' && (word[3] | 0x20) == 'r' && !word[4])
+      return false;
+  }
   return reader_name(argv[1]);
 }
 

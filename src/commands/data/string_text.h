@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <cstddef>
@@ -38,31 +40,30 @@ inline uint64_t case_bits_between(uint64_t x) {
 inline uint64_t lower_block(uint64_t x) { return x | case_bits_between<'A', 'Z'>(x); }
 inline uint64_t upper_block(uint64_t x) { return x & ~case_bits_between<'a', 'z'>(x); }
 
-// Maps each byte by `block` (which leaves a mapped byte as it is: the last block may overlap the
-// one before it).
+// Writes n bytes of `from`, each mapped by `block`, to `to` (which is `from` itself or lies apart
+// from it). `block` leaves a mapped byte as it is: the last block may overlap the one before it.
 template <uint64_t (*kBlock)(uint64_t)>
-inline void map_blocks(char* text, size_t n) {
+inline void map_blocks(char* to, const char* from, size_t n) {
   uint64_t x;
   if (n < 8) {
     for (size_t i = 0; i < n; ++i) {
-      x = static_cast<unsigned char>(text[i]);
-      text[i] = static_cast<char>(kBlock(x));
+      x = static_cast<unsigned char>(from[i]);
+      to[i] = static_cast<char>(kBlock(x));
     }
     return;
   }
   for (size_t i = 0; i + 8 < n; i += 8) {
-    std::memcpy(&x, text + i, 8);
+    std::memcpy(&x, from + i, 8);
     x = kBlock(x);
-    std::memcpy(text + i, &x, 8);
+    std::memcpy(to + i, &x, 8);
   }
-  std::memcpy(&x, text + n - 8, 8);
+  std::memcpy(&x, from + n - 8, 8);
   x = kBlock(x);
-  std::memcpy(text + n - 8, &x, 8);
+  std::memcpy(to + n - 8, &x, 8);
 }
 
-inline void lower_in_place(char* text, size_t n) { map_blocks<lower_block>(text, n); }
-
-inline void upper_in_place(char* text, size_t n) { map_blocks<upper_block>(text, n); }
+inline void lower_in_place(char* text, size_t n) { map_blocks<lower_block>(text, text, n); }
+inline void upper_in_place(char* text, size_t n) { map_blocks<upper_block>(text, text, n); }
 
 // Reverses n bytes in place, eight from each end at a time while sixteen remain.
 inline void reverse_in_place(char* text, size_t n) {
@@ -77,6 +78,18 @@ inline void reverse_in_place(char* text, size_t n) {
     std::memcpy(text + hi - 8, &a, 8);
   }
   std::reverse(text + lo, text + hi);
+}
+
+// Writes n bytes of `from` in reverse order to `to`, which lies apart from it.
+inline void reverse_copy(char* to, const char* from, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, from + n - i - 8, 8);
+    x = __builtin_bswap64(x);
+    std::memcpy(to + i, &x, 8);
+  }
+  for (; i < n; ++i) to[i] = from[n - 1 - i];
 }
 
 // dec_to_int32 of a word, read directly when it is at most nine plain digits before anything else.
@@ -188,9 +201,46 @@ class HeapText {
   bool failed_ = false;
 };
 
+// result_space's quick case, inline: the result's own block when its recorded room stands, is
+// short (so never far too large) and does not hold `source`; else null.
+inline char* quick_result_space(zorimInterpreter* interp, size_t n, const char* source) {
+  constexpr size_t kShortRoom = 4096;
+  const detail::ResultRoom& r = detail::g_result_room;
+  char* block = interp->result;
+  if (!block || block != r.block || r.interp != interp || n >= r.room || r.room > kShortRoom || result_is_lent(interp))
+    return nullptr;
+  if (std::less_equal<>()(block, source) && std::less<>()(source, block + r.room)) return nullptr;
+  interp->result_kind = 0;
+  return block;
+}
+
+// See result_space (command_kit.h).
+inline char* result_space(zorimInterpreter* interp, size_t n, const char* source) {
+  if (char* block = quick_result_space(interp, n, source)) return block;
+  return zorim::result_space(interp, n, source);
+}
+
 // The result as a copy of `text` (which may lie in the result itself), in the result's block
-// when it fits; on allocation failure the old result stays.
-inline void result_text(zorimInterpreter* interp, std::string_view text) { set_result_copy(interp, text); }
+// when it fits; false, the old result kept, when memory is refused.
+inline bool result_text(zorimInterpreter* interp, std::string_view text) {
+  if (char* block = quick_result_space(interp, text.size(), text.data())) {
+    if (text.size() <= 2) {  // a truth value, a character, a short count: no call
+      for (size_t i = 0; i < text.size(); ++i) block[i] = text[i];
+    } else {
+      std::memcpy(block, text.data(), text.size());
+    }
+    block[text.size()] = 0;
+    return true;
+  }
+  return set_result_copy(interp, text) != nullptr;
+}
+
+// The result as the decimal text of a count.
+inline void result_count(zorimInterpreter* interp, uint64_t n) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  result_text(interp, std::string_view(digits, static_cast<size_t>(end - digits)));
+}
 
 // A text that would pass kTextLimit, or memory refused.
 inline int32_t unexpected(Words& w) { return w.fail(msg::kUnexpectedError, w.name()); }
