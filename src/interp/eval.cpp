@@ -3,6 +3,7 @@
 #include "interp/eval.h"
 
 #include "interp/arrays.h"
+#include "interp/command_kit.h"
 #include "interp/depth_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
@@ -143,6 +144,47 @@ bool room_to_nest(size_t held) {
 
 namespace {
 
+// The text of the plain `$name` at token `t` as a word takes it (`scratch` holds it when made
+// here); false, with the result empty, after reporting a missing variable. `hints`: the program's,
+// once it has run before.
+bool plain_var_text(zorimInterpreter* interp, const Program& program, const Token& t, TokenHint* hints,
+                    std::string_view& piece, std::string& scratch) {
+  const std::string_view text = program.token_text(t);
+  zorimVar* var;
+  if (hints) {
+    var = find_var(interp, text, hints[static_cast<size_t>(&t - program.tokens.data())].var);
+  } else {
+    TermText name(text);
+    var = zorimGetVar(interp, name.c_str(), -1);
+  }
+  if (!var) {
+    int check = switches().expand_marker ? msg::kCheckPlainAfterExpand : msg::kCheckPlain;
+    report_missing_variable(interp, check, program, t, text, true);
+    zorimSetResult(interp, "", 0);
+    return false;
+  }
+  piece = std::string_view();
+  if (var->type == ZORIM_VAR_FIELD) {
+    zorimCmd* member = zorimGetCommand(interp, "->");
+    if (member && member->handler) {
+      zorimHandler handler = member->handler;
+      void* privdata = member->privdata;
+      char si[] = "si";
+      std::string member_name(text);
+      char* words[] = {si, member_name.data(), nullptr};
+      if (handler(interp, 2, words, privdata) == ZORIM_OK && interp->result) {
+        scratch.assign(interp->result);
+        piece = scratch;
+      }
+    }
+  } else if (var->type == ZORIM_VAR_DICTIONARY) {
+    piece = dictionary_text(var);
+  } else if (var->val) {
+    piece = std::string_view(var->val, value_length(var));
+  }
+  return true;
+}
+
 // One run of the main loop over a parsed script.
 class Evaluation {
  public:
@@ -163,7 +205,7 @@ class Evaluation {
   bool piece_of(size_t index, std::string_view& piece);
   bool variable_piece(const Token& t, std::string_view& piece);
   bool indirect_piece(const Token& t, std::string_view text, std::string_view& piece);
-  bool plain_variable_piece(const Token& t, std::string_view text, std::string_view& piece);
+  bool plain_variable_piece(const Token& t, std::string_view& piece);
   bool bracket_piece(size_t index, std::string_view& piece);
   void add_piece(size_t index, int type, std::string_view piece);
   void expand(std::string_view piece);
@@ -288,8 +330,19 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         if (w.type > PT_STR && !w.plain_var) c.shareable = false;
         if (w.plain_var && k < kSharedWords) c.var_words |= static_cast<uint8_t>(1u << k);
       }
+      c.light = c.plain_command && words <= kSharedWords;
+      for (size_t k = 0; k < words && c.light; ++k) {
+        const PlannedWord& w = command_words[k];
+        const char first_char = w.length ? text[w.start] : 0;
+        const bool bracket = w.type == PT_CMD && !(first_char >= '0' && first_char <= '9');
+        c.light = !w.pieces && (w.type <= PT_STR || w.plain_var || bracket);
+        if (bracket) c.last_bracket = static_cast<uint8_t>(k);
+      }
     }
-    if (words > 0) reuse.plan.push_back(c);
+    if (words > 0) {
+      reuse.plan.push_back(c);
+      reuse.light = (reuse.plan.size() == 1 || reuse.light) && c.light;
+    }
     first = i + 1;
     quick = true;
     words = 0;
@@ -298,6 +351,7 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
   // What follows the last end of command (the end of the text, a parse error) runs token by token.
   if (first + 1 != tokens.size() || tokens[first].type != PT_EOF) {
     PlannedCommand tail;
+    reuse.light = false;
     tail.first = static_cast<uint32_t>(first);
     tail.end = static_cast<uint32_t>(tokens.size());
     reuse.plan.push_back(tail);
@@ -352,6 +406,180 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
   return true;
 }
 
+}  // namespace
+
+int eval_script(zorimInterpreter* interp, const ProgramRef& program) {
+  // One step, the usual bracket `[- $n 1]` or condition `< $n 2`: as eval_program runs it.
+  if (Program::Reuse* reuse = program ? program->reuse.get() : nullptr;
+      reuse && reuse->plan.size() == 1 && has_step(reuse->plan[0]) && quick_paths() && nesting_allowed(*program, 0)) {
+    interp->result_length = 0;
+    if (run_step(interp, *program, reuse->plan[0])) return ZORIM_OK;
+  }
+  return eval_program(interp, program, false, false);
+}
+
+namespace {
+
+// The words of a light command: bracket results and texts that code run later could change are
+// copies here; literals and values read after the last bracket stay where they are until the
+// handler is known to take them as they stand.
+class LightWords {
+ public:
+  LightWords() = default;
+  ~LightWords() {
+    for (unsigned m = heap_; m; m &= m - 1) std::free(argv[__builtin_ctz(m)]);
+  }
+  LightWords(const LightWords&) = delete;
+  LightWords& operator=(const LightWords&) = delete;
+
+  // Word `k` as its own copy of `n` bytes of `text`.
+  void copy(unsigned k, const char* text, size_t n) {
+    char* to;
+    if (n < sizeof arena_ - used_) {
+      to = arena_ + used_;
+      used_ += n + 1;
+    } else {
+      if (!(to = static_cast<char*>(std::malloc(n + 1)))) throw std::bad_alloc();
+      heap_ |= 1u << k;
+    }
+    if (n > 16) {
+      std::memcpy(to, text, n);
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = text[i];
+    }
+    to[n] = 0;
+    argv[k] = to;
+  }
+  // Word `k` as `text` itself, `n` bytes long: copied by own_shared() unless the handler takes it.
+  void share(unsigned k, const char* text, size_t n) {
+    argv[k] = const_cast<char*>(text);
+    lengths_[k] = n;
+    shared_ |= 1u << k;
+  }
+  bool any_shared() const { return shared_ != 0; }
+  void own_shared() {
+    for (unsigned m = shared_; m; m &= m - 1) {
+      const auto k = static_cast<unsigned>(__builtin_ctz(m));
+      copy(k, argv[k], lengths_[k]);
+    }
+    shared_ = 0;
+  }
+
+  char* argv[kSharedWords + 1];
+
+ private:
+  char arena_[128];
+  size_t used_ = 0;
+  unsigned heap_ = 0;    // words in blocks of their own
+  unsigned shared_ = 0;  // words that are someone else's text
+  size_t lengths_[kSharedWords];
+};
+
+// An operator's words that are short decimals (bracket results, most often) answered as run_step
+// answers them; false, with nothing done, when the handler must run.
+bool step_words(zorimInterpreter* interp, QuickOp op, char** argv) {
+  int64_t a, b, r;
+  if (debug_hooks_armed(interp) || !small_decimal(argv[1], a) || !small_decimal(argv[2], b) || !quick_apply(op, a, b, r))
+    return false;
+  ++interp->commands_run;
+  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  char text[kIntTextSize];
+  set_result_text(interp, text, write_int(text, r));
+  return true;
+}
+
+// Runs a light command (see PlannedCommand::light) as run_plan runs it, its words gathered on the
+// stack instead of in the evaluation's word list.
+[[gnu::noinline]] Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+  static char empty[1] = {0};
+  Program::Reuse& reuse = *program.reuse;
+  TokenHint* hints = reuse.hints.data();
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  const char* literals = reuse.literals.data();
+  LightWords words;
+  WordSource sources[WordHints::kWords];
+  unsigned sourced = 0;
+  const uint32_t count = c.count;
+  for (uint32_t k = 0; k < count; ++k) {
+    const PlannedWord& w = word[k];
+    if (w.type <= PT_STR) {
+      words.share(k, literals + w.literal, w.length);
+      continue;
+    }
+    if (w.type == PT_CMD) {  // as bracket_piece takes it
+      const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
+      const int code = kept ? eval_script(interp, kept) : eval_program(interp, program_for_bracket(program, w.token), false, false);
+      if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
+      interp->last_subst_code = code;
+      const char* result = interp->result ? interp->result : empty;
+      words.copy(k, result, std::strlen(result));
+      continue;
+    }
+    // A plain `$name`: read after the last bracket, nothing can change it before the handler runs.
+    const bool settled = k > c.last_bracket;
+    VarHint& hint = hints[w.token].var;
+    if (hint_holds(interp, hint) && hint.var->type != ZORIM_VAR_FIELD && hint.var->type != ZORIM_VAR_DICTIONARY) {
+      zorimVar* var = hint.var;
+      const char* text = var->val ? var->val : empty;
+      const size_t n = var->val ? value_length(var) : 0;
+      if (settled) words.share(k, text, n);
+      else words.copy(k, text, n);
+      if (k < WordHints::kWords) {
+        sources[k] = word_source_of(var);
+        sourced |= 1u << k;
+      }
+      continue;
+    }
+    std::string scratch;
+    std::string_view piece;
+    if (!plain_var_text(interp, program, program.tokens[w.token], hints, piece, scratch)) return {false, ZORIM_ERROR};
+    const bool dictionary = k < WordHints::kWords && hint_holds(interp, hint) && hint.var->type == ZORIM_VAR_DICTIONARY;
+    if (settled && dictionary) words.share(k, piece.data(), piece.size());
+    else words.copy(k, piece.data(), piece.size());
+    if (dictionary) {
+      sources[k] = word_source_of(hint.var);
+      sourced |= 1u << k;
+    }
+  }
+  const int argc = static_cast<int>(count);
+  words.argv[count] = nullptr;
+  zorimCmd* entry = planned_entry(interp, c, literals + word[0].literal);
+  if (entry && c.call.op != QuickOp::None && count == 3 && step_words(interp, c.call.op, words.argv))
+    return {true, ZORIM_OK};
+  if (words.any_shared()) {
+    // Shared as dispatch_shared shares them, or lent as run_plan lends them to a handler that
+    // only reads its words.
+    bool keep = entry && c.call.marks.mark != WordMark::kNone &&
+                (!c.call.marks.when || c.call.marks.when(argc, words.argv));
+    if (!keep)
+      keep = entry && !interp->trace_on && !switches().single_step && reads_words_only(entry->handler, argc, words.argv);
+    if (!keep) words.own_shared();
+  }
+  const LiteralWords literal(words.argv, c, sources, sourced);
+  if (!entry) return dispatch_command(interp, argc, words.argv);
+  return dispatch_entry(interp, c, *entry, argc, words.argv);
+}
+
+// Runs a program whose every command is light from its command `from` on, with no evaluation
+// object: what run_plan does for such commands.
+int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
+  Program::Reuse& reuse = *program.reuse;
+  int code = ZORIM_OK;
+  for (size_t at = from; at < reuse.plan.size(); ++at) {
+    PlannedCommand& c = reuse.plan[at];
+    if (has_step(c) && run_step(interp, program, c)) {
+      code = ZORIM_OK;
+      continue;
+    }
+    interp->result_kind = 0;
+    Outcome outcome;
+    if (!c.shareable || !dispatch_shared(interp, program, c, outcome)) outcome = light_command(interp, program, c);
+    if (!outcome.go_on) return outcome.code;
+    code = outcome.code;
+  }
+  return code;
+}
+
 int Evaluation::run() {
   const auto& tokens = program_.tokens;
   if (program_.runs < 2 && ++program_.runs == 2) {
@@ -394,6 +622,12 @@ int Evaluation::run() {
       continue;
     }
     if (Outcome outcome; c.sets_own_extension && extend_in_place(interp_, program_, c, outcome)) {
+      if (!outcome.go_on) return outcome.code;
+      code_ = outcome.code;
+      continue;
+    }
+    if (c.light) {
+      const Outcome outcome = light_command(interp_, program_, c);
       if (!outcome.go_on) return outcome.code;
       code_ = outcome.code;
       continue;
@@ -581,7 +815,7 @@ bool Evaluation::variable_piece(const Token& t, std::string_view& piece) {
     piece = value ? value : "";
     return true;
   }
-  return plain_variable_piece(t, text, piece);
+  return plain_variable_piece(t, piece);
 }
 
 // `$$name`, `$$name(key)` and `${name}`: names reached through other names.
@@ -627,39 +861,10 @@ bool Evaluation::indirect_piece(const Token& t, std::string_view text, std::stri
   return true;
 }
 
-bool Evaluation::plain_variable_piece(const Token& t, std::string_view text, std::string_view& piece) {
-  zorimVar* var;
-  if (hints_) {
-    var = find_var(interp_, text, hints_[static_cast<size_t>(&t - program_.tokens.data())].var);
-  } else {
-    TermText name(text);
-    var = zorimGetVar(interp_, name.c_str(), -1);
-  }
-  if (!var) {
-    int check = switches().expand_marker ? msg::kCheckPlainAfterExpand : msg::kCheckPlain;
-    report_missing_variable(interp_, check, program_, t, text, true);
-    return fail_variable();
-  }
-  piece = std::string_view();
-  if (var->type == ZORIM_VAR_FIELD) {
-    zorimCmd* member = zorimGetCommand(interp_, "->");
-    if (member && member->handler) {
-      zorimHandler handler = member->handler;
-      void* privdata = member->privdata;
-      char si[] = "si";
-      std::string member_name(text);
-      char* words[] = {si, member_name.data(), nullptr};
-      if (handler(interp_, 2, words, privdata) == ZORIM_OK && interp_->result) {
-        scratch_.assign(interp_->result);
-        piece = scratch_;
-      }
-    }
-  } else if (var->type == ZORIM_VAR_DICTIONARY) {
-    piece = dictionary_text(var);
-  } else if (var->val) {
-    piece = std::string_view(var->val, value_length(var));
-  }
-  return true;
+bool Evaluation::plain_variable_piece(const Token& t, std::string_view& piece) {
+  if (plain_var_text(interp_, program_, t, hints_, piece, scratch_)) return true;
+  code_ = ZORIM_ERROR;
+  return false;
 }
 
 bool Evaluation::bracket_piece(size_t index, std::string_view& piece) {
@@ -846,7 +1051,9 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
     if (stepped == commands) return ZORIM_OK;
   }
   return run_guarded(interp, *program, held_by_caller, stepped == 0, [&] {
+    const Program::Reuse* reuse = program->reuse.get();
     if (stepped > 0) {
+      if (reuse->light) return run_light(interp, *program, stepped);
       Evaluation evaluation(interp, *program, false, false);
       return evaluation.run_plan(stepped);
     }
@@ -855,6 +1062,7 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
       interp->result_kind = 0;
       if (Outcome outcome; dispatch_shared(interp, *program, program->reuse->plan[0], outcome)) return outcome.code;
     }
+    if (reuse && reuse->light && !subst_only && !keep_vars && quick_paths()) return run_light(interp, *program, 0);
     Evaluation evaluation(interp, *program, subst_only, keep_vars);
     return evaluation.run();
   });

@@ -46,6 +46,10 @@ struct PlannedCommand {
   bool is_set = false;           // the word is `set`, which keeps the result's kind
   bool sets_own_extension = false;  // `set name "$name..."` (see joined_words.h)
   bool shareable = false;        // every word a literal or a plain `$name`, at most kSharedWords
+  // A plain command of at most kSharedWords words, each a literal, a plain `$name` or a bracket
+  // that is a command (no digit first): its words are gathered on the stack (see light_command).
+  bool light = false;
+  uint8_t last_bracket = 0;      // a light command's last bracket word (0: none)
   uint8_t var_words = 0;         // a shareable command's plain `$name` words, bit k for word k
   uint32_t shared_at = 0;        // its word vector with the literals filled in, in `Program::Reuse::shared_words`
   // Literal words 1 and 2 that read as short plain decimals (bit k for word k), read once here.

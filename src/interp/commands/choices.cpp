@@ -121,7 +121,7 @@ int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void
       parsed = zorim::kept_script(first_keep, argv[1]);
       condition = &parsed;
     }
-    const int32_t code = zorim::eval_program(interp, *condition, false, false);
+    const int32_t code = zorim::eval_script(interp, *condition);
     if (code != ZORIM_OK) return code;
     if (holds(interp->result)) return zorim::eval_kept(interp, body_keep, body);
     if (argc == 3) return ZORIM_OK;

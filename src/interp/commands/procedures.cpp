@@ -7,6 +7,7 @@
 #include "interp/eval.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
+#include "interp/number_words.h"
 #include "interp/report.h"
 #include "interp/value_store.h"
 #include "interp/var_hints.h"
@@ -181,7 +182,12 @@ int bind_param(zorimInterpreter* interp, const zorimProcParam& param, const char
   *pushed = nullptr;
   const char* name = param.name;
   const std::string_view key(name, param.name_length);
-  if (fresh) return (*pushed = frame_push_value(interp->callframe, key, value, std::strlen(value))) ? 0 : 1;
+  if (fresh) {
+    if (!(*pushed = frame_push_value(interp->callframe, key, value, std::strlen(value)))) return 1;
+    // A count handed down (`fibo [- $n 1]`) keeps its number: the body's steps read it at once.
+    if (int64_t number; quick_paths() && small_decimal(value, number)) remember_int(*pushed, number);
+    return 0;
+  }
   if (name[0] != ':' || name[1] != ':') {
     if (!frame_find(interp->callframe, key))
       return (*pushed = frame_push_value(interp->callframe, key, value, std::strlen(value))) ? 0 : 1;
