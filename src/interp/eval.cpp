@@ -4,6 +4,7 @@
 
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/core_hooks.h"
 #include "interp/depth_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
@@ -369,6 +370,45 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
   }
 }
 
+// `return value` answered as its handler answers it (the value as the result, code 2 to the
+// evaluation), without the call; false, with nothing done, when the handler must run.
+inline bool return_step(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv, Outcome& outcome) {
+  if (entry.handler != core_hooks().leave || argc != 2 || argv[1][0] == '-' || hooks_armed(interp)) return false;
+  ++interp->commands_run;
+  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  interp->result_kind = 0;
+  // `return [cmd]`: the bracket's result is the value already.
+  const char* value = argv[1];
+  if (!interp->result || interp->result[0] != value[0] || std::strcmp(interp->result, value) != 0)
+    set_result_text(interp, value, std::strlen(value));
+  outcome = outcome_of(false, ZORIM_RETURN);
+  return true;
+}
+
+// `if cond body` of literal words, its condition parsed before: run as dispatch_entry runs the
+// handler (the count, the frame's words, the handler's marks on the state) with no call of it;
+// false, with nothing done, when the handler must run.
+bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& entry, int argc, char** argv,
+             Outcome& outcome) {
+  const CoreHooks& hooks = core_hooks();
+  if (entry.handler != hooks.choose || argc != 3 || !hooks.choose_kept || !c.literal_keeps[1] || !c.literal_keeps[2] ||
+      !kept_program(c.literal_keeps[1]) || switches().expression == 0 || hooks_armed(interp))
+    return false;
+  const FrameSwitch frame_switch(interp, nullptr);
+  ++interp->commands_run;
+  detail::g_word_hints.argv = nullptr;  // the handler's own reads of them are made here
+  const FrameWords frame_words(interp, argc, argv);
+  interp->result_kind = 0;
+  int code;
+  {
+    const HandlerCall call;
+    const DispatchedHandler dispatched(entry.handler);
+    code = hooks.choose_kept(interp, c.literal_keeps[1], c.literal_keeps[2], argv[2]);
+  }
+  outcome = outcome_of(false, code);
+  return true;
+}
+
 // Dispatches a planned command with its words shared, when its handler takes them as they stand
 // and each word is a literal or a plain variable found before; false when the words must be
 // assembled. Apart from its callers: the word array stays off their frames.
@@ -400,6 +440,7 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
   }
   const int argc = static_cast<int>(c.count);
   if (c.call.marks.when && !c.call.marks.when(argc, shared)) return false;
+  if (return_step(interp, *entry, argc, shared, outcome) || if_step(interp, c, *entry, argc, shared, outcome)) return true;
   const LiteralWords literal(shared, c);
   hints.sourced = sourced;
   outcome = dispatch_entry(interp, c, *entry, argc, shared);
@@ -457,12 +498,13 @@ class LightWords {
     shared_ |= 1u << k;
   }
   bool any_shared() const { return shared_ != 0; }
-  void own_shared() {
-    for (unsigned m = shared_; m; m &= m - 1) {
+  // Copies the shared words among `which` (bit k for word k).
+  void own_shared(unsigned which = ~0u) {
+    for (unsigned m = shared_ & which; m; m &= m - 1) {
       const auto k = static_cast<unsigned>(__builtin_ctz(m));
       copy(k, argv[k], lengths_[k]);
     }
-    shared_ = 0;
+    shared_ &= ~which;
   }
 
   char* argv[kSharedWords + 1];
@@ -499,11 +541,13 @@ bool step_words(zorimInterpreter* interp, QuickOp op, char** argv) {
   LightWords words;
   WordSource sources[WordHints::kWords];
   unsigned sourced = 0;
+  unsigned literal_words = 0;
   const uint32_t count = c.count;
   for (uint32_t k = 0; k < count; ++k) {
     const PlannedWord& w = word[k];
     if (w.type <= PT_STR) {
       words.share(k, literals + w.literal, w.length);
+      literal_words |= 1u << k;
       continue;
     }
     if (w.type == PT_CMD) {  // as bracket_piece takes it
@@ -546,14 +590,20 @@ bool step_words(zorimInterpreter* interp, QuickOp op, char** argv) {
   zorimCmd* entry = planned_entry(interp, c, literals + word[0].literal);
   if (entry && c.call.op != QuickOp::None && count == 3 && step_words(interp, c.call.op, words.argv))
     return {true, ZORIM_OK};
+  if (Outcome outcome; entry && return_step(interp, *entry, argc, words.argv, outcome)) return outcome;
   if (words.any_shared()) {
     // Shared as dispatch_shared shares them, or lent as run_plan lends them to a handler that
     // only reads its words.
     bool keep = entry && c.call.marks.mark != WordMark::kNone &&
                 (!c.call.marks.when || c.call.marks.when(argc, words.argv));
-    if (!keep)
-      keep = entry && !interp->trace_on && !switches().single_step && reads_words_only(entry->handler, argc, words.argv);
-    if (!keep) words.own_shared();
+    if (!keep && entry && entry->handler == core_hooks().procedure) {
+      // A procedure copies what it keeps of its words; the frame shows them while the body runs,
+      // which may change a variable but never a literal of a running script.
+      words.own_shared(~literal_words);
+    } else if (!keep && !(entry && !interp->trace_on && !switches().single_step &&
+                          reads_words_only(entry->handler, argc, words.argv))) {
+      words.own_shared();
+    }
   }
   const LiteralWords literal(words.argv, c, sources, sourced);
   if (!entry) return dispatch_command(interp, argc, words.argv);
@@ -1035,36 +1085,41 @@ bool single_command(const Program& program) {
 
 }  // namespace
 
+namespace {
+
+// eval_program's evaluation object, apart: its frame stays off the light programs' path.
+[[gnu::noinline]] int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_only, bool keep_vars,
+                                     size_t stepped) {
+  Evaluation evaluation(interp, program, subst_only, keep_vars);
+  return stepped > 0 ? evaluation.run_plan(stepped) : evaluation.run();
+}
+
+}  // namespace
+
 int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
                  size_t held_by_caller) {
   if (!program || program->length == 0) return ZORIM_OK;
+  Program::Reuse* reuse = program->reuse.get();
+  const bool quick = reuse && !subst_only && !keep_vars && quick_paths();
   // Leading steps nest nothing: the limits are checked as for any evaluation, nothing is counted,
   // and the first command that is no step goes on in a full evaluation.
   size_t stepped = 0;
-  if (Program::Reuse* reuse = program->reuse.get();
-      reuse && !subst_only && !keep_vars && quick_paths() && !reuse->plan.empty() && has_step(reuse->plan[0]) &&
-      nesting_allowed(*program, held_by_caller)) {
+  if (quick && !reuse->plan.empty() && has_step(reuse->plan[0]) && nesting_allowed(*program, held_by_caller)) {
     const size_t commands = reuse->plan.size();
     interp->result_length = 0;  // as an evaluation's start leaves it
     while (stepped < commands && has_step(reuse->plan[stepped]) && run_step(interp, *program, reuse->plan[stepped]))
       ++stepped;
     if (stepped == commands) return ZORIM_OK;
   }
+  if (quick && reuse->light)
+    return run_guarded(interp, *program, held_by_caller, stepped == 0, [&] { return run_light(interp, *program, stepped); });
   return run_guarded(interp, *program, held_by_caller, stepped == 0, [&] {
-    const Program::Reuse* reuse = program->reuse.get();
-    if (stepped > 0) {
-      if (reuse->light) return run_light(interp, *program, stepped);
-      Evaluation evaluation(interp, *program, false, false);
-      return evaluation.run_plan(stepped);
-    }
-    if (!subst_only && !keep_vars && single_command(*program)) {
+    if (stepped == 0 && !subst_only && !keep_vars && single_command(*program)) {
       // As Evaluation::run runs the one planned command, when its words can be shared.
       interp->result_kind = 0;
-      if (Outcome outcome; dispatch_shared(interp, *program, program->reuse->plan[0], outcome)) return outcome.code;
+      if (Outcome outcome; dispatch_shared(interp, *program, reuse->plan[0], outcome)) return outcome.code;
     }
-    if (reuse && reuse->light && !subst_only && !keep_vars && quick_paths()) return run_light(interp, *program, 0);
-    Evaluation evaluation(interp, *program, subst_only, keep_vars);
-    return evaluation.run();
+    return run_evaluation(interp, *program, subst_only, keep_vars, stepped);
   });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interp/commands_table.h"
+#include "interp/core_hooks.h"
 #include "interp/number_words.h"
 #include "interp/switches.h"
 #include "interp/tokeniser.h"
@@ -213,7 +214,8 @@ inline Outcome dispatch_entry(zorimInterpreter* interp, const PlannedCommand& co
     const DispatchedHandler dispatched(handler);
     code = handler(interp, argc, argv, privdata);
   }
-  if (command.call.marks.mark == WordMark::kNone) forget_result_room();
+  // A script procedure's body forgets the record after each outside handler it ran.
+  if (command.call.marks.mark == WordMark::kNone && handler != core_hooks().procedure) forget_result_room();
   return outcome_of(is_proc, code);
 }
 
