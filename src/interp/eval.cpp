@@ -530,6 +530,10 @@ bool step_words(zorimInterpreter* interp, QuickOp op, char** argv) {
   return true;
 }
 
+template <typename Run>
+int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by_caller, bool clear, Run&& run);
+int run_light(zorimInterpreter* interp, const Program& program, size_t from);
+
 // Runs a light command (see PlannedCommand::light) as run_plan runs it, its words gathered on the
 // stack instead of in the evaluation's word list.
 [[gnu::noinline]] Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
@@ -552,7 +556,13 @@ bool step_words(zorimInterpreter* interp, QuickOp op, char** argv) {
     }
     if (w.type == PT_CMD) {  // as bracket_piece takes it
       const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
-      const int code = kept ? eval_script(interp, kept) : eval_program(interp, program_for_bracket(program, w.token), false, false);
+      int code;
+      if (const Program::Reuse* inner = kept ? kept->reuse.get() : nullptr; inner && inner->light && !has_step(inner->plan[0])) {
+        // A light bracket (`fibo [- $n 1]`) as eval_program runs it, without its other checks.
+        code = run_guarded(interp, *kept, 0, true, [&] { return run_light(interp, *kept, 0); });
+      } else {
+        code = kept ? eval_script(interp, kept) : eval_program(interp, program_for_bracket(program, w.token), false, false);
+      }
       if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
       interp->last_subst_code = code;
       const char* result = interp->result ? interp->result : empty;
