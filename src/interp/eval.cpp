@@ -331,7 +331,8 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         if (w.type > PT_STR && !w.plain_var) c.shareable = false;
         if (w.plain_var && k < kSharedWords) c.var_words |= static_cast<uint8_t>(1u << k);
       }
-      c.light = c.plain_command && words <= kSharedWords;
+      // `set` takes a word the evaluation's list holds without a copy (see WordList::exchange).
+      c.light = c.plain_command && !c.is_set && words <= kSharedWords;
       for (size_t k = 0; k < words && c.light; ++k) {
         const PlannedWord& w = command_words[k];
         const char first_char = w.length ? text[w.start] : 0;
@@ -339,10 +340,11 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         c.light = !w.pieces && (w.type <= PT_STR || w.plain_var || bracket);
         if (bracket) c.last_bracket = static_cast<uint8_t>(k);
       }
+      c.light = c.light && c.last_bracket > 0;  // without a bracket: shared words, or the word list
     }
     if (words > 0) {
       reuse.plan.push_back(c);
-      reuse.light = (reuse.plan.size() == 1 || reuse.light) && c.light;
+      reuse.light = (reuse.plan.size() == 1 || reuse.light) && c.plain_command && (c.light || c.shareable);
     }
     first = i + 1;
     quick = true;
@@ -372,8 +374,9 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
 
 // `return value` answered as its handler answers it (the value as the result, code 2 to the
 // evaluation), without the call; false, with nothing done, when the handler must run.
-inline bool return_step(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv, Outcome& outcome) {
-  if (entry.handler != core_hooks().leave || argc != 2 || argv[1][0] == '-' || hooks_armed(interp)) return false;
+inline bool return_step(zorimInterpreter* interp, const PlannedCommand& c, int argc, char** argv, Outcome& outcome) {
+  if (c.call.role != PlannedCommand::Call::Role::Leave || argc != 2 || argv[1][0] == '-' || hooks_armed(interp))
+    return false;
   ++interp->commands_run;
   detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
   interp->result_kind = 0;
@@ -390,10 +393,11 @@ inline bool return_step(zorimInterpreter* interp, const zorimCmd& entry, int arg
 // false, with nothing done, when the handler must run.
 bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& entry, int argc, char** argv,
              Outcome& outcome) {
-  const CoreHooks& hooks = core_hooks();
-  if (entry.handler != hooks.choose || argc != 3 || !hooks.choose_kept || !c.literal_keeps[1] || !c.literal_keeps[2] ||
+  if (c.call.role != PlannedCommand::Call::Role::Choose || argc != 3 || !c.literal_keeps[1] || !c.literal_keeps[2] ||
       !kept_program(c.literal_keeps[1]) || switches().expression == 0 || hooks_armed(interp))
     return false;
+  const CoreHooks& hooks = core_hooks();
+  if (!hooks.choose_kept) return false;
   const FrameSwitch frame_switch(interp, nullptr);
   ++interp->commands_run;
   detail::g_word_hints.argv = nullptr;  // the handler's own reads of them are made here
@@ -440,7 +444,7 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
   }
   const int argc = static_cast<int>(c.count);
   if (c.call.marks.when && !c.call.marks.when(argc, shared)) return false;
-  if (return_step(interp, *entry, argc, shared, outcome) || if_step(interp, c, *entry, argc, shared, outcome)) return true;
+  if (return_step(interp, c, argc, shared, outcome) || if_step(interp, c, *entry, argc, shared, outcome)) return true;
   const LiteralWords literal(shared, c);
   hints.sourced = sourced;
   outcome = dispatch_entry(interp, c, *entry, argc, shared);
@@ -496,8 +500,11 @@ class LightWords {
     argv[k] = const_cast<char*>(text);
     lengths_[k] = n;
     shared_ |= 1u << k;
+    if (n >= kLentWord) long_ = true;
   }
   bool any_shared() const { return shared_ != 0; }
+  // Whether a shared word is long enough that a copy of it costs more than asking the handler.
+  bool any_long() const { return long_; }
   // Copies the shared words among `which` (bit k for word k).
   void own_shared(unsigned which = ~0u) {
     for (unsigned m = shared_ & which; m; m &= m - 1) {
@@ -514,6 +521,7 @@ class LightWords {
   size_t used_ = 0;
   unsigned heap_ = 0;    // words in blocks of their own
   unsigned shared_ = 0;  // words that are someone else's text
+  bool long_ = false;
   size_t lengths_[kSharedWords];
 };
 
@@ -533,6 +541,7 @@ bool step_words(zorimInterpreter* interp, QuickOp op, char** argv) {
 template <typename Run>
 int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by_caller, bool clear, Run&& run);
 int run_light(zorimInterpreter* interp, const Program& program, size_t from);
+int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_only, bool keep_vars, size_t stepped);
 
 // Runs a light command (see PlannedCommand::light) as run_plan runs it, its words gathered on the
 // stack instead of in the evaluation's word list.
@@ -600,17 +609,17 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from);
   zorimCmd* entry = planned_entry(interp, c, literals + word[0].literal);
   if (entry && c.call.op != QuickOp::None && count == 3 && step_words(interp, c.call.op, words.argv))
     return {true, ZORIM_OK};
-  if (Outcome outcome; entry && return_step(interp, *entry, argc, words.argv, outcome)) return outcome;
+  if (Outcome outcome; entry && return_step(interp, c, argc, words.argv, outcome)) return outcome;
   if (words.any_shared()) {
     // Shared as dispatch_shared shares them, or lent as run_plan lends them to a handler that
     // only reads its words.
     bool keep = entry && c.call.marks.mark != WordMark::kNone &&
                 (!c.call.marks.when || c.call.marks.when(argc, words.argv));
-    if (!keep && entry && entry->handler == core_hooks().procedure) {
+    if (!keep && entry && c.call.role == PlannedCommand::Call::Role::Procedure) {
       // A procedure copies what it keeps of its words; the frame shows them while the body runs,
       // which may change a variable but never a literal of a running script.
       words.own_shared(~literal_words);
-    } else if (!keep && !(entry && !interp->trace_on && !switches().single_step &&
+    } else if (!keep && !(words.any_long() && entry && !interp->trace_on && !switches().single_step &&
                           reads_words_only(entry->handler, argc, words.argv))) {
       words.own_shared();
     }
@@ -633,14 +642,21 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
     }
     interp->result_kind = 0;
     Outcome outcome;
-    if (!c.shareable || !dispatch_shared(interp, program, c, outcome)) outcome = light_command(interp, program, c);
+    if (c.light) {
+      outcome = light_command(interp, program, c);
+    } else if (!dispatch_shared(interp, program, c, outcome)) {
+      // Words the handler does not take as they stand: assembled as the evaluation assembles them,
+      // from now on for the whole program.
+      reuse.light = false;
+      return run_evaluation(interp, program, false, false, at);
+    }
     if (!outcome.go_on) return outcome.code;
     code = outcome.code;
   }
   return code;
 }
 
-int Evaluation::run() {
+[[gnu::always_inline]] inline int Evaluation::run() {
   const auto& tokens = program_.tokens;
   if (program_.runs < 2 && ++program_.runs == 2) {
     auto reuse = std::make_unique<Program::Reuse>();
@@ -1097,7 +1113,7 @@ bool single_command(const Program& program) {
 
 namespace {
 
-// eval_program's evaluation object, apart: its frame stays off the light programs' path.
+// An evaluation object apart from its caller's frame (run_light's).
 [[gnu::noinline]] int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_only, bool keep_vars,
                                      size_t stepped) {
   Evaluation evaluation(interp, program, subst_only, keep_vars);
@@ -1122,14 +1138,21 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
     if (stepped == commands) return ZORIM_OK;
   }
   if (quick && reuse->light)
-    return run_guarded(interp, *program, held_by_caller, stepped == 0, [&] { return run_light(interp, *program, stepped); });
+    return run_guarded(interp, *program, held_by_caller, stepped == 0, [&] {
+      // One command of shared words (a bracket `[llength $l]`): no loop around it.
+      if (Outcome outcome; stepped == 0 && reuse->plan.size() == 1 && reuse->plan[0].shareable &&
+                           (interp->result_kind = 0, dispatch_shared(interp, *program, reuse->plan[0], outcome)))
+        return outcome.code;
+      return run_light(interp, *program, stepped);
+    });
   return run_guarded(interp, *program, held_by_caller, stepped == 0, [&] {
     if (stepped == 0 && !subst_only && !keep_vars && single_command(*program)) {
       // As Evaluation::run runs the one planned command, when its words can be shared.
       interp->result_kind = 0;
       if (Outcome outcome; dispatch_shared(interp, *program, reuse->plan[0], outcome)) return outcome.code;
     }
-    return run_evaluation(interp, *program, subst_only, keep_vars, stepped);
+    Evaluation evaluation(interp, *program, subst_only, keep_vars);
+    return stepped > 0 ? evaluation.run_plan(stepped) : evaluation.run();
   });
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "interp/commands_table.h"
-#include "interp/core_hooks.h"
 #include "interp/number_words.h"
 #include "interp/switches.h"
 #include "interp/tokeniser.h"
@@ -71,6 +70,8 @@ struct PlannedCommand {
     // counter's step of +1 or -1 times the delta (0: none).
     QuickOp op = QuickOp::None;
     int8_t count_by = 0;
+    // The handler as one the engine knows (see CoreHooks): `return`, `if`, a script procedure.
+    enum class Role : uint8_t { Other, Leave, Choose, Procedure } role = Role::Other;
   } call;
 };
 // Words a shared command may have: its vector lives on the stack.
@@ -215,7 +216,8 @@ inline Outcome dispatch_entry(zorimInterpreter* interp, const PlannedCommand& co
     code = handler(interp, argc, argv, privdata);
   }
   // A script procedure's body forgets the record after each outside handler it ran.
-  if (command.call.marks.mark == WordMark::kNone && handler != core_hooks().procedure) forget_result_room();
+  if (command.call.marks.mark == WordMark::kNone && command.call.role != PlannedCommand::Call::Role::Procedure)
+    forget_result_room();
   return outcome_of(is_proc, code);
 }
 
