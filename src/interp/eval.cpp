@@ -566,11 +566,16 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
     if (w.type == PT_CMD) {  // as bracket_piece takes it
       const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
       int code;
-      if (const Program::Reuse* inner = kept ? kept->reuse.get() : nullptr; inner && inner->light && !has_step(inner->plan[0])) {
+      Program::Reuse* inner = kept ? kept->reuse.get() : nullptr;
+      if (inner && inner->light && !has_step(inner->plan[0])) {
         // A light bracket (`fibo [- $n 1]`) as eval_program runs it, without its other checks.
         code = run_guarded(interp, *kept, 0, true, [&] { return run_light(interp, *kept, 0); });
+      } else if (inner && inner->plan.size() == 1 && has_step(inner->plan[0]) && nesting_allowed(*kept, 0) &&
+                 (interp->result_length = 0, run_step(interp, *kept, inner->plan[0]))) {
+        code = ZORIM_OK;  // one step (`- $n 1`), as eval_script runs it
       } else {
-        code = kept ? eval_script(interp, kept) : eval_program(interp, program_for_bracket(program, w.token), false, false);
+        code = kept ? eval_program(interp, kept, false, false)
+                    : eval_program(interp, program_for_bracket(program, w.token), false, false);
       }
       if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
       interp->last_subst_code = code;
