@@ -629,6 +629,11 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
       words.own_shared();
     }
   }
+  if (entry && c.call.role == PlannedCommand::Call::Role::Procedure) {
+    // The caller reads no word hints: they are left as a dispatch leaves them.
+    detail::g_word_hints.argv = nullptr;
+    return dispatch_entry(interp, c, *entry, argc, words.argv);
+  }
   const LiteralWords literal(words.argv, c, sources, sourced);
   if (!entry) return dispatch_command(interp, argc, words.argv);
   return dispatch_entry(interp, c, *entry, argc, words.argv);
