@@ -444,7 +444,9 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
   }
   const int argc = static_cast<int>(c.count);
   if (c.call.marks.when && !c.call.marks.when(argc, shared)) return false;
-  if (return_step(interp, c, argc, shared, outcome) || if_step(interp, c, *entry, argc, shared, outcome)) return true;
+  if (c.call.role != PlannedCommand::Call::Role::Other &&
+      (return_step(interp, c, argc, shared, outcome) || if_step(interp, c, *entry, argc, shared, outcome)))
+    return true;
   const LiteralWords literal(shared, c);
   hints.sourced = sourced;
   outcome = dispatch_entry(interp, c, *entry, argc, shared);
