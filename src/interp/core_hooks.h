@@ -10,6 +10,10 @@ namespace zorim {
 using ProcReleaser = void (*)(void* privdata);
 // Registers the host's command set in a fresh interpreter (the shape of the host's registration routine).
 using CommandRegistrar = int (*)(zorimInterpreter* interp, int16_t no_exit, int command_set);
+struct WordKeep;
+// `if cond body` as its handler runs it once the call's bookkeeping is done, the condition's script
+// held in `condition` (see kept_program).
+using KeptChoice = int32_t (*)(zorimInterpreter* interp, WordKeep* condition, WordKeep* body_keep, const char* body);
 
 // A null hook means the family is not there; the core then answers as the hook's comment says.
 struct CoreHooks {
@@ -24,6 +28,10 @@ struct CoreHooks {
   zorimHandler relational = nullptr;
   zorimHandler counter = nullptr;       // `incr` and its kin: the engine calls the command
   zorimHandler set = nullptr;  // `set name "$name..."` always copies the whole text
+  zorimHandler leave = nullptr;  // `return`: the engine calls the command
+  zorimHandler procedure = nullptr;  // a script procedure's caller: the engine copies its words
+  zorimHandler choose = nullptr;  // `if`: the engine calls the command
+  KeptChoice choose_kept = nullptr;
 };
 
 CoreHooks& core_hooks();

@@ -4,6 +4,7 @@
 
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/core_hooks.h"
 #include "interp/depth_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
@@ -144,6 +145,47 @@ bool room_to_nest(size_t held) {
 
 namespace {
 
+// The text of the plain `$name` at token `t` as a word takes it (`scratch` holds it when made
+// here); false, with the result empty, after reporting a missing variable. `hints`: the program's,
+// once it has run before.
+bool plain_var_text(zorimInterpreter* interp, const Program& program, const Token& t, TokenHint* hints,
+                    std::string_view& piece, std::string& scratch) {
+  const std::string_view text = program.token_text(t);
+  zorimVar* var;
+  if (hints) {
+    var = find_var(interp, text, hints[static_cast<size_t>(&t - program.tokens.data())].var);
+  } else {
+    TermText name(text);
+    var = zorimGetVar(interp, name.c_str(), -1);
+  }
+  if (!var) {
+    int check = switches().expand_marker ? msg::kCheckPlainAfterExpand : msg::kCheckPlain;
+    report_missing_variable(interp, check, program, t, text, true);
+    zorimSetResult(interp, "", 0);
+    return false;
+  }
+  piece = std::string_view();
+  if (var->type == ZORIM_VAR_FIELD) {
+    zorimCmd* member = zorimGetCommand(interp, "->");
+    if (member && member->handler) {
+      zorimHandler handler = member->handler;
+      void* privdata = member->privdata;
+      char si[] = "si";
+      std::string member_name(text);
+      char* words[] = {si, member_name.data(), nullptr};
+      if (handler(interp, 2, words, privdata) == ZORIM_OK && interp->result) {
+        scratch.assign(interp->result);
+        piece = scratch;
+      }
+    }
+  } else if (var->type == ZORIM_VAR_DICTIONARY) {
+    piece = dictionary_text(var);
+  } else if (var->val) {
+    piece = std::string_view(var->val, value_length(var));
+  }
+  return true;
+}
+
 // One run of the main loop over a parsed script.
 class Evaluation {
  public:
@@ -164,7 +206,7 @@ class Evaluation {
   bool piece_of(size_t index, std::string_view& piece);
   bool variable_piece(const Token& t, std::string_view& piece);
   bool indirect_piece(const Token& t, std::string_view text, std::string_view& piece);
-  bool plain_variable_piece(const Token& t, std::string_view text, std::string_view& piece);
+  bool plain_variable_piece(const Token& t, std::string_view& piece);
   bool bracket_piece(size_t index, std::string_view& piece);
   void add_piece(size_t index, int type, std::string_view piece);
   void expand(std::string_view piece);
@@ -289,8 +331,21 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         if (w.type > PT_STR && !w.plain_var) c.shareable = false;
         if (w.plain_var && k < kSharedWords) c.var_words |= static_cast<uint8_t>(1u << k);
       }
+      // `set` takes a word the evaluation's list holds without a copy (see WordList::exchange).
+      c.light = c.plain_command && !c.is_set && words <= kSharedWords;
+      for (size_t k = 0; k < words && c.light; ++k) {
+        const PlannedWord& w = command_words[k];
+        const char first_char = w.length ? text[w.start] : 0;
+        const bool bracket = w.type == PT_CMD && !(first_char >= '0' && first_char <= '9');
+        c.light = !w.pieces && (w.type <= PT_STR || w.plain_var || bracket);
+        if (bracket) c.last_bracket = static_cast<uint8_t>(k);
+      }
+      c.light = c.light && c.last_bracket > 0;  // without a bracket: shared words, or the word list
     }
-    if (words > 0) reuse.plan.push_back(c);
+    if (words > 0) {
+      reuse.plan.push_back(c);
+      reuse.light = (reuse.plan.size() == 1 || reuse.light) && c.plain_command && (c.light || c.shareable);
+    }
     first = i + 1;
     quick = true;
     words = 0;
@@ -299,6 +354,7 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
   // What follows the last end of command (the end of the text, a parse error) runs token by token.
   if (first + 1 != tokens.size() || tokens[first].type != PT_EOF) {
     PlannedCommand tail;
+    reuse.light = false;
     tail.first = static_cast<uint32_t>(first);
     tail.end = static_cast<uint32_t>(tokens.size());
     reuse.plan.push_back(tail);
@@ -314,6 +370,47 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
       if (w.type <= PT_STR) reuse.shared_words[c.shared_at + k] = literals + w.literal;
     }
   }
+}
+
+// `return value` answered as its handler answers it (the value as the result, code 2 to the
+// evaluation), without the call; false, with nothing done, when the handler must run.
+inline bool return_step(zorimInterpreter* interp, const PlannedCommand& c, int argc, char** argv, Outcome& outcome) {
+  if (c.call.role != PlannedCommand::Call::Role::Leave || argc != 2 || argv[1][0] == '-' || hooks_armed(interp))
+    return false;
+  ++interp->commands_run;
+  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  interp->result_kind = 0;
+  // `return [cmd]`: the bracket's result is the value already.
+  const char* value = argv[1];
+  if (!interp->result || interp->result[0] != value[0] || std::strcmp(interp->result, value) != 0)
+    set_result_text(interp, value, std::strlen(value));
+  outcome = outcome_of(false, ZORIM_RETURN);
+  return true;
+}
+
+// `if cond body` of literal words, its condition parsed before: run as dispatch_entry runs the
+// handler (the count, the frame's words, the handler's marks on the state) with no call of it;
+// false, with nothing done, when the handler must run.
+bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& entry, int argc, char** argv,
+             Outcome& outcome) {
+  if (c.call.role != PlannedCommand::Call::Role::Choose || argc != 3 || !c.literal_keeps[1] || !c.literal_keeps[2] ||
+      !kept_program(c.literal_keeps[1]) || switches().expression == 0 || hooks_armed(interp))
+    return false;
+  const CoreHooks& hooks = core_hooks();
+  if (!hooks.choose_kept) return false;
+  const FrameSwitch frame_switch(interp, nullptr);
+  ++interp->commands_run;
+  detail::g_word_hints.argv = nullptr;  // the handler's own reads of them are made here
+  const FrameWords frame_words(interp, argc, argv);
+  interp->result_kind = 0;
+  int code;
+  {
+    const HandlerCall call;
+    const DispatchedHandler dispatched(entry.handler);
+    code = hooks.choose_kept(interp, c.literal_keeps[1], c.literal_keeps[2], argv[2]);
+  }
+  outcome = outcome_of(false, code);
+  return true;
 }
 
 // Dispatches a planned command with its words shared, when its handler takes them as they stand
@@ -347,13 +444,231 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
   }
   const int argc = static_cast<int>(c.count);
   if (c.call.marks.when && !c.call.marks.when(argc, shared)) return false;
+  if (c.call.role != PlannedCommand::Call::Role::Other &&
+      (return_step(interp, c, argc, shared, outcome) || if_step(interp, c, *entry, argc, shared, outcome)))
+    return true;
   const LiteralWords literal(shared, c);
   hints.sourced = sourced;
   outcome = dispatch_entry(interp, c, *entry, argc, shared);
   return true;
 }
 
-int Evaluation::run() {
+}  // namespace
+
+int eval_script(zorimInterpreter* interp, const ProgramRef& program) {
+  // One step, the usual bracket `[- $n 1]` or condition `< $n 2`: as eval_program runs it.
+  if (Program::Reuse* reuse = program ? program->reuse.get() : nullptr;
+      reuse && reuse->plan.size() == 1 && has_step(reuse->plan[0]) && quick_paths() && nesting_allowed(*program, 0)) {
+    interp->result_length = 0;
+    if (run_step(interp, *program, reuse->plan[0])) return ZORIM_OK;
+  }
+  return eval_program(interp, program, false, false);
+}
+
+namespace {
+
+// The words of a light command: bracket results and texts that code run later could change are
+// copies here; literals and values read after the last bracket stay where they are until the
+// handler is known to take them as they stand.
+class LightWords {
+ public:
+  LightWords() = default;
+  ~LightWords() {
+    for (unsigned m = heap_; m; m &= m - 1) std::free(argv[__builtin_ctz(m)]);
+  }
+  LightWords(const LightWords&) = delete;
+  LightWords& operator=(const LightWords&) = delete;
+
+  // Word `k` as its own copy of `n` bytes of `text`.
+  void copy(unsigned k, const char* text, size_t n) {
+    char* to;
+    if (n < sizeof arena_ - used_) {
+      to = arena_ + used_;
+      used_ += n + 1;
+    } else {
+      if (!(to = static_cast<char*>(std::malloc(n + 1)))) throw std::bad_alloc();
+      heap_ |= 1u << k;
+    }
+    if (n > 16) {
+      std::memcpy(to, text, n);
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = text[i];
+    }
+    to[n] = 0;
+    argv[k] = to;
+  }
+  // Word `k` as `text` itself, `n` bytes long: copied by own_shared() unless the handler takes it.
+  void share(unsigned k, const char* text, size_t n) {
+    argv[k] = const_cast<char*>(text);
+    lengths_[k] = n;
+    shared_ |= 1u << k;
+    if (n >= kLentWord) long_ = true;
+  }
+  bool any_shared() const { return shared_ != 0; }
+  // Whether a shared word is long enough that a copy of it costs more than asking the handler.
+  bool any_long() const { return long_; }
+  // Copies the shared words among `which` (bit k for word k).
+  void own_shared(unsigned which = ~0u) {
+    for (unsigned m = shared_ & which; m; m &= m - 1) {
+      const auto k = static_cast<unsigned>(__builtin_ctz(m));
+      copy(k, argv[k], lengths_[k]);
+    }
+    shared_ &= ~which;
+  }
+
+  char* argv[kSharedWords + 1];
+
+ private:
+  char arena_[128];
+  size_t used_ = 0;
+  unsigned heap_ = 0;    // words in blocks of their own
+  unsigned shared_ = 0;  // words that are someone else's text
+  bool long_ = false;
+  size_t lengths_[kSharedWords];
+};
+
+// An operator's words that are short decimals (bracket results, most often) answered as run_step
+// answers them; false, with nothing done, when the handler must run.
+bool step_words(zorimInterpreter* interp, QuickOp op, char** argv) {
+  int64_t a, b, r;
+  if (debug_hooks_armed(interp) || !small_decimal(argv[1], a) || !small_decimal(argv[2], b) || !quick_apply(op, a, b, r))
+    return false;
+  ++interp->commands_run;
+  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  char text[kIntTextSize];
+  set_result_text(interp, text, write_int(text, r));
+  return true;
+}
+
+template <typename Run>
+int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by_caller, bool clear, Run&& run);
+int run_light(zorimInterpreter* interp, const Program& program, size_t from);
+int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_only, bool keep_vars, size_t stepped);
+
+// Runs a light command (see PlannedCommand::light) as run_plan runs it, its words gathered on the
+// stack instead of in the evaluation's word list.
+[[gnu::noinline]] Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+  static char empty[1] = {0};
+  Program::Reuse& reuse = *program.reuse;
+  TokenHint* hints = reuse.hints.data();
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  const char* literals = reuse.literals.data();
+  LightWords words;
+  WordSource sources[WordHints::kWords];
+  unsigned sourced = 0;
+  unsigned literal_words = 0;
+  const uint32_t count = c.count;
+  for (uint32_t k = 0; k < count; ++k) {
+    const PlannedWord& w = word[k];
+    if (w.type <= PT_STR) {
+      words.share(k, literals + w.literal, w.length);
+      literal_words |= 1u << k;
+      continue;
+    }
+    if (w.type == PT_CMD) {  // as bracket_piece takes it
+      const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
+      int code;
+      Program::Reuse* inner = kept ? kept->reuse.get() : nullptr;
+      if (inner && inner->light && !has_step(inner->plan[0])) {
+        // A light bracket (`fibo [- $n 1]`) as eval_program runs it, without its other checks.
+        code = run_guarded(interp, *kept, 0, true, [&] { return run_light(interp, *kept, 0); });
+      } else if (inner && inner->plan.size() == 1 && has_step(inner->plan[0]) && nesting_allowed(*kept, 0) &&
+                 (interp->result_length = 0, run_step(interp, *kept, inner->plan[0]))) {
+        code = ZORIM_OK;  // one step (`- $n 1`), as eval_script runs it
+      } else {
+        code = kept ? eval_program(interp, kept, false, false)
+                    : eval_program(interp, program_for_bracket(program, w.token), false, false);
+      }
+      if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
+      interp->last_subst_code = code;
+      const char* result = interp->result ? interp->result : empty;
+      words.copy(k, result, std::strlen(result));
+      continue;
+    }
+    // A plain `$name`: read after the last bracket, nothing can change it before the handler runs.
+    const bool settled = k > c.last_bracket;
+    VarHint& hint = hints[w.token].var;
+    if (hint_holds(interp, hint) && hint.var->type != ZORIM_VAR_FIELD && hint.var->type != ZORIM_VAR_DICTIONARY) {
+      zorimVar* var = hint.var;
+      const char* text = var->val ? var->val : empty;
+      const size_t n = var->val ? value_length(var) : 0;
+      if (settled) words.share(k, text, n);
+      else words.copy(k, text, n);
+      if (k < WordHints::kWords) {
+        sources[k] = word_source_of(var);
+        sourced |= 1u << k;
+      }
+      continue;
+    }
+    std::string scratch;
+    std::string_view piece;
+    if (!plain_var_text(interp, program, program.tokens[w.token], hints, piece, scratch)) return {false, ZORIM_ERROR};
+    const bool dictionary = k < WordHints::kWords && hint_holds(interp, hint) && hint.var->type == ZORIM_VAR_DICTIONARY;
+    if (settled && dictionary) words.share(k, piece.data(), piece.size());
+    else words.copy(k, piece.data(), piece.size());
+    if (dictionary) {
+      sources[k] = word_source_of(hint.var);
+      sourced |= 1u << k;
+    }
+  }
+  const int argc = static_cast<int>(count);
+  words.argv[count] = nullptr;
+  zorimCmd* entry = planned_entry(interp, c, literals + word[0].literal);
+  if (entry && c.call.op != QuickOp::None && count == 3 && step_words(interp, c.call.op, words.argv))
+    return {true, ZORIM_OK};
+  if (Outcome outcome; entry && return_step(interp, c, argc, words.argv, outcome)) return outcome;
+  if (words.any_shared()) {
+    // Shared as dispatch_shared shares them, or lent as run_plan lends them to a handler that
+    // only reads its words.
+    bool keep = entry && c.call.marks.mark != WordMark::kNone &&
+                (!c.call.marks.when || c.call.marks.when(argc, words.argv));
+    if (!keep && entry && c.call.role == PlannedCommand::Call::Role::Procedure) {
+      // A procedure copies what it keeps of its words; the frame shows them while the body runs,
+      // which may change a variable but never a literal of a running script.
+      words.own_shared(~literal_words);
+    } else if (!keep && !(words.any_long() && entry && !interp->trace_on && !switches().single_step &&
+                          reads_words_only(entry->handler, argc, words.argv))) {
+      words.own_shared();
+    }
+  }
+  if (entry && c.call.role == PlannedCommand::Call::Role::Procedure) {
+    // The caller reads no word hints: they are left as a dispatch leaves them.
+    detail::g_word_hints.argv = nullptr;
+    return dispatch_entry(interp, c, *entry, argc, words.argv);
+  }
+  const LiteralWords literal(words.argv, c, sources, sourced);
+  if (!entry) return dispatch_command(interp, argc, words.argv);
+  return dispatch_entry(interp, c, *entry, argc, words.argv);
+}
+
+// Runs a program whose every command is light from its command `from` on, with no evaluation
+// object: what run_plan does for such commands.
+int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
+  Program::Reuse& reuse = *program.reuse;
+  int code = ZORIM_OK;
+  for (size_t at = from; at < reuse.plan.size(); ++at) {
+    PlannedCommand& c = reuse.plan[at];
+    if (has_step(c) && run_step(interp, program, c)) {
+      code = ZORIM_OK;
+      continue;
+    }
+    interp->result_kind = 0;
+    Outcome outcome;
+    if (c.light) {
+      outcome = light_command(interp, program, c);
+    } else if (!dispatch_shared(interp, program, c, outcome)) {
+      // Words the handler does not take as they stand: assembled as the evaluation assembles them,
+      // from now on for the whole program.
+      reuse.light = false;
+      return run_evaluation(interp, program, false, false, at);
+    }
+    if (!outcome.go_on) return outcome.code;
+    code = outcome.code;
+  }
+  return code;
+}
+
+[[gnu::always_inline]] inline int Evaluation::run() {
   const auto& tokens = program_.tokens;
   if (program_.runs < 2 && ++program_.runs == 2) {
     auto reuse = std::make_unique<Program::Reuse>();
@@ -395,6 +710,12 @@ int Evaluation::run() {
       continue;
     }
     if (Outcome outcome; c.sets_own_extension && extend_in_place(interp_, program_, c, outcome)) {
+      if (!outcome.go_on) return outcome.code;
+      code_ = outcome.code;
+      continue;
+    }
+    if (c.light) {
+      const Outcome outcome = light_command(interp_, program_, c);
       if (!outcome.go_on) return outcome.code;
       code_ = outcome.code;
       continue;
@@ -582,7 +903,7 @@ bool Evaluation::variable_piece(const Token& t, std::string_view& piece) {
     piece = value ? value : "";
     return true;
   }
-  return plain_variable_piece(t, text, piece);
+  return plain_variable_piece(t, piece);
 }
 
 // `$$name`, `$$name(key)` and `${name}`: names reached through other names.
@@ -628,39 +949,10 @@ bool Evaluation::indirect_piece(const Token& t, std::string_view text, std::stri
   return true;
 }
 
-bool Evaluation::plain_variable_piece(const Token& t, std::string_view text, std::string_view& piece) {
-  zorimVar* var;
-  if (hints_) {
-    var = find_var(interp_, text, hints_[static_cast<size_t>(&t - program_.tokens.data())].var);
-  } else {
-    TermText name(text);
-    var = zorimGetVar(interp_, name.c_str(), -1);
-  }
-  if (!var) {
-    int check = switches().expand_marker ? msg::kCheckPlainAfterExpand : msg::kCheckPlain;
-    report_missing_variable(interp_, check, program_, t, text, true);
-    return fail_variable();
-  }
-  piece = std::string_view();
-  if (var->type == ZORIM_VAR_FIELD) {
-    zorimCmd* member = zorimGetCommand(interp_, "->");
-    if (member && member->handler) {
-      zorimHandler handler = member->handler;
-      void* privdata = member->privdata;
-      char si[] = "si";
-      std::string member_name(text);
-      char* words[] = {si, member_name.data(), nullptr};
-      if (handler(interp_, 2, words, privdata) == ZORIM_OK && interp_->result) {
-        scratch_.assign(interp_->result);
-        piece = scratch_;
-      }
-    }
-  } else if (var->type == ZORIM_VAR_DICTIONARY) {
-    piece = dictionary_text(var);
-  } else if (var->val) {
-    piece = std::string_view(var->val, value_length(var));
-  }
-  return true;
+bool Evaluation::plain_variable_piece(const Token& t, std::string_view& piece) {
+  if (plain_var_text(interp_, program_, t, hints_, piece, scratch_)) return true;
+  code_ = ZORIM_ERROR;
+  return false;
 }
 
 bool Evaluation::bracket_piece(size_t index, std::string_view& piece) {
@@ -831,33 +1123,48 @@ bool single_command(const Program& program) {
 
 }  // namespace
 
+namespace {
+
+// An evaluation object apart from its caller's frame (run_light's).
+[[gnu::noinline]] int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_only, bool keep_vars,
+                                     size_t stepped) {
+  Evaluation evaluation(interp, program, subst_only, keep_vars);
+  return stepped > 0 ? evaluation.run_plan(stepped) : evaluation.run();
+}
+
+}  // namespace
+
 int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
                  size_t held_by_caller) {
   if (!program || program->length == 0) return ZORIM_OK;
+  Program::Reuse* reuse = program->reuse.get();
+  const bool quick = reuse && !subst_only && !keep_vars && quick_paths();
   // Leading steps nest nothing: the limits are checked as for any evaluation, nothing is counted,
   // and the first command that is no step goes on in a full evaluation.
   size_t stepped = 0;
-  if (Program::Reuse* reuse = program->reuse.get();
-      reuse && !subst_only && !keep_vars && quick_paths() && !reuse->plan.empty() && has_step(reuse->plan[0]) &&
-      nesting_allowed(*program, held_by_caller)) {
+  if (quick && !reuse->plan.empty() && has_step(reuse->plan[0]) && nesting_allowed(*program, held_by_caller)) {
     const size_t commands = reuse->plan.size();
     interp->result_length = 0;  // as an evaluation's start leaves it
     while (stepped < commands && has_step(reuse->plan[stepped]) && run_step(interp, *program, reuse->plan[stepped]))
       ++stepped;
     if (stepped == commands) return ZORIM_OK;
   }
+  if (quick && reuse->light)
+    return run_guarded(interp, *program, held_by_caller, stepped == 0, [&] {
+      // One command of shared words (a bracket `[llength $l]`): no loop around it.
+      if (Outcome outcome; stepped == 0 && reuse->plan.size() == 1 && reuse->plan[0].shareable &&
+                           (interp->result_kind = 0, dispatch_shared(interp, *program, reuse->plan[0], outcome)))
+        return outcome.code;
+      return run_light(interp, *program, stepped);
+    });
   return run_guarded(interp, *program, held_by_caller, stepped == 0, [&] {
-    if (stepped > 0) {
-      Evaluation evaluation(interp, *program, false, false);
-      return evaluation.run_plan(stepped);
-    }
-    if (!subst_only && !keep_vars && single_command(*program)) {
+    if (stepped == 0 && !subst_only && !keep_vars && single_command(*program)) {
       // As Evaluation::run runs the one planned command, when its words can be shared.
       interp->result_kind = 0;
-      if (Outcome outcome; dispatch_shared(interp, *program, program->reuse->plan[0], outcome)) return outcome.code;
+      if (Outcome outcome; dispatch_shared(interp, *program, reuse->plan[0], outcome)) return outcome.code;
     }
     Evaluation evaluation(interp, *program, subst_only, keep_vars);
-    return evaluation.run();
+    return stepped > 0 ? evaluation.run_plan(stepped) : evaluation.run();
   });
 }
 

@@ -106,7 +106,13 @@ zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, 
     call.marks = word_marks(call.handler);
     call.op = quick_op_for(call.handler, word);
     call.count_by = 0;
-    if (call.handler == core_hooks().counter) {
+    const CoreHooks& hooks = core_hooks();
+    using Role = PlannedCommand::Call::Role;
+    call.role = call.handler == hooks.leave       ? Role::Leave
+                : call.handler == hooks.choose    ? Role::Choose
+                : call.handler == hooks.procedure ? Role::Procedure
+                                                  : Role::Other;
+    if (call.handler == hooks.counter) {
       const char* op = operation_word(word);
       call.count_by = op[0] == 'd' || op[0] == '-' ? -1 : 1;
     }

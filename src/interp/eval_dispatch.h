@@ -46,6 +46,10 @@ struct PlannedCommand {
   bool is_set = false;           // the word is `set`, which keeps the result's kind
   bool sets_own_extension = false;  // `set name "$name..."` (see joined_words.h)
   bool shareable = false;        // every word a literal or a plain `$name`, at most kSharedWords
+  // A plain command of at most kSharedWords words, each a literal, a plain `$name` or a bracket
+  // that is a command (no digit first): its words are gathered on the stack (see light_command).
+  bool light = false;
+  uint8_t last_bracket = 0;      // a light command's last bracket word (0: none)
   uint8_t var_words = 0;         // a shareable command's plain `$name` words, bit k for word k
   uint32_t shared_at = 0;        // its word vector with the literals filled in, in `Program::Reuse::shared_words`
   // Literal words 1 and 2 that read as short plain decimals (bit k for word k), read once here.
@@ -66,6 +70,8 @@ struct PlannedCommand {
     // counter's step of +1 or -1 times the delta (0: none).
     QuickOp op = QuickOp::None;
     int8_t count_by = 0;
+    // The handler as one the engine knows (see CoreHooks): `return`, `if`, a script procedure.
+    enum class Role : uint8_t { Other, Leave, Choose, Procedure } role = Role::Other;
   } call;
 };
 // Words a shared command may have: its vector lives on the stack.
@@ -209,7 +215,9 @@ inline Outcome dispatch_entry(zorimInterpreter* interp, const PlannedCommand& co
     const DispatchedHandler dispatched(handler);
     code = handler(interp, argc, argv, privdata);
   }
-  if (command.call.marks.mark == WordMark::kNone) forget_result_room();
+  // A script procedure's body forgets the record after each outside handler it ran.
+  if (command.call.marks.mark == WordMark::kNone && command.call.role != PlannedCommand::Call::Role::Procedure)
+    forget_result_room();
   return outcome_of(is_proc, code);
 }
 

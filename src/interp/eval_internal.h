@@ -117,6 +117,7 @@ struct Program {
     std::vector<char> literals;
     // Per shareable command, kSharedWords + 1 places: its literals' texts, null elsewhere.
     std::vector<char*> shared_words;
+    bool light = false;  // every command light (see PlannedCommand::light)
   };
   mutable std::unique_ptr<Reuse> reuse;
 
@@ -192,6 +193,8 @@ void reset_eval_state();
 // nesting budget with the program's own.
 int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
                  size_t held_by_caller = 0);
+// eval_program(interp, program, false, false), a program of one step run at once.
+int eval_script(zorimInterpreter* interp, const ProgramRef& program);
 // Token offsets are 32-bit: a longer text is refused whole.
 inline constexpr size_t kLongestScript = INT32_MAX;
 // True when a script of `length` bytes can be parsed; false after reporting "Script too long".

@@ -583,7 +583,8 @@ namespace {
 
 zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) { return push_new(rec, name); }
 
-zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const char* text, size_t n) {
+zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const char* text, size_t n,
+                           const int64_t* number) {
   zorimVar* var = push_new(frame, name);
   if (!var) return nullptr;
   VarNode* node = node_of(var);
@@ -594,6 +595,10 @@ zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const c
   }
   // Known now: neither a read of its length nor its release asks the heap.
   record_text(node, n, capacity ? capacity : n + 1);
+  if (number) {
+    node->int_value = *number;
+    node->holds_int = true;
+  }
   var->changed = 1;
   return var;
 }

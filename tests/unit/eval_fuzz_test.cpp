@@ -370,7 +370,11 @@ class ScriptGen {
       case 19:
         c = pick({"nosuchcommand", "::nosuch", "12", "-3.5", "{}", "\"\"", "::uplevel 0 {set a}", "puts x",
                   "proc pf {n {m 1} args} {if {< $n 1} {return [set a]}; return [pf [- $n 1]]}", "pf 2",
-                  "set a [pf 1 x y]", "if {set a {set x 2}; + 0 1} $a", "if 1 {return $a}"});
+                  "set a [pf 1 x y]", "if {set a {set x 2}; + 0 1} $a", "if 1 {return $a}",
+                  "proc pg {n} {if {< $n 2} {return $n}; return [+ [pg [- $n 1]] [pg [- $n 2]]]}", "pg 4",
+                  "set a [pg 3]", "+ [pg 3] $a", "set a [+ $a [pg 2]]",
+                  "proc ph {n} {if {< $n 1} {return [info level]}; return [+ 1 [ph [- $n 1]]]}", "ph 2",
+                  "lappend a [ph 1] [pg $a]", "proc pg {n} {return [+ $n [set a]]}"});
         break;
       case 20: c = "::" + std::string(pick({"catch", "set", "upvar", "uplevel", "global"})) + " " + word(depth); break;
       case 28:

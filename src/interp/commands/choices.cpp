@@ -3,6 +3,7 @@
 #include "interp/commands/choices.h"
 
 #include "interp/command_kit.h"
+#include "interp/core_hooks.h"
 #include "interp/commands/conditions.h"
 #include "interp/eval.h"
 #include "interp/expressions.h"
@@ -98,6 +99,23 @@ std::string expression_source(const char* text) {
 int32_t else_branches(zorimInterpreter* interp, const zorim::Words& w, int32_t argc, char** argv,
                       zorim::WordKeep* last_keep);
 
+// The first condition, a script, and its body when it holds: true when that settles the command
+// (`code` says how), false when the branches after it are next.
+bool first_branch(zorimInterpreter* interp, const zorim::ProgramRef& condition, zorim::WordKeep* body_keep,
+                  const char* body, int32_t& code) {
+  code = zorim::eval_script(interp, condition);
+  if (code != ZORIM_OK) return true;
+  if (!holds(interp->result)) return false;
+  code = zorim::eval_kept(interp, body_keep, body);
+  return true;
+}
+
+// `if cond body` with its condition parsed before, for the engine (see CoreHooks::choose_kept).
+int32_t if_kept(zorimInterpreter* interp, zorim::WordKeep* condition, zorim::WordKeep* body_keep, const char* body) {
+  int32_t code;
+  return first_branch(interp, *zorim::kept_program(condition), body_keep, body, code) ? code : ZORIM_OK;
+}
+
 // if cond body ?elseif cond body ...? ?else body?
 int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
@@ -121,9 +139,7 @@ int32_t zorimCommandIf(zorimInterpreter* interp, int32_t argc, char** argv, void
       parsed = zorim::kept_script(first_keep, argv[1]);
       condition = &parsed;
     }
-    const int32_t code = zorim::eval_program(interp, *condition, false, false);
-    if (code != ZORIM_OK) return code;
-    if (holds(interp->result)) return zorim::eval_kept(interp, body_keep, body);
+    if (int32_t code; first_branch(interp, *condition, body_keep, body, code)) return code;
     if (argc == 3) return ZORIM_OK;
     return else_branches(interp, w, argc, argv, last_keep);
   }
@@ -372,4 +388,6 @@ bool if_shares_words(int32_t argc, char**) { return argc == 3; }
 void zorim::register_choice_commands(CommandBatch& batch) {
   batch.add(kChoiceCommands);
   mark_words(zorimCommandIf, WordMark::kShares, if_shares_words);
+  core_hooks().choose = zorimCommandIf;
+  core_hooks().choose_kept = if_kept;
 }

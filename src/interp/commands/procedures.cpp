@@ -7,6 +7,7 @@
 #include "interp/eval.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
+#include "interp/number_words.h"
 #include "interp/report.h"
 #include "interp/value_store.h"
 #include "interp/var_hints.h"
@@ -181,7 +182,17 @@ int bind_param(zorimInterpreter* interp, const zorimProcParam& param, const char
   *pushed = nullptr;
   const char* name = param.name;
   const std::string_view key(name, param.name_length);
-  if (fresh) return (*pushed = frame_push_value(interp->callframe, key, value, std::strlen(value))) ? 0 : 1;
+  if (fresh) {
+    // A count handed down (`fibo [- $n 1]`) keeps its number: the body's steps read it at once.
+    // Only write_int's own digits: no leading zero, no "-0".
+    int64_t number;
+    const char* digits = value + (value[0] == '-');
+    const bool counted = quick_paths() && (digits[0] != '0' || (!digits[1] && digits == value)) &&
+                         small_decimal(value, number);
+    return (*pushed = frame_push_value(interp->callframe, key, value, std::strlen(value), counted ? &number : nullptr))
+               ? 0
+               : 1;
+  }
   if (name[0] != ':' || name[1] != ':') {
     if (!frame_find(interp->callframe, key))
       return (*pushed = frame_push_value(interp->callframe, key, value, std::strlen(value))) ? 0 : 1;
@@ -490,6 +501,8 @@ const zorim::CommandEntry kProcedureCommands[] = {
 
 void zorim::register_procedure_commands(CommandBatch& batch) {
   core_hooks().release_proc = release_proc;
+  core_hooks().leave = zorimCommandReturn;
+  core_hooks().procedure = zorimCallProc;
   batch.add(kProcedureCommands);
   share_words_with(zorimCommandReturn);  // it reads its words before it sets the result
 }
