@@ -24,6 +24,7 @@ struct CoreHooks {
   zorimHandler relational = nullptr;
   zorimHandler counter = nullptr;       // `incr` and its kin: the engine calls the command
   zorimHandler set = nullptr;  // `set name "$name..."` always copies the whole text
+  zorimHandler expr = nullptr;  // `set name [expr {...}]` always runs the bracket and `set`
 };
 
 CoreHooks& core_hooks();

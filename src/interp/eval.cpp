@@ -6,6 +6,7 @@
 #include "interp/depth_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
+#include "interp/expressions.h"
 #include "interp/joined_words.h"
 #include "interp/list_index.h"
 #include "interp/list_text.h"
@@ -282,6 +283,12 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         c.step_shaped = counter || (words == 3 && operand(1) && operand(2));
       }
       c.sets_own_extension = sets_own_extension(text, command_words, reuse.joined, reuse.literals.data());
+      // `set -` writes nothing and an element goes through its array: those run as written.
+      if (c.is_set && words == 3 && command_words[1].type <= PT_STR && command_words[2].type == PT_CMD &&
+          !command_words[2].pieces) {
+        const char* name = reuse.literals.data() + command_words[1].literal;
+        c.sets_from_bracket = name[0] && std::strcmp(name, "-") != 0 && !std::strchr(name, '(');
+      }
       c.shareable = words <= kSharedWords;
       for (size_t k = 0; k < words; ++k) {
         const PlannedWord& w = command_words[k];
@@ -391,6 +398,10 @@ int Evaluation::run() {
     if (Outcome outcome; c.plain_command && c.shareable && dispatch_shared(interp_, program_, c, outcome)) {
       if (!outcome.go_on) return outcome.code;
       code_ = outcome.code;
+      continue;
+    }
+    if (c.sets_from_bracket && set_from_expression(interp_, program_, c)) {
+      code_ = ZORIM_OK;
       continue;
     }
     if (Outcome outcome; c.sets_own_extension && extend_in_place(interp_, program_, c, outcome)) {

@@ -45,6 +45,7 @@ struct PlannedCommand {
   bool plain_command = false;    // and neither a number word nor a "::" name
   bool is_set = false;           // the word is `set`, which keeps the result's kind
   bool sets_own_extension = false;  // `set name "$name..."` (see joined_words.h)
+  bool sets_from_bracket = false;   // `set name [...]` (see set_from_expression)
   bool shareable = false;        // every word a literal or a plain `$name`, at most kSharedWords
   uint8_t var_words = 0;         // a shareable command's plain `$name` words, bit k for word k
   uint32_t shared_at = 0;        // its word vector with the literals filled in, in `Program::Reuse::shared_words`
