@@ -6,7 +6,6 @@
 #include "interp/depth_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
-#include "interp/expressions.h"
 #include "interp/joined_words.h"
 #include "interp/list_index.h"
 #include "interp/list_text.h"
@@ -128,17 +127,18 @@ inline bool stack_allows(const void* frame, size_t reserve) {
   return stack_allows(__builtin_frame_address(0), st.stack_reserve ? st.stack_reserve : kDefaultStackReserve);
 }
 
-// Whether a planned command's handler, when last found, answered short decimals itself.
+// Whether a planned command's handler, when last found, answered short decimals itself, or the
+// command may be `set name [expr {...}]` (see set_from_expression).
 inline bool has_step(const PlannedCommand& c) {
-  return c.step_shaped && (c.call.op != QuickOp::None || c.call.count_by != 0);
+  return (c.step_shaped && (c.call.op != QuickOp::None || c.call.count_by != 0)) || c.sets_from_bracket;
 }
 }  // namespace
 
-bool room_to_nest(size_t held) {
+bool room_to_nest(size_t held, size_t frames) {
   EvalState& st = detail::g_eval_state;
   if (st.depth >= st.depth_limit || (st.depth > 0 && st.running_bytes + held > st.running_bytes_limit)) return false;
   // The evaluation would start a few frames further down: a margin stands for them.
-  const char* frame = static_cast<const char*>(__builtin_frame_address(0)) - 4096;
+  const char* frame = static_cast<const char*>(__builtin_frame_address(0)) - frames;
   return stack_allows(frame, st.stack_reserve ? st.stack_reserve : kDefaultStackReserve);
 }
 
@@ -398,10 +398,6 @@ int Evaluation::run() {
     if (Outcome outcome; c.plain_command && c.shareable && dispatch_shared(interp_, program_, c, outcome)) {
       if (!outcome.go_on) return outcome.code;
       code_ = outcome.code;
-      continue;
-    }
-    if (c.sets_from_bracket && set_from_expression(interp_, program_, c)) {
-      code_ = ZORIM_OK;
       continue;
     }
     if (Outcome outcome; c.sets_own_extension && extend_in_place(interp_, program_, c, outcome)) {

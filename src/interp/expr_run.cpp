@@ -618,6 +618,10 @@ bool integer_expression(zorimInterpreter* interp, WordKeep& keep) {
   return parsed && infix::integer_result(interp, *parsed);
 }
 
+namespace {
+constexpr size_t kNestingSlack = 32u << 10;
+}  // namespace
+
 bool set_from_expression(zorimInterpreter* interp, const Program& program, PlannedCommand& command) {
   const CoreHooks& hooks = core_hooks();
   if (!hooks.set || !hooks.expr || !quick_paths() || infix::calls_watched(interp)) return false;
@@ -643,8 +647,15 @@ bool set_from_expression(zorimInterpreter* interp, const Program& program, Plann
   if (!command.literal_hints[1]) return false;
   zorimVar* var = find_var(interp, {program.text + word[1].start, word[1].length}, *command.literal_hints[1]);
   if (!var || !is_plain_record(var) || !node_of(var)->listed) return false;
-  // The bracket's evaluation would be refused past the nesting limits: it runs as usual then.
-  if (!room_to_nest(bracket->length + bracket->tokens.capacity() * sizeof(Token))) return false;
+  // Near the nesting limits the bracket runs as usual, and its evaluation decides. Run as a step,
+  // this command may stand a level, the program's bytes and a few frames above where the
+  // bracket's evaluation would start.
+  const size_t held = 2 * (program.length + bracket->length) +
+                      (program.tokens.capacity() + bracket->tokens.capacity()) * sizeof(Token) + kNestingSlack;
+  const EvalState& state = eval_state();
+  if (state.depth + 2 > state.depth_limit || state.running_bytes + held > state.running_bytes_limit ||
+      !room_to_nest(held, kNestingSlack))
+    return false;
   int64_t value;
   if (!infix::integer_run(interp, *parsed, value) || !write_int_value(var, value)) return false;
   // What the bracket's evaluation, `expr` and `set` leave: the counts, the codes, the result.
