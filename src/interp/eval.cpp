@@ -6,6 +6,7 @@
 #include "interp/depth_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
+#include "interp/expressions.h"
 #include "interp/joined_words.h"
 #include "interp/list_index.h"
 #include "interp/list_text.h"
@@ -678,6 +679,10 @@ bool Evaluation::bracket_piece(size_t index, std::string_view& piece) {
     zorimSetResult(interp_, scratch_.c_str(), 0);
     interp_->last_subst_code = 0;
     piece = scratch_;
+    return true;
+  }
+  if (hints_ && integer_bracket_result(interp_, program_, index)) {
+    piece = interp_->result ? interp_->result : "";
     return true;
   }
   int code = eval_program(interp_, program_for_bracket(program_, index), false, false);

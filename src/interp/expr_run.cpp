@@ -619,32 +619,67 @@ bool integer_expression(zorimInterpreter* interp, WordKeep& keep) {
 }
 
 namespace {
-constexpr size_t kNestingSlack = 32u << 10;
-}  // namespace
 
-bool set_from_expression(zorimInterpreter* interp, const Program& program, PlannedCommand& command) {
-  const CoreHooks& hooks = core_hooks();
-  if (!hooks.set || !hooks.expr || !quick_paths() || infix::calls_watched(interp)) return false;
-  const Program::Reuse& reuse = *program.reuse;
-  const PlannedWord* word = reuse.plan_words.data() + command.words;
-  const Token& token = program.tokens[word[2].token];
+constexpr size_t kNestingSlack = 32u << 10;
+
+// The bracketed command at token `index` of `program`, when it has run twice as one built-in `expr`
+// of a kept literal word that is integer code and nothing else, with nothing watching calls: its
+// parsed form, and its program in `bracket`. Null otherwise.
+[[gnu::always_inline]] inline const infix::Parsed* integer_bracket(zorimInterpreter* interp, const Program& program, size_t index,
+                                     const Program*& bracket) {
+  const zorimHandler expr_handler = core_hooks().expr;
+  if (!expr_handler || !quick_paths() || infix::calls_watched(interp)) return nullptr;
+  const Token& token = program.tokens[index];
   // A bracket that starts with a digit is a value; one not parsed yet has not run twice.
   if (token.sub_start < 0 || (token.length && program.text[token.start] >= '0' && program.text[token.start] <= '9'))
-    return false;
-  const ProgramRef& bracket = program.brackets[static_cast<size_t>(token.sub_start)];
-  if (!bracket || !bracket->reuse || bracket->reuse->plan.size() != 1) return false;
-  Program::Reuse& inner = *bracket->reuse;
+    return nullptr;
+  const ProgramRef& inner_program = program.brackets[static_cast<size_t>(token.sub_start)];
+  if (!inner_program || !inner_program->reuse || inner_program->reuse->plan.size() != 1) return nullptr;
+  Program::Reuse& inner = *inner_program->reuse;
   PlannedCommand& expr = inner.plan[0];
-  if (expr.count != 2 || !expr.plain_command || !expr.literal_keeps[1]) return false;
+  if (expr.count != 2 || !expr.plain_command || !expr.literal_keeps[1]) return nullptr;
   const char* expr_word = inner.literals.data() + inner.plan_words[expr.words].literal;
   // `expr`'s handler explains under that name.
-  if (expr_word[0] == 'c' && std::strcmp(expr_word, "calc") == 0) return false;
+  if (expr_word[0] == 'c' && std::strcmp(expr_word, "calc") == 0) return nullptr;
   const infix::Parsed* parsed = infix::kept_only(*expr.literal_keeps[1]);
-  if (!parsed || !parsed->integer.alone) return false;
-  const zorimCmd* set_entry = planned_entry(interp, command, reuse.literals.data() + word[0].literal);
-  const zorimCmd* expr_entry = planned_entry(interp, expr, expr_word);
-  if (!set_entry || set_entry->handler != hooks.set || !expr_entry || expr_entry->handler != hooks.expr) return false;
-  if (!command.literal_hints[1]) return false;
+  if (!parsed || !parsed->integer.alone) return nullptr;
+  const zorimCmd* entry = planned_entry(interp, expr, expr_word);
+  if (!entry || entry->handler != expr_handler) return nullptr;
+  bracket = inner_program.get();
+  return parsed;
+}
+
+// What the bracket's evaluation leaves besides the result: the count for `expr` and the codes.
+void after_bracket(zorimInterpreter* interp) {
+  ++interp->commands_run;
+  interp->last_subst_code = ZORIM_OK;
+  interp->result_length = 0;
+  detail::g_word_hints.argv = nullptr;
+}
+
+}  // namespace
+
+bool integer_bracket_result(zorimInterpreter* interp, const Program& program, size_t index) {
+  const Program* bracket = nullptr;
+  const infix::Parsed* parsed = integer_bracket(interp, program, index, bracket);
+  // Near the nesting limits the bracket's evaluation decides.
+  if (!parsed || !room_to_nest(bracket->length + bracket->tokens.capacity() * sizeof(Token)) ||
+      !infix::integer_result(interp, *parsed))
+    return false;
+  after_bracket(interp);
+  return true;
+}
+
+bool set_from_expression(zorimInterpreter* interp, const Program& program, PlannedCommand& command) {
+  const zorimHandler set_handler = core_hooks().set;
+  if (!set_handler || !command.literal_hints[1]) return false;
+  const Program::Reuse& reuse = *program.reuse;
+  const PlannedWord* word = reuse.plan_words.data() + command.words;
+  const Program* bracket = nullptr;
+  const infix::Parsed* parsed = integer_bracket(interp, program, word[2].token, bracket);
+  if (!parsed) return false;
+  const zorimCmd* entry = planned_entry(interp, command, reuse.literals.data() + word[0].literal);
+  if (!entry || entry->handler != set_handler) return false;
   zorimVar* var = find_var(interp, {program.text + word[1].start, word[1].length}, *command.literal_hints[1]);
   if (!var || !is_plain_record(var) || !node_of(var)->listed) return false;
   // Near the nesting limits the bracket runs as usual, and its evaluation decides. Run as a step,
@@ -659,10 +694,8 @@ bool set_from_expression(zorimInterpreter* interp, const Program& program, Plann
   int64_t value;
   if (!infix::integer_run(interp, *parsed, value) || !write_int_value(var, value)) return false;
   // What the bracket's evaluation, `expr` and `set` leave: the counts, the codes, the result.
-  interp->commands_run += 2 + parsed->integer.applies;
-  interp->last_subst_code = ZORIM_OK;
-  interp->result_length = 0;
-  detail::g_word_hints.argv = nullptr;
+  interp->commands_run += 1 + parsed->integer.applies;
+  after_bracket(interp);
   if (VarExtra* extra = node_of(var)->extra) extra->stored_val = nullptr;
   set_result_text(interp, var->val, static_cast<size_t>(var->size));
   interp->result_kind = 0;

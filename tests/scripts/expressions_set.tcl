@@ -63,3 +63,8 @@ for {set i 0} {< $i 4} {incr i} {
 }
 trace remove *
 puts "trace: $s $r"
+# The same bracket as any word: in a joined word, as a list element, and the count of commands run.
+set out {}
+set before [cmdcount]
+for {set i 0} {< $i 5} {incr i} {lappend out "<[expr {$i * $i - 1}]>" [expr {$i % 2}]}
+puts "words: $out counted: [- [cmdcount] $before]"
