@@ -625,9 +625,9 @@ constexpr size_t kNestingSlack = 32u << 10;
 // The bracketed command at token `index` of `program`, when it has run twice as one built-in `expr`
 // of a kept literal word that is integer code and nothing else, with nothing watching calls: its
 // parsed form, and its program in `bracket`. Null otherwise.
-[[gnu::always_inline]] inline const infix::Parsed* integer_bracket(zorimInterpreter* interp, const Program& program, size_t index,
-                                     const Program*& bracket) {
-  const zorimHandler expr_handler = core_hooks().expr;
+[[gnu::always_inline]] inline const infix::Parsed* integer_bracket(zorimInterpreter* interp, const Program& program,
+                                                                   size_t index, zorimHandler expr_handler,
+                                                                   const Program*& bracket) {
   if (!expr_handler || !quick_paths() || infix::calls_watched(interp)) return nullptr;
   const Token& token = program.tokens[index];
   // A bracket that starts with a digit is a value; one not parsed yet has not run twice.
@@ -661,7 +661,7 @@ void after_bracket(zorimInterpreter* interp) {
 
 bool integer_bracket_result(zorimInterpreter* interp, const Program& program, size_t index) {
   const Program* bracket = nullptr;
-  const infix::Parsed* parsed = integer_bracket(interp, program, index, bracket);
+  const infix::Parsed* parsed = integer_bracket(interp, program, index, core_hooks().expr, bracket);
   // Near the nesting limits the bracket's evaluation decides.
   if (!parsed || !room_to_nest(bracket->length + bracket->tokens.capacity() * sizeof(Token)) ||
       !infix::integer_result(interp, *parsed))
@@ -671,12 +671,13 @@ bool integer_bracket_result(zorimInterpreter* interp, const Program& program, si
 }
 
 bool set_from_expression(zorimInterpreter* interp, const Program& program, PlannedCommand& command) {
-  const zorimHandler set_handler = core_hooks().set;
+  const CoreHooks& hooks = core_hooks();
+  const zorimHandler set_handler = hooks.set;
   if (!set_handler || !command.literal_hints[1]) return false;
   const Program::Reuse& reuse = *program.reuse;
   const PlannedWord* word = reuse.plan_words.data() + command.words;
   const Program* bracket = nullptr;
-  const infix::Parsed* parsed = integer_bracket(interp, program, word[2].token, bracket);
+  const infix::Parsed* parsed = integer_bracket(interp, program, word[2].token, hooks.expr, bracket);
   if (!parsed) return false;
   const zorimCmd* entry = planned_entry(interp, command, reuse.literals.data() + word[0].literal);
   if (!entry || entry->handler != set_handler) return false;
