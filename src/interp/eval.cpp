@@ -133,6 +133,15 @@ inline bool stack_allows(const void* frame, size_t reserve) {
 inline bool has_step(const PlannedCommand& c) {
   return (c.step_shaped && (c.call.op != QuickOp::None || c.call.count_by != 0)) || c.sets_from_bracket;
 }
+// A bracket's text that calls `expr` by that name (the test at planning, before looking closer).
+inline bool names_expr(std::string_view bracket) {
+  return bracket.size() > 5 && std::memcmp(bracket.data(), "expr", 4) == 0 && (bracket[4] == ' ' || bracket[4] == '\t');
+}
+// Runs a command has_step takes as a step: false, with nothing done, when it must be dispatched.
+// A bracket is no step's operand, so only `set name [...]` is a step not shaped as one.
+inline bool take_step(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+  return c.step_shaped ? run_step(interp, program, c) : set_from_expression(interp, program, c);
+}
 }  // namespace
 
 bool room_to_nest(size_t held, size_t frames) {
@@ -288,7 +297,8 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
       if (c.is_set && words == 3 && command_words[1].type <= PT_STR && command_words[2].type == PT_CMD &&
           !command_words[2].pieces) {
         const char* name = reuse.literals.data() + command_words[1].literal;
-        c.sets_from_bracket = name[0] && std::strcmp(name, "-") != 0 && !std::strchr(name, '(');
+        c.sets_from_bracket = name[0] && std::strcmp(name, "-") != 0 && !std::strchr(name, '(') &&
+                              names_expr({text + command_words[2].start, command_words[2].length});
       }
       c.shareable = words <= kSharedWords;
       for (size_t k = 0; k < words; ++k) {
@@ -390,7 +400,7 @@ int Evaluation::run() {
       if (!run_tokens(c.first, c.end, code)) return code;
       continue;
     }
-    if (has_step(c) && run_step(interp_, program_, c)) {
+    if (has_step(c) && take_step(interp_, program_, c)) {
       code_ = ZORIM_OK;
       continue;
     }
@@ -681,10 +691,6 @@ bool Evaluation::bracket_piece(size_t index, std::string_view& piece) {
     piece = scratch_;
     return true;
   }
-  if (hints_ && integer_bracket_result(interp_, program_, index)) {
-    piece = interp_->result ? interp_->result : "";
-    return true;
-  }
   int code = eval_program(interp_, program_for_bracket(program_, index), false, false);
   if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) {
     code_ = code;
@@ -853,7 +859,7 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
       nesting_allowed(*program, held_by_caller)) {
     const size_t commands = reuse->plan.size();
     interp->result_length = 0;  // as an evaluation's start leaves it
-    while (stepped < commands && has_step(reuse->plan[stepped]) && run_step(interp, *program, reuse->plan[stepped]))
+    while (stepped < commands && has_step(reuse->plan[stepped]) && take_step(interp, *program, reuse->plan[stepped]))
       ++stepped;
     if (stepped == commands) return ZORIM_OK;
   }

@@ -4,7 +4,6 @@
 #include "interp/command_kit.h"
 #include "interp/eval_dispatch.h"
 #include "interp/eval_internal.h"
-#include "interp/expressions.h"
 #include "interp/number_words.h"
 #include "interp/value_store.h"
 
@@ -38,7 +37,6 @@ inline void count_step(zorimInterpreter* interp) {
 }  // namespace
 
 bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
-  if (c.sets_from_bracket) return set_from_expression(interp, program, c);
   const Program::Reuse& reuse = *program.reuse;
   const PlannedWord* word = reuse.plan_words.data() + c.words;
   if (c.count < 2 || c.count > 3 || !planned_entry(interp, c, reuse.literals.data() + word[0].literal) ||

@@ -659,17 +659,6 @@ void after_bracket(zorimInterpreter* interp) {
 
 }  // namespace
 
-bool integer_bracket_result(zorimInterpreter* interp, const Program& program, size_t index) {
-  const Program* bracket = nullptr;
-  const infix::Parsed* parsed = integer_bracket(interp, program, index, core_hooks().expr, bracket);
-  // Near the nesting limits the bracket's evaluation decides.
-  if (!parsed || !room_to_nest(bracket->length + bracket->tokens.capacity() * sizeof(Token)) ||
-      !infix::integer_result(interp, *parsed))
-    return false;
-  after_bracket(interp);
-  return true;
-}
-
 bool set_from_expression(zorimInterpreter* interp, const Program& program, PlannedCommand& command) {
   const CoreHooks& hooks = core_hooks();
   const zorimHandler set_handler = hooks.set;

@@ -102,10 +102,6 @@ struct PlannedCommand;
 // number, as the bracket and `set` would leave everything (result, counts, the variable). False,
 // with nothing changed but lookups, otherwise.
 bool set_from_expression(zorimInterpreter* interp, const Program& program, PlannedCommand& command);
-// The bracketed command at token `index` of `program`, when it is such an `expr` (see
-// set_from_expression): evaluated on numbers, its value made the result and everything left as
-// its evaluation would. False, with nothing changed but lookups, otherwise.
-bool integer_bracket_result(zorimInterpreter* interp, const Program& program, size_t index);
 
 // DecomposeExpression with its two interpreters named: constant forms fold in `fold` (none: no
 // folding), reports go to `report`.
