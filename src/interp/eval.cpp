@@ -128,19 +128,18 @@ inline bool stack_allows(const void* frame, size_t reserve) {
   return stack_allows(__builtin_frame_address(0), st.stack_reserve ? st.stack_reserve : kDefaultStackReserve);
 }
 
-// Whether a planned command's handler, when last found, answered short decimals itself, or the
-// command may be `set name [expr {...}]` (see set_from_expression).
+// Whether a planned command's handler, when last found, answered short decimals itself.
 inline bool has_step(const PlannedCommand& c) {
-  return (c.step_shaped && (c.call.op != QuickOp::None || c.call.count_by != 0)) || c.sets_from_bracket;
+  return c.step_shaped && (c.call.op != QuickOp::None || c.call.count_by != 0);
 }
 // A bracket's text that calls `expr` by that name (the test at planning, before looking closer).
 inline bool names_expr(std::string_view bracket) {
   return bracket.size() > 5 && std::memcmp(bracket.data(), "expr", 4) == 0 && (bracket[4] == ' ' || bracket[4] == '\t');
 }
-// Runs a command has_step takes as a step: false, with nothing done, when it must be dispatched.
-// A bracket is no step's operand, so only `set name [...]` is a step not shaped as one.
+// Runs a command that nests nothing as a step (an operand step, or `set name [expr {...}]`, see
+// set_from_expression): false, with nothing done, when it must be dispatched.
 inline bool take_step(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
-  return c.step_shaped ? run_step(interp, program, c) : set_from_expression(interp, program, c);
+  return has_step(c) ? run_step(interp, program, c) : c.sets_from_bracket && set_from_expression(interp, program, c);
 }
 }  // namespace
 
@@ -400,7 +399,7 @@ int Evaluation::run() {
       if (!run_tokens(c.first, c.end, code)) return code;
       continue;
     }
-    if (has_step(c) && take_step(interp_, program_, c)) {
+    if (has_step(c) && run_step(interp_, program_, c)) {
       code_ = ZORIM_OK;
       continue;
     }
@@ -409,6 +408,10 @@ int Evaluation::run() {
     if (Outcome outcome; c.plain_command && c.shareable && dispatch_shared(interp_, program_, c, outcome)) {
       if (!outcome.go_on) return outcome.code;
       code_ = outcome.code;
+      continue;
+    }
+    if (c.sets_from_bracket && set_from_expression(interp_, program_, c)) {
+      code_ = ZORIM_OK;
       continue;
     }
     if (Outcome outcome; c.sets_own_extension && extend_in_place(interp_, program_, c, outcome)) {
@@ -855,11 +858,12 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
   // and the first command that is no step goes on in a full evaluation.
   size_t stepped = 0;
   if (Program::Reuse* reuse = program->reuse.get();
-      reuse && !subst_only && !keep_vars && quick_paths() && !reuse->plan.empty() && has_step(reuse->plan[0]) &&
+      reuse && !subst_only && !keep_vars && quick_paths() && !reuse->plan.empty() &&
+      (has_step(reuse->plan[0]) || reuse->plan[0].sets_from_bracket) &&
       nesting_allowed(*program, held_by_caller)) {
     const size_t commands = reuse->plan.size();
     interp->result_length = 0;  // as an evaluation's start leaves it
-    while (stepped < commands && has_step(reuse->plan[stepped]) && take_step(interp, *program, reuse->plan[stepped]))
+    while (stepped < commands && take_step(interp, *program, reuse->plan[stepped]))
       ++stepped;
     if (stepped == commands) return ZORIM_OK;
   }
