@@ -99,8 +99,9 @@ class ScriptGen {
         }
       }
     }
-    // After the cuts: a loop must keep its own bound.
-    if (loops_ && chance(25)) out += "\n" + counting_loop();
+    // After the cuts, and ahead of the rest: a loop must keep its own bound, and text left open
+    // before it (a quote) would substitute its counter once, for good.
+    if (loops_ && chance(25)) out = counting_loop() + "\n" + out;
     return out;
   }
 
