@@ -860,6 +860,15 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
   });
 }
 
+bool steps_may_run(const Program& program) { return nesting_allowed(program, 0); }
+
+int eval_after_steps(zorimInterpreter* interp, const ProgramRef& program, size_t stepped) {
+  return run_guarded(interp, *program, 0, false, [&] {
+    Evaluation evaluation(interp, *program, false, false);
+    return evaluation.run_plan(stepped);
+  });
+}
+
 int eval_streamed(zorimInterpreter* interp, Program& program, size_t held_by_caller) {
   if (program.length == 0) return ZORIM_OK;
   return run_guarded(interp, program, held_by_caller, true, [&] {

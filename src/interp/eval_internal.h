@@ -192,6 +192,12 @@ void reset_eval_state();
 // nesting budget with the program's own.
 int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
                  size_t held_by_caller = 0);
+// Whether eval_program(interp, program, false, false) would run the program's leading steps now
+// rather than report the nesting limit.
+bool steps_may_run(const Program& program);
+// eval_program(interp, program, false, false) for a planned program whose first `stepped` (> 0)
+// commands ran as steps from its start: the rest of it, as eval_program runs it after its steps.
+int eval_after_steps(zorimInterpreter* interp, const ProgramRef& program, size_t stepped);
 // Token offsets are 32-bit: a longer text is refused whole.
 inline constexpr size_t kLongestScript = INT32_MAX;
 // True when a script of `length` bytes can be parsed; false after reporting "Script too long".

@@ -176,6 +176,7 @@ bool step_digits(char* text, size_t length, int64_t last, int64_t value) {
 bool write_int_value(zorimVar* var, int64_t value) {
   if (!var || !is_plain_record(var) || !node_of(var)->listed) return false;
   VarNode* node = node_of(var);
+  if (int64_t kept; record_int(var, kept) && !write_needs_care(node) && count_in_place(var, value)) return true;
   const bool recorded = var->val && node->text_block == var->val;
   const bool counted = recorded && node->holds_int;  // the text is `int_value` as write_int writes it
   const int64_t last = node->int_value;

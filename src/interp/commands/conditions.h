@@ -4,6 +4,7 @@
 #pragma once
 
 #include "interp/eval_internal.h"
+#include "interp/step_passes.h"
 #include "interp/zorim.h"
 #include "support/heapstr.h"
 
@@ -23,7 +24,14 @@ class Condition {
   // Runs it: its code. The tested text is then value(): the script's result, or the engine's
   // value (null when it gave none).
   int32_t run(zorimInterpreter* interp);
+  // run() for a loop's condition, its leading steps run through `steps` with `segment` as its
+  // record there: when the steps were the whole script, the value is their integer (stepped()).
+  int32_t run(zorimInterpreter* interp, StepPasses& steps, StepSegment& segment);
+  // The tested text (null after a stepped run).
   const char* value() const { return value_; }
+  // Whether the last run's value is the integer number() rather than a text.
+  bool stepped() const { return stepped_; }
+  int64_t number() const { return number_; }
   // Whether the last run went through the expression engine.
   bool by_expression() const { return by_expression_; }
 
@@ -33,7 +41,9 @@ class Condition {
   ProgramRef program_;
   HeapText owned_;
   const char* value_ = nullptr;
+  int64_t number_ = 0;
   bool by_expression_ = false;
+  bool stepped_ = false;
 };
 
 }  // namespace zorim
