@@ -30,15 +30,6 @@ namespace {
   return var && !var->parent && var->type == ZORIM_VAR_AUTO;
 }
 
-// An operand's value now: false when its record keeps no number.
-[[gnu::always_inline]] inline bool operand_value(const zorimVar* var, int64_t literal, int64_t& value) {
-  if (!var) {
-    value = literal;
-    return true;
-  }
-  return var->val && record_int(var, value);
-}
-
 // The step a planned command makes now, its records found; false when its handler must run.
 [[gnu::always_inline]] inline bool step_of(zorimInterpreter* interp, const Program& program, PlannedCommand& c,
                                            StepOp& op) {
@@ -60,12 +51,6 @@ namespace {
   op.vars[1] = nullptr;
   op.literals[1] = 1;
   return true;
-}
-
-// A counter's next value: its step of +1 or -1 times the delta, wrapping as the handler wraps.
-inline int64_t counted(const StepOp& op, int64_t current, int64_t delta) {
-  const uint64_t step = op.count_by < 0 ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
-  return static_cast<int64_t>(static_cast<uint64_t>(current) + step);
 }
 
 // What dispatch does around any handler call that shows outside it.
@@ -109,7 +94,7 @@ bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& 
   int64_t a, b;
   if (op.op != QuickOp::None) {
     int64_t r;
-    if (!operand_value(op.vars[0], op.literals[0], a) || !operand_value(op.vars[1], op.literals[1], b) ||
+    if (!step_operand(op.vars[0], op.literals[0], a) || !step_operand(op.vars[1], op.literals[1], b) ||
         !quick_apply(op.op, a, b, r))
       return false;
     count_step(interp);
@@ -117,7 +102,7 @@ bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& 
     return true;
   }
   zorimVar* var = op.counter;
-  if (!var->val || !record_int(var, a) || !operand_value(op.vars[1], op.literals[1], b) ||
+  if (!var->val || !record_int(var, a) || !step_operand(op.vars[1], op.literals[1], b) ||
       !write_int_value(var, counted(op, a, b)))
     return false;
   count_step(interp);
@@ -125,70 +110,101 @@ bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& 
   return true;
 }
 
+// A record a step reads: its own text holds the value.
+inline bool step_readable(const zorimVar* var) { return !var->parent && var->type == ZORIM_VAR_AUTO; }
+// A counter written in place: a record that needs more than its own fields changed goes through
+// write_int_value.
+inline bool step_writable(zorimVar* var) {
+  return is_plain_record(var) && node_of(var)->listed && !write_needs_care(node_of(var));
+}
+
 bool StepPasses::check(const Program& program, StepSegment& segment) {
   Program::Reuse* reuse = program.reuse.get();
   segment.count = 0;
   // A loan ends with the first step's result: those steps take run_step's way.
-  if (!reuse || !quick_paths() || reuse->plan.empty() || result_is_lent(interp_) || !steps_may_run(program))
-    return false;
+  if (!reuse) return false;
+  // The plan never changes: a program that does not start with a step-shaped command never will.
+  segment.none = reuse->plan.empty() || !reuse->plan[0].step_shaped;
+  if (segment.none) return false;
+  {
+    // A first command whose word is no counter or operator is no step whatever else holds.
+    PlannedCommand& first = reuse->plan[0];
+    const zorimCmd* entry =
+        planned_entry(interp_, first, reuse->literals.data() + reuse->plan_words[first.words].literal);
+    if (!entry || (first.call.op == QuickOp::None && first.call.count_by == 0)) {
+      segment.other_generation = command_table_generation();
+      segment.other_entry = entry;
+      segment.other_handler = entry ? entry->handler : nullptr;
+      return false;
+    }
+  }
+  if (!quick_paths() || result_is_lent(interp_) || !steps_may_run(program)) return false;
   for (PlannedCommand& c : reuse->plan) {
     if (segment.count == StepSegment::kOps || !c.step_shaped) break;
     StepOp& op = segment.ops[segment.count];
-    op = StepOp{};
-    if (!step_of(interp_, program, c, op)) break;
-    // A counter is written in place: a record that needs more than its own fields changed goes
-    // through write_int_value.
-    if (zorimVar* var = op.counter; var && (!is_plain_record(var) || !node_of(var)->listed ||
-                                            write_needs_care(node_of(var))))
-      break;
+    op.counter = op.vars[0] = op.vars[1] = nullptr;
+    if (!step_of(interp_, program, c, op) || (op.counter && !step_writable(op.counter))) break;
+    op.entry = c.call.entry;
+    op.handler = c.call.handler;
+    op.stamps[0] = op.counter ? node_of(op.counter)->listing_stamp : 0;
+    for (int j = 0; j < 2; ++j) op.stamps[1 + j] = op.vars[j] ? node_of(op.vars[j])->listing_stamp : 0;
     ++segment.count;
   }
   if (segment.count == 0) return false;
   segment.whole = segment.count == reuse->plan.size();
+  segment.generation = command_table_generation();
+  segment.frame = interp_->callframe;
+  segment.shadow = frame_shadow_epoch();
+  const EvalState& st = eval_state();
+  segment.depth = st.depth;
+  segment.depth_limit = st.depth_limit;
+  segment.running_bytes = st.running_bytes;
+  segment.running_bytes_limit = st.running_bytes_limit;
+  segment.stack_reserve = st.stack_reserve;
+  segment.program_running = program.running != 0;
   segment.checked = round_;
   detail::g_word_hints.argv = nullptr;  // as each step leaves the word hints
   return true;
 }
 
-int StepPasses::run(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value) {
+bool StepPasses::recheck(const Program& program, StepSegment& segment) {
+  // The nesting limits give what they gave while nothing they read changed (the stack below this
+  // loop is where it was).
+  const EvalState& st = eval_state();
+  if (command_table_generation() != segment.generation || !interp_->sorted || interp_->callframe != segment.frame ||
+      frame_shadow_epoch() != segment.shadow || debug_hooks_armed(interp_) || !quick_paths() ||
+      result_is_lent(interp_) || st.depth != segment.depth || st.running_bytes != segment.running_bytes ||
+      st.depth_limit != segment.depth_limit || st.running_bytes_limit != segment.running_bytes_limit ||
+      st.stack_reserve != segment.stack_reserve || (program.running != 0) != segment.program_running)
+    return false;
+  // Each record still listed as it was is what its name finds (see hint_current).
+  for (uint32_t k = 0; k < segment.count; ++k) {
+    const StepOp& op = segment.ops[k];
+    if (op.entry->handler != op.handler) return false;
+    if (op.counter && (node_of(op.counter)->listing_stamp != op.stamps[0] || !step_writable(op.counter))) return false;
+    for (int j = 0; j < 2; ++j)
+      if (op.vars[j] && (node_of(op.vars[j])->listing_stamp != op.stamps[1 + j] || !step_readable(op.vars[j])))
+        return false;
+  }
+  segment.checked = round_;
+  detail::g_word_hints.argv = nullptr;
+  return true;
+}
+
+int StepPasses::evaluate(const ProgramRef& program, uint32_t k) {
+  leave();
+  return k == 0 ? eval_program(interp_, program, false, false) : eval_after_steps(interp_, program, k);
+}
+
+int StepPasses::run_checked(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value) {
   if (!program || program->length == 0) {
     if (stepped) settle();  // the caller reads the result
     return ZORIM_OK;
   }
-  if (segment.checked != round_ && !check(*program, segment)) {
-    leave();
-    return eval_program(interp_, program, false, false);
-  }
-  uint32_t k = 0;
-  for (; k < segment.count; ++k) {
-    const StepOp& op = segment.ops[k];
-    int64_t a, b;
-    if (op.op != QuickOp::None) {
-      if (!operand_value(op.vars[0], op.literals[0], a) || !operand_value(op.vars[1], op.literals[1], b) ||
-          !quick_apply(op.op, a, b, value_))
-        break;
-      pending_ = op.op >= QuickOp::Less ? Pending::Truth : Pending::Number;
-    } else {
-      zorimVar* var = op.counter;
-      const int64_t delta = op.literals[1];
-      if (!var->val || !record_int(var, a) || (op.vars[1] && !operand_value(op.vars[1], delta, b))) break;
-      const int64_t next = counted(op, a, op.vars[1] ? b : delta);
-      if (!count_in_place(var, next)) break;
-      pending_ = Pending::Counter;
-      written_ = var;
-      value_ = next;
-    }
-    ++interp_->commands_run;
-  }
-  if (k == segment.count && segment.whole) {
-    if (stepped) {
-      *stepped = true;
-      *value = value_;
-    }
-    return ZORIM_OK;
-  }
-  leave();
-  return k == 0 ? eval_program(interp_, program, false, false) : eval_after_steps(interp_, program, k);
+  const bool other = segment.other_generation == command_table_generation() && interp_->sorted &&
+                     (!segment.other_entry || segment.other_entry->handler == segment.other_handler);
+  if (segment.none || other || !check(*program, segment)) return evaluate(program, 0);
+  return run(program, segment, stepped, value);
 }
 
 void StepPasses::settle() {

@@ -16,19 +16,6 @@ int zorimTextIsZero(const char* text) {
   return 1;
 }
 
-int32_t Condition::run(zorimInterpreter* interp, StepPasses& steps, StepSegment& segment) {
-  stepped_ = false;
-  if (switches().expression == 0) {
-    steps.leave();
-    return run(interp);
-  }
-  by_expression_ = false;
-  if (!program_) program_ = kept_script(keep_, text_);
-  const int32_t code = steps.run(program_, segment, &stepped_, &number_);
-  value_ = stepped_ ? nullptr : interp->result;
-  return code;
-}
-
 int32_t Condition::run(zorimInterpreter* interp) {
   stepped_ = false;
   by_expression_ = switches().expression == 0;

@@ -5,6 +5,7 @@
 
 #include "interp/eval_internal.h"
 #include "interp/step_passes.h"
+#include "interp/switches.h"
 #include "interp/zorim.h"
 #include "support/heapstr.h"
 
@@ -26,7 +27,18 @@ class Condition {
   int32_t run(zorimInterpreter* interp);
   // run() for a loop's condition, its leading steps run through `steps` with `segment` as its
   // record there: when the steps were the whole script, the value is their integer (stepped()).
-  int32_t run(zorimInterpreter* interp, StepPasses& steps, StepSegment& segment);
+  [[gnu::always_inline]] int32_t run(zorimInterpreter* interp, StepPasses& steps, StepSegment& segment) {
+    stepped_ = false;
+    if (switches().expression == 0) {
+      steps.leave();
+      return run(interp);
+    }
+    by_expression_ = false;
+    if (!program_) program_ = kept_script(keep_, text_);
+    const int32_t code = steps.run(program_, segment, &stepped_, &number_);
+    value_ = stepped_ ? nullptr : interp->result;
+    return code;
+  }
   // The tested text (null after a stepped run).
   const char* value() const { return value_; }
   // Whether the last run's value is the integer number() rather than a text.
