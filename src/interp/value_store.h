@@ -115,7 +115,8 @@ void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self);
 // Turns a lent result into an ordinary heap copy (nothing when the result is not lent).
 void settle_result(zorimInterpreter* interp);
 // The result field, ready to be freed or replaced: a lent text is no longer the result's (the
-// field becomes null) and stays with its variable, and the result's kind mark is cleared.
+// field gets back the block it held before the loan, or null) and stays with its variable, and the
+// result's kind mark is cleared.
 char** result_field(zorimInterpreter* interp);
 // Called before a record's text is changed or freed: a result it lends becomes a copy first.
 void before_value_change(zorimVar* var);
