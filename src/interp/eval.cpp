@@ -16,6 +16,7 @@
 #include "platform/thread_stack.h"
 #include "support/heapstr.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -151,7 +152,9 @@ class Evaluation {
 
   int run();
   // run() for a program with a plan, from its command `from` on.
-  int run_plan(size_t from = 0);
+  int run_plan(size_t from = 0, size_t to = SIZE_MAX);
+  // Whether the last run_plan went on past its last command.
+  bool reached() const { return reached_; }
   // Runs tokens [from, to) of the program: true when the evaluation goes on after them, false
   // when it ends with `result`.
   bool run_tokens(size_t from, size_t to, int& result);
@@ -187,6 +190,7 @@ class Evaluation {
   bool word_open_ = false;  // an adjacent piece may join the last word
   bool assembling_ = false;
   int code_ = ZORIM_OK;
+  bool reached_ = false;
   HeapText owned_;     // storage of a piece handed back as a heap text
   std::string scratch_;  // storage of a piece built here
 };
@@ -370,12 +374,13 @@ int Evaluation::run() {
 
 // Apart from run(): its word arrays stay off the stack of programs that run token by token (nested
 // subscripts and brackets recurse through run()).
-[[gnu::noinline]] int Evaluation::run_plan(size_t from) {
+[[gnu::noinline]] int Evaluation::run_plan(size_t from, size_t to) {
   Program::Reuse& reuse = *program_.reuse;
   hints_ = reuse.hints.data();  // the hints change as commands are found again
   const PlannedWord* plan_words = reuse.plan_words.data();
   const char* literals = reuse.literals.data();
-  for (size_t at = from; at < reuse.plan.size(); ++at) {
+  const size_t end = std::min(to, reuse.plan.size());
+  for (size_t at = from; at < end; ++at) {
     PlannedCommand& c = reuse.plan[at];
     if (c.count == 0) {
       int code = ZORIM_OK;
@@ -462,6 +467,7 @@ int Evaluation::run() {
     if (!outcome.go_on) return outcome.code;
     code_ = outcome.code;
   }
+  reached_ = true;
   return code_;
 }
 
@@ -866,6 +872,16 @@ int eval_after_steps(zorimInterpreter* interp, const ProgramRef& program, size_t
   return run_guarded(interp, *program, 0, false, [&] {
     Evaluation evaluation(interp, *program, false, false);
     return evaluation.run_plan(stepped);
+  });
+}
+
+int eval_until(zorimInterpreter* interp, const ProgramRef& program, size_t to, bool& reached) {
+  reached = false;
+  return run_guarded(interp, *program, 0, true, [&] {
+    Evaluation evaluation(interp, *program, false, false);
+    const int code = evaluation.run_plan(0, to);
+    reached = evaluation.reached();
+    return code;
   });
 }
 

@@ -118,29 +118,27 @@ inline bool step_writable(zorimVar* var) {
   return is_plain_record(var) && node_of(var)->listed && !write_needs_care(node_of(var));
 }
 
-bool StepPasses::check(const Program& program, StepSegment& segment) {
-  Program::Reuse* reuse = program.reuse.get();
+bool StepPasses::same_state() {
+  if (state_round_ == round_) return true;
+  const EvalState& st = eval_state();
+  const StepState now{command_table_generation(), interp_->callframe, frame_shadow_epoch(), st.depth,
+                      st.depth_limit, st.running_bytes, st.running_bytes_limit, st.stack_reserve};
+  state_round_ = round_;
+  if (now == state_) return true;
+  state_ = now;
+  ++snapshot_;
+  return false;
+}
+
+bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
+  Program::Reuse& reuse = *program.reuse;
   segment.count = 0;
-  // A loan ends with the first step's result: those steps take run_step's way.
-  if (!reuse) return false;
-  // The plan never changes: a program that does not start with a step-shaped command never will.
-  segment.none = reuse->plan.empty() || !reuse->plan[0].step_shaped;
-  if (segment.none) return false;
-  {
-    // A first command whose word is no counter or operator is no step whatever else holds.
-    PlannedCommand& first = reuse->plan[0];
-    const zorimCmd* entry =
-        planned_entry(interp_, first, reuse->literals.data() + reuse->plan_words[first.words].literal);
-    if (!entry || (first.call.op == QuickOp::None && first.call.count_by == 0)) {
-      segment.other_generation = command_table_generation();
-      segment.other_entry = entry;
-      segment.other_handler = entry ? entry->handler : nullptr;
-      return false;
-    }
-  }
-  if (!quick_paths() || result_is_lent(interp_) || !steps_may_run(program)) return false;
-  for (PlannedCommand& c : reuse->plan) {
-    if (segment.count == StepSegment::kOps || !c.step_shaped) break;
+  // A lent result may stand while the steps run: the first of them replaces it when the result is
+  // written, and the lender itself is no counter they write (see step_writable).
+  if (!quick_paths() || !steps_may_run(program)) return false;
+  for (size_t at = segment.from; at < reuse.plan.size() && segment.count < StepSegment::kOps; ++at) {
+    PlannedCommand& c = reuse.plan[at];
+    if (!c.step_shaped) break;
     StepOp& op = segment.ops[segment.count];
     op.counter = op.vars[0] = op.vars[1] = nullptr;
     if (!step_of(interp_, program, c, op) || (op.counter && !step_writable(op.counter))) break;
@@ -151,31 +149,37 @@ bool StepPasses::check(const Program& program, StepSegment& segment) {
     ++segment.count;
   }
   if (segment.count == 0) return false;
-  segment.whole = segment.count == reuse->plan.size();
-  segment.generation = command_table_generation();
-  segment.frame = interp_->callframe;
-  segment.shadow = frame_shadow_epoch();
-  const EvalState& st = eval_state();
-  segment.depth = st.depth;
-  segment.depth_limit = st.depth_limit;
-  segment.running_bytes = st.running_bytes;
-  segment.running_bytes_limit = st.running_bytes_limit;
-  segment.stack_reserve = st.stack_reserve;
+  segment.whole = segment.from + segment.count == reuse.plan.size();
+  same_state();
+  segment.snapshot = snapshot_;
   segment.program_running = program.running != 0;
   segment.checked = round_;
   detail::g_word_hints.argv = nullptr;  // as each step leaves the word hints
   return true;
 }
 
+bool StepPasses::check(const Program& program, StepSegment& segment) {
+  Program::Reuse* reuse = program.reuse.get();
+  segment.count = 0;
+  if (!reuse) return false;
+  // The plan never changes: a program that does not start with a step-shaped command never will.
+  segment.none = reuse->plan.empty() || !reuse->plan[0].step_shaped;
+  if (segment.none) return false;
+  // A first command whose word is no counter or operator is no step whatever else holds.
+  PlannedCommand& first = reuse->plan[0];
+  const zorimCmd* entry = planned_entry(interp_, first, reuse->literals.data() + reuse->plan_words[first.words].literal);
+  if (!entry || (first.call.op == QuickOp::None && first.call.count_by == 0)) {
+    segment.other_generation = command_table_generation();
+    segment.other_entry = entry;
+    segment.other_handler = entry ? entry->handler : nullptr;
+    return false;
+  }
+  return find_steps(program, segment);
+}
+
 bool StepPasses::recheck(const Program& program, StepSegment& segment) {
-  // The nesting limits give what they gave while nothing they read changed (the stack below this
-  // loop is where it was).
-  const EvalState& st = eval_state();
-  if (command_table_generation() != segment.generation || !interp_->sorted || interp_->callframe != segment.frame ||
-      frame_shadow_epoch() != segment.shadow || debug_hooks_armed(interp_) || !quick_paths() ||
-      result_is_lent(interp_) || st.depth != segment.depth || st.running_bytes != segment.running_bytes ||
-      st.depth_limit != segment.depth_limit || st.running_bytes_limit != segment.running_bytes_limit ||
-      st.stack_reserve != segment.stack_reserve || (program.running != 0) != segment.program_running)
+  if (!same_state() || segment.snapshot != snapshot_ || !interp_->sorted || debug_hooks_armed(interp_) ||
+      !quick_paths() || (program.running != 0) != segment.program_running)
     return false;
   // Each record still listed as it was is what its name finds (see hint_current).
   for (uint32_t k = 0; k < segment.count; ++k) {
@@ -191,6 +195,34 @@ bool StepPasses::recheck(const Program& program, StepSegment& segment) {
   return true;
 }
 
+uint32_t StepPasses::trailing_start(const Program& program) {
+  Program::Reuse& reuse = *program.reuse;
+  const auto n = static_cast<uint32_t>(reuse.plan.size());
+  uint32_t t = n;
+  while (t > 1 && n - t < StepSegment::kOps && reuse.plan[t - 1].step_shaped) {
+    PlannedCommand& c = reuse.plan[t - 1];
+    if (!planned_entry(interp_, c, reuse.literals.data() + reuse.plan_words[c.words].literal) ||
+        (c.call.op == QuickOp::None && c.call.count_by == 0))
+      break;
+    --t;
+  }
+  return t < n ? t : 0;
+}
+
+int StepPasses::run_trailing(const ProgramRef& program, StepSegment& segment) {
+  leave();
+  bool reached = false;
+  const int code = eval_until(interp_, program, segment.from, reached);
+  if (!reached) return code;
+  // The commands before may have changed anything the steps stand on: checked again.
+  ++round_;
+  if (!(segment.count && recheck(*program, segment)) && !find_steps(*program, segment))
+    return eval_after_steps(interp_, program, segment.from);
+  const uint32_t k = apply(segment);
+  if (k == segment.count && segment.whole) return ZORIM_OK;
+  return evaluate(program, segment.from + k);
+}
+
 int StepPasses::evaluate(const ProgramRef& program, uint32_t k) {
   leave();
   return k == 0 ? eval_program(interp_, program, false, false) : eval_after_steps(interp_, program, k);
@@ -201,15 +233,22 @@ int StepPasses::run_checked(const ProgramRef& program, StepSegment& segment, boo
     if (stepped) settle();  // the caller reads the result
     return ZORIM_OK;
   }
-  const bool other = segment.other_generation == command_table_generation() && interp_->sorted &&
-                     (!segment.other_entry || segment.other_entry->handler == segment.other_handler);
-  if (segment.none || other || !check(*program, segment)) return evaluate(program, 0);
-  return run(program, segment, stepped, value);
+  if (segment.from) return run_trailing(program, segment);
+  auto other = [&] {
+    return segment.other_generation == command_table_generation() && interp_->sorted &&
+           (!segment.other_entry || segment.other_entry->handler == segment.other_handler);
+  };
+  if (!segment.none && !other() && check(*program, segment)) return run(program, segment, stepped, value);
+  // A program that starts with other commands may end with steps: from then on it runs as such.
+  if ((segment.none || other()) && program->reuse && (segment.from = trailing_start(*program)) > 0)
+    return run_trailing(program, segment);
+  return evaluate(program, 0);
 }
 
 void StepPasses::settle() {
   if (pending_ == Pending::None) return;
-  interp_->result_length = 0;  // as the steps' evaluation started
+  if (zero_length_) interp_->result_length = 0;  // as the steps' evaluation started
+  zero_length_ = false;
   if (pending_ == Pending::Counter) give_counter(interp_, written_);
   else give_value(interp_, pending_ == Pending::Truth, value_);
   pending_ = Pending::None;

@@ -28,19 +28,29 @@ struct StepOp {
   uint64_t stamps[3] = {};  // the counter's, then the operands'
 };
 
-// What a loop keeps for one of its programs: its leading steps as last checked.
+// What a loop keeps for one of its programs: its steps as last checked, leading ones or, when the
+// program starts with other commands, the trailing ones that follow those.
 struct StepSegment {
   static constexpr uint32_t kOps = 6;
-  uint32_t checked = 0;  // the runner's round they were checked in (0: never)
-  uint32_t count = 0;    // 0: none found at the last check
-  bool whole = false;    // the program is these steps and nothing else
-  bool none = false;     // the program's plan starts with no step: never any
+  uint32_t checked = 0;   // the runner's round they were checked in (0: never)
+  uint32_t from = 0;      // the plan index of the first (0: leading steps)
+  uint32_t count = 0;     // 0: none found at the last check
+  bool whole = false;     // the steps run to the program's end
+  bool none = false;      // the program's plan starts with no step shape: never leading ones
+  uint64_t snapshot = 0;  // the runner's snapshot of the state the check stood on
+  bool program_running = false;
   // The first command's word named no counter or operator when the table was at this generation
   // (0: not known) and the entry had this handler.
   uint64_t other_generation = 0;
   const zorimCmd* other_entry = nullptr;
   zorimHandler other_handler = nullptr;
-  // The state the check found: the same again means the same steps on the same records.
+  StepOp ops[kOps];
+};
+
+// What checked steps stand on beside their own commands and records: the same again means the
+// same steps on the same records, within the same nesting limits (the stack below the loop is
+// where it was).
+struct StepState {
   uint64_t generation = 0;
   const zorimCallFrame* frame = nullptr;
   uint64_t shadow = 0;
@@ -49,8 +59,7 @@ struct StepSegment {
   size_t running_bytes = 0;
   size_t running_bytes_limit = 0;
   size_t stack_reserve = 0;
-  bool program_running = false;
-  StepOp ops[kOps];
+  bool operator==(const StepState&) const = default;
 };
 
 class StepPasses {
@@ -73,8 +82,16 @@ class StepPasses {
 
  private:
   enum class Pending : uint8_t { None, Number, Truth, Counter };
-  // The segment's steps found and checked anew; false when the program starts with none.
+  // The segment's leading steps found and checked anew; false when the program starts with none.
   bool check(const Program& program, StepSegment& segment);
+  // The steps from the segment's `from` found and checked anew.
+  bool find_steps(const Program& program, StepSegment& segment);
+  // The state now, as a snapshot: true when it is the one taken last.
+  bool same_state();
+  // Where the trailing steps of a program that starts with other commands begin (0: none).
+  uint32_t trailing_start(const Program& program);
+  // run() for a segment of trailing steps: the commands before them through the evaluator.
+  int run_trailing(const ProgramRef& program, StepSegment& segment);
   // The segment's steps checked against what their last check stood on.
   bool recheck(const Program& program, StepSegment& segment);
   // Runs the checked steps in order up to the first that cannot answer: the number run.
@@ -87,7 +104,11 @@ class StepPasses {
 
   zorimInterpreter* interp_;
   uint32_t round_ = 1;
+  uint32_t state_round_ = 0;  // the round the snapshot was last found current in
+  uint64_t snapshot_ = 0;     // counts the snapshots taken
+  StepState state_;
   Pending pending_ = Pending::None;
+  bool zero_length_ = false;  // the pending result's evaluation started with result_length 0
   int64_t value_ = 0;           // the last step's value
   zorimVar* written_ = nullptr;  // Counter: the record whose text is the result
 };
@@ -131,8 +152,10 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
 }
 
 inline int StepPasses::run(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value) {
+  if (segment.from) return run_trailing(program, segment);
   if (segment.checked != round_ && !(segment.count && recheck(*program, segment)))
     return run_checked(program, segment, stepped, value);
+  zero_length_ = true;  // as eval_program leaves it before leading steps
   const uint32_t k = apply(segment);
   if (k != segment.count || !segment.whole) return evaluate(program, k);
   if (stepped) {
