@@ -868,21 +868,29 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
 
 bool steps_may_run(const Program& program) { return nesting_allowed(program, 0); }
 
-int eval_after_steps(zorimInterpreter* interp, const ProgramRef& program, size_t stepped) {
-  return run_guarded(interp, *program, 0, false, [&] {
+namespace {
+
+// The planned commands [from, to) of a program as one evaluation (`clear`: the result starts
+// empty); `reached`, when given, tells whether the evaluation went on past them.
+int run_planned(zorimInterpreter* interp, const ProgramRef& program, size_t from, size_t to, bool clear,
+                bool* reached) {
+  return run_guarded(interp, *program, 0, clear, [&] {
     Evaluation evaluation(interp, *program, false, false);
-    return evaluation.run_plan(stepped);
+    const int code = evaluation.run_plan(from, to);
+    if (reached) *reached = evaluation.reached();
+    return code;
   });
+}
+
+}  // namespace
+
+int eval_after_steps(zorimInterpreter* interp, const ProgramRef& program, size_t stepped) {
+  return run_planned(interp, program, stepped, SIZE_MAX, false, nullptr);
 }
 
 int eval_until(zorimInterpreter* interp, const ProgramRef& program, size_t to, bool& reached) {
   reached = false;
-  return run_guarded(interp, *program, 0, true, [&] {
-    Evaluation evaluation(interp, *program, false, false);
-    const int code = evaluation.run_plan(0, to);
-    reached = evaluation.reached();
-    return code;
-  });
+  return run_planned(interp, program, 0, to, true, &reached);
 }
 
 int eval_streamed(zorimInterpreter* interp, Program& program, size_t held_by_caller) {

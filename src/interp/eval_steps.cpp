@@ -20,10 +20,8 @@ namespace {
                                                   const PlannedCommand& c, const PlannedWord* word, uint32_t k,
                                                   zorimVar*& var, int64_t& literal) {
   var = nullptr;
-  if (c.number_words & (1u << k)) {
-    literal = c.numbers[k];
-    return true;
-  }
+  literal = c.numbers[k];  // read only when the word is a literal
+  if (c.number_words & (1u << k)) return true;
   const PlannedWord& w = word[k];
   if (!w.plain_var) return false;
   var = find_var(interp, {program.text + w.start, w.length}, program.reuse->hints[w.token].var);
@@ -91,7 +89,7 @@ bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& 
   if (!step_of(interp, program, c, op)) return false;
   // A lent result is not refused: the step replaces it, and replacing ends the loan without a copy
   // (a counter that is itself the lender settles first, as any write to it does).
-  int64_t a, b;
+  int64_t a = 0, b = 0;
   if (op.op != QuickOp::None) {
     int64_t r;
     if (!step_operand(op.vars[0], op.literals[0], a) || !step_operand(op.vars[1], op.literals[1], b) ||
@@ -210,6 +208,7 @@ uint32_t StepPasses::trailing_start(const Program& program) {
 }
 
 int StepPasses::run_trailing(const ProgramRef& program, StepSegment& segment) {
+  if (!quick_paths()) return evaluate(program, 0);
   leave();
   bool reached = false;
   const int code = eval_until(interp_, program, segment.from, reached);
@@ -233,6 +232,7 @@ int StepPasses::run_checked(const ProgramRef& program, StepSegment& segment, boo
     if (stepped) settle();  // the caller reads the result
     return ZORIM_OK;
   }
+  if (!quick_paths()) return evaluate(program, 0);
   if (segment.from) return run_trailing(program, segment);
   auto other = [&] {
     return segment.other_generation == command_table_generation() && interp_->sorted &&

@@ -15,17 +15,18 @@
 
 namespace zorim {
 
-// One leading step of a program, as checked: its operands and the counter it writes.
+// One step of a program, as checked: its operands and the counter it writes. Left unset when made:
+// whoever fills one in sets what its kind reads.
 struct StepOp {
-  QuickOp op = QuickOp::None;  // None: a counter
-  int8_t count_by = 0;         // a counter's direction
-  zorimVar* counter = nullptr;
-  zorimVar* vars[2] = {};      // an operand read from its record (null: the literal below)
-  int64_t literals[2] = {};
+  QuickOp op;      // None: a counter
+  int8_t count_by;  // a counter's direction
+  zorimVar* counter;
+  zorimVar* vars[2];  // an operand read from its record (null: the literal below)
+  int64_t literals[2];
   // What the check stood on: the command's table entry and handler, and each record's listing.
-  const zorimCmd* entry = nullptr;
-  zorimHandler handler = nullptr;
-  uint64_t stamps[3] = {};  // the counter's, then the operands'
+  const zorimCmd* entry;
+  zorimHandler handler;
+  uint64_t stamps[3];  // the counter's, then the operands'
 };
 
 // What a loop keeps for one of its programs: its steps as last checked, leading ones or, when the
@@ -131,7 +132,7 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
   uint32_t k = 0;
   for (; k < segment.count; ++k) {
     const StepOp& op = segment.ops[k];
-    int64_t a, b;
+    int64_t a = 0, b = 0;
     if (op.op != QuickOp::None) {
       if (!step_operand(op.vars[0], op.literals[0], a) || !step_operand(op.vars[1], op.literals[1], b) ||
           !quick_apply(op.op, a, b, value_))
