@@ -874,7 +874,21 @@ namespace {
 // empty); `reached`, when given, tells whether the evaluation went on past them.
 int run_planned(zorimInterpreter* interp, const ProgramRef& program, size_t from, size_t to, bool clear,
                 bool* reached) {
-  return run_guarded(interp, *program, 0, clear, [&] {
+  return run_guarded(interp, *program, 0, clear, [&]() -> int {
+    std::vector<PlannedCommand>& plan = program->reuse->plan;
+    if (PlannedCommand* c = to == from + 1 && from < plan.size() ? &plan[from] : nullptr;
+        c && c->plain_command && c->shareable) {
+      // One command of shared words, as run_plan runs it, without the word list.
+      if (has_step(*c) && run_step(interp, *program, *c)) {
+        if (reached) *reached = true;
+        return ZORIM_OK;
+      }
+      interp->result_kind = 0;
+      if (Outcome outcome; dispatch_shared(interp, *program, *c, outcome)) {
+        if (reached) *reached = outcome.go_on;
+        return outcome.code;
+      }
+    }
     Evaluation evaluation(interp, *program, false, false);
     const int code = evaluation.run_plan(from, to);
     if (reached) *reached = evaluation.reached();
