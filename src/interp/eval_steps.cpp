@@ -207,7 +207,7 @@ uint32_t StepPasses::trailing_start(const Program& program) {
   return t < n ? t : 0;
 }
 
-int StepPasses::run_trailing(const ProgramRef& program, StepSegment& segment) {
+int StepPasses::run_trailing(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value) {
   if (!quick_paths()) return evaluate(program, 0);
   leave();
   bool reached = false;
@@ -218,8 +218,12 @@ int StepPasses::run_trailing(const ProgramRef& program, StepSegment& segment) {
   if (!(segment.count && recheck(*program, segment)) && !find_steps(*program, segment))
     return eval_after_steps(interp_, program, segment.from);
   const uint32_t k = apply(segment);
-  if (k == segment.count && segment.whole) return ZORIM_OK;
-  return evaluate(program, segment.from + k);
+  if (k != segment.count || !segment.whole) return evaluate(program, segment.from + k);
+  if (stepped) {
+    *stepped = true;
+    *value = value_;
+  }
+  return ZORIM_OK;
 }
 
 int StepPasses::evaluate(const ProgramRef& program, uint32_t k) {
@@ -233,7 +237,7 @@ int StepPasses::run_checked(const ProgramRef& program, StepSegment& segment, boo
     return ZORIM_OK;
   }
   if (!quick_paths()) return evaluate(program, 0);
-  if (segment.from) return run_trailing(program, segment);
+  if (segment.from) return run_trailing(program, segment, stepped, value);
   auto other = [&] {
     return segment.other_generation == command_table_generation() && interp_->sorted &&
            (!segment.other_entry || segment.other_entry->handler == segment.other_handler);
@@ -241,7 +245,7 @@ int StepPasses::run_checked(const ProgramRef& program, StepSegment& segment, boo
   if (!segment.none && !other() && check(*program, segment)) return run(program, segment, stepped, value);
   // A program that starts with other commands may end with steps: from then on it runs as such.
   if ((segment.none || other()) && program->reuse && (segment.from = trailing_start(*program)) > 0)
-    return run_trailing(program, segment);
+    return run_trailing(program, segment, stepped, value);
   return evaluate(program, 0);
 }
 

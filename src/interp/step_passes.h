@@ -92,7 +92,7 @@ class StepPasses {
   // Where the trailing steps of a program that starts with other commands begin (0: none).
   uint32_t trailing_start(const Program& program);
   // run() for a segment of trailing steps: the commands before them through the evaluator.
-  int run_trailing(const ProgramRef& program, StepSegment& segment);
+  int run_trailing(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value);
   // The segment's steps checked against what their last check stood on.
   bool recheck(const Program& program, StepSegment& segment);
   // Runs the checked steps in order up to the first that cannot answer: the number run.
@@ -153,7 +153,7 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
 }
 
 inline int StepPasses::run(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value) {
-  if (segment.from) return run_trailing(program, segment);
+  if (segment.from) return run_trailing(program, segment, stepped, value);
   if (segment.checked != round_ && !(segment.count && recheck(*program, segment)))
     return run_checked(program, segment, stepped, value);
   zero_length_ = true;  // as eval_program leaves it before leading steps

@@ -4,6 +4,8 @@
 set i 0; puts <[while {< $i 4} {incr i}]>
 set k 3; puts "<[while {incr k -1} {}]> k=$k"
 set i 0; puts <[for {} {< $i 3} {incr i} {}]>
+set i 0; puts "<[while {set x 1; < $i 6} {incr i}]> i=$i"
+set i 0; puts "<[for {} {set x 1; - 5 $i} {incr i} {}]> i=$i"
 set i 0; set s 0; puts "<[while {< $i 5} {incr s $i; incr i}]> s=$s"
 # Bodies that end with steps after other commands; break and continue among them.
 set i 0; set l {}

@@ -443,7 +443,8 @@ class ScriptGen {
     // Conditions of one step, of steps, or ending in a step.
     const std::string bound = pick({"4", "6"});
     const std::string test = pick_text({"< $n_ " + bound, "> " + bound + " $n_", "- " + bound + " $n_",
-                                        "+ 0 0; < $n_ " + bound, "set t_ $n_; < $t_ " + bound, "incr k_ -1",
+                                        "+ 0 0; < $n_ " + bound, "set t_ $n_; < $t_ " + bound, "set t_ 1; < $n_ " + bound,
+                                        "set t_ 1; incr k_ -1", "incr k_ -1",
                                         "incr n_ 0; incr k_ -1"});
     const std::string loop = start + "; set k_ " + bound +
                              (counted_in_body ? "; set n_ 0; while {" + test + "} {" + body + "}"
