@@ -870,41 +870,43 @@ bool steps_may_run(const Program& program) { return nesting_allowed(program, 0);
 
 namespace {
 
-// The planned commands [from, to) of a program as one evaluation (`clear`: the result starts
-// empty); `reached`, when given, tells whether the evaluation went on past them.
-int run_planned(zorimInterpreter* interp, const ProgramRef& program, size_t from, size_t to, bool clear,
-                bool* reached) {
-  return run_guarded(interp, *program, 0, clear, [&]() -> int {
-    std::vector<PlannedCommand>& plan = program->reuse->plan;
-    if (PlannedCommand* c = to == from + 1 && from < plan.size() ? &plan[from] : nullptr;
-        c && c->plain_command && c->shareable) {
-      // One command of shared words, as run_plan runs it, without the word list.
-      if (has_step(*c) && run_step(interp, *program, *c)) {
-        if (reached) *reached = true;
-        return ZORIM_OK;
-      }
-      interp->result_kind = 0;
-      if (Outcome outcome; dispatch_shared(interp, *program, *c, outcome)) {
-        if (reached) *reached = outcome.go_on;
-        return outcome.code;
-      }
-    }
-    Evaluation evaluation(interp, *program, false, false);
-    const int code = evaluation.run_plan(from, to);
-    if (reached) *reached = evaluation.reached();
-    return code;
-  });
+// One planned command of shared words as run_plan runs it, without the word list: false when its
+// words must be assembled.
+[[gnu::noinline]] bool run_one(zorimInterpreter* interp, const Program& program, PlannedCommand& c, int& code,
+                               bool* reached) {
+  if (has_step(c) && run_step(interp, program, c)) {
+    if (reached) *reached = true;
+    code = ZORIM_OK;
+    return true;
+  }
+  interp->result_kind = 0;
+  Outcome outcome;
+  if (!dispatch_shared(interp, program, c, outcome)) return false;
+  if (reached) *reached = outcome.go_on;
+  code = outcome.code;
+  return true;
 }
 
 }  // namespace
 
 int eval_after_steps(zorimInterpreter* interp, const ProgramRef& program, size_t stepped) {
-  return run_planned(interp, program, stepped, SIZE_MAX, false, nullptr);
+  return run_guarded(interp, *program, 0, false, [&] {
+    Evaluation evaluation(interp, *program, false, false);
+    return evaluation.run_plan(stepped);
+  });
 }
 
 int eval_until(zorimInterpreter* interp, const ProgramRef& program, size_t to, bool& reached) {
   reached = false;
-  return run_planned(interp, program, 0, to, true, &reached);
+  std::vector<PlannedCommand>& plan = program->reuse->plan;
+  PlannedCommand* one = to == 1 && plan[0].plain_command && plan[0].shareable ? &plan[0] : nullptr;
+  return run_guarded(interp, *program, 0, true, [&] {
+    if (int code; one && run_one(interp, *program, *one, code, &reached)) return code;
+    Evaluation evaluation(interp, *program, false, false);
+    const int code = evaluation.run_plan(0, to);
+    reached = evaluation.reached();
+    return code;
+  });
 }
 
 int eval_streamed(zorimInterpreter* interp, Program& program, size_t held_by_caller) {
