@@ -19,6 +19,7 @@
 #include "platform/thread_stack.h"
 #include "support/heapstr.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -204,7 +205,9 @@ class Evaluation {
 
   int run();
   // run() for a program with a plan, from its command `from` on.
-  int run_plan(size_t from = 0);
+  int run_plan(size_t from = 0, size_t to = SIZE_MAX);
+  // Whether the last run_plan went on past its last command.
+  bool reached() const { return reached_; }
   // Runs tokens [from, to) of the program: true when the evaluation goes on after them, false
   // when it ends with `result`.
   bool run_tokens(size_t from, size_t to, int& result);
@@ -240,6 +243,7 @@ class Evaluation {
   bool word_open_ = false;  // an adjacent piece may join the last word
   bool assembling_ = false;
   int code_ = ZORIM_OK;
+  bool reached_ = false;
   HeapText owned_;     // storage of a piece handed back as a heap text
   std::string scratch_;  // storage of a piece built here
 };
@@ -703,12 +707,13 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
 
 // Apart from run(): its word arrays stay off the stack of programs that run token by token (nested
 // subscripts and brackets recurse through run()).
-[[gnu::noinline]] int Evaluation::run_plan(size_t from) {
+[[gnu::noinline]] int Evaluation::run_plan(size_t from, size_t to) {
   Program::Reuse& reuse = *program_.reuse;
   hints_ = reuse.hints.data();  // the hints change as commands are found again
   const PlannedWord* plan_words = reuse.plan_words.data();
   const char* literals = reuse.literals.data();
-  for (size_t at = from; at < reuse.plan.size(); ++at) {
+  const size_t end = std::min(to, reuse.plan.size());
+  for (size_t at = from; at < end; ++at) {
     PlannedCommand& c = reuse.plan[at];
     if (c.count == 0) {
       int code = ZORIM_OK;
@@ -805,6 +810,7 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
     if (!outcome.go_on) return outcome.code;
     code_ = outcome.code;
   }
+  reached_ = true;
   return code_;
 }
 
@@ -1187,6 +1193,49 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
     }
     Evaluation evaluation(interp, *program, subst_only, keep_vars);
     return stepped > 0 ? evaluation.run_plan(stepped) : evaluation.run();
+  });
+}
+
+bool steps_may_run(const Program& program) { return nesting_allowed(program, 0); }
+
+namespace {
+
+// One planned command of shared words as run_plan runs it, without the word list: false when its
+// words must be assembled.
+[[gnu::noinline]] bool run_one(zorimInterpreter* interp, const Program& program, PlannedCommand& c, int& code,
+                               bool* reached) {
+  if (has_step(c) && run_step(interp, program, c)) {
+    if (reached) *reached = true;
+    code = ZORIM_OK;
+    return true;
+  }
+  interp->result_kind = 0;
+  Outcome outcome;
+  if (!dispatch_shared(interp, program, c, outcome)) return false;
+  if (reached) *reached = outcome.go_on;
+  code = outcome.code;
+  return true;
+}
+
+}  // namespace
+
+int eval_after_steps(zorimInterpreter* interp, const ProgramRef& program, size_t stepped) {
+  return run_guarded(interp, *program, 0, false, [&] {
+    Evaluation evaluation(interp, *program, false, false);
+    return evaluation.run_plan(stepped);
+  });
+}
+
+int eval_until(zorimInterpreter* interp, const ProgramRef& program, size_t to, bool& reached) {
+  reached = false;
+  std::vector<PlannedCommand>& plan = program->reuse->plan;
+  PlannedCommand* one = to == 1 && plan[0].plain_command && plan[0].shareable ? &plan[0] : nullptr;
+  return run_guarded(interp, *program, 0, true, [&] {
+    if (int code; one && run_one(interp, *program, *one, code, &reached)) return code;
+    Evaluation evaluation(interp, *program, false, false);
+    const int code = evaluation.run_plan(0, to);
+    reached = evaluation.reached();
+    return code;
   });
 }
 

@@ -195,6 +195,16 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
                  size_t held_by_caller = 0);
 // eval_program(interp, program, false, false), a program of one step run at once.
 int eval_script(zorimInterpreter* interp, const ProgramRef& program);
+// Whether eval_program(interp, program, false, false) would run the program's leading steps now
+// rather than report the nesting limit.
+bool steps_may_run(const Program& program);
+// eval_program(interp, program, false, false) for a planned program whose first `stepped` (> 0)
+// commands ran as steps from its start: the rest of it, as eval_program runs it after its steps.
+int eval_after_steps(zorimInterpreter* interp, const ProgramRef& program, size_t stepped);
+// eval_program(interp, program, false, false) for a planned program of more than one command, as
+// far as its command `to`: `reached` tells whether the evaluation went on to that command (the
+// code is then the one it carries), which the caller then runs (see eval_after_steps).
+int eval_until(zorimInterpreter* interp, const ProgramRef& program, size_t to, bool& reached);
 // Token offsets are 32-bit: a longer text is refused whole.
 inline constexpr size_t kLongestScript = INT32_MAX;
 // True when a script of `length` bytes can be parsed; false after reporting "Script too long".

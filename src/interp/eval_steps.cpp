@@ -5,6 +5,7 @@
 #include "interp/eval_dispatch.h"
 #include "interp/eval_internal.h"
 #include "interp/number_words.h"
+#include "interp/step_passes.h"
 #include "interp/value_store.h"
 
 #include <cstring>
@@ -13,19 +14,41 @@ namespace zorim {
 
 namespace {
 
-// Word `k` as a short decimal: a literal read at planning, or the number a plain `$name`'s record
-// keeps beside its text (whose digits the handler would read as the same number).
-[[gnu::always_inline]] inline bool step_operand(zorimInterpreter* interp, const Program& program,
-                                                const PlannedCommand& c, const PlannedWord* word, uint32_t k,
-                                                int64_t& value) {
-  if (c.number_words & (1u << k)) {
-    value = c.numbers[k];
-    return true;
-  }
+// Where operand `k` (1 or 2) of a step comes from: a literal read at planning (`var` null), or
+// the record of a plain `$name`, whose kept number the handler would read as the same value.
+[[gnu::always_inline]] inline bool operand_source(zorimInterpreter* interp, const Program& program,
+                                                  const PlannedCommand& c, const PlannedWord* word, uint32_t k,
+                                                  zorimVar*& var, int64_t& literal) {
+  var = nullptr;
+  literal = c.numbers[k];  // read only when the word is a literal
+  if (c.number_words & (1u << k)) return true;
   const PlannedWord& w = word[k];
   if (!w.plain_var) return false;
-  zorimVar* var = find_var(interp, {program.text + w.start, w.length}, program.reuse->hints[w.token].var);
-  return var && !var->parent && var->type == ZORIM_VAR_AUTO && var->val && record_int(var, value);
+  var = find_var(interp, {program.text + w.start, w.length}, program.reuse->hints[w.token].var);
+  return var && !var->parent && var->type == ZORIM_VAR_AUTO;
+}
+
+// The step a planned command makes now, its records found; false when its handler must run.
+[[gnu::always_inline]] inline bool step_of(zorimInterpreter* interp, const Program& program, PlannedCommand& c,
+                                           StepOp& op) {
+  const Program::Reuse& reuse = *program.reuse;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  if (c.count < 2 || c.count > 3 || !planned_entry(interp, c, reuse.literals.data() + word[0].literal) ||
+      debug_hooks_armed(interp))
+    return false;
+  op.op = c.call.op;
+  op.count_by = c.call.count_by;
+  if (op.op != QuickOp::None)
+    return c.count == 3 && operand_source(interp, program, c, word, 1, op.vars[0], op.literals[0]) &&
+           operand_source(interp, program, c, word, 2, op.vars[1], op.literals[1]);
+  if (op.count_by == 0 || word[1].type > PT_STR || !c.literal_hints[1]) return false;
+  zorimVar* var = find_var(interp, {program.text + word[1].start, word[1].length}, *c.literal_hints[1]);
+  if (!var || var->parent || var->type != ZORIM_VAR_AUTO) return false;
+  op.counter = var;
+  if (c.count == 3) return operand_source(interp, program, c, word, 2, op.vars[1], op.literals[1]);
+  op.vars[1] = nullptr;
+  op.literals[1] = 1;
+  return true;
 }
 
 // What dispatch does around any handler call that shows outside it.
@@ -34,52 +57,205 @@ inline void count_step(zorimInterpreter* interp) {
   detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
 }
 
-}  // namespace
-
-bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
-  const Program::Reuse& reuse = *program.reuse;
-  const PlannedWord* word = reuse.plan_words.data() + c.words;
-  if (c.count < 2 || c.count > 3 || !planned_entry(interp, c, reuse.literals.data() + word[0].literal) ||
-      debug_hooks_armed(interp))
-    return false;
-  // A lent result is not refused: the step replaces it, and replacing ends the loan without a copy
-  // (a counter that is itself the lender settles first, as any write to it does).
-  const PlannedCommand::Call& call = c.call;
-  int64_t a, b = 1;
-  if (call.op != QuickOp::None) {
-    int64_t r;
-    if (c.count != 3 || !step_operand(interp, program, c, word, 1, a) || !step_operand(interp, program, c, word, 2, b) ||
-        !quick_apply(call.op, a, b, r))
-      return false;
-    count_step(interp);
-    if (call.op >= QuickOp::Less) {  // a truth value
-      if (char* block = result_in_place(interp, 1)) {
-        block[0] = static_cast<char>('0' + r);
-        block[1] = 0;
-        return true;
-      }
+// The result an operator step leaves: its value (`truth`: a relation's 1 or 0).
+inline void give_value(zorimInterpreter* interp, bool truth, int64_t value) {
+  if (truth) {
+    if (char* block = result_in_place(interp, 1)) {
+      block[0] = static_cast<char>('0' + value);
+      block[1] = 0;
+      return;
     }
-    char text[kIntTextSize];
-    set_result_text(interp, text, write_int(text, r));
-    return true;
   }
-  if (call.count_by == 0 || word[1].type > PT_STR || !c.literal_hints[1]) return false;
-  zorimVar* var = find_var(interp, {program.text + word[1].start, word[1].length}, *c.literal_hints[1]);
-  if (!var || var->parent || var->type != ZORIM_VAR_AUTO || !var->val || !record_int(var, a) ||
-      (c.count == 3 && !step_operand(interp, program, c, word, 2, b)))
-    return false;
-  const uint64_t step = call.count_by < 0 ? 0 - static_cast<uint64_t>(b) : static_cast<uint64_t>(b);
-  if (!write_int_value(var, static_cast<int64_t>(static_cast<uint64_t>(a) + step))) return false;
-  count_step(interp);
+  char text[kIntTextSize];
+  set_result_text(interp, text, write_int(text, value));
+}
+
+// The result a counter step leaves: the counter's new text.
+inline void give_counter(zorimInterpreter* interp, zorimVar* var) {
   // The digits and their terminator fit in kIntTextSize bytes: copied whole when both blocks hold
   // as many.
   char* block;
   if (node_of(var)->text_capacity >= kIntTextSize && (block = result_in_place(interp, kIntTextSize - 1))) {
     std::memcpy(block, var->val, kIntTextSize);
-    return true;
+    return;
   }
   set_result_text(interp, var->val, static_cast<size_t>(var->size));
+}
+
+}  // namespace
+
+bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+  StepOp op;
+  if (!step_of(interp, program, c, op)) return false;
+  // A lent result is not refused: the step replaces it, and replacing ends the loan without a copy
+  // (a counter that is itself the lender settles first, as any write to it does).
+  int64_t a = 0, b = 0;
+  if (op.op != QuickOp::None) {
+    int64_t r;
+    if (!step_operand(op.vars[0], op.literals[0], a) || !step_operand(op.vars[1], op.literals[1], b) ||
+        !quick_apply(op.op, a, b, r))
+      return false;
+    count_step(interp);
+    give_value(interp, op.op >= QuickOp::Less, r);
+    return true;
+  }
+  zorimVar* var = op.counter;
+  if (!var->val || !record_int(var, a) || !step_operand(op.vars[1], op.literals[1], b) ||
+      !write_int_value(var, counted(op, a, b)))
+    return false;
+  count_step(interp);
+  give_counter(interp, var);
   return true;
+}
+
+// A record a step reads: its own text holds the value.
+inline bool step_readable(const zorimVar* var) { return !var->parent && var->type == ZORIM_VAR_AUTO; }
+// A counter written in place: a record that needs more than its own fields changed goes through
+// write_int_value.
+inline bool step_writable(zorimVar* var) {
+  return is_plain_record(var) && node_of(var)->listed && !write_needs_care(node_of(var));
+}
+
+bool StepPasses::same_state() {
+  if (state_round_ == round_) return true;
+  const EvalState& st = eval_state();
+  const StepState now{command_table_generation(), interp_->callframe, frame_shadow_epoch(), st.depth,
+                      st.depth_limit, st.running_bytes, st.running_bytes_limit, st.stack_reserve};
+  state_round_ = round_;
+  if (now == state_) return true;
+  state_ = now;
+  ++snapshot_;
+  return false;
+}
+
+bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
+  Program::Reuse& reuse = *program.reuse;
+  segment.count = 0;
+  // A lent result may stand while the steps run: the first of them replaces it when the result is
+  // written, and the lender itself is no counter they write (see step_writable).
+  if (!quick_paths() || !steps_may_run(program)) return false;
+  for (size_t at = segment.from; at < reuse.plan.size() && segment.count < StepSegment::kOps; ++at) {
+    PlannedCommand& c = reuse.plan[at];
+    if (!c.step_shaped) break;
+    StepOp& op = segment.ops[segment.count];
+    op.counter = op.vars[0] = op.vars[1] = nullptr;
+    if (!step_of(interp_, program, c, op) || (op.counter && !step_writable(op.counter))) break;
+    op.entry = c.call.entry;
+    op.handler = c.call.handler;
+    op.stamps[0] = op.counter ? node_of(op.counter)->listing_stamp : 0;
+    for (int j = 0; j < 2; ++j) op.stamps[1 + j] = op.vars[j] ? node_of(op.vars[j])->listing_stamp : 0;
+    ++segment.count;
+  }
+  if (segment.count == 0) return false;
+  segment.whole = segment.from + segment.count == reuse.plan.size();
+  same_state();
+  segment.snapshot = snapshot_;
+  segment.program_running = program.running != 0;
+  segment.checked = round_;
+  detail::g_word_hints.argv = nullptr;  // as each step leaves the word hints
+  return true;
+}
+
+bool StepPasses::check(const Program& program, StepSegment& segment) {
+  Program::Reuse* reuse = program.reuse.get();
+  segment.count = 0;
+  if (!reuse) return false;
+  // The plan never changes: a program that does not start with a step-shaped command never will.
+  segment.none = reuse->plan.empty() || !reuse->plan[0].step_shaped;
+  if (segment.none) return false;
+  // A first command whose word is no counter or operator is no step whatever else holds.
+  PlannedCommand& first = reuse->plan[0];
+  const zorimCmd* entry = planned_entry(interp_, first, reuse->literals.data() + reuse->plan_words[first.words].literal);
+  if (!entry || (first.call.op == QuickOp::None && first.call.count_by == 0)) {
+    segment.other_generation = command_table_generation();
+    segment.other_entry = entry;
+    segment.other_handler = entry ? entry->handler : nullptr;
+    return false;
+  }
+  return find_steps(program, segment);
+}
+
+bool StepPasses::recheck(const Program& program, StepSegment& segment) {
+  if (!same_state() || segment.snapshot != snapshot_ || !interp_->sorted || debug_hooks_armed(interp_) ||
+      !quick_paths() || (program.running != 0) != segment.program_running)
+    return false;
+  // Each record still listed as it was is what its name finds (see hint_current).
+  for (uint32_t k = 0; k < segment.count; ++k) {
+    const StepOp& op = segment.ops[k];
+    if (op.entry->handler != op.handler) return false;
+    if (op.counter && (node_of(op.counter)->listing_stamp != op.stamps[0] || !step_writable(op.counter))) return false;
+    for (int j = 0; j < 2; ++j)
+      if (op.vars[j] && (node_of(op.vars[j])->listing_stamp != op.stamps[1 + j] || !step_readable(op.vars[j])))
+        return false;
+  }
+  segment.checked = round_;
+  detail::g_word_hints.argv = nullptr;
+  return true;
+}
+
+uint32_t StepPasses::trailing_start(const Program& program) {
+  Program::Reuse& reuse = *program.reuse;
+  const auto n = static_cast<uint32_t>(reuse.plan.size());
+  uint32_t t = n;
+  while (t > 1 && n - t < StepSegment::kOps && reuse.plan[t - 1].step_shaped) {
+    PlannedCommand& c = reuse.plan[t - 1];
+    if (!planned_entry(interp_, c, reuse.literals.data() + reuse.plan_words[c.words].literal) ||
+        (c.call.op == QuickOp::None && c.call.count_by == 0))
+      break;
+    --t;
+  }
+  return t < n ? t : 0;
+}
+
+int StepPasses::run_trailing(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value) {
+  if (!quick_paths()) return evaluate(program, 0);
+  leave();
+  bool reached = false;
+  const int code = eval_until(interp_, program, segment.from, reached);
+  if (!reached) return code;
+  // The commands before may have changed anything the steps stand on: checked again.
+  ++round_;
+  if (!(segment.count && recheck(*program, segment)) && !find_steps(*program, segment))
+    return eval_after_steps(interp_, program, segment.from);
+  const uint32_t k = apply(segment);
+  if (k != segment.count || !segment.whole) return evaluate(program, segment.from + k);
+  if (stepped) {
+    *stepped = true;
+    *value = value_;
+  }
+  return ZORIM_OK;
+}
+
+int StepPasses::evaluate(const ProgramRef& program, uint32_t k) {
+  leave();
+  return k == 0 ? eval_program(interp_, program, false, false) : eval_after_steps(interp_, program, k);
+}
+
+int StepPasses::run_checked(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value) {
+  if (!program || program->length == 0) {
+    if (stepped) settle();  // the caller reads the result
+    return ZORIM_OK;
+  }
+  if (!quick_paths()) return evaluate(program, 0);
+  if (segment.from) return run_trailing(program, segment, stepped, value);
+  auto other = [&] {
+    return segment.other_generation == command_table_generation() && interp_->sorted &&
+           (!segment.other_entry || segment.other_entry->handler == segment.other_handler);
+  };
+  if (!segment.none && !other() && check(*program, segment)) return run(program, segment, stepped, value);
+  // A program that starts with other commands may end with steps: from then on it runs as such.
+  if ((segment.none || other()) && program->reuse && (segment.from = trailing_start(*program)) > 0)
+    return run_trailing(program, segment, stepped, value);
+  return evaluate(program, 0);
+}
+
+void StepPasses::settle() {
+  if (pending_ == Pending::None) return;
+  if (zero_length_) interp_->result_length = 0;  // as the steps' evaluation started
+  zero_length_ = false;
+  if (pending_ == Pending::Counter) give_counter(interp_, written_);
+  else give_value(interp_, pending_ == Pending::Truth, value_);
+  pending_ = Pending::None;
 }
 
 }  // namespace zorim

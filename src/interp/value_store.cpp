@@ -53,6 +53,9 @@ bool write_record(zorimVar* var, std::string_view bytes, bool record_length) {
 
 // The one loan standing (see value_store.h).
 VarNode* g_lender = nullptr;
+// The block the result held before the loan: the result's own block again when the loan ends, so
+// a command that lends followed by one that sets a short result asks the heap nothing.
+char* g_spare = nullptr;
 
 // The handlers a lent result stays lent across: every core handler (see value_store.h).
 HandlerMarks<2048> g_loan_keepers;
@@ -176,6 +179,7 @@ bool step_digits(char* text, size_t length, int64_t last, int64_t value) {
 bool write_int_value(zorimVar* var, int64_t value) {
   if (!var || !is_plain_record(var) || !node_of(var)->listed) return false;
   VarNode* node = node_of(var);
+  if (int64_t kept; record_int(var, kept) && !write_needs_care(node) && count_in_place(var, value)) return true;
   const bool recorded = var->val && node->text_block == var->val;
   const bool counted = recorded && node->holds_int;  // the text is `int_value` as write_int writes it
   const int64_t last = node->int_value;
@@ -204,12 +208,15 @@ bool write_int_value(zorimVar* var, int64_t value) {
 
 void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self) {
   if (!interp || !var || !var->val) return;
-  std::free(*result_field(interp));
+  char* old = *result_field(interp);
   if (!self || self != detail::g_dispatched) {
+    std::free(old);
     interp->result = heap_bytes({var->val, value_length(var)});
     return;
   }
   settle_result(detail::g_lending_interp);  // a loan of another interpreter's result
+  std::free(g_spare);
+  g_spare = old;
   interp->result = var->val;
   g_lender = node_of(var);
   g_lender->lends_result = true;
@@ -219,7 +226,16 @@ void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self) {
 void settle_result(zorimInterpreter* interp) {
   if (!result_is_lent(interp)) return;
   VarNode* lender = g_lender;
-  char* copy = heap_bytes({lender->rec.val, value_length(&lender->rec)});
+  const std::string_view text{lender->rec.val, value_length(&lender->rec)};
+  char* copy = g_spare;
+  if (copy && zplat::heap_block_size(copy) > text.size()) {
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = 0;
+  } else {
+    std::free(copy);
+    copy = heap_bytes(text);
+  }
+  g_spare = nullptr;
   lender->lends_result = false;
   g_lender = nullptr;
   detail::g_lending_interp = nullptr;
@@ -235,7 +251,8 @@ char** result_field(zorimInterpreter* interp) {
     g_lender->lends_result = false;
     g_lender = nullptr;
     detail::g_lending_interp = nullptr;
-    interp->result = nullptr;
+    interp->result = g_spare;  // the text stays with its variable; the block from before comes back
+    g_spare = nullptr;
   }
   return &interp->result;
 }

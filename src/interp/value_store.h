@@ -2,6 +2,7 @@
 // way `set` writes text, and reads back a value's bytes within what the value really holds.
 #pragma once
 
+#include "interp/number_words.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
 
@@ -63,6 +64,42 @@ void remember_int(zorimVar* var, int64_t value);
 // Writes `value`'s digits into a plain record's own block as write_plain_value writes a text, and
 // keeps the number beside it; false, with nothing written, for any other record.
 bool write_int_value(zorimVar* var, int64_t value);
+// Whether a write of a record's text has more to do than the record's own fields: a loan of the
+// text to settle, a registered address or a link's copy to forget (see before_value_change).
+inline bool write_needs_care(const VarNode* node) {
+  return node->lends_result || (node->extra && (node->extra->value_number || node->extra->copied_from));
+}
+// write_int_value for a plain listed record that keeps its number (record_int) and needs no care:
+// the next count carried over the digits in place, any other value written whole into a block of
+// kIntTextSize bytes or more. False, with nothing written, when the block is smaller.
+[[gnu::always_inline]] inline bool count_in_place(zorimVar* var, int64_t value) {
+  VarNode* node = node_of(var);
+  char* text = var->val;
+  uint32_t length = node->text_length;
+  bool carried = false;
+  // A kept number has at most 18 digits: the next one cannot overflow.
+  if (node->int_value >= 0 && value == node->int_value + 1) {
+    char* p = text + length - 1;
+    while (*p == '9' && p != text) --p;
+    if (*p != '9') {
+      ++*p;
+      for (++p; p < text + length; ++p) *p = '0';
+      carried = true;
+    }
+  }
+  if (!carried) {
+    if (node->text_capacity < kIntTextSize) return false;
+    length = static_cast<uint32_t>(write_int(text, value));
+  }
+  node->version = new_version();  // what before_value_change leaves when nothing needs care
+  node->text_length = length;
+  // Kept only as a text small_decimal reads back: at most 18 digits.
+  node->holds_int = length - (value < 0) <= 18;
+  node->int_value = value;
+  var->changed = 1;
+  var->size = static_cast<int32_t>(length);
+  return true;
+}
 
 // ---- Results lent by variables ----
 // A command whose result is a variable's whole value may lend that text as the result instead of
@@ -78,7 +115,8 @@ void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self);
 // Turns a lent result into an ordinary heap copy (nothing when the result is not lent).
 void settle_result(zorimInterpreter* interp);
 // The result field, ready to be freed or replaced: a lent text is no longer the result's (the
-// field becomes null) and stays with its variable, and the result's kind mark is cleared.
+// field gets back the block it held before the loan, or null) and stays with its variable, and the
+// result's kind mark is cleared.
 char** result_field(zorimInterpreter* interp);
 // Called before a record's text is changed or freed: a result it lends becomes a copy first.
 void before_value_change(zorimVar* var);

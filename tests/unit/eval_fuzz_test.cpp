@@ -415,9 +415,10 @@ class ScriptGen {
     const std::string v = pick({"a", "x", "s"});
     const bool counted_in_body = chance(50);  // a `while`, else a `for` whose third word counts
     std::string body = counted_in_body ? "incr n_" : pick({"+ $n_ 0", "cmdcount"});
-    for (int n = 1 + below(4); n > 0; --n) {
+    // Now and then a run of steps longer than a loop checks at once.
+    for (int n = 1 + below(chance(20) ? 8 : 4); n > 0; --n) {
       std::string c;
-      switch (below(4)) {
+      switch (below(chance(10) ? 5 : 4)) {
         case 0:
           c = pick({"incr V", "incr V 2", "incr V $n_", "decr V", "incr V -3", "++ V", "-- V", "incr V $V", "incr s $V"});
           break;
@@ -431,17 +432,32 @@ class ScriptGen {
                     "rename incr incr_; rename - incr", "rename incr -; rename incr_ incr", "trace add <",
                     "trace remove <", "trace add incr", "trace remove incr", "cmdcount", "break", "continue",
                     "set V 18446744073709551615"});
+          // Late in the loop, once its steps run from their checks.
+          if (chance(50)) c = "if {== $n_ " + pick_text({"2", "3"}) + "} {" + c + "}";
           break;
-        default:
+        case 3:
           c = pick({"setresult [set V]", "catch {incr V x}", "puts $V", "set t_ [set V]", "set V [set V]", "set t_ $V"});
+          break;
+        default:  // a loop of its own, whose steps run between the outer loop's
+          c = pick({"set m_ 0; while {< $m_ 2} {incr m_; incr V}", "for {set m_ 0} {< $m_ 2} {incr m_} {- $V 1}",
+                    "set m_ 0; while {incr m_; < $m_ 3} {incr V -1; continue}"});
           break;
       }
       for (size_t at; (at = c.find('V')) != std::string::npos;) c.replace(at, 1, v);
       body += pick({"; ", "\n", ";"}) + c;
     }
     const std::string start = "set " + v + " " + pick({"0", "-2", "9223372036854775805", "1.5", "007", "\\ 7", "0x10", "x", "{}"});
-    if (counted_in_body) return start + "; set n_ 0; while {< $n_ " + pick({"4", "6"}) + "} {" + body + "}";
-    return start + "; for {set n_ 0} {< $n_ " + pick({"4", "6"}) + "} {incr n_} {" + body + "}";
+    // Conditions of one step, of steps, or ending in a step.
+    const std::string bound = pick({"4", "6"});
+    const std::string test = pick_text({"< $n_ " + bound, "> " + bound + " $n_", "- " + bound + " $n_",
+                                        "+ 0 0; < $n_ " + bound, "set t_ $n_; < $t_ " + bound, "set t_ 1; < $n_ " + bound,
+                                        "set t_ 1; incr k_ -1", "incr k_ -1",
+                                        "incr n_ 0; incr k_ -1"});
+    const std::string loop = start + "; set k_ " + bound +
+                             (counted_in_body ? "; set n_ 0; while {" + test + "} {" + body + "}"
+                                              : "; for {set n_ 0} {" + test + "} {incr n_} {" + body + "}");
+    // The same in a procedure's own frame.
+    return chance(25) ? "proc lp_ {} {" + loop + "; list $n_ [set " + v + "]}; lp_" : loop;
   }
 
   bool loops_;

@@ -10,6 +10,7 @@
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
+#include "interp/step_passes.h"
 #include "interp/switches.h"
 #include "interp/var_hints.h"
 #include "interp/var_store.h"
@@ -41,11 +42,17 @@ class Script {
     if (!program_) program_ = zorim::kept_script(keep_, text_);
     return zorim::eval_program(interp, program_, false, false);
   }
+  // run() with its leading steps through `steps` (see StepPasses).
+  int32_t run(zorim::StepPasses& steps) {
+    if (!program_) program_ = zorim::kept_script(keep_, text_);
+    return steps.run(program_, segment_);
+  }
 
  private:
   const char* text_;
   zorim::WordKeep* keep_;
   zorim::ProgramRef program_;
+  zorim::StepSegment segment_;
 };
 
 // A list split once, empty elements kept, in one block; a copy of the variable's element index
@@ -91,15 +98,18 @@ int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, voi
   Script next(argv[3], word_keep(argv, 3)), body(argv[4], word_keep(argv, 4));
   if (zorim::eval_kept(interp, word_keep(argv, 1), argv[1]) != ZORIM_OK)
     return w.fail("for: Failed to initialise for {%s}\r\n", argv[1]);
+  zorim::StepPasses steps(interp);
+  zorim::StepSegment tested_steps;
   for (;;) {
-    const After after = after_body(body.run(interp));
+    const After after = after_body(body.run(steps));
     if (!after.go_on) return after.code;
-    if (next.run(interp) != ZORIM_OK) return w.fail("for: Error processing arg 3 (%s)\r\n", argv[3]);
-    const int32_t code = test.run(interp);
+    if (next.run(steps) != ZORIM_OK) return w.fail("for: Error processing arg 3 (%s)\r\n", argv[3]);
+    const int32_t code = test.run(interp, steps, tested_steps);
     if (code != ZORIM_OK) return code;
     const char* tested = test.value();
-    if (test.by_expression() ? tested && dec_to_int32(tested, nullptr) == 0
-                             : dec_to_int32(tested ? tested : "", nullptr) == 0)
+    if (test.stepped() ? test.number() == 0
+        : test.by_expression() ? tested && dec_to_int32(tested, nullptr) == 0
+                               : dec_to_int32(tested ? tested : "", nullptr) == 0)
       return ZORIM_OK;
   }
 }
@@ -212,13 +222,17 @@ int32_t zorimCommandWhile(zorimInterpreter* interp, int32_t argc, char** argv, v
   if (!w.exactly(3)) return w.wrong_count();
   zorim::Condition test(argv[1], zorim::word_keep(argv, 1));
   Script body(argv[2], zorim::word_keep(argv, 2));
+  zorim::StepPasses steps(interp);
+  zorim::StepSegment tested_steps;
   for (;;) {
-    const int32_t code = test.run(interp);
+    const int32_t code = test.run(interp, steps, tested_steps);
     if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) return code;
     const char* tested = test.value();
-    if (test.by_expression() ? tested && dec_to_int32(tested, nullptr) == 0 : zorim::zorimTextIsZero(tested))
+    if (test.stepped() ? test.number() == 0
+        : test.by_expression() ? tested && dec_to_int32(tested, nullptr) == 0
+                               : zorim::zorimTextIsZero(tested))
       return ZORIM_OK;
-    const After after = after_body(body.run(interp));
+    const After after = after_body(body.run(steps));
     if (!after.go_on) return after.code;
   }
 }

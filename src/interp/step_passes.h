@@ -1,0 +1,169 @@
+// The programs of a counting loop (its condition, its body, a `for`'s next step) run pass after
+// pass with their leading integer steps (see run_step) checked once for as long as nothing but
+// such steps runs: the command table, the hooks, the variables' records and the nesting limits
+// then stay as they were checked, and only the numbers, the result and the command count move.
+// After anything else ran, the checks are made again against what they stood on.
+#pragma once
+
+#include "interp/eval_dispatch.h"
+#include "interp/eval_internal.h"
+#include "interp/number_words.h"
+#include "interp/value_store.h"
+#include "interp/zorim.h"
+
+#include <cstdint>
+
+namespace zorim {
+
+// One step of a program, as checked: its operands and the counter it writes. Left unset when made:
+// whoever fills one in sets what its kind reads.
+struct StepOp {
+  QuickOp op;      // None: a counter
+  int8_t count_by;  // a counter's direction
+  zorimVar* counter;
+  zorimVar* vars[2];  // an operand read from its record (null: the literal below)
+  int64_t literals[2];
+  // What the check stood on: the command's table entry and handler, and each record's listing.
+  const zorimCmd* entry;
+  zorimHandler handler;
+  uint64_t stamps[3];  // the counter's, then the operands'
+};
+
+// What a loop keeps for one of its programs: its steps as last checked, leading ones or, when the
+// program starts with other commands, the trailing ones that follow those.
+struct StepSegment {
+  static constexpr uint32_t kOps = 6;
+  uint32_t checked = 0;   // the runner's round they were checked in (0: never)
+  uint32_t from = 0;      // the plan index of the first (0: leading steps)
+  uint32_t count = 0;     // 0: none found at the last check
+  bool whole = false;     // the steps run to the program's end
+  bool none = false;      // the program's plan starts with no step shape: never leading ones
+  uint64_t snapshot = 0;  // the runner's snapshot of the state the check stood on
+  bool program_running = false;
+  // The first command's word named no counter or operator when the table was at this generation
+  // (0: not known) and the entry had this handler.
+  uint64_t other_generation = 0;
+  const zorimCmd* other_entry = nullptr;
+  zorimHandler other_handler = nullptr;
+  StepOp ops[kOps];
+};
+
+// What checked steps stand on beside their own commands and records: the same again means the
+// same steps on the same records, within the same nesting limits (the stack below the loop is
+// where it was).
+struct StepState {
+  uint64_t generation = 0;
+  const zorimCallFrame* frame = nullptr;
+  uint64_t shadow = 0;
+  int32_t depth = 0;
+  int32_t depth_limit = 0;
+  size_t running_bytes = 0;
+  size_t running_bytes_limit = 0;
+  size_t stack_reserve = 0;
+  bool operator==(const StepState&) const = default;
+};
+
+class StepPasses {
+ public:
+  explicit StepPasses(zorimInterpreter* interp) : interp_(interp) {}
+  ~StepPasses() { settle(); }
+  StepPasses(const StepPasses&) = delete;
+  StepPasses& operator=(const StepPasses&) = delete;
+
+  // Runs `program` as eval_program(interp, program, false, false) runs it. When it ran as steps
+  // alone, *stepped is set and *value is the integer its result reads as.
+  [[gnu::always_inline]] inline int run(const ProgramRef& program, StepSegment& segment, bool* stepped = nullptr,
+                                        int64_t* value = nullptr);
+  // Writes the result the last steps left, before anything else can look at it, and forgets the
+  // checks: whatever runs next may change what they stand on.
+  void leave() {
+    settle();
+    ++round_;
+  }
+
+ private:
+  enum class Pending : uint8_t { None, Number, Truth, Counter };
+  // The segment's leading steps found and checked anew; false when the program starts with none.
+  bool check(const Program& program, StepSegment& segment);
+  // The steps from the segment's `from` found and checked anew.
+  bool find_steps(const Program& program, StepSegment& segment);
+  // The state now, as a snapshot: true when it is the one taken last.
+  bool same_state();
+  // Where the trailing steps of a program that starts with other commands begin (0: none).
+  uint32_t trailing_start(const Program& program);
+  // run() for a segment of trailing steps: the commands before them through the evaluator.
+  int run_trailing(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value);
+  // The segment's steps checked against what their last check stood on.
+  bool recheck(const Program& program, StepSegment& segment);
+  // Runs the checked steps in order up to the first that cannot answer: the number run.
+  [[gnu::always_inline]] inline uint32_t apply(const StepSegment& segment);
+  // The program from its command `k` on (0: the whole of it) through the evaluator.
+  int evaluate(const ProgramRef& program, uint32_t k);
+  // run() when the segment's steps are found anew.
+  int run_checked(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value);
+  void settle();
+
+  zorimInterpreter* interp_;
+  uint32_t round_ = 1;
+  uint32_t state_round_ = 0;  // the round the snapshot was last found current in
+  uint64_t snapshot_ = 0;     // counts the snapshots taken
+  StepState state_;
+  Pending pending_ = Pending::None;
+  bool zero_length_ = false;  // the pending result's evaluation started with result_length 0
+  int64_t value_ = 0;           // the last step's value
+  zorimVar* written_ = nullptr;  // Counter: the record whose text is the result
+};
+
+// A step's operand now: its literal, or the number its record keeps (false when none stands).
+[[gnu::always_inline]] inline bool step_operand(const zorimVar* var, int64_t literal, int64_t& value) {
+  if (!var) {
+    value = literal;
+    return true;
+  }
+  return var->val && record_int(var, value);
+}
+// A counter's next value: its step of +1 or -1 times the delta, wrapping as the handler wraps.
+inline int64_t counted(const StepOp& op, int64_t current, int64_t delta) {
+  const uint64_t step = op.count_by < 0 ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+  return static_cast<int64_t>(static_cast<uint64_t>(current) + step);
+}
+
+inline uint32_t StepPasses::apply(const StepSegment& segment) {
+  uint32_t k = 0;
+  for (; k < segment.count; ++k) {
+    const StepOp& op = segment.ops[k];
+    int64_t a = 0, b = 0;
+    if (op.op != QuickOp::None) {
+      if (!step_operand(op.vars[0], op.literals[0], a) || !step_operand(op.vars[1], op.literals[1], b) ||
+          !quick_apply(op.op, a, b, value_))
+        break;
+      pending_ = op.op >= QuickOp::Less ? Pending::Truth : Pending::Number;
+    } else {
+      zorimVar* var = op.counter;
+      if (!var->val || !record_int(var, a) || !step_operand(op.vars[1], op.literals[1], b)) break;
+      const int64_t next = counted(op, a, b);
+      if (!count_in_place(var, next)) break;
+      pending_ = Pending::Counter;
+      written_ = var;
+      value_ = next;
+    }
+    ++interp_->commands_run;
+  }
+  return k;
+}
+
+inline int StepPasses::run(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value) {
+  if (segment.from) return run_trailing(program, segment, stepped, value);
+  if (segment.checked != round_ && !(segment.count && recheck(*program, segment)))
+    return run_checked(program, segment, stepped, value);
+  zero_length_ = true;  // as eval_program leaves it before leading steps
+  const uint32_t k = apply(segment);
+  if (k != segment.count || !segment.whole) return evaluate(program, k);
+  if (stepped) {
+    *stepped = true;
+    *value = value_;
+  }
+  return ZORIM_OK;
+}
+
+}  // namespace zorim
