@@ -107,6 +107,18 @@ int list_count_upto(const char* text, int64_t limit, int* quoted_eol);
 // Whether the list splitters read `text` as the runs of bytes between blanks and line ends: no
 // TAB, quote or brace in it.
 bool plain_list_text(const char* text);
+// The elements of plain list text, in order: each(start, length) for every run of bytes between
+// blanks and line ends, as the list splitters read them.
+template <class Each>
+void each_plain_run(const char* text, Each each) {
+  for (const char* p = text;;) {
+    while (*p == ' ' || *p == '\r' || *p == '\n') ++p;
+    if (!*p) return;
+    const char* start = p;
+    while (*p && *p != ' ' && *p != '\r' && *p != '\n') ++p;
+    each(start, static_cast<size_t>(p - start));
+  }
+}
 // For plain list text: element `back` counted from the last one (0), or the first element when
 // there are not that many; false when there is no element.
 bool plain_element_from_end(const char* text, int64_t back, std::string_view& element);

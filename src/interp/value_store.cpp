@@ -54,6 +54,21 @@ bool write_record(zorimVar* var, std::string_view bytes, bool record_length) {
 // The one loan standing (see value_store.h).
 VarNode* g_lender = nullptr;
 
+// The longest result block kept as the spare: short results are the ones written over and over.
+constexpr size_t kSpareResultRoom = 256;
+
+// Keeps a displaced result block (`room` usable bytes, 0: not known) as the spare, or frees it.
+void park_result_block(char* block, size_t room) {
+  if (!room) room = zplat::heap_block_size(block);
+  detail::SpareResult& spare = detail::g_spare_result;
+  if (room > kSpareResultRoom || spare.room >= room) {
+    std::free(block);
+    return;
+  }
+  std::free(spare.block);
+  spare = {block, room};
+}
+
 // The handlers a lent result stays lent across: every core handler (see value_store.h).
 HandlerMarks<2048> g_loan_keepers;
 
@@ -204,12 +219,15 @@ bool write_int_value(zorimVar* var, int64_t value) {
 
 void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self) {
   if (!interp || !var || !var->val) return;
-  std::free(*result_field(interp));
+  const detail::ResultRoom known = detail::g_result_room;
+  char* old = *result_field(interp);
   if (!self || self != detail::g_dispatched) {
+    std::free(old);
     interp->result = heap_bytes({var->val, value_length(var)});
     return;
   }
-  settle_result(detail::g_lending_interp);  // a loan of another interpreter's result
+  if (old) park_result_block(old, known.block == old && known.interp == interp ? known.room : 0);
+  if (detail::g_lending_interp) settle_result(detail::g_lending_interp);  // another interpreter's loan
   interp->result = var->val;
   g_lender = node_of(var);
   g_lender->lends_result = true;

@@ -133,6 +133,26 @@ inline ResultRoom g_result_room;
 // After a handler that may be outside code: it may have freed the result and put another block of
 // another size at the same address, so the record no longer stands.
 inline void forget_result_room() { detail::g_result_room.block = nullptr; }
+// A short result block a loan displaced, kept for the next result written after the loan ends:
+// a loop that alternates lent results and short written ones then asks the heap nothing.
+namespace detail {
+struct SpareResult {
+  char* block = nullptr;
+  size_t room = 0;  // its usable bytes
+};
+inline SpareResult g_spare_result;
+}
+// Takes the spare block as the result's (the result field must be empty) when it holds `n` bytes
+// and a terminator; else null.
+inline char* take_spare_result(zorimInterpreter* interp, size_t n) {
+  detail::SpareResult& spare = detail::g_spare_result;
+  if (n >= spare.room || interp->result) return nullptr;
+  char* block = spare.block;
+  detail::g_result_room = {interp, block, spare.room};
+  spare = {};
+  interp->result = block;
+  return block;
+}
 // The result's own block, ready for a text of `n` bytes and its terminator written in place (the
 // kind mark cleared, as result_field clears it), when the record stands for it and it is not
 // lent; else null.

@@ -308,8 +308,8 @@ bool lindex_indexed(Words& w) {
   }
   const ElementTexts* items = word_list_elements(w.argv(), 1);
   if (!items || items->size() <= 1) return false;  // one element: the walk takes a brace level off
-  set_result_copy(w.interp(), index < items->size() ? std::string_view((*items)[index], items->length(index))
-                                                    : std::string_view());
+  if (index < items->size()) set_result_text(w.interp(), (*items)[index], items->length(index));
+  else set_result_text(w.interp(), "", 0);
   return true;
 }
 
@@ -556,7 +556,11 @@ constexpr std::array<unsigned char, 256> kAppendedKinds = [] {
 bool lappend_short(zorimInterpreter* interp, char** argv) {
   constexpr size_t kShort = 32;
   const char* value = argv[2];
-  const size_t length = std::strlen(value);
+  // A counter's text with its number beside it is plain digits: nothing to escape or brace.
+  zorimVar* counter = quick_paths() ? word_record(argv, 2) : nullptr;
+  int64_t number;
+  const bool digits = counter && record_int(counter, number);
+  const size_t length = digits ? node_of(counter)->text_length : std::strlen(value);
   if (length >= kShort) return false;
   zorimVar* var = plain_list_record(interp, argv);
   if (!var) return false;
@@ -565,7 +569,11 @@ bool lappend_short(zorimInterpreter* interp, char** argv) {
   char added[2 * kShort + 4];
   size_t n = 2;
   unsigned seen = 0;
-  for (size_t i = 0; i < length; ++i) {
+  if (digits) {
+    std::memcpy(added + n, value, length);
+    n += length;
+  }
+  for (size_t i = 0; i < length && !digits; ++i) {
     const char c = value[i];
     const unsigned char kind = kAppendedKinds[static_cast<unsigned char>(c)];
     seen |= kind;

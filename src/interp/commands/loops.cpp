@@ -9,8 +9,10 @@
 #include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
+#include "interp/number_words.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "support/console.h"
@@ -68,6 +70,8 @@ bool assign_plain(zorimInterpreter* interp, const char* name, size_t name_length
   const int32_t size = var->size;
   if (!zorim::write_plain_value(var, value, length)) return false;
   var->size = size;
+  // A counting body (`incr sum $v`) then reads the element's number without parsing it again.
+  if (int64_t number; length <= 19 && zorim::small_decimal(var->val, number)) zorim::remember_int(var, number);
   return true;
 }
 
