@@ -109,15 +109,20 @@ int list_count_upto(const char* text, int64_t limit, int* quoted_eol);
 bool plain_list_text(const char* text);
 // The elements of plain list text, in order: each(start, length) for every run of bytes between
 // blanks and line ends, as the list splitters read them.
+// The element of plain list text that starts at or after `p`, with `p` moved past it; false when
+// there is none.
+inline bool next_plain_run(const char*& p, std::string_view& run) {
+  while (*p == ' ' || *p == '\r' || *p == '\n') ++p;
+  if (!*p) return false;
+  const char* start = p;
+  while (*p && *p != ' ' && *p != '\r' && *p != '\n') ++p;
+  run = std::string_view(start, static_cast<size_t>(p - start));
+  return true;
+}
 template <class Each>
 void each_plain_run(const char* text, Each each) {
-  for (const char* p = text;;) {
-    while (*p == ' ' || *p == '\r' || *p == '\n') ++p;
-    if (!*p) return;
-    const char* start = p;
-    while (*p && *p != ' ' && *p != '\r' && *p != '\n') ++p;
-    each(start, static_cast<size_t>(p - start));
-  }
+  const char* p = text;
+  for (std::string_view run; next_plain_run(p, run);) each(run.data(), run.size());
 }
 // For plain list text: element `back` counted from the last one (0), or the first element when
 // there are not that many; false when there is no element.

@@ -120,10 +120,9 @@ std::string_view value_bytes(zorimVar* var) {
   return {source->val, length};
 }
 
-size_t value_length(zorimVar* var) {
-  if (!var || !var->val) return 0;
+// value_length for a text not recorded yet: measured, then recorded.
+size_t measure_value(zorimVar* var) {
   VarNode* node = node_of(var);
-  if (node->text_block == var->val && var->val[node->text_length] == 0) return node->text_length;
   const size_t length = std::strlen(var->val);
   record_text(node, length, length + 1);
   return length;
@@ -150,7 +149,11 @@ bool append_to_value(zorimVar* var, std::string_view bytes) {
     node->text_capacity = static_cast<uint32_t>(capacity);
   }
   const char* from = inside ? var->val + offset : bytes.data();
-  if (!bytes.empty()) std::memmove(var->val + length, from, bytes.size());
+  if (bytes.size() <= 16 && !inside) {
+    for (size_t i = 0; i < bytes.size(); ++i) var->val[length + i] = from[i];  // a list item, most often
+  } else if (!bytes.empty()) {
+    std::memmove(var->val + length, from, bytes.size());
+  }
   var->val[length + bytes.size()] = 0;
   record_text(node, length + bytes.size(), node->text_capacity);
   var->size = static_cast<int32_t>(length + bytes.size());

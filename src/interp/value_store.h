@@ -37,7 +37,13 @@ std::string_view value_bytes(zorimVar* var);
 
 // The byte length of a record's value text: the one recorded beside the record while the value is
 // still the text it was recorded for, otherwise counted (and recorded). 0 for no value.
-size_t value_length(zorimVar* var);
+size_t measure_value(zorimVar* var);
+inline size_t value_length(zorimVar* var) {
+  if (!var || !var->val) return 0;
+  const VarNode* node = node_of(var);
+  if (node->text_block == var->val && var->val[node->text_length] == 0) return node->text_length;
+  return measure_value(var);
+}
 // Adds `bytes` at the end of a plain record's own value (no link, element, constant, pointer or
 // other type: false, nothing written). The block grows geometrically, so n small appends cost
 // O(n) in all; `changed` and `size` are set as `set` sets them.

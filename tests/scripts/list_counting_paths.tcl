@@ -63,3 +63,18 @@ puts $y
 set l {}
 for {set i 0} {< $i 5} {incr i} {lappend l $i; set y $i$i}
 puts "$l $y [set y]"
+
+# foreach over plain list text while the body rewrites the list it came from
+set l {1 2 3 4}
+set seen {}
+foreach v $l {set l {9 9}; lappend seen $v; if {== $v 3} {break}}
+puts "$seen | $l | $v"
+set seen {}
+foreach v "a${nl}b${cr}${nl}c  d " {if {eq $v b} {continue}; lappend seen $v}
+puts "$seen [llength $seen]"
+foreach v {} {puts never}
+set arr(k) 0
+foreach arr(k) {5 6} {incr arr(k)}
+puts $arr(k)
+puts [catch {foreach v {1 2 3} {if {== $v 2} {error stop$v}}} message]
+puts "$message $v"

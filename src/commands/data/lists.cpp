@@ -569,10 +569,7 @@ bool lappend_short(zorimInterpreter* interp, char** argv) {
   char added[2 * kShort + 4];
   size_t n = 2;
   unsigned seen = 0;
-  if (digits) {
-    std::memcpy(added + n, value, length);
-    n += length;
-  }
+  for (size_t i = 0; i < length && digits; ++i) added[n++] = value[i];
   for (size_t i = 0; i < length && !digits; ++i) {
     const char c = value[i];
     const unsigned char kind = kAppendedKinds[static_cast<unsigned char>(c)];

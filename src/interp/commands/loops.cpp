@@ -108,6 +108,22 @@ int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, voi
   }
 }
 
+// `foreach name list body` over plain list text.
+int32_t foreach_plain(zorimInterpreter* interp, const char* name, size_t name_length, const char* list,
+                      const char* body_text, zorim::WordKeep* body_keep) {
+  zorim::VarHint hint;
+  Script body(body_text, body_keep);
+  const char* at = list;
+  for (std::string_view element; zorim::next_plain_run(at, element);) {
+    if (!assign_plain(interp, name, name_length, hint, element.data(), element.size()) &&
+        set_var(interp, name, std::string(element).c_str(), -1) != 0)
+      return ZORIM_ERROR;
+    const After after = after_body(body.run(interp));
+    if (!after.go_on) return after.code;
+  }
+  return ZORIM_OK;
+}
+
 // foreach vars list ?vars list ...? body
 int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
@@ -119,6 +135,12 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
     console_printf("%s requires matching pairs of lvalue and rvalue (%i found)%s", argv[0], static_cast<int>(words),
                    zorim::line_end());
     return ZORIM_ERROR;
+  }
+  // One name over plain list text: the elements are read from the word as the body runs (the
+  // word stays as it is while this command runs), none copied but into the variable.
+  if (argc == 4 && zorim::quick_paths() && zorim::plain_list_text(argv[2])) {
+    const std::unique_ptr<zorim::ElementTexts> names = split_list(argv[1]);
+    if (names->size() == 1) return foreach_plain(interp, (*names)[0], names->length(0), argv[2], argv[3], body_keep);
   }
   struct Pair {
     zorim::ElementTexts* names;
