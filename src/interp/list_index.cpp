@@ -32,11 +32,7 @@ constexpr size_t kIndexes = 8;                         // texts indexed at once
 constexpr size_t kIndexBudget = size_t{64} << 20;      // bytes of every index together
 
 struct IndexEntry {
-  const zorimVar* var = nullptr;
-  uint64_t stamp = 0;
-  uint64_t version = 0;
-  const char* text = nullptr;
-  size_t length = 0;
+  IndexedText key;
   uint64_t used = 0;  // the clock at its last read: the least recent goes first
   bool built = false;
   bool usable = false;  // built without a quoted line end
@@ -114,22 +110,23 @@ zorimVar* dictionary_of_text(const char* text) {
 
 const ElementTexts* list_elements(zorimVar* var, bool* plain) {
   if (plain) *plain = false;
+  detail::g_last_elements = {};  // the entries may change below
   if (!var || !var->val) return nullptr;
   const size_t length = value_length(var);
   if (length < kShortestIndexed) return nullptr;
   ListIndexes& all = indexes();
-  const VarNode* node = node_of(var);
-  IndexEntry* entry = all.last && all.last->var == var ? all.last : nullptr;
+  IndexEntry* entry = all.last && all.last->key.var == var ? all.last : nullptr;
   for (size_t i = 0; i < kIndexes && !entry; ++i)
-    if (all.entries[i].var == var) entry = &all.entries[i];
-  const bool same = entry && entry->stamp == node->listing_stamp && entry->version == node->version &&
-                    entry->text == var->val && entry->length == length;
+    if (all.entries[i].key.var == var) entry = &all.entries[i];
+  const bool same = entry && entry->key.holds(var, length);
   ++all.clock;
   if (same && entry->built) {
     entry->used = all.clock;
     all.last = entry;
     if (plain) *plain = entry->plain;
-    return entry->usable ? &entry->elements : nullptr;
+    if (!entry->usable) return nullptr;
+    detail::g_last_elements = {entry->key, &entry->elements, entry->plain};
+    return &entry->elements;
   }
   if (!same) {
     // First read of this text: remembered, not indexed.
@@ -140,11 +137,7 @@ const ElementTexts* list_elements(zorimVar* var, bool* plain) {
     }
     all.last = entry;
     entry->forget(all.bytes);
-    entry->var = var;
-    entry->stamp = node->listing_stamp;
-    entry->version = node->version;
-    entry->text = var->val;
-    entry->length = length;
+    entry->key = IndexedText::of(var, length);
     entry->used = all.clock;
     return nullptr;
   }

@@ -149,11 +149,7 @@ bool append_to_value(zorimVar* var, std::string_view bytes) {
     node->text_capacity = static_cast<uint32_t>(capacity);
   }
   const char* from = inside ? var->val + offset : bytes.data();
-  if (bytes.size() <= 16 && !inside) {
-    for (size_t i = 0; i < bytes.size(); ++i) var->val[length + i] = from[i];  // a list item, most often
-  } else if (!bytes.empty()) {
-    std::memmove(var->val + length, from, bytes.size());
-  }
+  if (!bytes.empty()) std::memmove(var->val + length, from, bytes.size());
   var->val[length + bytes.size()] = 0;
   record_text(node, length + bytes.size(), node->text_capacity);
   var->size = static_cast<int32_t>(length + bytes.size());

@@ -71,6 +71,16 @@ TEST_F(ListIndexTest, EveryWriterIsSeenByTheNextRead) {
   }
 }
 
+TEST_F(ListIndexTest, ListsReadInTurnEachSeeTheirOwnWrites) {
+  // The index read last is found again without a search: reading another list in between, or
+  // writing the first through a link, must not leave either answering from the other's index.
+  ASSERT_EQ(eval("set a [mklist 100]; set b [mklist 100 b]; proc ed {} {upvar a x; lset x 3 z}"), ZORIM_OK);
+  EXPECT_EQ(run("set out {}; set r 0\n"
+                "while {< $r 4} {lappend out [lindex $a 3] [lindex $a 3] [lindex $b 3]; if {== $r 1} {ed}; "
+                "lset b 3 y$r; incr r}\nset out"),
+            "item3 item3 b3 item3 item3 y0 z z y1 z z y2");
+}
+
 TEST_F(ListIndexTest, OutsideCodeWritingTheValueAndPropagatingIsSeen) {
   ASSERT_EQ(eval("set l [mklist 100]; dict set d k v; set out {}; set r 0"), ZORIM_OK);
   const char* reads =
