@@ -9,7 +9,6 @@
 #include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
-#include "interp/number_words.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"
@@ -59,6 +58,22 @@ std::unique_ptr<zorim::ElementTexts> split_list(const char* text, const zorim::E
   return items;
 }
 
+// The number whose write_int digits the `length` bytes at `text` are (at most 18 digits, as a
+// record keeps a number beside its text).
+bool written_int(const char* text, size_t length, int64_t& value) {
+  const size_t sign = length > 0 && text[0] == '-';
+  const size_t digits = length - sign;
+  if (digits == 0 || digits > 18 || (text[sign] == '0' && (digits > 1 || sign))) return false;
+  uint64_t v = 0;
+  for (size_t i = sign; i < length; ++i) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'};
+    if (d > 9) return false;
+    v = v * 10 + d;
+  }
+  value = sign ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return true;
+}
+
 // set_var's write of an existing plain record, found through `hint`; false when set_var must do it.
 // The recorded size stays as set_var leaves it.
 bool assign_plain(zorimInterpreter* interp, const char* name, size_t name_length, zorim::VarHint& hint,
@@ -68,10 +83,13 @@ bool assign_plain(zorimInterpreter* interp, const char* name, size_t name_length
   zorimVar* var = zorim::find_var(interp, {name, name_length}, hint);
   if (!var || var->parent || var->subscript) return false;
   const int32_t size = var->size;
-  if (!zorim::write_plain_value(var, value, length)) return false;
+  // An element that is a number's digits as write_int writes them is written as that number, kept
+  // beside the text: a counting body (`incr sum $v`) reads it without parsing it again.
+  int64_t number;
+  const bool written = written_int(value, length, number) ? zorim::write_int_value(var, number)
+                                                           : zorim::write_plain_value(var, value, length);
+  if (!written) return false;
   var->size = size;
-  // A counting body (`incr sum $v`) then reads the element's number without parsing it again.
-  if (int64_t number; length <= 19 && zorim::small_decimal(var->val, number)) zorim::remember_int(var, number);
   return true;
 }
 
