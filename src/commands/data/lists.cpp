@@ -569,7 +569,10 @@ bool lappend_short(zorimInterpreter* interp, char** argv) {
   char added[2 * kShort + 4];
   size_t n = 2;
   unsigned seen = 0;
-  for (size_t i = 0; i < length && digits; ++i) added[n++] = value[i];
+  if (digits) {
+    for (size_t i = 0; i < length; ++i) added[n + i] = value[i];
+    n += length;
+  }
   for (size_t i = 0; i < length && !digits; ++i) {
     const char c = value[i];
     const unsigned char kind = kAppendedKinds[static_cast<unsigned char>(c)];
@@ -583,7 +586,7 @@ bool lappend_short(zorimInterpreter* interp, char** argv) {
     added[n++] = '}';
   }
   if (value_length(var) > 0) added[--first] = ' ';
-  result_field(interp);  // replaced below in any case: a text lent now stays with its variable
+  if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
   if (!append_to_value(var, {added + first, n - first})) throw std::bad_alloc();
   lend_result(interp, var, guarded_handler<zorimCommandLAppend>);
   return true;
@@ -617,7 +620,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
     append_escaped(added, argv[i]);
   }
   if (!in_place) return write_target(interp, name, target.value + added);
-  result_field(interp);  // replaced below in any case: a text lent now stays with its variable
+  if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
   if (!append_to_value(var, added)) throw std::bad_alloc();
   lend_result(interp, var, guarded_handler<zorimCommandLAppend>);
   return ZORIM_OK;
