@@ -42,6 +42,7 @@ struct IndexEntry {
 
   void forget(size_t& total) {
     total -= bytes;
+    if (built) --detail::g_built_indexes;
     *this = IndexEntry();
   }
 };
@@ -56,6 +57,17 @@ struct ListIndexes {
 ListIndexes& indexes() {
   static ListIndexes* all = new ListIndexes();  // kept to the end: handlers may run at exit
   return *all;
+}
+
+// Over the budget: the least recently read entries other than `kept` go.
+void keep_within_budget(ListIndexes& all, IndexEntry* kept) {
+  while (all.bytes > kIndexBudget) {
+    IndexEntry* victim = nullptr;
+    for (IndexEntry& e : all.entries)
+      if (&e != kept && e.bytes && (!victim || e.used < victim->used)) victim = &e;
+    if (!victim) break;
+    victim->forget(all.bytes);
+  }
 }
 
 }  // namespace
@@ -142,6 +154,7 @@ const ElementTexts* list_elements(zorimVar* var, bool* plain) {
     return nullptr;
   }
   entry->built = true;
+  ++detail::g_built_indexes;
   entry->used = all.clock;
   all.last = entry;
   if (length > kIndexBudget / 2) return nullptr;
@@ -156,15 +169,34 @@ const ElementTexts* list_elements(zorimVar* var, bool* plain) {
   if (plain) *plain = entry->plain;
   entry->bytes = entry->elements.bytes() + entry->elements.size() * sizeof(size_t);
   all.bytes += entry->bytes;
-  // Over the budget: the least recently read others go.
-  while (all.bytes > kIndexBudget) {
-    IndexEntry* victim = nullptr;
-    for (IndexEntry& e : all.entries)
-      if (&e != entry && e.bytes && (!victim || e.used < victim->used)) victim = &e;
-    if (!victim) break;
-    victim->forget(all.bytes);
-  }
+  keep_within_budget(all, entry);
   return &entry->elements;
+}
+
+void extend_list_index(zorimVar* var, const IndexedText& before, std::string_view element) {
+  if (!detail::g_built_indexes || !var || !var->val) return;
+  ListIndexes& all = indexes();
+  IndexEntry* entry = all.last && all.last->key.var == var ? all.last : nullptr;
+  for (size_t i = 0; i < kIndexes && !entry; ++i)
+    if (all.entries[i].key.var == var) entry = &all.entries[i];
+  if (!entry || !entry->built) return;
+  const IndexedText& key = entry->key;
+  if (key.stamp != before.stamp || key.version != before.version || key.text != before.text ||
+      key.length != before.length)
+    return;
+  detail::g_last_elements = {};
+  // Only plain text grows by a blank and a bare element into the text its split would give.
+  if (!entry->usable || !entry->plain || element.empty() ||
+      element.find_first_of(" \t\r\n{}\"\\") != std::string_view::npos) {
+    entry->forget(all.bytes);
+    return;
+  }
+  entry->elements.push_back(element);
+  const size_t grown = element.size() + 1 + sizeof(size_t);
+  entry->bytes += grown;
+  all.bytes += grown;
+  entry->key = IndexedText::of(var, value_length(var));
+  keep_within_budget(all, entry);
 }
 
 }  // namespace zorim

@@ -65,7 +65,12 @@ struct IndexedText {
            record->val == text && record_length == length;
   }
 };
+// After `element` was added at the end of a record's value as one more bare element (a blank and
+// its text, nothing a list splitter reads otherwise): the index of the text as it stood `before`,
+// when there is one and the text is plain, takes the element and now stands for the new text.
+void extend_list_index(zorimVar* var, const IndexedText& before, std::string_view element);
 namespace detail {
+inline size_t g_built_indexes = 0;  // indexes standing built: while none is, there is none to extend
 // The index list_elements gave last: a loop reading one list by index finds it again without the
 // search (any call of list_elements forgets it first).
 struct LastElements {

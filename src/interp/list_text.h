@@ -143,6 +143,11 @@ class ElementTexts {
   size_t length(size_t i) const { return (i + 1 < starts_.size() ? starts_[i + 1] : store_.size()) - starts_[i] - 1; }
   // The bytes of every element and its terminator.
   size_t bytes() const { return store_.size(); }
+  // One more element after the last.
+  void push_back(std::string_view element) {
+    starts_.push_back(store_.size());
+    store_.append(element).push_back(0);
+  }
 
  private:
   void split_plain(const char* text, size_t length);

@@ -551,6 +551,14 @@ constexpr std::array<unsigned char, 256> kAppendedKinds = [] {
   return kinds;
 }();
 
+// Appends `text`, which adds `element` to the list value of `had` bytes, and lets an index of the
+// list's elements take it rather than be built again.
+[[gnu::noinline]] void append_indexed(zorimVar* var, std::string_view text, size_t had, std::string_view element) {
+  const IndexedText before = IndexedText::of(var, had);
+  if (!append_to_value(var, text)) throw std::bad_alloc();
+  extend_list_index(var, before, element);
+}
+
 // `lappend name value` onto a plain record, for a short value: the text to add is made on the
 // stack as append_escaped writes it. False when the general path must run.
 bool lappend_short(zorimInterpreter* interp, char** argv) {
@@ -585,9 +593,13 @@ bool lappend_short(zorimInterpreter* interp, char** argv) {
     added[--first] = '{';
     added[n++] = '}';
   }
-  if (value_length(var) > 0) added[--first] = ' ';
+  const size_t had = value_length(var);
+  if (had > 0) added[--first] = ' ';
   if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
-  if (!append_to_value(var, {added + first, n - first})) throw std::bad_alloc();
+  if (__builtin_expect(detail::g_built_indexes != 0, 0) && had > 0 && seen == 0)
+    append_indexed(var, {added + first, n - first}, had, {value, length});
+  else if (!append_to_value(var, {added + first, n - first}))
+    throw std::bad_alloc();
   lend_result(interp, var, guarded_handler<zorimCommandLAppend>);
   return true;
 }
