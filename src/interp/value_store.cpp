@@ -218,15 +218,21 @@ bool write_int_value(zorimVar* var, int64_t value) {
 
 void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self) {
   if (!interp || !var || !var->val) return;
-  const detail::ResultRoom known = detail::g_result_room;
-  char* old = *result_field(interp);
   if (!self || self != detail::g_dispatched) {
-    std::free(old);
+    std::free(*result_field(interp));
     interp->result = heap_bytes({var->val, value_length(var)});
     return;
   }
-  if (old) park_result_block(old, known.block == old && known.interp == interp ? known.room : 0);
-  if (detail::g_lending_interp) settle_result(detail::g_lending_interp);  // another interpreter's loan
+  // What result_field does, with the block it frees kept as the spare.
+  interp->result_kind = 0;
+  const detail::ResultRoom known = detail::g_result_room;
+  forget_result_room();
+  if (result_is_lent(interp)) {
+    g_lender->lends_result = false;  // its text stays with its variable
+  } else {
+    if (detail::g_lending_interp) settle_result(detail::g_lending_interp);  // another interpreter's loan
+    if (char* old = interp->result) park_result_block(old, known.block == old && known.interp == interp ? known.room : 0);
+  }
   interp->result = var->val;
   g_lender = node_of(var);
   g_lender->lends_result = true;

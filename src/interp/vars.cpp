@@ -226,9 +226,9 @@ int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv
   }
   if (!is_plain_record(var))
     return zorimSetVarRef(interp, name, value, 1);
-  // The result is replaced in any case: a loan it holds ends here without a copy.
-  std::free(*result_field(interp));
-  interp->result = nullptr;
+  // The result is replaced in any case: a loan it holds ends here without a copy (a block it owns
+  // is left for the loan below to keep as the spare).
+  if (result_is_lent(interp)) result_field(interp);
   VarNode* node = node_of(var);
   char* old = var->val;
   // The block's size as recorded while the record still holds it (0: not known).
