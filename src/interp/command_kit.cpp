@@ -138,6 +138,11 @@ void set_result_text(zorimInterpreter* interp, const char* text, size_t n) {
     return;
   }
   char** field = result_field(interp);
+  if (char* block = take_spare_result(interp, n)) {
+    std::memcpy(block, text, n);
+    block[n] = 0;
+    return;
+  }
   if (size_t room = 0; store_text(field, text, n, &room)) detail::g_result_room = {interp, *field, room};
 }
 

@@ -32,11 +32,7 @@ constexpr size_t kIndexes = 8;                         // texts indexed at once
 constexpr size_t kIndexBudget = size_t{64} << 20;      // bytes of every index together
 
 struct IndexEntry {
-  const zorimVar* var = nullptr;
-  uint64_t stamp = 0;
-  uint64_t version = 0;
-  const char* text = nullptr;
-  size_t length = 0;
+  IndexedText key;
   uint64_t used = 0;  // the clock at its last read: the least recent goes first
   bool built = false;
   bool usable = false;  // built without a quoted line end
@@ -46,6 +42,7 @@ struct IndexEntry {
 
   void forget(size_t& total) {
     total -= bytes;
+    if (built) --detail::g_built_indexes;
     *this = IndexEntry();
   }
 };
@@ -60,6 +57,17 @@ struct ListIndexes {
 ListIndexes& indexes() {
   static ListIndexes* all = new ListIndexes();  // kept to the end: handlers may run at exit
   return *all;
+}
+
+// Over the budget: the least recently read entries other than `kept` go.
+void keep_within_budget(ListIndexes& all, IndexEntry* kept) {
+  while (all.bytes > kIndexBudget) {
+    IndexEntry* victim = nullptr;
+    for (IndexEntry& e : all.entries)
+      if (&e != kept && e.bytes && (!victim || e.used < victim->used)) victim = &e;
+    if (!victim) break;
+    victim->forget(all.bytes);
+  }
 }
 
 }  // namespace
@@ -147,22 +155,23 @@ zorimVar* dictionary_of_text(const char* text) {
 
 const ElementTexts* list_elements(zorimVar* var, bool* plain) {
   if (plain) *plain = false;
+  detail::g_last_elements = {};  // the entries may change below
   if (!var || !var->val) return nullptr;
   const size_t length = value_length(var);
   if (length < kShortestIndexed) return nullptr;
   ListIndexes& all = indexes();
-  const VarNode* node = node_of(var);
-  IndexEntry* entry = all.last && all.last->var == var ? all.last : nullptr;
+  IndexEntry* entry = all.last && all.last->key.var == var ? all.last : nullptr;
   for (size_t i = 0; i < kIndexes && !entry; ++i)
-    if (all.entries[i].var == var) entry = &all.entries[i];
-  const bool same = entry && entry->stamp == node->listing_stamp && entry->version == node->version &&
-                    entry->text == var->val && entry->length == length;
+    if (all.entries[i].key.var == var) entry = &all.entries[i];
+  const bool same = entry && entry->key.holds(var, length);
   ++all.clock;
   if (same && entry->built) {
     entry->used = all.clock;
     all.last = entry;
     if (plain) *plain = entry->plain;
-    return entry->usable ? &entry->elements : nullptr;
+    if (!entry->usable) return nullptr;
+    detail::g_last_elements = {entry->key, &entry->elements, entry->plain};
+    return &entry->elements;
   }
   if (!same) {
     // First read of this text: remembered, not indexed.
@@ -173,15 +182,12 @@ const ElementTexts* list_elements(zorimVar* var, bool* plain) {
     }
     all.last = entry;
     entry->forget(all.bytes);
-    entry->var = var;
-    entry->stamp = node->listing_stamp;
-    entry->version = node->version;
-    entry->text = var->val;
-    entry->length = length;
+    entry->key = IndexedText::of(var, length);
     entry->used = all.clock;
     return nullptr;
   }
   entry->built = true;
+  ++detail::g_built_indexes;
   entry->used = all.clock;
   all.last = entry;
   if (length > kIndexBudget / 2) return nullptr;
@@ -196,15 +202,34 @@ const ElementTexts* list_elements(zorimVar* var, bool* plain) {
   if (plain) *plain = entry->plain;
   entry->bytes = entry->elements.bytes() + entry->elements.size() * sizeof(size_t);
   all.bytes += entry->bytes;
-  // Over the budget: the least recently read others go.
-  while (all.bytes > kIndexBudget) {
-    IndexEntry* victim = nullptr;
-    for (IndexEntry& e : all.entries)
-      if (&e != entry && e.bytes && (!victim || e.used < victim->used)) victim = &e;
-    if (!victim) break;
-    victim->forget(all.bytes);
-  }
+  keep_within_budget(all, entry);
   return &entry->elements;
+}
+
+void extend_list_index(zorimVar* var, const IndexedText& before, std::string_view element) {
+  if (!detail::g_built_indexes || !var || !var->val) return;
+  ListIndexes& all = indexes();
+  IndexEntry* entry = all.last && all.last->key.var == var ? all.last : nullptr;
+  for (size_t i = 0; i < kIndexes && !entry; ++i)
+    if (all.entries[i].key.var == var) entry = &all.entries[i];
+  if (!entry || !entry->built) return;
+  const IndexedText& key = entry->key;
+  if (key.stamp != before.stamp || key.version != before.version || key.text != before.text ||
+      key.length != before.length)
+    return;
+  detail::g_last_elements = {};
+  // Only plain text grows by a blank and a bare element into the text its split would give.
+  if (!entry->usable || !entry->plain || element.empty() ||
+      element.find_first_of(" \t\r\n{}\"\\") != std::string_view::npos) {
+    entry->forget(all.bytes);
+    return;
+  }
+  entry->elements.push_back(element);
+  const size_t grown = element.size() + 1 + sizeof(size_t);
+  entry->bytes += grown;
+  all.bytes += grown;
+  entry->key = IndexedText::of(var, value_length(var));
+  keep_within_budget(all, entry);
 }
 
 }  // namespace zorim

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "interp/list_text.h"
+#include "interp/value_store.h"
 #include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
@@ -64,12 +65,49 @@ zorimVar* dictionary_of_text(const char* text);
 // text (see word_record). `plain` (when given) tells whether the text is bare words apart by
 // blanks (no brace, quote, backslash, TAB or line end), which every list splitter cuts alike.
 const ElementTexts* list_elements(zorimVar* var, bool* plain = nullptr);
+// A record's text as it stood when it was indexed: the index serves while all of it still holds.
+struct IndexedText {
+  const zorimVar* var = nullptr;
+  uint64_t stamp = 0;
+  uint64_t version = 0;
+  const char* text = nullptr;
+  size_t length = 0;
+
+  static IndexedText of(zorimVar* var, size_t length) {
+    return {var, node_of(var)->listing_stamp, node_of(var)->version, var->val, length};
+  }
+  bool holds(zorimVar* record, size_t record_length) const {
+    return var == record && node_of(record)->listing_stamp == stamp && node_of(record)->version == version &&
+           record->val == text && record_length == length;
+  }
+};
+// After `element` was added at the end of a record's value as one more bare element (a blank and
+// its text, nothing a list splitter reads otherwise): the index of the text as it stood `before`,
+// when there is one and the text is plain, takes the element and now stands for the new text.
+void extend_list_index(zorimVar* var, const IndexedText& before, std::string_view element);
+namespace detail {
+inline size_t g_built_indexes = 0;  // indexes standing built: while none is, there is none to extend
+// The index list_elements gave last: a loop reading one list by index finds it again without the
+// search (any call of list_elements forgets it first).
+struct LastElements {
+  IndexedText key;
+  const ElementTexts* elements = nullptr;
+  bool plain = false;
+};
+inline LastElements g_last_elements;
+}  // namespace detail
 // list_elements for word `index` of the command being dispatched, when that word is a variable's
 // current text; else null.
 inline const ElementTexts* word_list_elements(char** argv, int index, bool* plain = nullptr) {
   if (plain) *plain = false;
   zorimVar* var = word_record(argv, index);
-  return var && var->type != ZORIM_VAR_DICTIONARY ? list_elements(var, plain) : nullptr;
+  if (!var || var->type == ZORIM_VAR_DICTIONARY) return nullptr;
+  const detail::LastElements& last = detail::g_last_elements;
+  if (last.key.var == var && last.key.holds(var, value_length(var))) {
+    if (plain) *plain = last.plain;
+    return last.elements;
+  }
+  return list_elements(var, plain);
 }
 
 // Handlers that only read their words, run no script and write no variable: the evaluator may

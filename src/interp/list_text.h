@@ -107,6 +107,23 @@ int list_count_upto(const char* text, int64_t limit, int* quoted_eol);
 // Whether the list splitters read `text` as the runs of bytes between blanks and line ends: no
 // TAB, quote or brace in it.
 bool plain_list_text(const char* text);
+// The elements of plain list text, in order: each(start, length) for every run of bytes between
+// blanks and line ends, as the list splitters read them.
+// The element of plain list text that starts at or after `p`, with `p` moved past it; false when
+// there is none.
+inline bool next_plain_run(const char*& p, std::string_view& run) {
+  while (*p == ' ' || *p == '\r' || *p == '\n') ++p;
+  if (!*p) return false;
+  const char* start = p;
+  while (*p && *p != ' ' && *p != '\r' && *p != '\n') ++p;
+  run = std::string_view(start, static_cast<size_t>(p - start));
+  return true;
+}
+template <class Each>
+void each_plain_run(const char* text, Each each) {
+  const char* p = text;
+  for (std::string_view run; next_plain_run(p, run);) each(run.data(), run.size());
+}
 // For plain list text: element `back` counted from the last one (0), or the first element when
 // there are not that many; false when there is no element.
 bool plain_element_from_end(const char* text, int64_t back, std::string_view& element);
@@ -126,6 +143,11 @@ class ElementTexts {
   size_t length(size_t i) const { return (i + 1 < starts_.size() ? starts_[i + 1] : store_.size()) - starts_[i] - 1; }
   // The bytes of every element and its terminator.
   size_t bytes() const { return store_.size(); }
+  // One more element after the last.
+  void push_back(std::string_view element) {
+    starts_.push_back(store_.size());
+    store_.append(element).push_back(0);
+  }
 
  private:
   void split_plain(const char* text, size_t length);

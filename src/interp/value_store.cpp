@@ -53,9 +53,21 @@ bool write_record(zorimVar* var, std::string_view bytes, bool record_length) {
 
 // The one loan standing (see value_store.h).
 VarNode* g_lender = nullptr;
-// The block the result held before the loan: the result's own block again when the loan ends, so
-// a command that lends followed by one that sets a short result asks the heap nothing.
-char* g_spare = nullptr;
+
+// The longest result block kept as the spare: short results are the ones written over and over.
+constexpr size_t kSpareResultRoom = 256;
+
+// Keeps a displaced result block (`room` usable bytes, 0: not known) as the spare, or frees it.
+void park_result_block(char* block, size_t room) {
+  if (!room) room = zplat::heap_block_size(block);
+  detail::SpareResult& spare = detail::g_spare_result;
+  if (room > kSpareResultRoom || spare.room >= room) {
+    std::free(block);
+    return;
+  }
+  std::free(spare.block);
+  spare = {block, room};
+}
 
 // The handlers a lent result stays lent across: every core handler (see value_store.h).
 HandlerMarks<2048> g_loan_keepers;
@@ -108,10 +120,9 @@ std::string_view value_bytes(zorimVar* var) {
   return {source->val, length};
 }
 
-size_t value_length(zorimVar* var) {
-  if (!var || !var->val) return 0;
+// value_length for a text not recorded yet: measured, then recorded.
+size_t measure_value(zorimVar* var) {
   VarNode* node = node_of(var);
-  if (node->text_block == var->val && var->val[node->text_length] == 0) return node->text_length;
   const size_t length = std::strlen(var->val);
   record_text(node, length, length + 1);
   return length;
@@ -208,15 +219,21 @@ bool write_int_value(zorimVar* var, int64_t value) {
 
 void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self) {
   if (!interp || !var || !var->val) return;
-  char* old = *result_field(interp);
   if (!self || self != detail::g_dispatched) {
-    std::free(old);
+    std::free(*result_field(interp));
     interp->result = heap_bytes({var->val, value_length(var)});
     return;
   }
-  settle_result(detail::g_lending_interp);  // a loan of another interpreter's result
-  std::free(g_spare);
-  g_spare = old;
+  // What result_field does, with the block it frees kept as the spare.
+  interp->result_kind = 0;
+  const detail::ResultRoom known = detail::g_result_room;
+  forget_result_room();
+  if (result_is_lent(interp)) {
+    g_lender->lends_result = false;  // its text stays with its variable
+  } else {
+    if (detail::g_lending_interp) settle_result(detail::g_lending_interp);  // another interpreter's loan
+    if (char* old = interp->result) park_result_block(old, known.block == old && known.interp == interp ? known.room : 0);
+  }
   interp->result = var->val;
   g_lender = node_of(var);
   g_lender->lends_result = true;
@@ -227,15 +244,7 @@ void settle_result(zorimInterpreter* interp) {
   if (!result_is_lent(interp)) return;
   VarNode* lender = g_lender;
   const std::string_view text{lender->rec.val, value_length(&lender->rec)};
-  char* copy = g_spare;
-  if (copy && zplat::heap_block_size(copy) > text.size()) {
-    std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = 0;
-  } else {
-    std::free(copy);
-    copy = heap_bytes(text);
-  }
-  g_spare = nullptr;
+  char* copy = heap_bytes(text);
   lender->lends_result = false;
   g_lender = nullptr;
   detail::g_lending_interp = nullptr;
@@ -251,8 +260,7 @@ char** result_field(zorimInterpreter* interp) {
     g_lender->lends_result = false;
     g_lender = nullptr;
     detail::g_lending_interp = nullptr;
-    interp->result = g_spare;  // the text stays with its variable; the block from before comes back
-    g_spare = nullptr;
+    interp->result = nullptr;  // the text stays with its variable
   }
   return &interp->result;
 }

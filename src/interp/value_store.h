@@ -38,7 +38,13 @@ std::string_view value_bytes(zorimVar* var);
 
 // The byte length of a record's value text: the one recorded beside the record while the value is
 // still the text it was recorded for, otherwise counted (and recorded). 0 for no value.
-size_t value_length(zorimVar* var);
+size_t measure_value(zorimVar* var);
+inline size_t value_length(zorimVar* var) {
+  if (!var || !var->val) return 0;
+  const VarNode* node = node_of(var);
+  if (node->text_block == var->val && var->val[node->text_length] == 0) return node->text_length;
+  return measure_value(var);
+}
 // Adds `bytes` at the end of a plain record's own value (no link, element, constant, pointer or
 // other type: false, nothing written). The block grows geometrically, so n small appends cost
 // O(n) in all; `changed` and `size` are set as `set` sets them.
@@ -171,6 +177,26 @@ inline ResultRoom g_result_room;
 // After a handler that may be outside code: it may have freed the result and put another block of
 // another size at the same address, so the record no longer stands.
 inline void forget_result_room() { detail::g_result_room.block = nullptr; }
+// A short result block a loan displaced, kept for the next result written after the loan ends:
+// a loop that alternates lent results and short written ones then asks the heap nothing.
+namespace detail {
+struct SpareResult {
+  char* block = nullptr;
+  size_t room = 0;  // its usable bytes
+};
+inline SpareResult g_spare_result;
+}
+// Takes the spare block as the result's (the result field must be empty) when it holds `n` bytes
+// and a terminator; else null.
+inline char* take_spare_result(zorimInterpreter* interp, size_t n) {
+  detail::SpareResult& spare = detail::g_spare_result;
+  if (n >= spare.room || interp->result) return nullptr;
+  char* block = spare.block;
+  detail::g_result_room = {interp, block, spare.room};
+  spare = {};
+  interp->result = block;
+  return block;
+}
 // The result's own block, ready for a text of `n` bytes and its terminator written in place (the
 // kind mark cleared, as result_field clears it), when the record stands for it and it is not
 // lent; else null.

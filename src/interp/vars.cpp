@@ -205,6 +205,11 @@ zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name,
   return hint.var && refresh_link(hint.var) ? hint.var : nullptr;
 }
 
+namespace {
+// The longest text `set` writes into a variable's own block rather than taking the word's buffer.
+constexpr size_t kShortInPlace = 64;
+}  // namespace
+
 int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self,
                          zorimVar* const* found) {
   const char* value = argv[k];
@@ -221,17 +226,22 @@ int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv
   }
   if (!is_plain_record(var))
     return zorimSetVarRef(interp, name, value, 1);
-  // The result is replaced in any case: a loan it holds ends here without a copy.
-  std::free(*result_field(interp));
-  interp->result = nullptr;
-  before_value_change(var);
+  // The result is replaced in any case: a loan it holds ends here without a copy (a block it owns
+  // is left for the loan below to keep as the spare).
+  if (result_is_lent(interp)) result_field(interp);
   VarNode* node = node_of(var);
   char* old = var->val;
-  const size_t old_capacity = old ? zplat::heap_block_size(old) : 0;
+  // The block's size as recorded while the record still holds it (0: not known).
+  const size_t recorded = old && node->text_block == old ? node->text_capacity : 0;
+  before_value_change(var);
   char* text = nullptr;
   size_t length = 0;
   size_t capacity = 0;
-  if (WordList::exchange(argv, k, old, old_capacity, text, length, capacity)) {
+  if (recorded && (length = std::strlen(value)) < recorded && length <= kShortInPlace) {
+    // A short text goes into the record's own block: nothing to measure or exchange.
+    std::memmove(old, value, length + 1);  // the word may be the record's own text
+    capacity = recorded;
+  } else if (WordList::exchange(argv, k, old, old ? zplat::heap_block_size(old) : 0, text, length, capacity)) {
     var->val = text;  // the word's own buffer: the one copy was the word's assembly
   } else {
     length = std::strlen(value);

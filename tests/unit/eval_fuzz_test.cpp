@@ -389,10 +389,20 @@ class ScriptGen {
         break;
       case 27:
         // List builders and walkers over the same names the other commands write.
-        switch (below(3)) {
+        switch (below(4)) {
           case 0: c = "foreach " + (chance(30) ? "{" + name() + " " + name() + "}" : name()) + " " + word(depth) + " " + script_word(depth); break;
           case 1: c = "lappend " + name() + " " + word(depth) + (chance(20) ? " " + word(depth) : ""); break;
-          default: c = std::string("lsort ") + word(depth) + pick({"", " -integer", " -integer -decreasing", " -nocase"}); break;
+          case 2: {
+            // Numbers handed from element to counter to list.
+            const std::string v = name();
+            c = "foreach " + v + " " + pick({"{1 -2 007 +3 9}", "{10 x 20}", "$a", "{4 5}"}) + " {incr " + name() + " $" + v +
+                "; lappend " + name() + " $" + v + "}";
+            break;
+          }
+          default:
+            c = std::string("lsort ") + (chance(50) ? word(depth) : pick({"{3 -1 007 +2 2 x 10}", "$a", "{9 $x 1}"})) +
+                pick({"", " -integer", " -integer -decreasing", " -nocase"});
+            break;
         }
         break;
       case 29:

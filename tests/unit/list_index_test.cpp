@@ -3,6 +3,7 @@
 // value, by any writer, shows at the next read, and a read costs the same at any size.
 #include "core_commands_fixture.h"
 #include "interp/arrays.h"
+#include "interp/eval_internal.h"
 #include "interp/var_store.h"
 #include "support/hash_table.h"
 #include "work_count.h"
@@ -69,6 +70,35 @@ TEST_F(ListIndexTest, EveryWriterIsSeenByTheNextRead) {
     ASSERT_EQ(eval("catch {unset l d}; set l [mklist 100]; dict set d k v"), ZORIM_OK);
     EXPECT_EQ(run(rounds(c.edit).c_str()), c.expected) << c.name;
   }
+}
+
+TEST_F(ListIndexTest, ListsReadInTurnEachSeeTheirOwnWrites) {
+  // The index read last is found again without a search: reading another list in between, or
+  // writing the first through a link, must not leave either answering from the other's index.
+  ASSERT_EQ(eval("set a [mklist 100]; set b [mklist 100 b]; proc ed {} {upvar a x; lset x 3 z}"), ZORIM_OK);
+  EXPECT_EQ(run("set out {}; set r 0\n"
+                "while {< $r 4} {lappend out [lindex $a 3] [lindex $a 3] [lindex $b 3]; if {== $r 1} {ed}; "
+                "lset b 3 y$r; incr r}\nset out"),
+            "item3 item3 b3 item3 item3 y0 z z y1 z z y2");
+}
+
+TEST_F(ListIndexTest, AppendsBetweenReadsAreSeen) {
+  // Bare elements extend the index; any other appended word leaves it to be built again. The
+  // interpreted path, which keeps no index, gives the same.
+  const char* loop =
+      "set l [mklist 100]; set out {}; set r 0\n"
+      "while {< $r 7} {\n"
+      "  lindex $l 0; lindex $l 0\n"
+      "  lappend l [lindex {n7 {a b} 5 {} 9 end {x$y}} $r]\n"
+      "  lappend out [llength $l] [lindex $l [- [llength $l] 1]] [lindex $l 100] [lindex $l end]\n"
+      "  incr r\n}\nset out";
+  const std::string quick = run(loop);
+  zorim::set_quick_paths(false);
+  const std::string interpreted = run(loop);
+  zorim::set_quick_paths(true);
+  EXPECT_EQ(quick, interpreted);
+  const std::string start = "101 n7 n7 n7 102 {a b} n7 {a b} 103 5 n7 5 104 {} n7 {} 105 9 n7 9 106 end n7 end 107 x";
+  EXPECT_EQ(quick.substr(0, start.size()), start);
 }
 
 TEST_F(ListIndexTest, OutsideCodeWritingTheValueAndPropagatingIsSeen) {
@@ -148,6 +178,14 @@ TEST_F(ListIndexTest, ReadsGrowLinearly) {
     return work_count::work_of([&] { EXPECT_EQ(eval(reads.c_str()), ZORIM_OK); });
   };
   EXPECT_TRUE(work_count::grows_linearly(list_reads, 500));
+  // Appends between reads extend the index instead of making the next read build it again.
+  auto appends_and_reads = [this](size_t n) {
+    EXPECT_EQ(eval("set l [mklist 300]; lindex $l 0; lindex $l 0"), ZORIM_OK);
+    const std::string loop = "set i 0; while {< $i " + std::to_string(n) +
+                             "} {lappend l x$i; set a [lindex $l $i]; set b [lindex $l 0]; incr i}";
+    return work_count::work_of([&] { EXPECT_EQ(eval(loop.c_str()), ZORIM_OK); });
+  };
+  EXPECT_TRUE(work_count::grows_linearly(appends_and_reads, 500));
 }
 
 }  // namespace

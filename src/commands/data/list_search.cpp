@@ -4,6 +4,7 @@
 
 #include "commands/data/container_text.h"
 #include "interp/command_kit.h"
+#include "interp/eval_internal.h"
 #include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/report.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -54,43 +56,62 @@ void sort_by_number(std::vector<const char*>& texts, bool descending, Read read)
   for (size_t i = 0; i < items.size(); ++i) texts[i] = items[i].second;
 }
 
-// dec_to_int64 for a text, with plain digits (no sign, blank or overflow) read in line.
-int64_t integer_key(const char* text) {
-  uint64_t value = 0;  // wraps past 19 digits, but then the general reader answers
+// dec_to_int64 for the `length` bytes at `text`, with plain digits (no sign, blank or overflow)
+// read in line.
+int64_t integer_key(const char* text, size_t length) {
+  uint64_t value = 0;
   const char* p = text;
-  for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) value = value * 10 + d;
-  return p > text && !*p && p - text <= 18 ? static_cast<int64_t>(value) : dec_to_int64(text, nullptr);
+  const char* const end = text + length;
+  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) value = value * 10 + d;
+  if (p == end && length > 0 && length <= 18) return static_cast<int64_t>(value);
+  return text[length] == 0 ? dec_to_int64(text, nullptr) : dec_to_int64(std::string(text, length).c_str(), nullptr);
 }
 
-// A stable sort of texts by integer key: least significant byte first over the bytes in which
-// the keys differ from the smallest, each pass keeping the order of equal bytes. Descending sorts
-// by the distance from the largest key, so equal keys keep their list order there too.
-void radix_sort_by_integer(std::vector<const char*>& texts, bool descending) {
-  const size_t n = texts.size();
-  std::vector<std::pair<uint64_t, const char*>> items(n), spare(n);
+// A key beside what it sorts; left unset when made, as the sort writes every one.
+template <typename Payload>
+struct Keyed {
+  uint64_t key;
+  Payload payload;
+};
+
+// A stable sort by integer key (`key` holds the int64 on entry): least significant byte first
+// over the bytes in which the keys differ from the smallest, each pass keeping the order of equal
+// bytes. Descending sorts by the distance from the largest key, so equal keys keep their list
+// order there too.
+template <typename Payload>
+void radix_sort(std::unique_ptr<Keyed<Payload>[]>& items, size_t n, bool descending) {
   int64_t least = INT64_MAX, most = INT64_MIN;
   for (size_t i = 0; i < n; ++i) {
-    const int64_t key = integer_key(texts[i]);
+    const auto key = static_cast<int64_t>(items[i].key);
     least = std::min(least, key);
     most = std::max(most, key);
-    items[i] = {static_cast<uint64_t>(key), texts[i]};
   }
-  for (auto& item : items) {
-    item.first = descending ? static_cast<uint64_t>(most) - item.first : item.first - static_cast<uint64_t>(least);
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t& key = items[i].key;
+    key = descending ? static_cast<uint64_t>(most) - key : key - static_cast<uint64_t>(least);
   }
   const uint64_t span = static_cast<uint64_t>(most) - static_cast<uint64_t>(least);
+  if (span == 0) return;
+  auto spare = std::make_unique_for_overwrite<Keyed<Payload>[]>(n);
   // Wide digits once the list is long enough to pay for their counters.
   const unsigned width = n >= (size_t{1} << 14) ? 16 : 8;
   const uint64_t mask = (uint64_t{1} << width) - 1;
   std::vector<size_t> counts((size_t{1} << width) + 1);
   for (unsigned shift = 0; shift < 64 && (span >> shift) != 0; shift += width) {
     std::fill(counts.begin(), counts.end(), 0);
-    for (const auto& item : items) ++counts[((item.first >> shift) & mask) + 1];
+    for (size_t i = 0; i < n; ++i) ++counts[((items[i].key >> shift) & mask) + 1];
     for (size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
-    for (const auto& item : items) spare[counts[(item.first >> shift) & mask]++] = item;
+    for (size_t i = 0; i < n; ++i) spare[counts[(items[i].key >> shift) & mask]++] = items[i];
     items.swap(spare);
   }
-  for (size_t i = 0; i < n; ++i) texts[i] = items[i].second;
+}
+
+void radix_sort_by_integer(std::vector<const char*>& texts, bool descending) {
+  const size_t n = texts.size();
+  auto items = std::make_unique_for_overwrite<Keyed<const char*>[]>(n);
+  for (size_t i = 0; i < n; ++i) items[i] = {static_cast<uint64_t>(integer_key(texts[i], std::strlen(texts[i]))), texts[i]};
+  radix_sort(items, n, descending);
+  for (size_t i = 0; i < n; ++i) texts[i] = items[i].payload;
 }
 
 void sort_texts(std::vector<const char*>& texts, SortKind kind, bool descending) {
@@ -269,6 +290,7 @@ const CommandEntry kListSearchCommands[] = {
 void register_list_search_commands(CommandBatch& batch) {
   batch.add(kListSearchCommands);
   add_word_reader(zorimCommandLSearch);
+  add_word_reader(zorimCommandLSort);
 }
 
 }  // namespace zorim
@@ -308,8 +330,50 @@ char* join_bare_words(const std::vector<const char*>& words) {
 
 }  // namespace
 
+namespace {
+
+// An element of a list text: where it starts and how many bytes it has.
+struct TextRun {
+  uint32_t start;
+  uint32_t length;
+};
+
+// `lsort -integer` of plain list text in which every element is written bare (nothing a reader
+// acts on, no '#'): the keys are read straight from the text and the sorted elements copied once
+// into a text sized once. Null when the text is not such a one.
+char* sort_bare_integers(const char* text, bool descending) {
+  const size_t length = std::strlen(text);
+  if (length >= UINT32_MAX || !plain_list_text(text) || std::strpbrk(text, ";}[]$\\#")) return nullptr;
+  size_t n = 0;
+  each_plain_run(text, [&n](const char*, size_t) { ++n; });
+  if (n == 0) return nullptr;
+  auto items = std::make_unique_for_overwrite<Keyed<TextRun>[]>(n);
+  size_t i = 0;
+  each_plain_run(text, [&](const char* start, size_t bytes) {
+    items[i++] = {static_cast<uint64_t>(integer_key(start, bytes)),
+                  {static_cast<uint32_t>(start - text), static_cast<uint32_t>(bytes)}};
+  });
+  if (n > 1) radix_sort(items, n, descending);
+  size_t total = n;  // a blank between elements and the terminator
+  for (i = 0; i < n; ++i) total += items[i].payload.length;
+  char* sorted = static_cast<char*>(std::malloc(total));
+  if (!sorted) throw std::bad_alloc();
+  char* at = sorted;
+  for (i = 0; i < n; ++i) {
+    if (i > 0) *at++ = ' ';
+    std::memcpy(at, text + items[i].payload.start, items[i].payload.length);
+    at += items[i].payload.length;
+  }
+  *at = 0;
+  return sorted;
+}
+
+}  // namespace
+
 char* sort_list_text(const char* text, bool descending, bool nocase, bool integer, bool real) {
   if (!text || !*text) return nullptr;
+  if (integer && quick_paths())
+    if (char* sorted = sort_bare_integers(text, descending)) return sorted;
   ElementTexts elements;
   elements.split(text, false);
   std::vector<const char*> texts;

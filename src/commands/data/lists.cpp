@@ -308,8 +308,8 @@ bool lindex_indexed(Words& w) {
   }
   const ElementTexts* items = word_list_elements(w.argv(), 1);
   if (!items || items->size() <= 1) return false;  // one element: the walk takes a brace level off
-  set_result_copy(w.interp(), index < items->size() ? std::string_view((*items)[index], items->length(index))
-                                                    : std::string_view());
+  if (index < items->size()) set_result_text(w.interp(), (*items)[index], items->length(index));
+  else set_result_text(w.interp(), "", 0);
   return true;
 }
 
@@ -551,12 +551,24 @@ constexpr std::array<unsigned char, 256> kAppendedKinds = [] {
   return kinds;
 }();
 
+// Appends `text`, which adds `element` to the list value of `had` bytes, and lets an index of the
+// list's elements take it rather than be built again.
+[[gnu::noinline]] void append_indexed(zorimVar* var, std::string_view text, size_t had, std::string_view element) {
+  const IndexedText before = IndexedText::of(var, had);
+  if (!append_to_value(var, text)) throw std::bad_alloc();
+  extend_list_index(var, before, element);
+}
+
 // `lappend name value` onto a plain record, for a short value: the text to add is made on the
 // stack as append_escaped writes it. False when the general path must run.
 bool lappend_short(zorimInterpreter* interp, char** argv) {
   constexpr size_t kShort = 32;
   const char* value = argv[2];
-  const size_t length = std::strlen(value);
+  // A counter's text with its number beside it is plain digits: nothing to escape or brace.
+  zorimVar* counter = quick_paths() ? word_record(argv, 2) : nullptr;
+  int64_t number;
+  const bool digits = counter && record_int(counter, number);
+  const size_t length = digits ? node_of(counter)->text_length : std::strlen(value);
   if (length >= kShort) return false;
   zorimVar* var = plain_list_record(interp, argv);
   if (!var) return false;
@@ -565,7 +577,11 @@ bool lappend_short(zorimInterpreter* interp, char** argv) {
   char added[2 * kShort + 4];
   size_t n = 2;
   unsigned seen = 0;
-  for (size_t i = 0; i < length; ++i) {
+  if (digits) {
+    for (size_t i = 0; i < length; ++i) added[n + i] = value[i];
+    n += length;
+  }
+  for (size_t i = 0; i < length && !digits; ++i) {
     const char c = value[i];
     const unsigned char kind = kAppendedKinds[static_cast<unsigned char>(c)];
     seen |= kind;
@@ -577,9 +593,13 @@ bool lappend_short(zorimInterpreter* interp, char** argv) {
     added[--first] = '{';
     added[n++] = '}';
   }
-  if (value_length(var) > 0) added[--first] = ' ';
-  result_field(interp);  // replaced below in any case: a text lent now stays with its variable
-  if (!append_to_value(var, {added + first, n - first})) throw std::bad_alloc();
+  const size_t had = value_length(var);
+  if (had > 0) added[--first] = ' ';
+  if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
+  if (__builtin_expect(detail::g_built_indexes != 0, 0) && had > 0 && seen == 0)
+    append_indexed(var, {added + first, n - first}, had, {value, length});
+  else if (!append_to_value(var, {added + first, n - first}))
+    throw std::bad_alloc();
   lend_result(interp, var, guarded_handler<zorimCommandLAppend>);
   return true;
 }
@@ -612,7 +632,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
     append_escaped(added, argv[i]);
   }
   if (!in_place) return write_target(interp, name, target.value + added);
-  result_field(interp);  // replaced below in any case: a text lent now stays with its variable
+  if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
   if (!append_to_value(var, added)) throw std::bad_alloc();
   lend_result(interp, var, guarded_handler<zorimCommandLAppend>);
   return ZORIM_OK;

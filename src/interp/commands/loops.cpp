@@ -12,6 +12,7 @@
 #include "interp/report.h"
 #include "interp/step_passes.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "support/console.h"
@@ -64,6 +65,22 @@ std::unique_ptr<zorim::ElementTexts> split_list(const char* text, const zorim::E
   return items;
 }
 
+// The number whose write_int digits the `length` bytes at `text` are (at most 18 digits, as a
+// record keeps a number beside its text).
+bool written_int(const char* text, size_t length, int64_t& value) {
+  const size_t sign = length > 0 && text[0] == '-';
+  const size_t digits = length - sign;
+  if (digits == 0 || digits > 18 || (text[sign] == '0' && (digits > 1 || sign))) return false;
+  uint64_t v = 0;
+  for (size_t i = sign; i < length; ++i) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'};
+    if (d > 9) return false;
+    v = v * 10 + d;
+  }
+  value = sign ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return true;
+}
+
 // set_var's write of an existing plain record, found through `hint`; false when set_var must do it.
 // The recorded size stays as set_var leaves it.
 bool assign_plain(zorimInterpreter* interp, const char* name, size_t name_length, zorim::VarHint& hint,
@@ -73,7 +90,12 @@ bool assign_plain(zorimInterpreter* interp, const char* name, size_t name_length
   zorimVar* var = zorim::find_var(interp, {name, name_length}, hint);
   if (!var || var->parent || var->subscript) return false;
   const int32_t size = var->size;
-  if (!zorim::write_plain_value(var, value, length)) return false;
+  // An element that is a number's digits as write_int writes them is written as that number, kept
+  // beside the text: a counting body (`incr sum $v`) reads it without parsing it again.
+  int64_t number;
+  const bool written = written_int(value, length, number) ? zorim::write_int_value(var, number)
+                                                           : zorim::write_plain_value(var, value, length);
+  if (!written) return false;
   var->size = size;
   return true;
 }
@@ -114,6 +136,22 @@ int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, voi
   }
 }
 
+// `foreach name list body` over plain list text.
+int32_t foreach_plain(zorimInterpreter* interp, const char* name, size_t name_length, const char* list,
+                      const char* body_text, zorim::WordKeep* body_keep) {
+  zorim::VarHint hint;
+  Script body(body_text, body_keep);
+  const char* at = list;
+  for (std::string_view element; zorim::next_plain_run(at, element);) {
+    if (!assign_plain(interp, name, name_length, hint, element.data(), element.size()) &&
+        set_var(interp, name, std::string(element).c_str(), -1) != 0)
+      return ZORIM_ERROR;
+    const After after = after_body(body.run(interp));
+    if (!after.go_on) return after.code;
+  }
+  return ZORIM_OK;
+}
+
 // foreach vars list ?vars list ...? body
 int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   zorim::Words w(interp, argc, argv);
@@ -125,6 +163,12 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
     console_printf("%s requires matching pairs of lvalue and rvalue (%i found)%s", argv[0], static_cast<int>(words),
                    zorim::line_end());
     return ZORIM_ERROR;
+  }
+  // One name over plain list text: the elements are read from the word as the body runs (the
+  // word stays as it is while this command runs), none copied but into the variable.
+  if (argc == 4 && zorim::quick_paths() && zorim::plain_list_text(argv[2])) {
+    const std::unique_ptr<zorim::ElementTexts> names = split_list(argv[1]);
+    if (names->size() == 1) return foreach_plain(interp, (*names)[0], names->length(0), argv[2], argv[3], body_keep);
   }
   struct Pair {
     zorim::ElementTexts* names;
