@@ -2,6 +2,7 @@
 #include "interp/var_store.h"
 
 #include "interp/addresses.h"
+#include "interp/eval_internal.h"
 #include "interp/value_store.h"
 #include "interp/var_payload.h"
 #include "platform/heap_block.h"
@@ -36,32 +37,38 @@ namespace zorim {
 namespace {
 
 void release_ref(VarNode* node);
+void destroy(VarNode* node);
 
 // Frames of finished calls wait here for the next call, so a procedure call allocates little: a
-// frame keeps its index's buckets. The pools are never destroyed (they stay reachable), so a frame released during exit still
-// finds its pool.
-template <typename Node>
-class NodePool {
+// frame keeps its index's buckets and its kept records. The pool is never destroyed (it stays
+// reachable), so a frame released during exit still finds its pool. The waiting frames are chained
+// through their own `next_free`: taking and giving touch no other block.
+class FramePool {
  public:
-  Node* take() {
-    if (free_.empty()) return new (std::nothrow) Node();
-    Node* n = free_.back();
-    free_.pop_back();
+  FrameNode* take() {
+    FrameNode* n = free_;
+    if (!n) return new (std::nothrow) FrameNode();
+    free_ = n->next_free;
+    n->next_free = nullptr;
+    --count_;
     return n;
   }
-  // `n` must be back in its start state.
-  void give(Node* n) {
-    if (free_.size() >= kKept) {
+  // `n` must be back in its start state, its kept records aside.
+  void give(FrameNode* n) {
+    if (count_ >= kKept) {
       drop(n);
       return;
     }
-    try {
-      free_.push_back(n);
-    } catch (const std::bad_alloc&) {
-      drop(n);
-    }
+    n->next_free = free_;
+    free_ = n;
+    ++count_;
   }
-  static void drop(Node* n) {
+  static void drop(FrameNode* n) {
+    while (VarNode* kept = n->kept) {
+      n->kept = kept->shadowed;
+      kept->shadowed = nullptr;
+      destroy(kept);
+    }
     std::free(n->spare_name);
     delete n;
   }
@@ -70,7 +77,8 @@ class NodePool {
   // As many as the deepest procedure nesting holds at once: recursion to any allowed depth takes
   // its frames from the pool once warm.
   static constexpr size_t kKept = 1024;
-  std::vector<Node*> free_;
+  FrameNode* free_ = nullptr;
+  size_t count_ = 0;
 };
 
 // Variable records come from slabs and go back to a free list, never to the heap: creating many
@@ -120,13 +128,13 @@ class VarSlab {
   std::vector<VarNode*> free_;
 };
 
-VarSlab& var_pool() {
+[[gnu::always_inline]] inline VarSlab& var_pool() {
   static auto* pool = new VarSlab();
   return *pool;
 }
 
-NodePool<FrameNode>& frame_pool() {
-  static auto* pool = new NodePool<FrameNode>();
+[[gnu::always_inline]] inline FramePool& frame_pool() {
+  static auto* pool = new FramePool();
   return *pool;
 }
 
@@ -257,7 +265,12 @@ bool short_named(const VarNode* node) { return node->rec.name == node->short_nam
 }
 
 bool same_name(const VarNode* node, std::string_view name) {
-  return node->name_length == name.size() && std::memcmp(node->rec.name, name.data(), name.size()) == 0;
+  if (node->name_length != name.size()) return false;
+  if (name.size() > 8) return std::memcmp(node->rec.name, name.data(), name.size()) == 0;
+  // A local's name is a few bytes: compared here, not by a library call.
+  for (size_t i = 0; i < name.size(); ++i)
+    if (node->rec.name[i] != name[i]) return false;
+  return true;
 }
 
 // The same for a terminated name: equal bytes up to its end, and a record name of that length (a
@@ -296,7 +309,9 @@ size_t g_numeric_names = 0;
 using detail::g_listing_epoch;
 
 bool numeric_name(const char* name) {
-  return name && ((*name >= '0' && *name <= '9') || *name == '+' || *name == '-' || *name == '.');
+  // One bit per byte from '+' to '9': "+", "-", "." and the digits are set.
+  const unsigned d = name ? static_cast<unsigned>(static_cast<unsigned char>(*name)) - '+' : 64;
+  return d < 15 && ((0x7FEDu >> d) & 1);
 }
 
 void unlist(VarNode* node) {
@@ -350,12 +365,11 @@ void forget_unset(VarNode* node) {
   unset.pop_back();
 }
 
-// Back to the start state field by field: assigning a whole new node clears its few hundred bytes
-// the slow way on every release.
-void reset_node(VarNode* node) {
-  static_assert(sizeof(VarNode) == 216, "a field added to VarNode is reset here too");
+// Back to the start state field by field, all but the name and the value block: assigning a whole
+// new node clears its few hundred bytes the slow way on every release.
+void reset_state(VarNode* node) {
   zorimVar& r = node->rec;  // the public layout never changes: its fields one by one
-  r.val = r.name = r.subscript = nullptr;
+  r.subscript = nullptr;
   r.type = r.size = r.level = 0;
   r.is_pointer = r.is_constant = r.is_protected = r.ignore_case = r.changed = 0;
   r.list = nullptr;
@@ -363,10 +377,8 @@ void reset_node(VarNode* node) {
   r.parent = r.next = nullptr;
   r.stack = nullptr;
   r.table = nullptr;
-  std::memset(node->short_name, 0, sizeof node->short_name);
   node->refs = 0;
   node->owner = nullptr;
-  node->name_length = 0;
   node->shadowed = nullptr;
   node->listed = false;
   node->prev = nullptr;
@@ -382,11 +394,20 @@ void reset_node(VarNode* node) {
     e->copied_val = nullptr;
     e->value_number = e->record_number = e->block_number = 0;  // forgotten by the registry first
   }
-  node->text_block = nullptr;
   node->text_length = 0;
-  node->text_capacity = 0;
   node->lends_result = false;
+  node->holds_int = false;
   node->version = 0;
+}
+
+void reset_node(VarNode* node) {
+  static_assert(sizeof(VarNode) == 216, "a field added to VarNode is reset here too");
+  reset_state(node);
+  node->rec.val = node->rec.name = nullptr;
+  std::memset(node->short_name, 0, sizeof node->short_name);
+  node->name_length = 0;
+  node->text_block = nullptr;
+  node->text_capacity = 0;
   node->name_size = 0;
 }
 
@@ -479,6 +500,38 @@ zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent, const char* pro
   return &frame->rec;
 }
 
+namespace {
+
+// Records a frame keeps for its next use: as many as a procedure's usual parameters.
+constexpr uint32_t kKeptRecords = 4;
+
+// A record nothing but its frame holds and nothing outside the store knows of: a plain scalar
+// with a short name and a small value block of known size, no link, payload, registry number or lent
+// result. Its frame may keep it past its end.
+bool keepable(const VarNode* node) {
+  const VarExtra* e = node->extra;
+  return node->refs == 1 && !node->lends_result && short_named(node) && node->rec.val &&
+         node->text_block == node->rec.val && node->text_capacity <= kSpareBlock && is_plain_record(&node->rec) && !node->rec.is_protected &&
+         !node->rec.ignore_case && !node->rec.table && !node->rec.stack && !node->rec.list &&
+         (!e || !(e->value_number | e->record_number | e->block_number));
+}
+
+// A record the frame kept under `name` whose block holds `n` bytes and a terminator, taken off the
+// kept list (null: none).
+VarNode* take_kept(FrameNode* frame, std::string_view name, size_t n) {
+  for (VarNode** at = &frame->kept; VarNode* k = *at; at = &k->shadowed) {
+    if (!same_name(k, name)) continue;
+    if (n >= k->text_capacity) return nullptr;
+    *at = k->shadowed;
+    k->shadowed = nullptr;
+    --frame->kept_count;
+    return k;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void frame_release(zorimCallFrame* rec) {
   if (!rec) return;
   FrameNode* frame = node_of(rec);
@@ -498,7 +551,14 @@ void frame_release(zorimCallFrame* rec) {
     node->rec.next = nullptr;
     node->prev = nullptr;
     node->owner = nullptr;
-    release_ref(node);
+    if (keepable(node) && frame->kept_count < kKeptRecords) {
+      reset_state(node);
+      node->shadowed = frame->kept;
+      frame->kept = node;
+      ++frame->kept_count;
+    } else {
+      release_ref(node);
+    }
     v = next;
   }
   // Records unset here but still held by links outlive the frame: they can no longer come back
@@ -507,7 +567,7 @@ void frame_release(zorimCallFrame* rec) {
   keep_spare({frame->spare_name, frame->spare_name_size}, rec->proc_name, frame->proc_name_size);
   frame->proc_name_size = 0;
   if (frame->index.bucket_count() > kPooledBuckets) {
-    NodePool<FrameNode>::drop(frame);
+    FramePool::drop(frame);
     return;
   }
   frame->rec = zorimCallFrame{};
@@ -585,6 +645,22 @@ zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) { return pu
 
 zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const char* text, size_t n,
                            const int64_t* number) {
+  if (!frame) return nullptr;
+  if (VarNode* node = node_of(frame)->kept && quick_paths() ? take_kept(node_of(frame), name, n) : nullptr) {
+    // A parameter of the last call through this frame: name and block are there already.
+    move_bytes(node->rec.val, text, n);
+    node->rec.val[n] = 0;
+    node->rec.level = frame->level;
+    node->owner = node_of(frame);
+    relist(&node->rec);
+    record_text(node, n, node->text_capacity);
+    if (number) {
+      node->int_value = *number;
+      node->holds_int = true;
+    }
+    node->rec.changed = 1;
+    return &node->rec;
+  }
   zorimVar* var = push_new(frame, name);
   if (!var) return nullptr;
   VarNode* node = node_of(var);

@@ -81,6 +81,12 @@ struct FrameNode {
   char* spare_name = nullptr;   // the block of a released frame's procedure name, for the next
   uint32_t spare_name_size = 0;  // its usable bytes
   uint32_t proc_name_size = 0;   // the usable bytes of `rec.proc_name`'s block (only frames set it)
+  // Plain records of the frame's last use that nothing held when it ended, with their names and
+  // value blocks, chained through `shadowed`: the next call's parameters of those names take them
+  // back instead of a record from the pool.
+  VarNode* kept = nullptr;
+  uint32_t kept_count = 0;
+  FrameNode* next_free = nullptr;  // the next frame in the pool while this one waits there
 };
 
 inline VarNode* node_of(zorimVar* v) { return reinterpret_cast<VarNode*>(v); }
