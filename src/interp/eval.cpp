@@ -332,7 +332,10 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         if (w.plain_var && k < kSharedWords) c.var_words |= static_cast<uint8_t>(1u << k);
       }
       // `set` takes a word the evaluation's list holds without a copy (see WordList::exchange).
-      c.light = c.plain_command && !c.is_set && words <= kSharedWords;
+      // `set name [cmd]` is the exception: the bracket's result block goes to the variable whole.
+      const bool set_of_bracket =
+          c.is_set && words == 3 && command_words[1].type <= PT_STR && command_words[2].type == PT_CMD;
+      c.light = c.plain_command && (!c.is_set || set_of_bracket) && words <= kSharedWords;
       for (size_t k = 0; k < words && c.light; ++k) {
         const PlannedWord& w = command_words[k];
         const char first_char = w.length ? text[w.start] : 0;
@@ -557,6 +560,7 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
   WordSource sources[WordHints::kWords];
   unsigned sourced = 0;
   unsigned literal_words = 0;
+  bool handed = false;  // word 2 of `set` is the result's block itself
   const uint32_t count = c.count;
   for (uint32_t k = 0; k < count; ++k) {
     const PlannedWord& w = word[k];
@@ -581,6 +585,12 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
       }
       if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
       interp->last_subst_code = code;
+      if (c.is_set && k == 2 && interp->result && !result_is_lent(interp) && interp->result_kind != kDictionaryKind) {
+        // The result's own block as the word: `set` takes it into the variable (see set_from_word).
+        words.argv[k] = interp->result;
+        handed = true;
+        continue;
+      }
       const char* result = interp->result ? interp->result : empty;
       words.copy(k, result, std::strlen(result));
       continue;
@@ -617,7 +627,14 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
   if (entry && c.call.op != QuickOp::None && count == 3 && step_words(interp, c.call.op, words.argv))
     return {true, ZORIM_OK};
   if (Outcome outcome; entry && return_step(interp, c, argc, words.argv, outcome)) return outcome;
-  if (words.any_shared()) {
+  if (handed && (!entry || entry->handler != core_hooks().set || debug_hooks_armed(interp))) {
+    // Any other handler, or a hook that runs a script first, sees a word of its own.
+    const char* result = words.argv[2];
+    words.copy(2, result, std::strlen(result));
+    handed = false;
+  }
+  // `set` neither changes its literal words nor runs a script that could free them.
+  if (words.any_shared() && !handed) {
     // Shared as dispatch_shared shares them, or lent as run_plan lends them to a handler that
     // only reads its words.
     bool keep = entry && c.call.marks.mark != WordMark::kNone &&

@@ -208,30 +208,44 @@ zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name,
 int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self,
                          zorimVar* const* found) {
   const char* value = argv[k];
-  if (!interp || !name || std::strchr(name, '(') || !interp->callframe || self != detail::g_dispatched)
+  // The evaluator may hand the result's own block as the word (`set name [cmd]`): a plain record
+  // takes it whole; anything else stores a copy, made before the result changes.
+  std::string copy;
+  auto set_ref = [&] {
+    if (interp && value == interp->result && value) {
+      copy.assign(value);
+      value = copy.c_str();
+    }
     return zorimSetVarRef(interp, name, value, 1);
+  };
+  if (!interp || !name || std::strchr(name, '(') || !interp->callframe || self != detail::g_dispatched)
+    return set_ref();
   zorimVar* var = found ? *found : lookup(interp, name, -1, false);
   if (!var) {
     const char* local = name;
     zorimCallFrame* frame = scope_of(interp, local, -1);
-    if (!*local || !(var = frame_push_value(frame, local, value, std::strlen(value))))
-      return zorimSetVarRef(interp, name, value, 1);
+    if (!*local || !(var = frame_push_value(frame, local, value, std::strlen(value)))) return set_ref();
     lend_result(interp, var, self);
     return 0;
   }
-  if (!is_plain_record(var))
-    return zorimSetVarRef(interp, name, value, 1);
+  if (!is_plain_record(var)) return set_ref();
   // The result is replaced in any case: a loan it holds ends here without a copy.
-  std::free(*result_field(interp));
+  char* result = *result_field(interp);
+  char* taken = result == value ? result : nullptr;
+  if (!taken) std::free(result);
   interp->result = nullptr;
   before_value_change(var);
   VarNode* node = node_of(var);
   char* old = var->val;
-  const size_t old_capacity = old ? zplat::heap_block_size(old) : 0;
   char* text = nullptr;
   size_t length = 0;
   size_t capacity = 0;
-  if (WordList::exchange(argv, k, old, old_capacity, text, length, capacity)) {
+  if (taken) {
+    var->val = taken;
+    length = std::strlen(taken);
+    capacity = zplat::heap_block_size(taken);
+    std::free(old);
+  } else if (WordList::exchange(argv, k, old, old ? zplat::heap_block_size(old) : 0, text, length, capacity)) {
     var->val = text;  // the word's own buffer: the one copy was the word's assembly
   } else {
     length = std::strlen(value);
