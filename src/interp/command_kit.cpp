@@ -91,17 +91,44 @@ char* result_space(zorimInterpreter* interp, size_t n, const char* source) {
   return block;
 }
 
+namespace {
+// Room for the short texts most commands give (malloc gives at least what is asked).
+constexpr size_t kShortResult = 40;
+// A spare block past this is memory held for nothing: result_space would not keep it either.
+constexpr size_t kLargestSpare = 512;
+struct SpareBlock {
+  char* block = nullptr;
+  size_t room = 0;
+};
+SpareBlock g_spare;  // reachable to the end: never counted as lost
+}  // namespace
+
+void keep_spare_block(char* block, size_t room) {
+  if (!block) return;
+  if (room < kShortResult || room > kLargestSpare) {
+    std::free(block);
+    return;
+  }
+  std::free(g_spare.block);
+  g_spare = {block, room};
+}
+
 void start_empty_result(zorimInterpreter* interp) {
-  // Room for the short texts most commands give (malloc gives at least what is asked).
-  constexpr size_t kShortResult = 40;
   char** field = result_field(interp);
   std::free(*field);
-  char* block = static_cast<char*>(std::malloc(kShortResult));
+  char* block = g_spare.block;
+  size_t room = g_spare.room;
+  if (block) {
+    g_spare = {};
+  } else {
+    block = static_cast<char*>(std::malloc(kShortResult));
+    room = kShortResult;
+  }
   *field = block;
   interp->result_length = 0;
   if (!block) return;  // an absent result, as zorimSetResult leaves it
   block[0] = 0;
-  detail::g_result_room = {interp, block, kShortResult};
+  detail::g_result_room = {interp, block, room};
 }
 
 char* set_result_copy(zorimInterpreter* interp, std::string_view text) {

@@ -80,6 +80,9 @@ char* result_space(zorimInterpreter* interp, size_t n, const char* source);
 // Replaces the result with the empty text in a new block with room for a short text, recorded
 // (see result_in_place): the command that sets the result next writes there.
 void start_empty_result(zorimInterpreter* interp);
+// A heap block of `room` usable bytes no longer needed: the next start_empty_result takes it instead
+// of asking the heap (one is kept at most; too small or too large ones are freed).
+void keep_spare_block(char* block, size_t room);
 // Replaces the result with `n` bytes of `text`, in the result's own block where it fits (no
 // allocation for the short texts of numbers and truth values); result_length is left as it is.
 // `text` must not point into the result.

@@ -230,21 +230,24 @@ int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv
   }
   if (!is_plain_record(var)) return set_ref();
   // The result is replaced in any case: a loan it holds ends here without a copy.
+  const detail::ResultRoom room = detail::g_result_room;  // result_field forgets it
   char* result = *result_field(interp);
   char* taken = result == value ? result : nullptr;
   if (!taken) std::free(result);
   interp->result = nullptr;
-  before_value_change(var);
   VarNode* node = node_of(var);
   char* old = var->val;
+  const size_t old_room = old && node->text_block == old ? node->text_capacity : 0;  // before it is forgotten
+  before_value_change(var);
   char* text = nullptr;
   size_t length = 0;
   size_t capacity = 0;
   if (taken) {
     var->val = taken;
     length = std::strlen(taken);
-    capacity = zplat::heap_block_size(taken);
-    std::free(old);
+    capacity = room.block == taken && room.interp == interp ? room.room : zplat::heap_block_size(taken);
+    // The next bracket's empty result.
+    keep_spare_block(old, old_room || !old ? old_room : zplat::heap_block_size(old));
   } else if (WordList::exchange(argv, k, old, old ? zplat::heap_block_size(old) : 0, text, length, capacity)) {
     var->val = text;  // the word's own buffer: the one copy was the word's assembly
   } else {
