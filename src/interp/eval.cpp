@@ -530,12 +530,21 @@ class LightWords {
   size_t lengths_[kSharedWords];
 };
 
-// An operator's words that are short decimals (bracket results, most often) answered as run_step
-// answers them; false, with nothing done, when the handler must run.
-bool step_words(zorimInterpreter* interp, QuickOp op, char** argv) {
+// An operator's words that are short decimals (bracket results, most often), or a counter named by
+// a literal stepped by one (`incr s [cmd]`), answered as run_step answers them; false, with nothing
+// done, when the handler must run.
+bool step_words(zorimInterpreter* interp, PlannedCommand& c, char** argv) {
   int64_t a, b, r;
-  if (debug_hooks_armed(interp) || !small_decimal(argv[1], a) || !small_decimal(argv[2], b) || !quick_apply(op, a, b, r))
-    return false;
+  const QuickOp op = c.call.op;
+  if (debug_hooks_armed(interp)) return false;
+  if (op == QuickOp::None) {
+    // As run_step finds the counter, its hint brought up to date first.
+    if (!c.literal_hints[1] || !small_decimal(argv[2], b)) return false;
+    zorimVar* var = find_var(interp, argv[1], *c.literal_hints[1]);
+    return var && !var->parent && var->type == ZORIM_VAR_AUTO && var->val && record_int(var, a) &&
+           count_into(interp, var, c.call.count_by, a, b);
+  }
+  if (!small_decimal(argv[1], a) || !small_decimal(argv[2], b) || !quick_apply(op, a, b, r)) return false;
   ++interp->commands_run;
   detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
   char text[kIntTextSize];
@@ -624,7 +633,7 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
   const int argc = static_cast<int>(count);
   words.argv[count] = nullptr;
   zorimCmd* entry = planned_entry(interp, c, literals + word[0].literal);
-  if (entry && c.call.op != QuickOp::None && count == 3 && step_words(interp, c.call.op, words.argv))
+  if (entry && count == 3 && (c.call.op != QuickOp::None || c.call.count_by != 0) && step_words(interp, c, words.argv))
     return {true, ZORIM_OK};
   if (Outcome outcome; entry && return_step(interp, c, argc, words.argv, outcome)) return outcome;
   if (handed && (!entry || entry->handler != core_hooks().set || debug_hooks_armed(interp))) {

@@ -68,7 +68,11 @@ bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& 
   if (!var || var->parent || var->type != ZORIM_VAR_AUTO || !var->val || !record_int(var, a) ||
       (c.count == 3 && !step_operand(interp, program, c, word, 2, b)))
     return false;
-  const uint64_t step = call.count_by < 0 ? 0 - static_cast<uint64_t>(b) : static_cast<uint64_t>(b);
+  return count_into(interp, var, call.count_by, a, b);
+}
+
+bool count_into(zorimInterpreter* interp, zorimVar* var, int8_t count_by, int64_t a, int64_t b) {
+  const uint64_t step = count_by < 0 ? 0 - static_cast<uint64_t>(b) : static_cast<uint64_t>(b);
   if (!write_int_value(var, static_cast<int64_t>(static_cast<uint64_t>(a) + step))) return false;
   count_step(interp);
   // The digits and their terminator fit in kIntTextSize bytes: copied whole when both blocks hold

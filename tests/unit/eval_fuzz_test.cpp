@@ -418,7 +418,8 @@ class ScriptGen {
       std::string c;
       switch (below(4)) {
         case 0:
-          c = pick({"incr V", "incr V 2", "incr V $n_", "decr V", "incr V -3", "++ V", "-- V", "incr V $V", "incr s $V"});
+          c = pick({"incr V", "incr V 2", "incr V $n_", "decr V", "incr V -3", "++ V", "-- V", "incr V $V", "incr s $V",
+                    "incr V [set n_]", "incr s [- $V 1]", "decr V [set V]", "incr V [string length $V]"});
           break;
         case 1:
           c = pick({"- $V 1", "+ $V $n_", "* $V 3", "/ 100 $V", "% $V 3", "< $V 2", "<= $n_ $V", "== $V $n_", "!= 1 $V",
@@ -432,7 +433,8 @@ class ScriptGen {
                     "set V 18446744073709551615"});
           break;
         default:
-          c = pick({"setresult [set V]", "catch {incr V x}", "puts $V", "set t_ [set V]", "set V [set V]", "set t_ $V"});
+          c = pick({"setresult [set V]", "catch {incr V x}", "puts $V", "set t_ [set V]", "set V [set V]", "set t_ $V",
+                    "set V [string trim $V]", "set t_ [+ $V 1]"});
           break;
       }
       for (size_t at; (at = c.find('V')) != std::string::npos;) c.replace(at, 1, v);
