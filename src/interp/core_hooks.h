@@ -32,6 +32,7 @@ struct CoreHooks {
   zorimHandler procedure = nullptr;  // a script procedure's caller: the engine copies its words
   zorimHandler choose = nullptr;  // `if`: the engine calls the command
   KeptChoice choose_kept = nullptr;
+  zorimHandler expr = nullptr;  // `set name [expr {...}]` always runs the bracket and `set`
 };
 
 CoreHooks& core_hooks();

@@ -8,6 +8,7 @@
 #include "interp/depth_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
+#include "interp/expressions.h"
 #include "interp/joined_words.h"
 #include "interp/list_index.h"
 #include "interp/list_text.h"
@@ -133,13 +134,22 @@ inline bool stack_allows(const void* frame, size_t reserve) {
 inline bool has_step(const PlannedCommand& c) {
   return c.step_shaped && (c.call.op != QuickOp::None || c.call.count_by != 0);
 }
+// A bracket's text that calls `expr` by that name (the test at planning, before looking closer).
+inline bool names_expr(std::string_view bracket) {
+  return bracket.size() > 5 && std::memcmp(bracket.data(), "expr", 4) == 0 && (bracket[4] == ' ' || bracket[4] == '\t');
+}
+// Runs a command that nests nothing as a step (an operand step, or `set name [expr {...}]`, see
+// set_from_expression): false, with nothing done, when it must be dispatched.
+inline bool take_step(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+  return has_step(c) ? run_step(interp, program, c) : c.sets_from_bracket && set_from_expression(interp, program, c);
+}
 }  // namespace
 
-bool room_to_nest(size_t held) {
+bool room_to_nest(size_t held, size_t frames) {
   EvalState& st = detail::g_eval_state;
   if (st.depth >= st.depth_limit || (st.depth > 0 && st.running_bytes + held > st.running_bytes_limit)) return false;
   // The evaluation would start a few frames further down: a margin stands for them.
-  const char* frame = static_cast<const char*>(__builtin_frame_address(0)) - 4096;
+  const char* frame = static_cast<const char*>(__builtin_frame_address(0)) - frames;
   return stack_allows(frame, st.stack_reserve ? st.stack_reserve : kDefaultStackReserve);
 }
 
@@ -325,6 +335,13 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         c.step_shaped = counter || (words == 3 && operand(1) && operand(2));
       }
       c.sets_own_extension = sets_own_extension(text, command_words, reuse.joined, reuse.literals.data());
+      // `set -` writes nothing and an element goes through its array: those run as written.
+      if (c.is_set && words == 3 && command_words[1].type <= PT_STR && command_words[2].type == PT_CMD &&
+          !command_words[2].pieces) {
+        const char* name = reuse.literals.data() + command_words[1].literal;
+        c.sets_from_bracket = name[0] && std::strcmp(name, "-") != 0 && !std::strchr(name, '(') &&
+                              names_expr({text + command_words[2].start, command_words[2].length});
+      }
       c.shareable = words <= kSharedWords;
       for (size_t k = 0; k < words; ++k) {
         const PlannedWord& w = command_words[k];
@@ -733,6 +750,10 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
     if (Outcome outcome; c.plain_command && c.shareable && dispatch_shared(interp_, program_, c, outcome)) {
       if (!outcome.go_on) return outcome.code;
       code_ = outcome.code;
+      continue;
+    }
+    if (c.sets_from_bracket && set_from_expression(interp_, program_, c)) {
+      code_ = ZORIM_OK;
       continue;
     }
     if (Outcome outcome; c.sets_own_extension && extend_in_place(interp_, program_, c, outcome)) {
@@ -1168,10 +1189,11 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
   // Leading steps nest nothing: the limits are checked as for any evaluation, nothing is counted,
   // and the first command that is no step goes on in a full evaluation.
   size_t stepped = 0;
-  if (quick && !reuse->plan.empty() && has_step(reuse->plan[0]) && nesting_allowed(*program, held_by_caller)) {
+  if (quick && !reuse->plan.empty() && (has_step(reuse->plan[0]) || reuse->plan[0].sets_from_bracket) &&
+      nesting_allowed(*program, held_by_caller)) {
     const size_t commands = reuse->plan.size();
     interp->result_length = 0;  // as an evaluation's start leaves it
-    while (stepped < commands && has_step(reuse->plan[stepped]) && run_step(interp, *program, reuse->plan[stepped]))
+    while (stepped < commands && take_step(interp, *program, reuse->plan[stepped]))
       ++stepped;
     if (stepped == commands) return ZORIM_OK;
   }

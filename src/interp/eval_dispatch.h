@@ -45,6 +45,7 @@ struct PlannedCommand {
   bool plain_command = false;    // and neither a number word nor a "::" name
   bool is_set = false;           // the word is `set`, which keeps the result's kind
   bool sets_own_extension = false;  // `set name "$name..."` (see joined_words.h)
+  bool sets_from_bracket = false;   // `set name [...]` (see set_from_expression)
   bool shareable = false;        // every word a literal or a plain `$name`, at most kSharedWords
   // A plain command of at most kSharedWords words, each a literal, a plain `$name` or a bracket
   // that is a command (no digit first): its words are gathered on the stack (see light_command).

@@ -223,8 +223,9 @@ int resolve_element(zorimInterpreter* interp, std::string_view name, std::string
 // `hint` is the subscripted token's: its `var` for the array, `index` for the subscript's name.
 bool element_piece(zorimInterpreter* interp, std::string_view name, std::string_view subscript, TokenHint& hint,
                    std::string_view& piece);
-// Whether a nested evaluation holding `held` bytes could start here (the nesting limits).
-bool room_to_nest(size_t held);
+// Whether a nested evaluation holding `held` bytes could start here (the nesting limits), `frames`
+// bytes of stack further down.
+bool room_to_nest(size_t held, size_t frames = 4096);
 // The parsed script of `part`, a piece of `owner`'s text: short pieces through the cache, long
 // ones sharing the owner's text (uncached).
 ProgramRef program_for_part(const Program& owner, std::string_view part);

@@ -470,24 +470,26 @@ void compile_integers(const std::vector<const Step*>& laid, IntegerCode& code) {
     code.ops.push_back(op);
   }
   code.numbers.assign(code.variables.size(), 0);
+  // The general walk's operand stack, as places in `numbers`.
+  std::vector<uint32_t> places_on_stack;
   for (uint32_t k = 0; k < code.ops.size(); ++k) {
     const IntegerCode::Op& op = code.ops[k];
-    IntegerCode::Run run;
-    if (op.kind == IntegerCode::Apply) {
-      run.code = IntegerCode::kApply;
-      run.op = k;
+    if (op.kind == IntegerCode::Variable) {
+      places_on_stack.push_back(op.slot);
+    } else if (op.kind == IntegerCode::Constant) {
+      places_on_stack.push_back(static_cast<uint32_t>(code.numbers.size()));
+      code.numbers.push_back(op.number);
     } else {
-      run.slot = op.slot;
-      if (op.kind == IntegerCode::Constant) {
-        run.slot = static_cast<uint32_t>(code.numbers.size());
-        code.numbers.push_back(op.number);
-      }
-      if (k + 1 < code.ops.size() && code.ops[k + 1].kind == IntegerCode::Apply) {
-        run.code = IntegerCode::kApplyTo;
-        run.op = ++k;
-      }
+      IntegerCode::Triple triple;
+      triple.op = k;
+      triple.right = places_on_stack.back();
+      places_on_stack.pop_back();
+      triple.left = places_on_stack.back();
+      triple.to = static_cast<uint32_t>(code.numbers.size());
+      places_on_stack.back() = triple.to;
+      code.numbers.push_back(0);
+      code.triples.push_back(triple);
     }
-    code.runs.push_back(run);
   }
 }
 

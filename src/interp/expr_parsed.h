@@ -83,17 +83,18 @@ struct IntegerCode {
     const Step* step;
     zorimVar* var = nullptr;  // as last found (null: none)
   };
-  // The ops as the runner takes them: an operand the next operator takes at once is no push.
-  enum : uint8_t { kPush = 0, kApply = 1, kApplyTo = kApply + kQuickOps };
-  struct Run {
-    uint8_t code = kPush;  // kPush, or kApply / kApplyTo plus the operator's short cut
-    uint32_t slot = 0;     // kPush and kApplyTo: the operand's place in `numbers`
-    uint32_t op = 0;       // kApply and kApplyTo: the operator's place in `ops`
+  // The operators as the runner applies them, each reading two places of `numbers` and writing
+  // its value to a third: no operand stack, one jump per operator.
+  struct Triple {
+    QuickOp quick = QuickOp::None;  // as found last
+    uint32_t op = 0;                // the operator's place in `ops`
+    uint32_t left = 0, right = 0, to = 0;
   };
   std::vector<Op> ops;
   std::vector<Source> variables;
-  std::vector<Run> runs;
-  std::vector<int64_t> numbers;  // the variables' values (read at each run), then the constants
+  std::vector<Triple> triples;
+  // The variables' values (read at each run), the constants, then each operator's value.
+  std::vector<int64_t> numbers;
   uint32_t applies = 0;  // operators among the ops: each counts as a command run
   bool alone = false;    // the text is this code and nothing else: no brackets, nothing unbalanced
   // What the operators and the variables were last found under.
@@ -119,7 +120,7 @@ struct Parsed {
   std::string_view key() const { return source; }
   size_t bytes() const {
     return source.size() * 2 + copy.size() + walks.size() * 64 + integer.ops.size() * sizeof(IntegerCode::Op) +
-           integer.variables.size() * sizeof(IntegerCode::Source) + integer.runs.size() * sizeof(IntegerCode::Run) +
+           integer.variables.size() * sizeof(IntegerCode::Source) + integer.triples.size() * sizeof(IntegerCode::Triple) +
            integer.numbers.size() * sizeof(int64_t);
   }
 };

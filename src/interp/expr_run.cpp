@@ -4,6 +4,7 @@
 
 #include "interp/command_kit.h"
 #include "interp/commands_table.h"
+#include "interp/core_hooks.h"
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
 #include "interp/expr_parsed.h"
@@ -147,11 +148,7 @@ void find_operators(zorimInterpreter* interp, IntegerCode& code) {
     op.quick = operator_command(interp, *op.step).quick;
     if (op.quick == QuickOp::None) code.all_quick = false;
   }
-  for (IntegerCode::Run& run : code.runs) {
-    if (run.code == IntegerCode::kPush) continue;
-    const uint8_t base = run.code < IntegerCode::kApplyTo ? IntegerCode::kApply : IntegerCode::kApplyTo;
-    run.code = static_cast<uint8_t>(base + static_cast<uint8_t>(code.ops[run.op].quick));
-  }
+  for (IntegerCode::Triple& triple : code.triples) triple.quick = code.ops[triple.op].quick;
   code.interp = interp;
   code.generation = command_table_generation();
 }
@@ -219,39 +216,12 @@ bool integer_run(zorimInterpreter* interp, const Parsed& parsed, int64_t& out) {
     zorimVar* var = code.variables[k].var;
     if (!var || var->type != ZORIM_VAR_AUTO || var->parent || !variable_int(var, numbers[k])) return false;
   }
-  int64_t stack[kIntegerDepth];
-  int64_t* top = stack;  // one past the top
-  using Code = IntegerCode;
-  constexpr auto add = static_cast<uint8_t>(QuickOp::Add), subtract = static_cast<uint8_t>(QuickOp::Subtract),
-                 multiply = static_cast<uint8_t>(QuickOp::Multiply);
   // Short decimals cannot overflow a sum, a difference or a remainder; products wrap as the
   // commands' own do.
-  for (const IntegerCode::Run& run : code.runs) {
-    switch (run.code) {
-      case Code::kPush: *top++ = numbers[run.slot]; break;
-      case Code::kApply + add: top[-2] += top[-1]; --top; break;
-      case Code::kApply + subtract: top[-2] -= top[-1]; --top; break;
-      case Code::kApply + multiply:
-        top[-2] = static_cast<int64_t>(static_cast<uint64_t>(top[-2]) * static_cast<uint64_t>(top[-1]));
-        --top;
-        break;
-      case Code::kApplyTo + add: top[-1] += numbers[run.slot]; break;
-      case Code::kApplyTo + subtract: top[-1] -= numbers[run.slot]; break;
-      case Code::kApplyTo + multiply:
-        top[-1] = static_cast<int64_t>(static_cast<uint64_t>(top[-1]) * static_cast<uint64_t>(numbers[run.slot]));
-        break;
-      default:
-        if (run.code >= Code::kApplyTo) {
-          if (!quick_apply(static_cast<QuickOp>(run.code - Code::kApplyTo), top[-1], numbers[run.slot], top[-1]))
-            return false;
-        } else {
-          if (!quick_apply(static_cast<QuickOp>(run.code - Code::kApply), top[-2], top[-1], top[-2])) return false;
-          --top;
-        }
-        break;
-    }
+  for (const IntegerCode::Triple& t : code.triples) {
+    if (!quick_apply(t.quick, numbers[t.left], numbers[t.right], numbers[t.to])) return false;
   }
-  out = stack[0];
+  out = numbers[code.triples.back().to];
   return true;
 }
 
@@ -646,6 +616,80 @@ bool integer_result(zorimInterpreter* interp, const Parsed& parsed) {
 bool integer_expression(zorimInterpreter* interp, WordKeep& keep) {
   const infix::Parsed* parsed = infix::kept_only(keep);
   return parsed && infix::integer_result(interp, *parsed);
+}
+
+namespace {
+
+constexpr size_t kNestingSlack = 32u << 10;
+
+// The bracketed command at token `index` of `program`, when it has run twice as one built-in `expr`
+// of a kept literal word that is integer code and nothing else, with nothing watching calls: its
+// parsed form, and its program in `bracket`. Null otherwise.
+[[gnu::always_inline]] inline const infix::Parsed* integer_bracket(zorimInterpreter* interp, const Program& program,
+                                                                   size_t index, zorimHandler expr_handler,
+                                                                   const Program*& bracket) {
+  if (!expr_handler || !quick_paths() || infix::calls_watched(interp)) return nullptr;
+  const Token& token = program.tokens[index];
+  // A bracket that starts with a digit is a value; one not parsed yet has not run twice.
+  if (token.sub_start < 0 || (token.length && program.text[token.start] >= '0' && program.text[token.start] <= '9'))
+    return nullptr;
+  const ProgramRef& inner_program = program.brackets[static_cast<size_t>(token.sub_start)];
+  if (!inner_program || !inner_program->reuse || inner_program->reuse->plan.size() != 1) return nullptr;
+  Program::Reuse& inner = *inner_program->reuse;
+  PlannedCommand& expr = inner.plan[0];
+  if (expr.count != 2 || !expr.plain_command || !expr.literal_keeps[1]) return nullptr;
+  const char* expr_word = inner.literals.data() + inner.plan_words[expr.words].literal;
+  // `expr`'s handler explains under that name.
+  if (expr_word[0] == 'c' && std::strcmp(expr_word, "calc") == 0) return nullptr;
+  const infix::Parsed* parsed = infix::kept_only(*expr.literal_keeps[1]);
+  if (!parsed || !parsed->integer.alone) return nullptr;
+  const zorimCmd* entry = planned_entry(interp, expr, expr_word);
+  if (!entry || entry->handler != expr_handler) return nullptr;
+  bracket = inner_program.get();
+  return parsed;
+}
+
+// What the bracket's evaluation leaves besides the result: the count for `expr` and the codes.
+void after_bracket(zorimInterpreter* interp) {
+  ++interp->commands_run;
+  interp->last_subst_code = ZORIM_OK;
+  interp->result_length = 0;
+  detail::g_word_hints.argv = nullptr;
+}
+
+}  // namespace
+
+bool set_from_expression(zorimInterpreter* interp, const Program& program, PlannedCommand& command) {
+  const CoreHooks& hooks = core_hooks();
+  const zorimHandler set_handler = hooks.set;
+  if (!set_handler || !command.literal_hints[1]) return false;
+  const Program::Reuse& reuse = *program.reuse;
+  const PlannedWord* word = reuse.plan_words.data() + command.words;
+  const Program* bracket = nullptr;
+  const infix::Parsed* parsed = integer_bracket(interp, program, word[2].token, hooks.expr, bracket);
+  if (!parsed) return false;
+  const zorimCmd* entry = planned_entry(interp, command, reuse.literals.data() + word[0].literal);
+  if (!entry || entry->handler != set_handler) return false;
+  zorimVar* var = find_var(interp, {program.text + word[1].start, word[1].length}, *command.literal_hints[1]);
+  if (!var || !is_plain_record(var) || !node_of(var)->listed) return false;
+  // Near the nesting limits the bracket runs as usual, and its evaluation decides. Run as a step,
+  // this command may stand a level, the program's bytes and a few frames above where the
+  // bracket's evaluation would start.
+  const size_t held = 2 * (program.length + bracket->length) +
+                      (program.tokens.capacity() + bracket->tokens.capacity()) * sizeof(Token) + kNestingSlack;
+  const EvalState& state = eval_state();
+  if (state.depth + 2 > state.depth_limit || state.running_bytes + held > state.running_bytes_limit ||
+      !room_to_nest(held, kNestingSlack))
+    return false;
+  int64_t value;
+  if (!infix::integer_run(interp, *parsed, value) || !write_int_value(var, value)) return false;
+  // What the bracket's evaluation, `expr` and `set` leave: the counts, the codes, the result.
+  interp->commands_run += 1 + parsed->integer.applies;
+  after_bracket(interp);
+  if (VarExtra* extra = node_of(var)->extra) extra->stored_val = nullptr;
+  set_result_text(interp, var->val, static_cast<size_t>(var->size));
+  interp->result_kind = 0;
+  return true;
 }
 
 // Shared by `expr` (with the pre-pass) and conditions (without).

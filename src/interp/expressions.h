@@ -94,6 +94,15 @@ int eval_kept_expression(zorimInterpreter* interp, WordKeep& keep, const char* t
 // result. False, with nothing changed but lookups, otherwise.
 bool integer_expression(zorimInterpreter* interp, WordKeep& keep);
 
+struct Program;
+struct PlannedCommand;
+// `set name [expr {...}]`, the planned command `command` of `program`, when both words are the
+// built-in commands, the bracket is that one `expr` of a kept literal word of integers throughout
+// and `name` an existing plain variable, with nothing watching calls: the value written as a
+// number, as the bracket and `set` would leave everything (result, counts, the variable). False,
+// with nothing changed but lookups, otherwise.
+bool set_from_expression(zorimInterpreter* interp, const Program& program, PlannedCommand& command);
+
 // DecomposeExpression with its two interpreters named: constant forms fold in `fold` (none: no
 // folding), reports go to `report`.
 bool decompose_expression(std::string_view text, std::string& out, kv_list* macros, zorimInterpreter* fold,

@@ -42,7 +42,8 @@ enum class QuickOp : uint8_t { None, Add, Subtract, Multiply, Divide, Remainder,
 // None unless `handler` is the built-in arithmetic or relational handler the operator family
 // registered for `word`.
 QuickOp quick_op_for(zorimHandler handler, const char* word);
-// The value (relations give 1 or 0); false when the command itself must answer (a zero divisor).
+// The value (relations give 1 or 0); false when the command itself must answer (a zero divisor,
+// the one quotient that overflows).
 // Short decimals cannot overflow a sum, a difference or a remainder; products can wrap.
 inline bool quick_apply(QuickOp op, int64_t x, int64_t y, int64_t& r) {
   switch (op) {
@@ -50,11 +51,11 @@ inline bool quick_apply(QuickOp op, int64_t x, int64_t y, int64_t& r) {
     case QuickOp::Subtract: r = x - y; return true;
     case QuickOp::Multiply: r = static_cast<int64_t>(static_cast<uint64_t>(x) * static_cast<uint64_t>(y)); return true;
     case QuickOp::Divide:
-      if (y == 0) return false;
+      if (y == 0 || (y == -1 && x == INT64_MIN)) return false;  // the command reports both
       r = x / y;
       return true;
     case QuickOp::Remainder:
-      if (y == 0) return false;
+      if (y == 0 || (y == -1 && x == INT64_MIN)) return false;
       r = x % y;
       return true;
     case QuickOp::Less: r = x < y; return true;

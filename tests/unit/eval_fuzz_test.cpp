@@ -294,7 +294,7 @@ class ScriptGen {
       case 32: {
         // A loop over a literal expression whose result feeds its own next run.
         const std::string n = "n" + std::to_string(depth);
-        c = "foreach " + n + " {0 1 2 3} {set " + std::string(pick({"s", "a", "x"})) + " [expr {" +
+        c = "foreach " + n + " {0 1 2 3} {set " + std::string(pick({"s", "a", "x", "::s", "-", "b(1)"})) + " [expr {" +
             integer_expression(depth, n) + "}]";
         if (chance(50)) c += "; " + command(depth + 1);
         c += "}";

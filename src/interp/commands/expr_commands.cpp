@@ -8,6 +8,7 @@
 #include "interp/messages.h"
 #include "interp/commands/operators.h"
 #include "interp/commands_table.h"
+#include "interp/core_hooks.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "support/heapstr.h"
@@ -191,6 +192,7 @@ void register_expression_commands(CommandBatch& batch) {
   // `expr` copies its words into the parsed form before anything runs, edits none, and reads its
   // text afterwards only when nothing ran: no copies of its words.
   share_words_with(zorimCommandExpr);
+  core_hooks().expr = zorimCommandExpr;
   batch.add(kExpressionCommands);
 }
 
