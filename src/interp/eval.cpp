@@ -691,7 +691,7 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
   int code = ZORIM_OK;
   for (size_t at = from; at < reuse.plan.size(); ++at) {
     PlannedCommand& c = reuse.plan[at];
-    if (has_step(c) && run_step(interp, program, c)) {
+    if (take_step(interp, program, c)) {
       code = ZORIM_OK;
       continue;
     }
