@@ -350,8 +350,9 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
       }
       // `set` takes a word the evaluation's list holds without a copy (see WordList::exchange).
       // `set name [cmd]` is the exception: the bracket's result block goes to the variable whole.
-      const bool set_of_bracket =
-          c.is_set && words == 3 && command_words[1].type <= PT_STR && command_words[2].type == PT_CMD;
+      // An empty name is reported with the words shown: the result must still be where it was.
+      const bool set_of_bracket = c.is_set && words == 3 && command_words[1].type <= PT_STR &&
+                                  command_words[1].length > 0 && command_words[2].type == PT_CMD;
       c.light = c.plain_command && (!c.is_set || set_of_bracket) && words <= kSharedWords;
       for (size_t k = 0; k < words && c.light; ++k) {
         const PlannedWord& w = command_words[k];

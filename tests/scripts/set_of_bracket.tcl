@@ -45,3 +45,8 @@ puts [catch {set z [string index]} m]|$m
 set q [string repeat ab 3]
 append q x
 puts $q
+set j 0
+while {< $j 3} {
+  puts [catch {set {} [string toupper x]} m]|$m
+  incr j
+}
