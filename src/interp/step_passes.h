@@ -1,7 +1,8 @@
 // The programs of a counting loop (its condition, its body, a `for`'s next step) run pass after
-// pass with their leading integer steps (see run_step) checked once for as long as nothing but
-// such steps runs: the command table, the hooks, the variables' records and the nesting limits
-// then stay as they were checked, and only the numbers, the result and the command count move.
+// pass with their leading integer steps (see run_step and set_from_expression) checked once for
+// as long as nothing but such steps runs: the command table, the hooks, the variables' records and
+// the nesting limits then stay as they were checked, and only the numbers, the result and the
+// command count move.
 // After anything else ran, the checks are made again against what they stood on.
 #pragma once
 
