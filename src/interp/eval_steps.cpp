@@ -51,6 +51,19 @@ namespace {
   return true;
 }
 
+// The step `set name [expr {...}]` makes now (see set_expression_of).
+inline bool set_step_of(zorimInterpreter* interp, const Program& program, PlannedCommand& c, StepOp& op) {
+  SetExpression found;
+  if (debug_hooks_armed(interp) || !set_expression_of(interp, program, c, found)) return false;
+  op.op = QuickOp::None;
+  op.count_by = 0;
+  op.counter = found.var;
+  op.parsed = found.parsed;
+  op.expr_entry = found.expr_entry;
+  op.expr_handler = found.expr_entry->handler;
+  return true;
+}
+
 // What dispatch does around any handler call that shows outside it.
 inline void count_step(zorimInterpreter* interp) {
   ++interp->commands_run;
@@ -140,10 +153,15 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
   if (!quick_paths() || !steps_may_run(program)) return false;
   for (size_t at = segment.from; at < reuse.plan.size() && segment.count < StepSegment::kOps; ++at) {
     PlannedCommand& c = reuse.plan[at];
-    if (!c.step_shaped) break;
     StepOp& op = segment.ops[segment.count];
     op.counter = op.vars[0] = op.vars[1] = nullptr;
-    if (!step_of(interp_, program, c, op) || (op.counter && !step_writable(op.counter))) break;
+    op.parsed = nullptr;
+    if (c.sets_from_bracket) {
+      if (!set_step_of(interp_, program, c, op)) break;
+    } else if (!c.step_shaped || !step_of(interp_, program, c, op)) {
+      break;
+    }
+    if (op.counter && !step_writable(op.counter)) break;
     op.entry = c.call.entry;
     op.handler = c.call.handler;
     op.stamps[0] = op.counter ? node_of(op.counter)->listing_stamp : 0;
@@ -165,10 +183,11 @@ bool StepPasses::check(const Program& program, StepSegment& segment) {
   segment.count = 0;
   if (!reuse) return false;
   // The plan never changes: a program that does not start with a step-shaped command never will.
-  segment.none = reuse->plan.empty() || !reuse->plan[0].step_shaped;
+  segment.none = reuse->plan.empty() || !(reuse->plan[0].step_shaped || reuse->plan[0].sets_from_bracket);
   if (segment.none) return false;
   // A first command whose word is no counter or operator is no step whatever else holds.
   PlannedCommand& first = reuse->plan[0];
+  if (first.sets_from_bracket) return find_steps(program, segment);
   const zorimCmd* entry = planned_entry(interp_, first, reuse->literals.data() + reuse->plan_words[first.words].literal);
   if (!entry || (first.call.op == QuickOp::None && first.call.count_by == 0)) {
     segment.other_generation = command_table_generation();
@@ -187,6 +206,8 @@ bool StepPasses::recheck(const Program& program, StepSegment& segment) {
   for (uint32_t k = 0; k < segment.count; ++k) {
     const StepOp& op = segment.ops[k];
     if (op.entry->handler != op.handler) return false;
+    // An expression's operators are called one by one under any trace, named or not.
+    if (op.parsed && (op.expr_entry->handler != op.expr_handler || interp_->trace_on)) return false;
     if (op.counter && (node_of(op.counter)->listing_stamp != op.stamps[0] || !step_writable(op.counter))) return false;
     for (int j = 0; j < 2; ++j)
       if (op.vars[j] && (node_of(op.vars[j])->listing_stamp != op.stamps[1 + j] || !step_readable(op.vars[j])))
@@ -201,10 +222,10 @@ uint32_t StepPasses::trailing_start(const Program& program) {
   Program::Reuse& reuse = *program.reuse;
   const auto n = static_cast<uint32_t>(reuse.plan.size());
   uint32_t t = n;
-  while (t > 1 && n - t < StepSegment::kOps && reuse.plan[t - 1].step_shaped) {
+  while (t > 1 && n - t < StepSegment::kOps && (reuse.plan[t - 1].step_shaped || reuse.plan[t - 1].sets_from_bracket)) {
     PlannedCommand& c = reuse.plan[t - 1];
-    if (!planned_entry(interp_, c, reuse.literals.data() + reuse.plan_words[c.words].literal) ||
-        (c.call.op == QuickOp::None && c.call.count_by == 0))
+    if (!c.sets_from_bracket && (!planned_entry(interp_, c, reuse.literals.data() + reuse.plan_words[c.words].literal) ||
+                                 (c.call.op == QuickOp::None && c.call.count_by == 0)))
       break;
     --t;
   }

@@ -624,10 +624,11 @@ constexpr size_t kNestingSlack = 32u << 10;
 
 // The bracketed command at token `index` of `program`, when it has run twice as one built-in `expr`
 // of a kept literal word that is integer code and nothing else, with nothing watching calls: its
-// parsed form, and its program in `bracket`. Null otherwise.
+// parsed form, its program in `bracket` and the `expr` entry in `expr_entry`. Null otherwise.
 [[gnu::always_inline]] inline const infix::Parsed* integer_bracket(zorimInterpreter* interp, const Program& program,
                                                                    size_t index, zorimHandler expr_handler,
-                                                                   const Program*& bracket) {
+                                                                   const Program*& bracket,
+                                                                   const zorimCmd*& expr_entry) {
   if (!expr_handler || !quick_paths() || infix::calls_watched(interp)) return nullptr;
   const Token& token = program.tokens[index];
   // A bracket that starts with a digit is a value; one not parsed yet has not run twice.
@@ -646,27 +647,22 @@ constexpr size_t kNestingSlack = 32u << 10;
   const zorimCmd* entry = planned_entry(interp, expr, expr_word);
   if (!entry || entry->handler != expr_handler) return nullptr;
   bracket = inner_program.get();
+  expr_entry = entry;
   return parsed;
-}
-
-// What the bracket's evaluation leaves besides the result: the count for `expr` and the codes.
-void after_bracket(zorimInterpreter* interp) {
-  ++interp->commands_run;
-  interp->last_subst_code = ZORIM_OK;
-  interp->result_length = 0;
-  detail::g_word_hints.argv = nullptr;
 }
 
 }  // namespace
 
-bool set_from_expression(zorimInterpreter* interp, const Program& program, PlannedCommand& command) {
+bool set_expression_of(zorimInterpreter* interp, const Program& program, PlannedCommand& command,
+                       SetExpression& found) {
   const CoreHooks& hooks = core_hooks();
   const zorimHandler set_handler = hooks.set;
   if (!set_handler || !command.literal_hints[1]) return false;
   const Program::Reuse& reuse = *program.reuse;
   const PlannedWord* word = reuse.plan_words.data() + command.words;
   const Program* bracket = nullptr;
-  const infix::Parsed* parsed = integer_bracket(interp, program, word[2].token, hooks.expr, bracket);
+  const zorimCmd* expr_entry = nullptr;
+  const infix::Parsed* parsed = integer_bracket(interp, program, word[2].token, hooks.expr, bracket, expr_entry);
   if (!parsed) return false;
   const zorimCmd* entry = planned_entry(interp, command, reuse.literals.data() + word[0].literal);
   if (!entry || entry->handler != set_handler) return false;
@@ -681,14 +677,33 @@ bool set_from_expression(zorimInterpreter* interp, const Program& program, Plann
   if (state.depth + 2 > state.depth_limit || state.running_bytes + held > state.running_bytes_limit ||
       !room_to_nest(held, kNestingSlack))
     return false;
-  int64_t value;
-  if (!infix::integer_run(interp, *parsed, value) || !write_int_value(var, value)) return false;
-  // What the bracket's evaluation, `expr` and `set` leave: the counts, the codes, the result.
-  interp->commands_run += 1 + parsed->integer.applies;
-  after_bracket(interp);
-  if (VarExtra* extra = node_of(var)->extra) extra->stored_val = nullptr;
-  set_result_text(interp, var->val, static_cast<size_t>(var->size));
+  found.var = var;
+  found.parsed = parsed;
+  found.expr_entry = expr_entry;
+  return true;
+}
+
+bool set_expression_value(zorimInterpreter* interp, const infix::Parsed& parsed, zorimVar* var, int64_t& value) {
+  if (!infix::integer_run(interp, parsed, value) || !write_int_value(var, value)) return false;
+  // What the bracket's evaluation and `expr` leave: the counts, the codes, no dictionary.
+  interp->commands_run += 1 + parsed.integer.applies;
+  interp->last_subst_code = ZORIM_OK;
+  interp->result_length = 0;
   interp->result_kind = 0;
+  if (VarExtra* extra = node_of(var)->extra) extra->stored_val = nullptr;
+  return true;
+}
+
+bool set_from_expression(zorimInterpreter* interp, const Program& program, PlannedCommand& command) {
+  SetExpression found;
+  int64_t value;
+  if (!set_expression_of(interp, program, command, found) ||
+      !set_expression_value(interp, *found.parsed, found.var, value))
+    return false;
+  // `set`'s count and result.
+  ++interp->commands_run;
+  detail::g_word_hints.argv = nullptr;
+  set_result_text(interp, found.var->val, static_cast<size_t>(found.var->size));
   return true;
 }
 

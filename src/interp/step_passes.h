@@ -1,12 +1,14 @@
 // The programs of a counting loop (its condition, its body, a `for`'s next step) run pass after
-// pass with their leading integer steps (see run_step) checked once for as long as nothing but
-// such steps runs: the command table, the hooks, the variables' records and the nesting limits
-// then stay as they were checked, and only the numbers, the result and the command count move.
+// pass with their leading integer steps (see run_step and set_from_expression) checked once for
+// as long as nothing but such steps runs: the command table, the hooks, the variables' records and
+// the nesting limits then stay as they were checked, and only the numbers, the result and the
+// command count move.
 // After anything else ran, the checks are made again against what they stood on.
 #pragma once
 
 #include "interp/eval_dispatch.h"
 #include "interp/eval_internal.h"
+#include "interp/expressions.h"
 #include "interp/number_words.h"
 #include "interp/value_store.h"
 #include "interp/zorim.h"
@@ -18,9 +20,12 @@ namespace zorim {
 // One step of a program, as checked: its operands and the counter it writes. Left unset when made:
 // whoever fills one in sets what its kind reads.
 struct StepOp {
-  QuickOp op;      // None: a counter
+  QuickOp op;      // None: a counter, or `set counter [expr {...}]` (count_by 0)
   int8_t count_by;  // a counter's direction
   zorimVar* counter;
+  const infix::Parsed* parsed;  // a `set`'s integer code, and the `expr` entry and handler it stood on
+  const zorimCmd* expr_entry;
+  zorimHandler expr_handler;
   zorimVar* vars[2];  // an operand read from its record (null: the literal below)
   int64_t literals[2];
   // What the check stood on: the command's table entry and handler, and each record's listing.
@@ -138,13 +143,19 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
           !quick_apply(op.op, a, b, value_))
         break;
       pending_ = op.op >= QuickOp::Less ? Pending::Truth : Pending::Number;
-    } else {
+    } else if (op.count_by != 0) {
       zorimVar* var = op.counter;
       if (!var->val || !record_int(var, a) || !step_operand(op.vars[1], op.literals[1], b)) break;
       const int64_t next = counted(op, a, b);
       if (!count_in_place(var, next)) break;
       pending_ = Pending::Counter;
       written_ = var;
+      value_ = next;
+    } else {
+      int64_t next;
+      if (!set_expression_value(interp_, *op.parsed, op.counter, next)) break;
+      pending_ = Pending::Counter;
+      written_ = op.counter;
       value_ = next;
     }
     ++interp_->commands_run;

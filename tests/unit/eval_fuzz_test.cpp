@@ -431,7 +431,8 @@ class ScriptGen {
       switch (below(chance(10) ? 5 : 4)) {
         case 0:
           c = pick({"incr V", "incr V 2", "incr V $n_", "decr V", "incr V -3", "++ V", "-- V", "incr V $V", "incr s $V",
-                    "incr V [set n_]", "incr s [- $V 1]", "decr V [set V]", "incr V [string length $V]"});
+                    "incr V [set n_]", "incr s [- $V 1]", "decr V [set V]", "incr V [string length $V]",
+                    "set V [expr {$V + $n_ * 3 - ($n_ % 7)}]", "set s [expr {$V * 2 - $n_}]"});
           break;
         case 1:
           c = pick({"- $V 1", "+ $V $n_", "* $V 3", "/ 100 $V", "% $V 3", "< $V 2", "<= $n_ $V", "== $V $n_", "!= 1 $V",
@@ -442,6 +443,8 @@ class ScriptGen {
                     "set V 9223372036854775806", "set V -9223372036854775807", "set V x", "rename < lt_; rename lt_ <",
                     "rename incr incr_; rename - incr", "rename incr -; rename incr_ incr", "trace add <",
                     "trace remove <", "trace add incr", "trace remove incr", "cmdcount", "break", "continue",
+                    "rename expr ex_; rename ex_ expr", "rename set st_; rename st_ set", "trace add +",
+                    "trace remove +",
                     "set V 18446744073709551615"});
           // Late in the loop, once its steps run from their checks.
           if (chance(50)) c = "if {== $n_ " + pick_text({"2", "3"}) + "} {" + c + "}";
@@ -463,7 +466,7 @@ class ScriptGen {
     const std::string bound = pick({"4", "6"});
     const std::string test = pick_text({"< $n_ " + bound, "> " + bound + " $n_", "- " + bound + " $n_",
                                         "+ 0 0; < $n_ " + bound, "set t_ $n_; < $t_ " + bound, "set t_ 1; < $n_ " + bound,
-                                        "set t_ 1; incr k_ -1", "incr k_ -1",
+                                        "set t_ 1; incr k_ -1", "incr k_ -1", "set t_ [expr {$n_ + 1}]; < $t_ " + bound,
                                         "incr n_ 0; incr k_ -1"});
     const std::string loop = start + "; set k_ " + bound +
                              (counted_in_body ? "; set n_ 0; while {" + test + "} {" + body + "}"
