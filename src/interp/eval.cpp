@@ -71,7 +71,7 @@ class TermText {
 };
 
 // The result's own block holds the empty text: no allocation per evaluation.
-void set_empty_result(zorimInterpreter* interp) {
+[[gnu::always_inline]] inline void set_empty_result(zorimInterpreter* interp) {
   if (result_is_lent(interp)) result_field(interp);  // a lent text stays with its variable
   interp->result_kind = 0;
   if (interp->result) {
