@@ -341,7 +341,7 @@ void forget_unset(VarNode* node) {
 
 // Back to the start state field by field, all but the name and the value block: assigning a whole
 // new node clears its few hundred bytes the slow way on every release.
-void reset_state(VarNode* node) {
+[[gnu::always_inline]] inline void reset_state(VarNode* node) {
   zorimVar& r = node->rec;  // the public layout never changes: its fields one by one
   r.subscript = nullptr;
   r.type = r.size = r.level = 0;
