@@ -97,12 +97,20 @@ void start_empty_result(zorimInterpreter* interp) {
   constexpr size_t kShortResult = 40;
   char** field = result_field(interp);
   std::free(*field);
-  char* block = static_cast<char*>(std::malloc(kShortResult));
+  detail::SpareResult& spare = detail::g_spare_result;
+  char* block = spare.block;
+  size_t room = spare.room;
+  if (block) {
+    spare = {};
+  } else {
+    block = static_cast<char*>(std::malloc(kShortResult));
+    room = kShortResult;
+  }
   *field = block;
   interp->result_length = 0;
   if (!block) return;  // an absent result, as zorimSetResult leaves it
   block[0] = 0;
-  detail::g_result_room = {interp, block, kShortResult};
+  detail::g_result_room = {interp, block, room};
 }
 
 char* set_result_copy(zorimInterpreter* interp, std::string_view text) {

@@ -355,7 +355,11 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         if (w.plain_var && k < kSharedWords) c.var_words |= static_cast<uint8_t>(1u << k);
       }
       // `set` takes a word the evaluation's list holds without a copy (see WordList::exchange).
-      c.light = c.plain_command && !c.is_set && words <= kSharedWords;
+      // `set name [cmd]` is the exception: the bracket's result block goes to the variable whole.
+      // An empty name is reported with the words shown: the result must still be where it was.
+      const bool set_of_bracket = c.is_set && words == 3 && command_words[1].type <= PT_STR &&
+                                  command_words[1].length > 0 && command_words[2].type == PT_CMD;
+      c.light = c.plain_command && (!c.is_set || set_of_bracket) && words <= kSharedWords;
       for (size_t k = 0; k < words && c.light; ++k) {
         const PlannedWord& w = command_words[k];
         const char first_char = w.length ? text[w.start] : 0;
@@ -550,12 +554,21 @@ class LightWords {
   size_t lengths_[kSharedWords];
 };
 
-// An operator's words that are short decimals (bracket results, most often) answered as run_step
-// answers them; false, with nothing done, when the handler must run.
-bool step_words(zorimInterpreter* interp, QuickOp op, char** argv) {
+// An operator's words that are short decimals (bracket results, most often), or a counter named by
+// a literal stepped by one (`incr s [cmd]`), answered as run_step answers them; false, with nothing
+// done, when the handler must run.
+bool step_words(zorimInterpreter* interp, PlannedCommand& c, char** argv) {
   int64_t a, b, r;
-  if (debug_hooks_armed(interp) || !small_decimal(argv[1], a) || !small_decimal(argv[2], b) || !quick_apply(op, a, b, r))
-    return false;
+  const QuickOp op = c.call.op;
+  if (debug_hooks_armed(interp)) return false;
+  if (op == QuickOp::None) {
+    // As run_step finds the counter, its hint brought up to date first.
+    if (!c.literal_hints[1] || !small_decimal(argv[2], b)) return false;
+    zorimVar* var = find_var(interp, argv[1], *c.literal_hints[1]);
+    return var && !var->parent && var->type == ZORIM_VAR_AUTO && var->val && record_int(var, a) &&
+           count_into(interp, var, c.call.count_by, a, b);
+  }
+  if (!small_decimal(argv[1], a) || !small_decimal(argv[2], b) || !quick_apply(op, a, b, r)) return false;
   ++interp->commands_run;
   detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
   char text[kIntTextSize];
@@ -580,6 +593,7 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
   WordSource sources[WordHints::kWords];
   unsigned sourced = 0;
   unsigned literal_words = 0;
+  bool handed = false;  // word 2 of `set` is the result's block itself
   const uint32_t count = c.count;
   for (uint32_t k = 0; k < count; ++k) {
     const PlannedWord& w = word[k];
@@ -604,6 +618,12 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
       }
       if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
       interp->last_subst_code = code;
+      if (c.is_set && k == 2 && interp->result && !result_is_lent(interp) && interp->result_kind != kDictionaryKind) {
+        // The result's own block as the word: `set` takes it into the variable (see set_from_word).
+        words.argv[k] = interp->result;
+        handed = true;
+        continue;
+      }
       const char* result = interp->result ? interp->result : empty;
       words.copy(k, result, std::strlen(result));
       continue;
@@ -637,10 +657,17 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
   const int argc = static_cast<int>(count);
   words.argv[count] = nullptr;
   zorimCmd* entry = planned_entry(interp, c, literals + word[0].literal);
-  if (entry && c.call.op != QuickOp::None && count == 3 && step_words(interp, c.call.op, words.argv))
+  if (entry && count == 3 && (c.call.op != QuickOp::None || c.call.count_by != 0) && step_words(interp, c, words.argv))
     return {true, ZORIM_OK};
   if (Outcome outcome; entry && return_step(interp, c, argc, words.argv, outcome)) return outcome;
-  if (words.any_shared()) {
+  if (handed && (!entry || entry->handler != core_hooks().set || debug_hooks_armed(interp))) {
+    // Any other handler, or a hook that runs a script first, sees a word of its own.
+    const char* result = words.argv[2];
+    words.copy(2, result, std::strlen(result));
+    handed = false;
+  }
+  // `set` neither changes its literal words nor runs a script that could free them.
+  if (words.any_shared() && !handed) {
     // Shared as dispatch_shared shares them, or lent as run_plan lends them to a handler that
     // only reads its words.
     bool keep = entry && c.call.marks.mark != WordMark::kNone &&
@@ -671,7 +698,7 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
   int code = ZORIM_OK;
   for (size_t at = from; at < reuse.plan.size(); ++at) {
     PlannedCommand& c = reuse.plan[at];
-    if (has_step(c) && run_step(interp, program, c)) {
+    if (take_step(interp, program, c)) {
       code = ZORIM_OK;
       continue;
     }

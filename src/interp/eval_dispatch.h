@@ -138,6 +138,9 @@ Outcome dispatch_planned(zorimInterpreter* interp, PlannedCommand& command, int 
 // handler, on short decimal operands, as that handler would (the result, the variable written,
 // commands_run) without calling it; false, with nothing done, when the handler must run.
 bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& command);
+// The counter step of run_step: `var` (a plain record that held the short decimal `a`) advanced by
+// `count_by` times `b`, the result its new text; false, with nothing done, when the handler must.
+bool count_into(zorimInterpreter* interp, zorimVar* var, int8_t count_by, int64_t a, int64_t b);
 // Calls a command table entry's handler as dispatch does (debugging hooks, commands_run, the
 // frame's words) and gives the handler's own code.
 int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv);

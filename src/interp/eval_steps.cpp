@@ -100,9 +100,13 @@ bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& 
     return true;
   }
   zorimVar* var = op.counter;
-  if (!var->val || !record_int(var, a) || !step_operand(op.vars[1], op.literals[1], b) ||
-      !write_int_value(var, counted(op, a, b)))
-    return false;
+  if (!var->val || !record_int(var, a) || !step_operand(op.vars[1], op.literals[1], b)) return false;
+  return count_into(interp, var, op.count_by, a, b);
+}
+
+bool count_into(zorimInterpreter* interp, zorimVar* var, int8_t count_by, int64_t a, int64_t b) {
+  const uint64_t step = count_by < 0 ? 0 - static_cast<uint64_t>(b) : static_cast<uint64_t>(b);
+  if (!write_int_value(var, static_cast<int64_t>(static_cast<uint64_t>(a) + step))) return false;
   count_step(interp);
   give_counter(interp, var);
   return true;

@@ -44,11 +44,12 @@ enum class QuickOp : uint8_t { None, Add, Subtract, Multiply, Divide, Remainder,
 QuickOp quick_op_for(zorimHandler handler, const char* word);
 // The value (relations give 1 or 0); false when the command itself must answer (a zero divisor,
 // the one quotient that overflows).
-// Short decimals cannot overflow a sum, a difference or a remainder; products can wrap.
+// Sums, differences and products wrap, as the commands' own arithmetic does: an operand may be a
+// kept number of any size.
 [[gnu::always_inline]] inline bool quick_apply(QuickOp op, int64_t x, int64_t y, int64_t& r) {
   switch (op) {
-    case QuickOp::Add: r = x + y; return true;
-    case QuickOp::Subtract: r = x - y; return true;
+    case QuickOp::Add: r = static_cast<int64_t>(static_cast<uint64_t>(x) + static_cast<uint64_t>(y)); return true;
+    case QuickOp::Subtract: r = static_cast<int64_t>(static_cast<uint64_t>(x) - static_cast<uint64_t>(y)); return true;
     case QuickOp::Multiply: r = static_cast<int64_t>(static_cast<uint64_t>(x) * static_cast<uint64_t>(y)); return true;
     case QuickOp::Divide:
       if (y == 0 || (y == -1 && x == INT64_MIN)) return false;  // the command reports both

@@ -74,6 +74,10 @@ HandlerMarks<2048> g_loan_keepers;
 
 }  // namespace
 
+void keep_spare_block(char* block, size_t room) {
+  if (block) park_result_block(block, room);
+}
+
 StoreResult store_bytes(zorimInterpreter* interp, const char* name, std::string_view bytes, bool record_length) {
   if (!interp || !name || !*name || !interp->callframe) return StoreResult::Failed;
   if (bytes.size() > static_cast<size_t>(INT32_MAX) - 1) return StoreResult::Failed;

@@ -186,6 +186,9 @@ struct SpareResult {
 };
 inline SpareResult g_spare_result;
 }
+// A heap block of `room` usable bytes (0: not known) no longer needed: kept as the spare when it is
+// short and larger than the one kept, else freed. Null is nothing.
+void keep_spare_block(char* block, size_t room);
 // Takes the spare block as the result's (the result field must be empty) when it holds `n` bytes
 // and a terminator; else null.
 inline char* take_spare_result(zorimInterpreter* interp, size_t n) {

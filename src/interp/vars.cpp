@@ -213,22 +213,36 @@ constexpr size_t kShortInPlace = 64;
 int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self,
                          zorimVar* const* found) {
   const char* value = argv[k];
-  if (!interp || !name || std::strchr(name, '(') || !interp->callframe || self != detail::g_dispatched)
+  // The evaluator may hand the result's own block as the word (`set name [cmd]`): a plain record
+  // takes it whole; anything else stores a copy, made before the result changes.
+  std::string copy;
+  auto set_ref = [&] {
+    if (interp && value == interp->result && value) {
+      copy.assign(value);
+      value = copy.c_str();
+    }
     return zorimSetVarRef(interp, name, value, 1);
+  };
+  if (!interp || !name || std::strchr(name, '(') || !interp->callframe || self != detail::g_dispatched)
+    return set_ref();
   zorimVar* var = found ? *found : lookup(interp, name, -1, false);
   if (!var) {
     const char* local = name;
     zorimCallFrame* frame = scope_of(interp, local, -1);
-    if (!*local || !(var = frame_push_value(frame, local, value, std::strlen(value))))
-      return zorimSetVarRef(interp, name, value, 1);
+    if (!*local || !(var = frame_push_value(frame, local, value, std::strlen(value)))) return set_ref();
     lend_result(interp, var, self);
     return 0;
   }
-  if (!is_plain_record(var))
-    return zorimSetVarRef(interp, name, value, 1);
+  if (!is_plain_record(var)) return set_ref();
   // The result is replaced in any case: a loan it holds ends here without a copy (a block it owns
-  // is left for the loan below to keep as the spare).
+  // is left for the loan below to keep as the spare, unless it is the word itself, taken whole).
+  const detail::ResultRoom room = detail::g_result_room;  // result_field forgets it
   if (result_is_lent(interp)) result_field(interp);
+  char* taken = interp->result && interp->result == value ? interp->result : nullptr;
+  if (taken) {
+    interp->result = nullptr;
+    forget_result_room();
+  }
   VarNode* node = node_of(var);
   char* old = var->val;
   // The block's size as recorded while the record still holds it (0: not known).
@@ -237,7 +251,13 @@ int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv
   char* text = nullptr;
   size_t length = 0;
   size_t capacity = 0;
-  if (recorded && (length = std::strlen(value)) < recorded && length <= kShortInPlace) {
+  if (taken) {
+    var->val = taken;
+    length = std::strlen(taken);
+    capacity = room.block == taken && room.interp == interp ? room.room : zplat::heap_block_size(taken);
+    // The next bracket's empty result.
+    keep_spare_block(old, recorded);
+  } else if (recorded && (length = std::strlen(value)) < recorded && length <= kShortInPlace) {
     // A short text goes into the record's own block: nothing to measure or exchange.
     std::memmove(old, value, length + 1);  // the word may be the record's own text
     capacity = recorded;

@@ -430,7 +430,8 @@ class ScriptGen {
       std::string c;
       switch (below(chance(10) ? 5 : 4)) {
         case 0:
-          c = pick({"incr V", "incr V 2", "incr V $n_", "decr V", "incr V -3", "++ V", "-- V", "incr V $V", "incr s $V"});
+          c = pick({"incr V", "incr V 2", "incr V $n_", "decr V", "incr V -3", "++ V", "-- V", "incr V $V", "incr s $V",
+                    "incr V [set n_]", "incr s [- $V 1]", "decr V [set V]", "incr V [string length $V]"});
           break;
         case 1:
           c = pick({"- $V 1", "+ $V $n_", "* $V 3", "/ 100 $V", "% $V 3", "< $V 2", "<= $n_ $V", "== $V $n_", "!= 1 $V",
@@ -446,7 +447,8 @@ class ScriptGen {
           if (chance(50)) c = "if {== $n_ " + pick_text({"2", "3"}) + "} {" + c + "}";
           break;
         case 3:
-          c = pick({"setresult [set V]", "catch {incr V x}", "puts $V", "set t_ [set V]", "set V [set V]", "set t_ $V"});
+          c = pick({"setresult [set V]", "catch {incr V x}", "puts $V", "set t_ [set V]", "set V [set V]", "set t_ $V",
+                    "set V [string trim $V]", "set t_ [+ $V 1]"});
           break;
         default:  // a loop of its own, whose steps run between the outer loop's
           c = pick({"set m_ 0; while {< $m_ 2} {incr m_; incr V}", "for {set m_ 0} {< $m_ 2} {incr m_} {- $V 1}",
