@@ -5,6 +5,7 @@
 #include "interp/eval_internal.h"
 #include "interp/messages.h"
 #include "interp/report.h"
+#include "interp/short_moves.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"
 #include "interp/var_store.h"
@@ -141,7 +142,7 @@ char* set_result_copy(zorimInterpreter* interp, std::string_view text) {
 void set_result_text(zorimInterpreter* interp, const char* text, size_t n) {
   if (!interp) return;
   if (char* block = result_in_place(interp, n)) {
-    std::memmove(block, text, n);
+    move_bytes(block, text, n);  // `text` may lie in the block
     block[n] = 0;
     return;
   }

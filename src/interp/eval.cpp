@@ -71,7 +71,7 @@ class TermText {
 };
 
 // The result's own block holds the empty text: no allocation per evaluation.
-void set_empty_result(zorimInterpreter* interp) {
+[[gnu::always_inline]] inline void set_empty_result(zorimInterpreter* interp) {
   if (result_is_lent(interp)) result_field(interp);  // a lent text stays with its variable
   interp->result_kind = 0;
   if (interp->result) {
@@ -90,7 +90,7 @@ size_t held_bytes(const Program& program) {
 }
 
 // The lowest frame address that leaves the reserve free below it, learnt once per thread and
-// reserve: the nesting check is then one compare.
+// reserve: the nesting check is then one compare. Keyed by the reserve as set (0: the built-in one).
 struct StackFloor {
   size_t reserve = 0;
   uintptr_t floor = UINTPTR_MAX;
@@ -98,12 +98,13 @@ struct StackFloor {
 };
 thread_local StackFloor t_stack_floor;
 
-[[gnu::noinline]] bool stack_allows_learnt(uintptr_t at, const void* frame, size_t reserve) {
+[[gnu::noinline]] bool stack_allows_learnt(uintptr_t at, const void* frame, size_t set) {
   StackFloor& f = t_stack_floor;
-  if (!f.known || f.reserve != reserve) {
+  if (!f.known || f.reserve != set) {
     const size_t room = zplat::stack_room(frame);
+    const size_t reserve = set ? set : kDefaultStackReserve;
     f.known = true;
-    f.reserve = reserve;
+    f.reserve = set;
     if (room == SIZE_MAX) {
       f.floor = reserve == SIZE_MAX ? UINTPTR_MAX : 0;  // bounds unknown: room counts as SIZE_MAX
     } else {
@@ -114,11 +115,12 @@ thread_local StackFloor t_stack_floor;
   return at > f.floor;
 }
 
-inline bool stack_allows(const void* frame, size_t reserve) {
+// `set`: the reserve as EvalState holds it.
+inline bool stack_allows(const void* frame, size_t set) {
   const auto at = reinterpret_cast<uintptr_t>(frame);
   const StackFloor& f = t_stack_floor;
-  if (at > f.floor && f.reserve == reserve) [[likely]] return true;  // an unknown floor is the highest
-  return stack_allows_learnt(at, frame, reserve);
+  if (at > f.floor && f.reserve == set) [[likely]] return true;  // an unknown floor is the highest
+  return stack_allows_learnt(at, frame, set);
 }
 
 // `held_by_caller`: bytes the caller keeps for this level while it runs (the text it handed over).
@@ -128,7 +130,7 @@ inline bool stack_allows(const void* frame, size_t reserve) {
   if (st.depth > 0 &&
       st.running_bytes + held_by_caller + (program.running == 0 ? held_bytes(program) : 0) > st.running_bytes_limit)
     return false;
-  return stack_allows(__builtin_frame_address(0), st.stack_reserve ? st.stack_reserve : kDefaultStackReserve);
+  return stack_allows(__builtin_frame_address(0), st.stack_reserve);
 }
 
 // Whether a planned command's handler, when last found, answered short decimals itself.
@@ -151,7 +153,7 @@ bool room_to_nest(size_t held, size_t frames) {
   if (st.depth >= st.depth_limit || (st.depth > 0 && st.running_bytes + held > st.running_bytes_limit)) return false;
   // The evaluation would start a few frames further down: a margin stands for them.
   const char* frame = static_cast<const char*>(__builtin_frame_address(0)) - frames;
-  return stack_allows(frame, st.stack_reserve ? st.stack_reserve : kDefaultStackReserve);
+  return stack_allows(frame, st.stack_reserve);
 }
 
 namespace {

@@ -24,7 +24,7 @@ size_t write_real(char* out, double value);
 
 // A short plain decimal ("-"? and 1 to 18 digits): what loops and counters pass. Reading it by
 // the general rules gives the same value; it is no real text and its number kind is integer.
-inline bool small_decimal(const char* text, int64_t& value) {
+[[gnu::always_inline]] inline bool small_decimal(const char* text, int64_t& value) {
   const char* start = text + (text[0] == '-');
   const char* p = start;
   uint64_t v = 0;
@@ -46,7 +46,7 @@ QuickOp quick_op_for(zorimHandler handler, const char* word);
 // the one quotient that overflows).
 // Sums, differences and products wrap, as the commands' own arithmetic does: an operand may be a
 // kept number of any size.
-inline bool quick_apply(QuickOp op, int64_t x, int64_t y, int64_t& r) {
+[[gnu::always_inline]] inline bool quick_apply(QuickOp op, int64_t x, int64_t y, int64_t& r) {
   switch (op) {
     case QuickOp::Add: r = static_cast<int64_t>(static_cast<uint64_t>(x) + static_cast<uint64_t>(y)); return true;
     case QuickOp::Subtract: r = static_cast<int64_t>(static_cast<uint64_t>(x) - static_cast<uint64_t>(y)); return true;

@@ -29,7 +29,7 @@ struct VarHint {
 };
 // Whether the hint still names what a search from the current frame would find (a link's text
 // is not refreshed by this).
-inline bool hint_current(const zorimInterpreter* interp, const VarHint& hint) {
+[[gnu::always_inline]] inline bool hint_current(const zorimInterpreter* interp, const VarHint& hint) {
   if (!interp || !hint.frame || hint.frame != interp->callframe) return false;
   if (!hint.var) return hint.epoch == frame_listing_epoch();
   // Records live in slabs that are never given back, so a released record's stamp can be read:
@@ -41,7 +41,7 @@ inline bool hint_current(const zorimInterpreter* interp, const VarHint& hint) {
 // holds.
 zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint);
 // A plain record that still holds needs no refresh: only links read through to a target.
-inline bool hint_holds(const zorimInterpreter* interp, const VarHint& hint) {
+[[gnu::always_inline]] inline bool hint_holds(const zorimInterpreter* interp, const VarHint& hint) {
   return hint.var && hint_current(interp, hint) && !hint.var->parent;
 }
 

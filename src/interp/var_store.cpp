@@ -4,6 +4,7 @@
 #include "interp/addresses.h"
 #include "interp/eval_internal.h"
 #include "interp/value_store.h"
+#include "interp/short_moves.h"
 #include "interp/var_payload.h"
 #include "platform/heap_block.h"
 
@@ -174,33 +175,6 @@ void home_for_spares(VarNode* node) {
 // A usable size as the records keep it: 0 (not known) past what 32 bits hold.
 uint32_t kept_size(size_t size) { return size <= UINT32_MAX ? static_cast<uint32_t>(size) : 0; }
 
-// The first and last sizeof(Chunk) bytes of `n` (at least that many), all read before any is written.
-template <typename Chunk>
-inline void move_ends(char* to, const char* from, size_t n) {
-  Chunk head, tail;
-  std::memcpy(&head, from, sizeof head);
-  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-  std::memcpy(to, &head, sizeof head);
-  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
-}
-
-// memmove for the few bytes of a usual name, number or result with fixed-size moves, no library
-// call: every byte is read before any is written, so `to` and `from` may overlap.
-inline void move_bytes(char* to, const char* from, size_t n) {
-  if (n >= 16) {
-    std::memmove(to, from, n);
-  } else if (n >= 8) {
-    move_ends<uint64_t>(to, from, n);
-  } else if (n >= 4) {
-    move_ends<uint32_t>(to, from, n);
-  } else if (n) {
-    const char first = from[0], middle = from[n / 2], last = from[n - 1];
-    to[0] = first;
-    to[n / 2] = middle;
-    to[n - 1] = last;
-  }
-}
-
 // A block holding the `n` bytes of `text` and a terminator: the spare when it holds them (it is
 // then taken), else a new one. Null when out of memory.
 [[gnu::always_inline]] inline char* block_for(Spare spare, const char* text, size_t n, uint32_t* size = nullptr) {
@@ -367,7 +341,7 @@ void forget_unset(VarNode* node) {
 
 // Back to the start state field by field, all but the name and the value block: assigning a whole
 // new node clears its few hundred bytes the slow way on every release.
-void reset_state(VarNode* node) {
+[[gnu::always_inline]] inline void reset_state(VarNode* node) {
   zorimVar& r = node->rec;  // the public layout never changes: its fields one by one
   r.subscript = nullptr;
   r.type = r.size = r.level = 0;
