@@ -24,13 +24,16 @@ size_t write_real(char* out, double value);
 
 // A short plain decimal ("-"? and 1 to 18 digits): what loops and counters pass. Reading it by
 // the general rules gives the same value; it is no real text and its number kind is integer.
-[[gnu::always_inline]] inline bool small_decimal(const char* text, int64_t& value) {
+// `stop`, when given, gets where the scan of digits ended, whatever the answer (a caller measures
+// the text from there).
+[[gnu::always_inline]] inline bool small_decimal(const char* text, int64_t& value, const char** stop = nullptr) {
   const char* start = text + (text[0] == '-');
   const char* p = start;
   uint64_t v = 0;
   // Counters have a few digits: one step each, the bound checked once at the end.
   for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0') <= 9 && p - start <= 18; ++p)
     v = v * 10 + d;
+  if (stop) *stop = p;
   if (*p || p == start || p - start > 18) return false;
   value = text[0] == '-' ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
   return true;

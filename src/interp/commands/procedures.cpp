@@ -186,15 +186,11 @@ int bind_param(zorimInterpreter* interp, const zorimProcParam& param, const char
     // A count handed down (`fibo [- $n 1]`) keeps its number: the body's steps read it at once.
     // Only write_int's own digits: no leading zero, no "-0".
     // The scan for digits measures the usual short value on the way.
+    const char* end = value;
+    int64_t number = 0;
     const char* digits = value + (value[0] == '-');
-    const char* end = digits;
-    uint64_t magnitude = 0;
-    for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*end)) - '0') <= 9 && end - digits <= 18;
-         ++end)
-      magnitude = magnitude * 10 + d;
-    const bool counted = !*end && end != digits && end - digits <= 18 && quick_paths() &&
+    const bool counted = small_decimal(value, number, &end) && quick_paths() &&
                          (digits[0] != '0' || (end - digits == 1 && digits == value));
-    const int64_t number = value[0] == '-' ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
     const size_t length = static_cast<size_t>(end - value) + (*end ? std::strlen(end) : 0);
     return (*pushed = frame_push_value(interp->callframe, key, value, length, counted ? &number : nullptr)) ? 0 : 1;
   }
