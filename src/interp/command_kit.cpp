@@ -97,20 +97,16 @@ void start_empty_result(zorimInterpreter* interp) {
   constexpr size_t kShortResult = 40;
   char** field = result_field(interp);
   std::free(*field);
-  detail::SpareResult& spare = detail::g_spare_result;
-  char* block = spare.block;
-  size_t room = spare.room;
-  if (block) {
-    spare = {};
-  } else {
-    block = static_cast<char*>(std::malloc(kShortResult));
-    room = kShortResult;
-  }
-  *field = block;
+  *field = nullptr;
   interp->result_length = 0;
-  if (!block) return;  // an absent result, as zorimSetResult leaves it
+  char* block = take_spare_result(interp, 0);
+  if (!block) {
+    block = static_cast<char*>(std::malloc(kShortResult));
+    *field = block;
+    if (!block) return;  // an absent result, as zorimSetResult leaves it
+    detail::g_result_room = {interp, block, kShortResult};
+  }
   block[0] = 0;
-  detail::g_result_room = {interp, block, room};
 }
 
 char* set_result_copy(zorimInterpreter* interp, std::string_view text) {
