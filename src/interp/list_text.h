@@ -32,6 +32,8 @@ char* zorimUnescape(char* text);
 #ifdef __cplusplus
 }
 
+#include <bit>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -118,6 +120,59 @@ inline bool next_plain_run(const char*& p, std::string_view& run) {
   while (*p && *p != ' ' && *p != '\r' && *p != '\n') ++p;
   run = std::string_view(start, static_cast<size_t>(p - start));
   return true;
+}
+// The digits at `p` and their value, eight bytes read at once: false when all eight are digits.
+inline bool leading_digits(const char* p, size_t& count, uint64_t& value) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, 8);
+  // A byte's top bit: below '0', above '9', or not ASCII. The first such byte is exact (no borrow
+  // or carry comes into it from the digits before it).
+  const uint64_t digits = bytes - 0x3030303030303030u;
+  const uint64_t others = (digits | (bytes + 0x4646464646464646u) | bytes) & 0x8080808080808080u;
+  if (!others) return false;
+  count = static_cast<size_t>(__builtin_ctzll(others)) >> 3;
+  if (count == 0) {
+    value = 0;
+    return true;
+  }
+  // The digits moved to the top with zeros before them, then added up in pairs, fours, eights.
+  uint64_t v = digits << (64 - 8 * count);
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+       (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
+  value = v;
+  return true;
+}
+// next_plain_run that also reads the run as a number when it is that number's digits as write_int
+// writes them (at most 18 digits: what a record keeps beside its text): 2 and `number` set for such
+// a run, 1 for any other, 0 when there is none. `end` is where the text's terminator is.
+inline int next_plain_element(const char*& p, const char* end, std::string_view& run, int64_t& number) {
+  auto between = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+  while (between(*p)) ++p;
+  if (!*p) return 0;
+  const char* start = p;
+  const bool negative = *p == '-';
+  const char* digits = p + negative;
+  size_t count;
+  uint64_t value;  // wraps past 19 digits, when it is no longer read
+  if (std::endian::native != std::endian::little || end - digits < 8 || !leading_digits(digits, count, value)) {
+    const char* q = digits;
+    value = 0;
+    for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'}) <= 9; ++q)
+      value = value * 10 + d;
+    count = static_cast<size_t>(q - digits);
+  }
+  const char* q = digits + count;
+  bool decimal = count - 1 < 18 && (*digits != '0' || (count == 1 && !negative));
+  if (*q && !between(*q)) {
+    decimal = false;
+    while (*q && !between(*q)) ++q;
+  }
+  p = q;
+  run = std::string_view(start, static_cast<size_t>(q - start));
+  if (!decimal) return 1;
+  number = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  return 2;
 }
 template <class Each>
 void each_plain_run(const char* text, Each each) {

@@ -85,6 +85,13 @@ class StepPasses {
     settle();
     ++round_;
   }
+  // Before the loop itself writes `var`'s text in place, changing nothing else the checks stand
+  // on: a result the last step left as that text is written first.
+  void before_write(const zorimVar* var) {
+    if (pending_ == Pending::Counter && written_ == var) settle();
+  }
+  // Moves on whenever the checks are forgotten: the same round again means only steps ran since.
+  uint32_t round() const { return round_; }
 
  private:
   enum class Pending : uint8_t { None, Number, Truth, Counter };

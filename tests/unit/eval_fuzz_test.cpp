@@ -468,9 +468,16 @@ class ScriptGen {
                                         "+ 0 0; < $n_ " + bound, "set t_ $n_; < $t_ " + bound, "set t_ 1; < $n_ " + bound,
                                         "set t_ 1; incr k_ -1", "incr k_ -1", "set t_ [expr {$n_ + 1}]; < $t_ " + bound,
                                         "incr n_ 0; incr k_ -1"});
-    const std::string loop = start + "; set k_ " + bound +
-                             (counted_in_body ? "; set n_ 0; while {" + test + "} {" + body + "}"
-                                              : "; for {set n_ 0} {" + test + "} {incr n_} {" + body + "}");
+    std::string loop = start + "; set k_ " + bound +
+                       (counted_in_body ? "; set n_ 0; while {" + test + "} {" + body + "}"
+                                        : "; for {set n_ 0} {" + test + "} {incr n_} {" + body + "}");
+    // Or a foreach whose loop variable may be one the body counts, over a list that may change; the
+    // result its last pass leaves shown.
+    if (chance(30))
+      loop = start + "; set k_ " + bound + "; set n_ 0; set l_ {3 4 5}; puts <[foreach " + pick_text({v, "e_", "n_", "k_"}) + " " +
+             pick_text({"{0 1 2 3 4}", "{1 -2 007 x 5 -0}", "{9223372036854775806 9223372036854775807 -1}",
+                        "\"1\\n22 333\"", "{a {b c} 4}", "$l_", "{5 abcdefghijklmnopqrstuvwxyz0123456789 6}"}) +
+             " {" + body + pick_text({"", "; lappend l_ 1", "; set l_ x", "; unset " + v}) + "}]>";
     // The same in a procedure's own frame.
     return chance(25) ? "proc lp_ {} {" + loop + "; list $n_ [set " + v + "]}; lp_" : loop;
   }

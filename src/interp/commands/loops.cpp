@@ -22,6 +22,7 @@
 #include "support/strsearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -136,17 +137,83 @@ int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, voi
   }
 }
 
+// A loop variable written with one element after another. Once its name finds a plain record
+// whose block holds the element, the text goes over the old one in place: nothing a body's checked
+// steps stand on changes, so they stay checked (anything else leaves them first).
+class LoopVar {
+ public:
+  LoopVar(zorimInterpreter* interp, const char* name, size_t length) : interp_(interp), name_(name), length_(length) {}
+  // `number`: the element read as a number (see next_plain_element), or null; `end`: the last
+  // byte that may be read from the element on (its text's terminator). False when set_var failed.
+  [[gnu::always_inline]] bool write(zorim::StepPasses& steps, std::string_view element, const int64_t* number,
+                                    const char* end) {
+    zorimVar* var = nullptr;
+    // While only steps ran since the last write, the record is as that write left it.
+    if (steps.round() == round_) var = held_;
+    else if (zorim::hint_holds(interp_, hint_) && zorim::quick_paths() && writable(hint_.var)) var = hint_.var;
+    if (var && element.size() < zorim::node_of(var)->text_capacity) {
+      steps.before_write(var);
+      put(var, element, number, end);
+      held_ = var;
+      round_ = steps.round();
+      return true;
+    }
+    held_ = nullptr;
+    steps.leave();  // set_var may list a record, revive a link's target or report
+    if (assign_plain(interp_, name_, length_, hint_, element.data(), element.size())) return true;
+    return set_var(interp_, name_, std::string(element).c_str(), -1) == 0;
+  }
+
+ private:
+  // A record write_plain_value writes in its own block with nothing more to do.
+  static bool writable(zorimVar* var) {
+    const zorim::VarNode* node = zorim::node_of(var);
+    return zorim::is_plain_record(var) && node->listed && !zorim::write_needs_care(node) && var->val &&
+           node->text_block == var->val;
+  }
+  // write_plain_value's write into the block, which holds the element; the recorded size stays as
+  // set_var leaves it.
+  static void put(zorimVar* var, std::string_view element, const int64_t* number, const char* end) {
+    zorim::VarNode* node = zorim::node_of(var);
+    const size_t n = element.size();
+    if (std::endian::native == std::endian::little && n < 8 && node->text_capacity >= 8 && end - element.data() >= 7) {
+      // Eight bytes at once, those past the element turned into its terminator.
+      uint64_t bytes;
+      std::memcpy(&bytes, element.data(), 8);
+      bytes &= (uint64_t{1} << (8 * n)) - 1;
+      std::memcpy(var->val, &bytes, 8);
+    } else {
+      std::memmove(var->val, element.data(), n);  // the word may be a text of the record
+      var->val[n] = 0;
+    }
+    node->text_length = static_cast<uint32_t>(n);
+    node->holds_int = number != nullptr;
+    if (number) node->int_value = *number;
+    node->version = zorim::new_version();
+    var->changed = 1;
+  }
+
+  zorimInterpreter* interp_;
+  const char* name_;
+  size_t length_;
+  zorim::VarHint hint_;
+  zorimVar* held_ = nullptr;  // the record the last write went to in place
+  uint32_t round_ = 0;        // the steps' round after that write (0: none yet)
+};
+
 // `foreach name list body` over plain list text.
 int32_t foreach_plain(zorimInterpreter* interp, const char* name, size_t name_length, const char* list,
                       const char* body_text, zorim::WordKeep* body_keep) {
-  zorim::VarHint hint;
+  LoopVar var(interp, name, name_length);
   Script body(body_text, body_keep);
+  zorim::StepPasses steps(interp);
   const char* at = list;
-  for (std::string_view element; zorim::next_plain_run(at, element);) {
-    if (!assign_plain(interp, name, name_length, hint, element.data(), element.size()) &&
-        set_var(interp, name, std::string(element).c_str(), -1) != 0)
-      return ZORIM_ERROR;
-    const After after = after_body(body.run(interp));
+  const char* const end = list + std::strlen(list);
+  std::string_view element;
+  int64_t number = 0;
+  for (int found; (found = zorim::next_plain_element(at, end, element, number)) != 0;) {
+    if (!var.write(steps, element, found == 2 ? &number : nullptr, end)) return ZORIM_ERROR;
+    const After after = after_body(body.run(steps));
     if (!after.go_on) return after.code;
   }
   return ZORIM_OK;
@@ -190,24 +257,25 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
     const auto value_count = static_cast<int64_t>(values->size());
     if (name_count > 0) passes = std::max(passes, (value_count + name_count - 1) / name_count);
   }
-  // Each name's record as found last: a plain one is written in place, anything else (none yet,
-  // a link, a constant, a typed variable) goes through set_var.
-  std::vector<zorim::VarHint> hints;
-  for (const Pair& pair : pairs) hints.resize(hints.size() + pair.names->size());
+  // Each name's record as found last.
+  std::vector<LoopVar> vars;
+  for (const Pair& pair : pairs)
+    for (size_t k = 0; k < pair.names->size(); ++k) vars.emplace_back(interp, (*pair.names)[k], pair.names->length(k));
   Script body(argv[argc - 1], body_keep);
+  zorim::StepPasses steps(interp);
   for (int64_t pass = 0; pass < passes; ++pass) {
-    zorim::VarHint* hint = hints.data();
+    LoopVar* var = vars.data();
     for (Pair& pair : pairs) {
-      for (size_t k = 0; k < pair.names->size(); ++k, ++hint) {
+      for (size_t k = 0; k < pair.names->size(); ++k, ++var) {
         const size_t at = pair.position++;
-        const char* value = pair.values->text_or_empty(at);
-        if (assign_plain(interp, (*pair.names)[k], pair.names->length(k), *hint, value,
-                         at < pair.values->size() ? pair.values->length(at) : 0))
-          continue;
-        if (set_var(interp, (*pair.names)[k], value, -1) != 0) return ZORIM_ERROR;
+        const std::string_view value(pair.values->text_or_empty(at), at < pair.values->size() ? pair.values->length(at) : 0);
+        int64_t number;
+        if (!var->write(steps, value, written_int(value.data(), value.size(), number) ? &number : nullptr,
+                        value.data() + value.size()))
+          return ZORIM_ERROR;
       }
     }
-    const After after = after_body(body.run(interp));
+    const After after = after_body(body.run(steps));
     if (!after.go_on) return after.code;
   }
   return ZORIM_OK;
