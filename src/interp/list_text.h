@@ -32,6 +32,7 @@ char* zorimUnescape(char* text);
 #ifdef __cplusplus
 }
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -143,12 +144,20 @@ inline bool leading_digits(const char* p, size_t& count, uint64_t& value) {
   value = v;
   return true;
 }
+// What a byte is to the runs of plain list text: its end (0), between runs (1) or in one (2).
+inline constexpr std::array<uint8_t, 256> kPlainRunBytes = [] {
+  std::array<uint8_t, 256> kinds{};
+  kinds.fill(2);
+  kinds[0] = 0;
+  kinds[' '] = kinds['\r'] = kinds['\n'] = 1;
+  return kinds;
+}();
 // next_plain_run that also reads the run as a number when it is that number's digits as write_int
 // writes them (at most 18 digits: what a record keeps beside its text): 2 and `number` set for such
 // a run, 1 for any other, 0 when there is none. `end` is where the text's terminator is.
 inline int next_plain_element(const char*& p, const char* end, std::string_view& run, int64_t& number) {
-  auto between = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
-  while (between(*p)) ++p;
+  auto kind = [](const char* at) { return kPlainRunBytes[static_cast<unsigned char>(*at)]; };
+  while (kind(p) == 1) ++p;
   if (!*p) return 0;
   const char* start = p;
   const bool negative = *p == '-';
@@ -164,9 +173,9 @@ inline int next_plain_element(const char*& p, const char* end, std::string_view&
   }
   const char* q = digits + count;
   bool decimal = count - 1 < 18 && (*digits != '0' || (count == 1 && !negative));
-  if (*q && !between(*q)) {
+  if (kind(q) == 2) {
     decimal = false;
-    while (*q && !between(*q)) ++q;
+    while (kind(q) == 2) ++q;
   }
   p = q;
   run = std::string_view(start, static_cast<size_t>(q - start));

@@ -45,7 +45,7 @@ class Script {
     return zorim::eval_program(interp, program_, false, false);
   }
   // run() with its leading steps through `steps` (see StepPasses).
-  int32_t run(zorim::StepPasses& steps) {
+  [[gnu::always_inline]] int32_t run(zorim::StepPasses& steps) {
     if (!program_) program_ = zorim::kept_script(keep_, text_);
     return steps.run(program_, segment_);
   }
