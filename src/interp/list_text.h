@@ -110,8 +110,6 @@ int list_count_upto(const char* text, int64_t limit, int* quoted_eol);
 // Whether the list splitters read `text` as the runs of bytes between blanks and line ends: no
 // TAB, quote or brace in it.
 bool plain_list_text(const char* text);
-// The elements of plain list text, in order: each(start, length) for every run of bytes between
-// blanks and line ends, as the list splitters read them.
 // The element of plain list text that starts at or after `p`, with `p` moved past it; false when
 // there is none.
 inline bool next_plain_run(const char*& p, std::string_view& run) {
@@ -121,6 +119,13 @@ inline bool next_plain_run(const char*& p, std::string_view& run) {
   while (*p && *p != ' ' && *p != '\r' && *p != '\n') ++p;
   run = std::string_view(start, static_cast<size_t>(p - start));
   return true;
+}
+// The elements of plain list text, in order: each(start, length) for every run of bytes between
+// blanks and line ends, as the list splitters read them.
+template <class Each>
+void each_plain_run(const char* text, Each each) {
+  const char* p = text;
+  for (std::string_view run; next_plain_run(p, run);) each(run.data(), run.size());
 }
 // The digits at `p` and their value, eight bytes read at once: false when all eight are digits.
 inline bool leading_digits(const char* p, size_t& count, uint64_t& value) {
@@ -182,11 +187,6 @@ inline int next_plain_element(const char*& p, const char* end, std::string_view&
   if (!decimal) return 1;
   number = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
   return 2;
-}
-template <class Each>
-void each_plain_run(const char* text, Each each) {
-  const char* p = text;
-  for (std::string_view run; next_plain_run(p, run);) each(run.data(), run.size());
 }
 // For plain list text: element `back` counted from the last one (0), or the first element when
 // there are not that many; false when there is no element.
