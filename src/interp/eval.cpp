@@ -415,6 +415,17 @@ inline bool return_step(zorimInterpreter* interp, const PlannedCommand& c, int a
   return true;
 }
 
+// The body of `if` whose condition held, with the call's bookkeeping as dispatch_entry makes it.
+// Apart from its caller, which inlines all it calls.
+[[gnu::noinline]] int run_chosen(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv,
+                                 WordKeep* body) {
+  const FrameSwitch frame_switch(interp, nullptr);
+  const FrameWords frame_words(interp, argc, argv);
+  const HandlerCall call;
+  const DispatchedHandler dispatched(entry.handler);
+  return eval_kept(interp, body, argv[2]);
+}
+
 // `if cond body` of literal words, its condition parsed before: run as dispatch_entry runs the
 // handler (the count, the frame's words, the handler's marks on the state) with no call of it;
 // false, with nothing done, when the handler must run.
@@ -425,6 +436,20 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
     return false;
   const CoreHooks& hooks = core_hooks();
   if (!hooks.choose_kept) return false;
+  // A condition of one step (`< $n 2`) sees nothing of the call's bookkeeping: it runs first, and
+  // only a body to run gets it. The step's value is an integer's text: "0" alone is false.
+  const Program& condition = **kept_program(c.literal_keeps[1]);
+  if (Program::Reuse* reuse = condition.reuse.get();
+      reuse && reuse->plan.size() == 1 && has_step(reuse->plan[0]) && quick_paths() && nesting_allowed(condition, 0) &&
+      (interp->result_kind = 0, interp->result_length = 0, run_step(interp, condition, reuse->plan[0]))) {
+    ++interp->commands_run;
+    if (interp->result[0] == '0' && interp->result[1] == 0) {
+      outcome = {true, ZORIM_OK};
+      return true;
+    }
+    outcome = outcome_of(false, run_chosen(interp, entry, argc, argv, c.literal_keeps[2]));
+    return true;
+  }
   const FrameSwitch frame_switch(interp, nullptr);
   ++interp->commands_run;
   detail::g_word_hints.argv = nullptr;  // the handler's own reads of them are made here
@@ -623,6 +648,15 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
         words.argv[k] = interp->result;
         handed = true;
         continue;
+      }
+      // `return [cmd]`: the bracket's result is the value already, as return_step finds it.
+      if (k == 1 && count == 2 && interp->result && interp->result[0] != '-' &&
+          planned_entry(interp, c, literals + word[0].literal) && c.call.role == PlannedCommand::Call::Role::Leave &&
+          !hooks_armed(interp)) {
+        ++interp->commands_run;
+        detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+        interp->result_kind = 0;
+        return outcome_of(false, ZORIM_RETURN);
       }
       const char* result = interp->result ? interp->result : empty;
       words.copy(k, result, std::strlen(result));

@@ -1,0 +1,30 @@
+proc p {n} {
+  if {< $n 1} {return [info procname]}
+  set here [info procname]
+  if {== [% $n 2] 0} {set below [::p [- $n 1]]} else {set below [p [- $n 1]]}
+  return "$here $below"
+}
+puts [p 4]
+puts [::p 3]
+proc q {n} {
+  if {< $n 1} {return [info procname]}
+  return "[info procname] [call q [- $n 1]] [q [- $n 1]]"
+}
+puts [q 2]
+proc s {n} {if {- $n 3} {return "yes $n"}; return "no $n"}
+puts "[s 3] [s 5] [s 1]"
+proc t {a b} {
+  if {< $a $b} {return [+ $a $b]}
+  unset a
+  set a 7
+  set b2 [+ $a $b]
+  upvar 0 b c
+  set c 9
+  return "$a $b $b2 [info level]"
+}
+puts "[t 1 2] [t 5 2]"
+proc u {x} {return [v [+ $x 1]]}
+proc v {y} {return [uplevel 1 {set x}]-$y}
+puts [u 3]
+proc w {n} {if {< $n 2} {return $n}; return [+ [w [- $n 1]] [w [- $n 2]]]}
+puts [w 15]
