@@ -383,10 +383,16 @@ int32_t zorimCallProc(zorimInterpreter* interp, int32_t argc, char** argv, void*
     zorimReportError(interp, "proc: NULL pointer in pd\r\n");
     return ZORIM_ERROR;
   }
-  zorim::Words w(interp, argc, argv);
   static constexpr zorim::Guard kGuard{zorim::GuardStyle::kException, "proc", "Unhandled exception", nullptr,
                                        zorim::GuardCatch::kEverything};
-  return zorim::guarded(w, kGuard, [&] { return zorim::call_proc(interp, argc, argv, static_cast<zorimProc*>(privdata)); });
+  try {
+    return zorim::call_proc(interp, argc, argv, static_cast<zorimProc*>(privdata));
+  } catch (...) {
+    // The guard answers what the call threw, as if it had run the call: the words are only
+    // gathered for that answer.
+    zorim::Words w(interp, argc, argv);
+    return zorim::guarded(w, kGuard, []() -> int32_t { throw; });
+  }
 }
 
 }  // namespace
