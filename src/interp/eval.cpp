@@ -633,7 +633,16 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
       Program::Reuse* inner = kept ? kept->reuse.get() : nullptr;
       if (inner && inner->light && !has_step(inner->plan[0])) {
         // A light bracket (`fibo [- $n 1]`) as eval_program runs it, without its other checks.
-        code = run_guarded(interp, *kept, 0, true, [&] { return run_light(interp, *kept, 0); });
+        PlannedCommand& one = inner->plan[0];
+        if (inner->plan.size() == 1 && one.light && !one.sets_from_bracket) {
+          // One light command (`fibo [- $n 1]`): run_light's loop for it alone.
+          code = run_guarded(interp, *kept, 0, true, [&] {
+            interp->result_kind = 0;
+            return light_command(interp, *kept, one).code;
+          });
+        } else {
+          code = run_guarded(interp, *kept, 0, true, [&] { return run_light(interp, *kept, 0); });
+        }
       } else if (inner && inner->plan.size() == 1 && has_step(inner->plan[0]) && nesting_allowed(*kept, 0) &&
                  (interp->result_length = 0, run_step(interp, *kept, inner->plan[0]))) {
         code = ZORIM_OK;  // one step (`- $n 1`), as eval_script runs it
