@@ -431,17 +431,18 @@ inline bool return_step(zorimInterpreter* interp, const PlannedCommand& c, int a
 // false, with nothing done, when the handler must run.
 bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& entry, int argc, char** argv,
              Outcome& outcome) {
-  if (c.call.role != PlannedCommand::Call::Role::Choose || argc != 3 || !c.literal_keeps[1] || !c.literal_keeps[2] ||
-      !kept_program(c.literal_keeps[1]) || switches().expression == 0 || hooks_armed(interp))
+  if (c.call.role != PlannedCommand::Call::Role::Choose || argc != 3 || !c.literal_keeps[1] || !c.literal_keeps[2])
     return false;
+  const ProgramRef* kept = kept_program(c.literal_keeps[1]);
+  if (!kept || switches().expression == 0 || hooks_armed(interp)) return false;
   const CoreHooks& hooks = core_hooks();
   if (!hooks.choose_kept) return false;
   // A condition of one step (`< $n 2`) sees nothing of the call's bookkeeping: it runs first, and
   // only a body to run gets it. The step's value is an integer's text: "0" alone is false.
-  const Program& condition = **kept_program(c.literal_keeps[1]);
-  if (Program::Reuse* reuse = condition.reuse.get();
-      reuse && reuse->plan.size() == 1 && has_step(reuse->plan[0]) && quick_paths() && nesting_allowed(condition, 0) &&
-      (interp->result_kind = 0, interp->result_length = 0, run_step(interp, condition, reuse->plan[0]))) {
+  const Program* condition = kept->get();
+  if (Program::Reuse* reuse = condition ? condition->reuse.get() : nullptr;
+      reuse && reuse->plan.size() == 1 && has_step(reuse->plan[0]) && quick_paths() && nesting_allowed(*condition, 0) &&
+      (interp->result_kind = 0, interp->result_length = 0, run_step(interp, *condition, reuse->plan[0]))) {
     ++interp->commands_run;
     if (interp->result[0] == '0' && interp->result[1] == 0) {
       outcome = {true, ZORIM_OK};
@@ -659,9 +660,10 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
         continue;
       }
       // `return [cmd]`: the bracket's result is the value already, as return_step finds it.
-      if (k == 1 && count == 2 && interp->result && interp->result[0] != '-' &&
-          planned_entry(interp, c, literals + word[0].literal) && c.call.role == PlannedCommand::Call::Role::Leave &&
-          !hooks_armed(interp)) {
+      // The role as last found decides whether to look (any other way is the usual one).
+      if (k == 1 && count == 2 && c.call.role == PlannedCommand::Call::Role::Leave && interp->result &&
+          interp->result[0] != '-' && planned_entry(interp, c, literals + word[0].literal) &&
+          c.call.role == PlannedCommand::Call::Role::Leave && !hooks_armed(interp)) {
         ++interp->commands_run;
         detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
         interp->result_kind = 0;

@@ -28,3 +28,9 @@ proc v {y} {return [uplevel 1 {set x}]-$y}
 puts [u 3]
 proc w {n} {if {< $n 2} {return $n}; return [+ [w [- $n 1]] [w [- $n 2]]]}
 puts [w 15]
+proc e {n} {if {} {return a}; return b}
+puts [e 1]; puts [e 2]; puts [e 3]
+proc f {n} {if {- $n 2} {return "t $n"}; return "f $n"}
+puts "[f 1] [f 2] [f 3] [f 2]"
+proc g {n} {if {< $n 2} {return [- 0 5]}; return [- 0 [g [- $n 1]]]}
+puts "[g 1] [g 2] [g 3] [g 4]"
