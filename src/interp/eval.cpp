@@ -419,11 +419,12 @@ inline bool return_step(zorimInterpreter* interp, const PlannedCommand& c, int a
 // Apart from its caller, which inlines all it calls.
 [[gnu::noinline]] int run_chosen(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv,
                                  WordKeep* body) {
+  char* words[] = {argv[0], argv[1], argv[2], nullptr};  // the frame shows a vector of its own
   const FrameSwitch frame_switch(interp, nullptr);
-  const FrameWords frame_words(interp, argc, argv);
+  const FrameWords frame_words(interp, argc, words);
   const HandlerCall call;
   const DispatchedHandler dispatched(entry.handler);
-  return eval_kept(interp, body, argv[2]);
+  return eval_kept(interp, body, words[2]);
 }
 
 // `if cond body` of literal words, its condition parsed before: run as dispatch_entry runs the
@@ -454,13 +455,14 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
   const FrameSwitch frame_switch(interp, nullptr);
   ++interp->commands_run;
   detail::g_word_hints.argv = nullptr;  // the handler's own reads of them are made here
-  const FrameWords frame_words(interp, argc, argv);
+  char* words[] = {argv[0], argv[1], argv[2], nullptr};  // the frame shows a vector of its own
+  const FrameWords frame_words(interp, argc, words);
   interp->result_kind = 0;
   int code;
   {
     const HandlerCall call;
     const DispatchedHandler dispatched(entry.handler);
-    code = hooks.choose_kept(interp, c.literal_keeps[1], c.literal_keeps[2], argv[2]);
+    code = hooks.choose_kept(interp, c.literal_keeps[1], c.literal_keeps[2], words[2]);
   }
   outcome = outcome_of(false, code);
   return true;
@@ -476,6 +478,14 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
   const PlannedWord* word = reuse.plan_words.data() + c.words;
   zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + word[0].literal);
   if (!entry || c.call.marks.mark == WordMark::kNone) return false;
+  // `if` of literal words answered here reads the plan's own vector (if_step shows a copy).
+  if (c.var_words == 0 && c.call.role == PlannedCommand::Call::Role::Choose) {
+    char** literal = reuse.shared_words.data() + c.shared_at;
+    const int argc = static_cast<int>(c.count);
+    detail::g_word_hints.argv = nullptr;
+    if ((!c.call.marks.when || c.call.marks.when(argc, literal)) && if_step(interp, c, *entry, argc, literal, outcome))
+      return true;
+  }
   // The handler neither writes these texts nor reads them after a write: no copies. The plain
   // `$name` words' records go straight to the word hints (what LiteralWords would copy there).
   char* shared[kSharedWords + 1];
