@@ -427,6 +427,40 @@ inline bool return_step(zorimInterpreter* interp, const PlannedCommand& c, int a
   return eval_kept(interp, body, words[2]);
 }
 
+// A body of one command, `return $name` or `return word`, as eval_kept would run it (the nesting
+// checked, the words shared as dispatch_shared shares them, the value handed back as return_step
+// hands it); false, with nothing done, when it must run as a script.
+bool return_body(zorimInterpreter* interp, WordKeep* keep, Outcome& outcome) {
+  static char empty[1] = {0};
+  const ProgramRef* kept = kept_program(keep);
+  const Program* body = kept ? kept->get() : nullptr;
+  Program::Reuse* reuse = body && body->length ? body->reuse.get() : nullptr;
+  if (!reuse || reuse->plan.size() != 1) return false;
+  PlannedCommand& c = reuse->plan[0];
+  if (c.count != 2 || !c.plain_command || !c.shareable || has_step(c) || c.sets_from_bracket) return false;
+  const PlannedWord* word = reuse->plan_words.data() + c.words;
+  char* argv[] = {reuse->literals.data() + word[0].literal, nullptr, nullptr};
+  const zorimCmd* entry = planned_entry(interp, c, argv[0]);
+  if (!entry || c.call.role != PlannedCommand::Call::Role::Leave || c.call.marks.mark == WordMark::kNone) return false;
+  if (word[1].type <= PT_STR) {
+    argv[1] = reuse->literals.data() + word[1].literal;
+  } else if (c.var_words & 2u) {
+    zorimVar* var = find_var(interp, {body->text + word[1].start, word[1].length}, reuse->hints[word[1].token].var);
+    if (!var || var->parent || var->type == ZORIM_VAR_FIELD || var->type == ZORIM_VAR_DICTIONARY) return false;
+    argv[1] = var->val ? var->val : empty;
+  } else {
+    return false;
+  }
+  if ((c.call.marks.when && !c.call.marks.when(2, argv)) || argv[1][0] == '-' || !nesting_allowed(*body, body->length))
+    return false;
+  ++interp->commands_run;
+  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  interp->result_kind = 0;
+  set_result_text(interp, argv[1], std::strlen(argv[1]));
+  outcome = outcome_of(false, ZORIM_RETURN);
+  return true;
+}
+
 // `if cond body` of literal words, its condition parsed before: run as dispatch_entry runs the
 // handler (the count, the frame's words, the handler's marks on the state) with no call of it;
 // false, with nothing done, when the handler must run.
@@ -449,7 +483,8 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
       outcome = {true, ZORIM_OK};
       return true;
     }
-    outcome = outcome_of(false, run_chosen(interp, entry, argc, argv, c.literal_keeps[2]));
+    if (!return_body(interp, c.literal_keeps[2], outcome))
+      outcome = outcome_of(false, run_chosen(interp, entry, argc, argv, c.literal_keeps[2]));
     return true;
   }
   const FrameSwitch frame_switch(interp, nullptr);

@@ -34,3 +34,15 @@ proc f {n} {if {- $n 2} {return "t $n"}; return "f $n"}
 puts "[f 1] [f 2] [f 3] [f 2]"
 proc g {n} {if {< $n 2} {return [- 0 5]}; return [- 0 [g [- $n 1]]]}
 puts "[g 1] [g 2] [g 3] [g 4]"
+proc r1 {n} {if {< $n 2} {return -5}; return [r1 [- $n 1]]}
+proc r2 {n} {if {< $n 2} {return lit}; return [r2 [- $n 1]]}
+proc r3 {n} {if {< $n 2} {return $missing}; return [r3 [- $n 1]]}
+proc r4 {n} {upvar 1 g m; if {< $n 2} {return $m}; return [r4 [- $n 1]]}
+proc r5 {n} {if {< $n 2} {return -code error $n}; return [r5 [- $n 1]]}
+proc r6 {n} {set v [- 0 $n]; if {< $n 2} {return $v}; return "[r6 [- $n 1]] $v"}
+set g linked
+puts "[r1 3] [r1 3] [r2 3] [r2 4]"
+puts [catch {r3 3} e]
+puts "[r4 3] [r4 2]"
+puts [catch {r5 3} e]
+puts "[r6 3] [r6 3]"

@@ -378,7 +378,8 @@ class ScriptGen {
                   "lappend a [ph 1] [pg $a]", "proc pg {n} {return [+ $n [set a]]}",
                   "proc pk {n} {if {- $n 2} {return [- 0 $n]}; return [pk [- $n 1]]}", "pk 3", "pk $a",
                   "proc pu {n} {unset n; set n 3; upvar 0 n m; return [+ $m [pg 2]]}", "pu 1",
-                  "proc pn {n} {return [info procname][uplevel 1 {set a}]}", "::pn 1", "pn [pn 2]"});
+                  "proc pn {n} {return [info procname][uplevel 1 {set a}]}", "::pn 1", "pn [pn 2]",
+                  "proc pq {n} {if {< $n 2} {return $a}; return [pq [- $n 1]]}", "pq 2", "set a [pq $a]"});
         break;
       case 20: c = "::" + std::string(pick({"catch", "set", "upvar", "uplevel", "global"})) + " " + word(depth); break;
       case 28:
