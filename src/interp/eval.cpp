@@ -415,26 +415,89 @@ inline bool return_step(zorimInterpreter* interp, const PlannedCommand& c, int a
   return true;
 }
 
+// The body of `if` whose condition held, with the call's bookkeeping as dispatch_entry makes it.
+// Apart from its caller, which inlines all it calls.
+[[gnu::noinline]] int run_chosen(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv,
+                                 WordKeep* body) {
+  char* words[] = {argv[0], argv[1], argv[2], nullptr};  // the frame shows a vector of its own
+  const FrameSwitch frame_switch(interp, nullptr);
+  const FrameWords frame_words(interp, argc, words);
+  const HandlerCall call;
+  const DispatchedHandler dispatched(entry.handler);
+  return eval_kept(interp, body, words[2]);
+}
+
+// A body of one command, `return $name` or `return word`, as eval_kept would run it (the nesting
+// checked, the words shared as dispatch_shared shares them, the value handed back as return_step
+// hands it); false, with nothing done, when it must run as a script.
+bool return_body(zorimInterpreter* interp, WordKeep* keep, Outcome& outcome) {
+  static char empty[1] = {0};
+  const ProgramRef* kept = kept_program(keep);
+  const Program* body = kept ? kept->get() : nullptr;
+  Program::Reuse* reuse = body && body->length ? body->reuse.get() : nullptr;
+  if (!reuse || reuse->plan.size() != 1) return false;
+  PlannedCommand& c = reuse->plan[0];
+  if (c.count != 2 || !c.plain_command || !c.shareable || has_step(c) || c.sets_from_bracket) return false;
+  const PlannedWord* word = reuse->plan_words.data() + c.words;
+  char* argv[] = {reuse->literals.data() + word[0].literal, nullptr, nullptr};
+  const zorimCmd* entry = planned_entry(interp, c, argv[0]);
+  if (!entry || c.call.role != PlannedCommand::Call::Role::Leave || c.call.marks.mark == WordMark::kNone) return false;
+  if (word[1].type <= PT_STR) {
+    argv[1] = reuse->literals.data() + word[1].literal;
+  } else if (c.var_words & 2u) {
+    zorimVar* var = find_var(interp, {body->text + word[1].start, word[1].length}, reuse->hints[word[1].token].var);
+    if (!var || var->parent || var->type == ZORIM_VAR_FIELD || var->type == ZORIM_VAR_DICTIONARY) return false;
+    argv[1] = var->val ? var->val : empty;
+  } else {
+    return false;
+  }
+  if ((c.call.marks.when && !c.call.marks.when(2, argv)) || argv[1][0] == '-' || !nesting_allowed(*body, body->length))
+    return false;
+  ++interp->commands_run;
+  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  interp->result_kind = 0;
+  set_result_text(interp, argv[1], std::strlen(argv[1]));
+  outcome = outcome_of(false, ZORIM_RETURN);
+  return true;
+}
+
 // `if cond body` of literal words, its condition parsed before: run as dispatch_entry runs the
 // handler (the count, the frame's words, the handler's marks on the state) with no call of it;
 // false, with nothing done, when the handler must run.
 bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& entry, int argc, char** argv,
              Outcome& outcome) {
-  if (c.call.role != PlannedCommand::Call::Role::Choose || argc != 3 || !c.literal_keeps[1] || !c.literal_keeps[2] ||
-      !kept_program(c.literal_keeps[1]) || switches().expression == 0 || hooks_armed(interp))
+  if (c.call.role != PlannedCommand::Call::Role::Choose || argc != 3 || !c.literal_keeps[1] || !c.literal_keeps[2])
     return false;
+  const ProgramRef* kept = kept_program(c.literal_keeps[1]);
+  if (!kept || switches().expression == 0 || hooks_armed(interp)) return false;
   const CoreHooks& hooks = core_hooks();
   if (!hooks.choose_kept) return false;
+  // A condition of one step (`< $n 2`) sees nothing of the call's bookkeeping: it runs first, and
+  // only a body to run gets it. The step's value is an integer's text: "0" alone is false.
+  const Program* condition = kept->get();
+  if (Program::Reuse* reuse = condition ? condition->reuse.get() : nullptr;
+      reuse && reuse->plan.size() == 1 && has_step(reuse->plan[0]) && quick_paths() && nesting_allowed(*condition, 0) &&
+      (interp->result_kind = 0, interp->result_length = 0, run_step(interp, *condition, reuse->plan[0]))) {
+    ++interp->commands_run;
+    if (interp->result[0] == '0' && interp->result[1] == 0) {
+      outcome = {true, ZORIM_OK};
+      return true;
+    }
+    if (!return_body(interp, c.literal_keeps[2], outcome))
+      outcome = outcome_of(false, run_chosen(interp, entry, argc, argv, c.literal_keeps[2]));
+    return true;
+  }
   const FrameSwitch frame_switch(interp, nullptr);
   ++interp->commands_run;
   detail::g_word_hints.argv = nullptr;  // the handler's own reads of them are made here
-  const FrameWords frame_words(interp, argc, argv);
+  char* words[] = {argv[0], argv[1], argv[2], nullptr};  // the frame shows a vector of its own
+  const FrameWords frame_words(interp, argc, words);
   interp->result_kind = 0;
   int code;
   {
     const HandlerCall call;
     const DispatchedHandler dispatched(entry.handler);
-    code = hooks.choose_kept(interp, c.literal_keeps[1], c.literal_keeps[2], argv[2]);
+    code = hooks.choose_kept(interp, c.literal_keeps[1], c.literal_keeps[2], words[2]);
   }
   outcome = outcome_of(false, code);
   return true;
@@ -450,6 +513,14 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
   const PlannedWord* word = reuse.plan_words.data() + c.words;
   zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + word[0].literal);
   if (!entry || c.call.marks.mark == WordMark::kNone) return false;
+  // `if` of literal words answered here reads the plan's own vector (if_step shows a copy).
+  if (c.var_words == 0 && c.call.role == PlannedCommand::Call::Role::Choose) {
+    char** literal = reuse.shared_words.data() + c.shared_at;
+    const int argc = static_cast<int>(c.count);
+    detail::g_word_hints.argv = nullptr;
+    if ((!c.call.marks.when || c.call.marks.when(argc, literal)) && if_step(interp, c, *entry, argc, literal, outcome))
+      return true;
+  }
   // The handler neither writes these texts nor reads them after a write: no copies. The plain
   // `$name` words' records go straight to the word hints (what LiteralWords would copy there).
   char* shared[kSharedWords + 1];
@@ -608,7 +679,16 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
       Program::Reuse* inner = kept ? kept->reuse.get() : nullptr;
       if (inner && inner->light && !has_step(inner->plan[0])) {
         // A light bracket (`fibo [- $n 1]`) as eval_program runs it, without its other checks.
-        code = run_guarded(interp, *kept, 0, true, [&] { return run_light(interp, *kept, 0); });
+        PlannedCommand& one = inner->plan[0];
+        if (inner->plan.size() == 1 && one.light && !one.sets_from_bracket) {
+          // One light command (`fibo [- $n 1]`): run_light's loop for it alone.
+          code = run_guarded(interp, *kept, 0, true, [&] {
+            interp->result_kind = 0;
+            return light_command(interp, *kept, one).code;
+          });
+        } else {
+          code = run_guarded(interp, *kept, 0, true, [&] { return run_light(interp, *kept, 0); });
+        }
       } else if (inner && inner->plan.size() == 1 && has_step(inner->plan[0]) && nesting_allowed(*kept, 0) &&
                  (interp->result_length = 0, run_step(interp, *kept, inner->plan[0]))) {
         code = ZORIM_OK;  // one step (`- $n 1`), as eval_script runs it
@@ -623,6 +703,16 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
         words.argv[k] = interp->result;
         handed = true;
         continue;
+      }
+      // `return [cmd]`: the bracket's result is the value already, as return_step finds it.
+      // The role as last found decides whether to look (any other way is the usual one).
+      if (k == 1 && count == 2 && c.call.role == PlannedCommand::Call::Role::Leave && interp->result &&
+          interp->result[0] != '-' && planned_entry(interp, c, literals + word[0].literal) &&
+          c.call.role == PlannedCommand::Call::Role::Leave && !hooks_armed(interp)) {
+        ++interp->commands_run;
+        detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+        interp->result_kind = 0;
+        return outcome_of(false, ZORIM_RETURN);
       }
       const char* result = interp->result ? interp->result : empty;
       words.copy(k, result, std::strlen(result));

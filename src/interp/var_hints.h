@@ -45,60 +45,53 @@ zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHin
   return hint.var && hint_current(interp, hint) && !hint.var->parent;
 }
 
-// The parameters of the innermost procedure call in progress, as its new frame was given them.
-// While that frame is current and lists exactly these records (each still listed since), a name
-// finds the one record of that name there: a body's `$param` in every new frame finds its record
-// without a search.
-struct ParamSlots {
-  static constexpr int kSlots = 8;
-  const zorimCallFrame* frame = nullptr;  // null: none published
-  // The procedure definition's number (never given twice): one number, one list of names in order.
-  uint64_t shape = 0;
-  int count = 0;
-  // Only the first `count` are read: left unset past them, a call clears nothing it does not use.
-  zorimVar* vars[kSlots];
-  uint64_t stamps[kSlots];
-};
-namespace detail {
-inline const ParamSlots* g_param_slots = nullptr;
-}
-// The parameter record `name` finds in the current frame through the slots, with `hint` brought up
-// to date as find_var_again would; null when the slots do not tell.
-[[gnu::always_inline]] inline zorimVar* param_slot(const zorimInterpreter* interp, std::string_view name, VarHint& hint) {
-  const ParamSlots* slots = detail::g_param_slots;
-  if (!slots || slots->frame != interp->callframe ||
-      reinterpret_cast<const FrameNode*>(slots->frame)->listed != static_cast<size_t>(slots->count))
-    return nullptr;
-  for (int i = 0; i < slots->count; ++i)
-    if (reinterpret_cast<const VarNode*>(slots->vars[i])->listing_stamp != slots->stamps[i]) return nullptr;
+// The parameter record `name` finds in the current frame through the parameters its procedure call
+// gave it (see FrameNode::params), with `hint` told its place; null when the parameters do not tell.
+// `known`: the hint's place is the one to try (the same definition puts the same name there).
+[[gnu::always_inline]] inline zorimVar* param_slot(const zorimInterpreter* interp, std::string_view name, VarHint& hint,
+                                                   bool known) {
+  const FrameNode* frame = reinterpret_cast<const FrameNode*>(interp->callframe);
+  const uint32_t count = frame->param_count;
+  if (!frame->param_shape || frame->listed != count) return nullptr;
+  for (uint32_t i = 0; i < count; ++i)
+    if (reinterpret_cast<const VarNode*>(frame->params[i])->listing_stamp != frame->param_stamps[i]) return nullptr;
   // Every record is the one bound, so the frame lists only the parameters.
-  int at = -1;
-  if (slots->shape && hint.slot_shape == slots->shape && hint.slot < slots->count) {
-    at = hint.slot;  // the same definition puts the same name there
+  uint32_t at;
+  if (known) {
+    at = static_cast<uint32_t>(hint.slot);
   } else {
-    for (int i = 0; i < slots->count; ++i) {
-      const VarNode* node = reinterpret_cast<const VarNode*>(slots->vars[i]);
+    at = count;
+    for (uint32_t i = 0; i < count; ++i) {
+      const VarNode* node = reinterpret_cast<const VarNode*>(frame->params[i]);
       if (node->name_length != name.size() || std::memcmp(node->rec.name, name.data(), name.size()) != 0) continue;
-      if (at >= 0) return nullptr;  // two of one name: the newer is found
+      if (at < count) return nullptr;  // two of one name: the newer is found
       at = i;
     }
-    if (at < 0) return nullptr;
+    if (at == count) return nullptr;
+    hint.slot_shape = frame->param_shape;
+    hint.slot = static_cast<int>(at);
   }
-  zorimVar* found = slots->vars[at];
+  zorimVar* found = frame->params[at];
   if (found->parent) return nullptr;
+  // The hint holds from here on for the other readers of this frame (see hint_holds).
   hint.frame = interp->callframe;
   hint.epoch = frame_listing_epoch();
   hint.var = found;
-  hint.stamp = slots->stamps[at];
+  hint.stamp = frame->param_stamps[at];
   hint.shadow = frame_shadow_epoch();
-  hint.slot_shape = slots->shape;
-  hint.slot = at;
   return found;
 }
 
 [[gnu::always_inline]] inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+  // A parameter found before by place: the frame's own record there, whatever frame of the
+  // definition is current.
+  if (hint.slot_shape && interp->callframe &&
+      hint.slot_shape == reinterpret_cast<const FrameNode*>(interp->callframe)->param_shape &&
+      static_cast<uint32_t>(hint.slot) < reinterpret_cast<const FrameNode*>(interp->callframe)->param_count)
+    if (zorimVar* var = param_slot(interp, name, hint, true)) [[likely]] return var;
   if (hint_holds(interp, hint)) [[likely]] return hint.var;
-  if (zorimVar* var = param_slot(interp, name, hint)) return var;
+  if (interp && interp->callframe)
+    if (zorimVar* var = param_slot(interp, name, hint, false)) return var;
   return find_var_again(interp, name, hint);
 }
 

@@ -474,6 +474,14 @@ zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent, const char* pro
   return &frame->rec;
 }
 
+zorimCallFrame* frame_new_lent_name(int32_t level, zorimCallFrame* parent, const char* proc_name) {
+  zorimCallFrame* frame = frame_new(level, parent);
+  if (!frame) return nullptr;
+  frame->proc_name = const_cast<char*>(proc_name);
+  node_of(frame)->name_lent = true;
+  return frame;
+}
+
 namespace {
 
 // Records a frame keeps for its next use: as many as a procedure's usual parameters.
@@ -514,6 +522,7 @@ void frame_release(zorimCallFrame* rec) {
   if (frame->indexed) frame->index.clear();
   frame->indexed = false;
   frame->listed = 0;
+  frame->param_shape = 0;
   ++g_listing_epoch;
   while (v) {
     zorimVar* next = v->next;
@@ -538,7 +547,8 @@ void frame_release(zorimCallFrame* rec) {
   // Records unset here but still held by links outlive the frame: they can no longer come back
   // into it.
   for (VarNode* node : frame->unset) node->owner = nullptr;
-  keep_spare({frame->spare_name, frame->spare_name_size}, rec->proc_name, frame->proc_name_size);
+  if (!frame->name_lent) keep_spare({frame->spare_name, frame->spare_name_size}, rec->proc_name, frame->proc_name_size);
+  frame->name_lent = false;
   frame->proc_name_size = 0;
   if (frame->index.bucket_count() > kPooledBuckets) {
     FramePool::drop(frame);

@@ -81,11 +81,21 @@ struct FrameNode {
   char* spare_name = nullptr;   // the block of a released frame's procedure name, for the next
   uint32_t spare_name_size = 0;  // its usable bytes
   uint32_t proc_name_size = 0;   // the usable bytes of `rec.proc_name`'s block (only frames set it)
+  bool name_lent = false;        // `rec.proc_name` is its procedure's own text, not the frame's block
   // Plain records of the frame's last use that nothing held when it ended, with their names and
   // value blocks, chained through `shadowed`: the next call's parameters of those names take them
   // back instead of a record from the pool.
   VarNode* kept = nullptr;
   uint32_t kept_count = 0;
+  // The parameters a procedure call gave the frame as new records, in order, with their listing
+  // stamps, and the definition's number (0: none given). While the frame lists exactly these, each
+  // still listed since, a name finds the one record of that name among them: a body's `$param`
+  // finds its record by place (see param_slot).
+  static constexpr uint32_t kParamSlots = 8;
+  uint64_t param_shape = 0;
+  uint32_t param_count = 0;
+  zorimVar* params[kParamSlots];  // only the first `param_count` are read
+  uint64_t param_stamps[kParamSlots];
   FrameNode* next_free = nullptr;  // the next frame in the pool while this one waits there
 };
 
@@ -112,6 +122,8 @@ inline FrameNode* node_of(zorimCallFrame* f) { return reinterpret_cast<FrameNode
 
 // A frame whose procedure name is `proc_name` (null: none). Null when out of memory.
 zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent, const char* proc_name = nullptr);
+// The same with the name read in place: `proc_name` must outlive the frame.
+zorimCallFrame* frame_new_lent_name(int32_t level, zorimCallFrame* parent, const char* proc_name);
 inline zorimCallFrame* frame_global(zorimCallFrame* frame) {
   return frame ? &node_of(frame)->global->rec : nullptr;
 }

@@ -375,7 +375,11 @@ class ScriptGen {
                   "proc pg {n} {if {< $n 2} {return $n}; return [+ [pg [- $n 1]] [pg [- $n 2]]]}", "pg 4",
                   "set a [pg 3]", "+ [pg 3] $a", "set a [+ $a [pg 2]]",
                   "proc ph {n} {if {< $n 1} {return [info level]}; return [+ 1 [ph [- $n 1]]]}", "ph 2",
-                  "lappend a [ph 1] [pg $a]", "proc pg {n} {return [+ $n [set a]]}"});
+                  "lappend a [ph 1] [pg $a]", "proc pg {n} {return [+ $n [set a]]}",
+                  "proc pk {n} {if {- $n 2} {return [- 0 $n]}; return [pk [- $n 1]]}", "pk 3", "pk $a",
+                  "proc pu {n} {unset n; set n 3; upvar 0 n m; return [+ $m [pg 2]]}", "pu 1",
+                  "proc pn {n} {return [info procname][uplevel 1 {set a}]}", "::pn 1", "pn [pn 2]",
+                  "proc pq {n} {if {< $n 2} {return $a}; return [pq [- $n 1]]}", "pq 2", "set a [pq $a]"});
         break;
       case 20: c = "::" + std::string(pick({"catch", "set", "upvar", "uplevel", "global"})) + " " + word(depth); break;
       case 28:

@@ -45,6 +45,7 @@ void free_params(zorimProcParam* params, int32_t count) {
 void free_proc(zorimProc* proc) {
   std::free(proc->args);
   std::free(proc->body);
+  std::free(proc->called_as);
   free_params(proc->params, proc->param_count);
   delete proc;
 }
@@ -201,17 +202,21 @@ int bind_param(zorimInterpreter* interp, const zorimProcParam& param, const char
   return set_var(interp, name, value, -1);
 }
 
+// Two short texts compared in line: a procedure's name, most often.
+inline bool same_text(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (!*a) return true;
+  return false;
+}
+
 // One call in progress: the record stays alive, and the caller's frame comes back on every way
 // out, whatever the body did to the current frame.
 class ProcCall {
  public:
-  ProcCall(zorimInterpreter* interp, zorimProc* proc)
-      : interp_(interp), proc_(proc), caller_(interp->callframe), outer_slots_(detail::g_param_slots) {
+  ProcCall(zorimInterpreter* interp, zorimProc* proc) : interp_(interp), proc_(proc), caller_(interp->callframe) {
     ++proc_->running;
-    slots_.shape = proc->serial;
   }
   ~ProcCall() {
-    detail::g_param_slots = outer_slots_;
     if (frame_) release(frame_);
     interp_->callframe = caller_;
     if (--proc_->running == 0 && proc_->released) free_proc(proc_);
@@ -219,26 +224,37 @@ class ProcCall {
   ProcCall(const ProcCall&) = delete;
   ProcCall& operator=(const ProcCall&) = delete;
 
-  // As zorimPushCallFrame, from the caller's frame.
+  // As zorimPushCallFrame, from the caller's frame. The usual call, by the name of the last, shows
+  // the record's own copy of the name.
   bool push(const char* name) {
-    if (!(frame_ = frame_new(caller_->level + 1, caller_, name))) return false;
+    char*& kept = proc_->called_as;
+    bool lent = kept && same_text(kept, name);
+    if (!lent && proc_->running == 1) {  // this call alone: no frame reads the old name
+      std::free(kept);
+      kept = heap_copy(name);  // null when out of memory: the frame copies the name then
+      lent = kept != nullptr;
+    }
+    frame_ = lent ? frame_new_lent_name(caller_->level + 1, caller_, kept) : frame_new(caller_->level + 1, caller_, name);
+    if (!frame_) return false;
     interp_->callframe = frame_;
     return true;
   }
   // Records a parameter the frame was given as a new record (null: one set otherwise).
   void bound(zorimVar* var) {
-    if (!var || slots_.count == ParamSlots::kSlots) {
-      slots_.count = ParamSlots::kSlots + 1;  // past the slots: none are published
+    FrameNode* frame = node_of(frame_);
+    if (!var || count_ >= FrameNode::kParamSlots) {
+      count_ = FrameNode::kParamSlots + 1;  // past the slots: none are published
       return;
     }
-    slots_.vars[slots_.count] = var;
-    slots_.stamps[slots_.count++] = node_of(var)->listing_stamp;
+    frame->params[count_] = var;
+    frame->param_stamps[count_++] = node_of(var)->listing_stamp;
   }
   // The body runs next: the parameters are its frame's slots.
   void publish_slots() {
-    if (slots_.count == 0 || slots_.count > ParamSlots::kSlots) return;
-    slots_.frame = frame_;
-    detail::g_param_slots = &slots_;
+    if (count_ == 0 || count_ > FrameNode::kParamSlots) return;
+    FrameNode* frame = node_of(frame_);
+    frame->param_count = count_;
+    frame->param_shape = proc_->serial;
   }
   // Drops the frame now (a failed binding).
   void drop() {
@@ -259,8 +275,7 @@ class ProcCall {
   zorimProc* proc_;
   zorimCallFrame* caller_;
   zorimCallFrame* frame_ = nullptr;
-  const ParamSlots* outer_slots_;
-  ParamSlots slots_;
+  uint32_t count_ = 0;
 };
 
 int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc* proc) {
@@ -368,10 +383,16 @@ int32_t zorimCallProc(zorimInterpreter* interp, int32_t argc, char** argv, void*
     zorimReportError(interp, "proc: NULL pointer in pd\r\n");
     return ZORIM_ERROR;
   }
-  zorim::Words w(interp, argc, argv);
   static constexpr zorim::Guard kGuard{zorim::GuardStyle::kException, "proc", "Unhandled exception", nullptr,
                                        zorim::GuardCatch::kEverything};
-  return zorim::guarded(w, kGuard, [&] { return zorim::call_proc(interp, argc, argv, static_cast<zorimProc*>(privdata)); });
+  try {
+    return zorim::call_proc(interp, argc, argv, static_cast<zorimProc*>(privdata));
+  } catch (...) {
+    // The guard answers what the call threw, as if it had run the call: the words are only
+    // gathered for that answer.
+    zorim::Words w(interp, argc, argv);
+    return zorim::guarded(w, kGuard, []() -> int32_t { throw; });
+  }
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ struct zorimProc {
   bool released;
   uint64_t serial;  // never given to another definition: a new frame's parameters are found by place
   bool plain_params;  // names all distinct, none empty or "::": each is a new record of the new frame
+  // The name the record was last called by when no call of it was running: frames of calls by this
+  // name read it in place. Replaced only while no frame reads it.
+  char* called_as;
 };
 
 int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
