@@ -127,6 +127,14 @@ inline bool appendable(zorimVar* var) {
   return is_plain_record(var) && node->listed && !(node->extra && (node->extra->value_number || node->extra->copied_from));
 }
 
+// The record a write step (`lappend`, `set`) named by the literal `name` writes: a plain listed
+// variable (see appendable), else null. An element goes through its array, as the handlers write it.
+zorimVar* written_record(zorimInterpreter* interp, const char* name, VarHint& hint) {
+  if (std::strchr(name, '(')) return nullptr;
+  zorimVar* var = find_var(interp, {name, std::strlen(name)}, hint);
+  return var && appendable(var) ? var : nullptr;
+}
+
 // `lappend name word` in a shape its step may take: a literal name and a word that is a literal, a
 // plain `$name` or a bracket.
 inline bool append_shaped(const Program::Reuse& reuse, const PlannedCommand& c) {
@@ -147,11 +155,10 @@ bool append_step_of(zorimInterpreter* interp, const Program& program, PlannedCom
                     StepOp& op) {
   Program::Reuse& reuse = *program.reuse;
   const PlannedWord* word = reuse.plan_words.data() + c.words;
-  const char* name = reuse.literals.data() + word[1].literal;
-  // An element goes through its array, as the handler's general path writes it.
-  if (debug_hooks_armed(interp) || std::strchr(name, '(')) return false;
-  zorimVar* var = find_var(interp, {name, std::strlen(name)}, *c.literal_hints[1]);
-  if (!var || !appendable(var)) return false;
+  zorimVar* var = debug_hooks_armed(interp) ? nullptr
+                                             : written_record(interp, reuse.literals.data() + word[1].literal,
+                                                              *c.literal_hints[1]);
+  if (!var) return false;
   op.op = QuickOp::None;
   op.count_by = 0;
   op.appends = true;
@@ -188,6 +195,34 @@ bool append_step_of(zorimInterpreter* interp, const Program& program, PlannedCom
     return false;
   }
   return true;
+}
+
+// The longest literal a set step writes: `set` writes such a text into the record's own block.
+constexpr size_t kShortSet = 64;
+
+// The step `set name text` makes now, for a literal name and a short literal text: false when its
+// handler must run.
+bool set_text_step_of(zorimInterpreter* interp, const Program& program, PlannedCommand& c, StepOp& op) {
+  Program::Reuse& reuse = *program.reuse;
+  if (c.count != 3 || !c.is_set || !c.literal_hints[1] || !core_hooks().set || !interp->callframe ||
+      debug_hooks_armed(interp))
+    return false;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  if (word[1].type > PT_STR || word[2].type > PT_STR || word[1].pieces || word[2].pieces) return false;
+  const zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + word[0].literal);
+  if (!entry || entry->handler != core_hooks().set) return false;
+  const char* name = reuse.literals.data() + word[1].literal;
+  // `set -` writes nothing and an empty name is refused.
+  zorimVar* var = name[0] && std::strcmp(name, "-") != 0 ? written_record(interp, name, *c.literal_hints[1]) : nullptr;
+  if (!var) return false;
+  op.op = QuickOp::None;
+  op.count_by = 0;
+  op.sets = true;
+  op.counter = var;
+  op.nested_count = 0;
+  op.text = reuse.literals.data() + word[2].literal;
+  op.length = static_cast<uint32_t>(std::strlen(op.text));
+  return op.length <= kShortSet;
 }
 
 // What dispatch does around any handler call that shows outside it.
@@ -281,15 +316,17 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
     StepOp& op = segment.ops[segment.count];
     op.counter = op.vars[0] = op.vars[1] = nullptr;
     op.parsed = nullptr;
-    op.appends = false;
+    op.appends = op.sets = false;
     if (append_shaped(reuse, c) && appends_now(interp_, reuse, c)) {
       if (!append_step_of(interp_, program, c, segment, op)) break;
+    } else if (c.is_set && !c.sets_from_bracket) {
+      if (!set_text_step_of(interp_, program, c, op)) break;
     } else if (c.sets_from_bracket) {
       if (!set_step_of(interp_, program, c, op)) break;
     } else if (!c.step_shaped || !step_of(interp_, program, c, op)) {
       break;
     }
-    if (op.counter && !op.appends && !step_writable(op.counter)) break;
+    if (op.counter && !op.appends && !op.sets && !step_writable(op.counter)) break;
     op.entry = c.call.entry;
     op.handler = c.call.handler;
     op.stamps[0] = op.counter ? node_of(op.counter)->listing_stamp : 0;
@@ -343,7 +380,7 @@ bool StepPasses::recheck(const Program& program, StepSegment& segment) {
     // An expression's operators are called one by one under any trace, named or not.
     if (op.parsed && (op.expr_entry->handler != op.expr_handler || interp_->trace_on)) return false;
     if (op.counter && (node_of(op.counter)->listing_stamp != op.stamps[0] ||
-                       !(op.appends ? appendable(op.counter) : step_writable(op.counter))))
+                       !(op.appends || op.sets ? appendable(op.counter) : step_writable(op.counter))))
       return false;
     for (int j = 0; j < 2; ++j)
       if (op.vars[j] && (node_of(op.vars[j])->listing_stamp != op.stamps[1 + j] || !step_readable(op.vars[j])))
@@ -455,12 +492,34 @@ bool StepPasses::append(const StepSegment& segment, const StepOp& op) {
   return true;
 }
 
+bool StepPasses::set_text(const StepOp& op) {
+  // A dictionary's text as the result makes `set` fill a dictionary: only the result as it stood
+  // before any step ran can be one.
+  if (pending_ == Pending::None && interp_->result_kind == kDictionaryKind) return false;
+  zorimVar* var = op.counter;
+  VarNode* node = node_of(var);
+  char* old = var->val;
+  const size_t length = op.length;
+  // `set`'s write of a short text into the record's own block, as its size was recorded.
+  if (!old || node->text_block != old || length >= node->text_capacity) return false;
+  const uint32_t capacity = node->text_capacity;
+  // The result is replaced in any case: a lent text stays with its variable.
+  if (result_is_lent(interp_)) result_field(interp_);
+  before_value_change(var);
+  std::memcpy(old, op.text, length + 1);
+  if (node->extra) node->extra->stored_val = nullptr;
+  record_text(node, length, capacity);
+  var->size = static_cast<int32_t>(length);
+  var->changed = 1;
+  return true;
+}
+
 void StepPasses::settle() {
   if (pending_ == Pending::None) return;
   if (zero_length_) interp_->result_length = 0;  // as the steps' evaluation started
   zero_length_ = false;
   if (pending_ == Pending::Counter) give_counter(interp_, written_);
-  else if (pending_ == Pending::Appended) lend_text(interp_, written_);  // as the handler's call leaves it
+  else if (pending_ == Pending::Lent) lend_text(interp_, written_);  // as the handler's call leaves it
   else give_value(interp_, pending_ == Pending::Truth, value_);
   pending_ = Pending::None;
 }

@@ -37,6 +37,7 @@ struct StepOp {
   // `lappend counter word` of one short element: the word is the text of vars[0], the value of the
   // segment's nested steps from nested_from (the last of them gives it), or `text`.
   bool appends;
+  bool sets;  // `set counter text` of the literal `text`, short
   uint8_t nested_from;
   uint8_t nested_count;
   uint32_t length;
@@ -113,7 +114,7 @@ class StepPasses {
   }
 
  private:
-  enum class Pending : uint8_t { None, Number, Truth, Counter, Appended };
+  enum class Pending : uint8_t { None, Number, Truth, Counter, Lent };
   // The segment's leading steps found and checked anew; false when the program starts with none.
   bool check(const Program& program, StepSegment& segment);
   // The steps from the segment's `from` found and checked anew.
@@ -131,6 +132,9 @@ class StepPasses {
   // An append step's write, as its handler makes it; false, with nothing written, when the handler
   // must run.
   bool append(const StepSegment& segment, const StepOp& op);
+  // A set step's write, as its handler makes it; false, with nothing written, when the handler must
+  // run.
+  bool set_text(const StepOp& op);
   // The program from its command `k` on (0: the whole of it) through the evaluator.
   int evaluate(const ProgramRef& program, uint32_t k);
   // run() when the segment's steps are found anew.
@@ -139,7 +143,7 @@ class StepPasses {
   // What a run that ended with its steps tells a caller who reads the value: a number, or a text
   // (an append's) written as the result.
   void give_stepped(bool* stepped, int64_t* value) {
-    if (pending_ == Pending::Appended) {
+    if (pending_ == Pending::Lent) {
       settle();
       return;
     }
@@ -155,7 +159,7 @@ class StepPasses {
   Pending pending_ = Pending::None;
   bool zero_length_ = false;  // the pending result's evaluation started with result_length 0
   int64_t value_ = 0;           // the last step's value
-  zorimVar* written_ = nullptr;  // Counter, Appended: the record whose text is the result
+  zorimVar* written_ = nullptr;  // Counter, Lent: the record whose text is the result
 };
 
 // A step's operand now: its literal, or the number its record keeps (false when none stands).
@@ -190,9 +194,9 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
       pending_ = Pending::Counter;
       written_ = var;
       value_ = next;
-    } else if (op.appends) {
-      if (!append(segment, op)) break;
-      pending_ = Pending::Appended;
+    } else if (op.appends || op.sets) {
+      if (!(op.appends ? append(segment, op) : set_text(op))) break;
+      pending_ = Pending::Lent;
       written_ = op.counter;
     } else {
       int64_t next;

@@ -47,3 +47,13 @@ puts "[- [cmdcount] $before] $l"
 # In a procedure's own frame, a list made by the first append.
 proc fill {n} {set i 0; while {< $i $n} {lappend r [* $i $i]; incr i}; return $r}
 puts [fill 6]; puts [fill 1]
+# Literal texts set between the appends: a variable unset, linked or given to another `set`.
+set l {}; set i 0; set w {}
+while {< $i 6} {lappend l $i; set y "a b"; set z {}; incr i; if {== $i 2} {unset y}; if {== $i 3} {unset z; upvar 0 w z}}
+puts "y=$y z=$z w=$w l=$l"
+set l {}; set i 0
+while {< $i 5} {lappend l $i; set y 7; incr i; if {== $i 2} {rename set set_; proc set {n v} {upvar 1 $n x; set_ x "<$v>"}}}
+rename set {}; rename set_ set; puts "y=$y l=$l"
+set l {}; set i 0; set y {}
+while {< $i 5} {lappend l $i; set y [string repeat x 70]; set y 1; incr y; incr i}
+puts "y=$y l=$l"

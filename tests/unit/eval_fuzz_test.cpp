@@ -435,7 +435,7 @@ class ScriptGen {
                     "incr V [set n_]", "incr s [- $V 1]", "decr V [set V]", "incr V [string length $V]",
                     "set V [expr {$V + $n_ * 3 - ($n_ % 7)}]", "set s [expr {$V * 2 - $n_}]", "lappend l_ $V",
                     "lappend l_ [* $V 2]", "lappend l_ [- [+ $V 1] $n_]", "lappend l_ {a b}", "lappend l_ x\\$",
-                    "lappend V $n_", "lappend l_ [< $V 3]", "lappend l_ {}"});
+                    "lappend V $n_", "lappend l_ [< $V 3]", "lappend l_ {}", "set V 12", "set t_ {x y}"});
           break;
         case 1:
           c = pick({"- $V 1", "+ $V $n_", "* $V 3", "/ 100 $V", "% $V 3", "< $V 2", "<= $n_ $V", "== $V $n_", "!= 1 $V",
@@ -456,6 +456,7 @@ class ScriptGen {
           break;
         case 3:
           c = pick({"setresult [set V]", "catch {incr V x}", "puts $V", "set t_ [set V]", "set V [set V]", "set t_ $V",
+                    "dictresult; set t_ 2; lappend l_ 1",
                     "set V [string trim $V]", "set t_ [+ $V 1]"});
           break;
         default:  // a loop of its own, whose steps run between the outer loop's
