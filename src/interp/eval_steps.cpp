@@ -348,13 +348,15 @@ bool StepPasses::check(const Program& program, StepSegment& segment) {
   segment.count = 0;
   if (!reuse) return false;
   // The plan never changes: a program that does not start with a step-shaped command never will.
-  segment.none = reuse->plan.empty() || !(reuse->plan[0].step_shaped || reuse->plan[0].sets_from_bracket ||
-                                          append_shaped(*reuse, reuse->plan[0]));
+  // A command of append shape is taken for one only while its word is `lappend`.
+  const bool appends = !reuse->plan.empty() && append_shaped(*reuse, reuse->plan[0]) &&
+                       appends_now(interp_, *reuse, reuse->plan[0]);
+  segment.none = reuse->plan.empty() || !(reuse->plan[0].step_shaped || reuse->plan[0].sets_from_bracket || appends);
   if (segment.none) return false;
   // A first command whose word is no counter, operator or `lappend` is no step whatever else holds.
   PlannedCommand& first = reuse->plan[0];
   if (first.sets_from_bracket) return find_steps(program, segment);
-  if (append_shaped(*reuse, first) && appends_now(interp_, *reuse, first)) {
+  if (appends) {
     if (segment.append_misses < StepSegment::kAppendMisses && find_steps(program, segment)) return true;
     segment.none = ++segment.append_misses >= StepSegment::kAppendMisses;
     return false;
@@ -386,7 +388,7 @@ bool StepPasses::recheck(const Program& program, StepSegment& segment) {
       if (op.vars[j] && (node_of(op.vars[j])->listing_stamp != op.stamps[1 + j] || !step_readable(op.vars[j])))
         return false;
   }
-  for (uint32_t k = 0; k < segment.nested_count; ++k) {
+  for (uint32_t k = 0, n = segment.nested_count; k < n; ++k) {
     const NestedStep& step = segment.nested[k];
     if (step.entry->handler != step.handler) return false;
     for (int j = 0; j < 2; ++j)
