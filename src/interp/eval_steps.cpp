@@ -404,14 +404,21 @@ uint32_t StepPasses::trailing_start(const Program& program) {
   Program::Reuse& reuse = *program.reuse;
   const auto n = static_cast<uint32_t>(reuse.plan.size());
   uint32_t t = n;
-  while (t > 1 && n - t < StepSegment::kOps && (reuse.plan[t - 1].step_shaped || reuse.plan[t - 1].sets_from_bracket)) {
-    PlannedCommand& c = reuse.plan[t - 1];
-    if (!c.sets_from_bracket && (!planned_entry(interp_, c, reuse.literals.data() + reuse.plan_words[c.words].literal) ||
-                                 (c.call.op == QuickOp::None && c.call.count_by == 0)))
-      break;
+  while (t > 1 && n - t < StepSegment::kOps && (reuse.plan[t - 1].sets_from_bracket || trailing_step(reuse, reuse.plan[t - 1])))
     --t;
-  }
   return t < n ? t : 0;
+}
+
+bool StepPasses::trailing_step(Program::Reuse& reuse, PlannedCommand& c) {
+  if (append_shaped(reuse, c) && appends_now(interp_, reuse, c)) return true;
+  if (!c.step_shaped && !c.is_set) return false;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  const zorimCmd* entry = planned_entry(interp_, c, reuse.literals.data() + word[0].literal);
+  if (!entry) return false;
+  if (c.call.op != QuickOp::None || c.call.count_by != 0) return c.step_shaped;
+  // A literal `set` (its step looks closer).
+  return c.is_set && c.count == 3 && entry->handler == core_hooks().set && word[1].type <= PT_STR &&
+         word[2].type <= PT_STR;
 }
 
 int StepPasses::run_trailing(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value) {

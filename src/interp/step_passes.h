@@ -123,6 +123,9 @@ class StepPasses {
   bool same_state();
   // Where the trailing steps of a program that starts with other commands begin (0: none).
   uint32_t trailing_start(const Program& program);
+  // Whether a command may be one of those trailing steps now: an operator or counter, a `lappend`
+  // or a literal `set` (the step's own check decides the rest).
+  bool trailing_step(Program::Reuse& reuse, PlannedCommand& c);
   // run() for a segment of trailing steps: the commands before them through the evaluator.
   int run_trailing(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value);
   // The segment's steps checked against what their last check stood on.

@@ -57,3 +57,9 @@ rename set {}; rename set_ set; puts "y=$y l=$l"
 set l {}; set i 0; set y {}
 while {< $i 5} {lappend l $i; set y [string repeat x 70]; set y 1; incr y; incr i}
 puts "y=$y l=$l"
+# Appends and literal sets after other commands of the body, the list unset and set on the way.
+set l {}; set i 0
+while {< $i 6} {if {== $i 2} {unset l}; if {== $i 4} {set l "{x"}; lappend l [* $i 3]; set y "p q"; incr i}
+puts "l=$l y=$y"
+proc f {} {set i 0; while {< $i 6} {set t [string length abc]; lappend r $i; set z {}; incr i}; list $r $z $t}
+puts [f]
