@@ -27,6 +27,7 @@ struct CoreHooks {
   zorimHandler arithmetic = nullptr;    // the engine calls every operator command
   zorimHandler relational = nullptr;
   zorimHandler counter = nullptr;       // `incr` and its kin: the engine calls the command
+  zorimHandler list_append = nullptr;   // `lappend`: the engine calls the command
   zorimHandler set = nullptr;  // `set name "$name..."` always copies the whole text
   zorimHandler leave = nullptr;  // `return`: the engine calls the command
   zorimHandler procedure = nullptr;  // a script procedure's caller: the engine copies its words

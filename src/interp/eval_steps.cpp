@@ -2,17 +2,22 @@
 // answered without the handler call while the built-in operator or counter handler holds the word
 // and nothing else could tell the difference.
 #include "interp/command_kit.h"
+#include "interp/core_hooks.h"
 #include "interp/eval_dispatch.h"
 #include "interp/eval_internal.h"
 #include "interp/number_words.h"
 #include "interp/step_passes.h"
 #include "interp/value_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zorim {
 
 namespace {
+
+// A record a step reads: its own text holds the value.
+inline bool step_readable(const zorimVar* var) { return !var->parent && var->type == ZORIM_VAR_AUTO; }
 
 // Where operand `k` (1 or 2) of a step comes from: a literal read at planning (`var` null), or
 // the record of a plain `$name`, whose kept number the handler would read as the same value.
@@ -62,6 +67,162 @@ inline bool set_step_of(zorimInterpreter* interp, const Program& program, Planne
   op.expr_entry = found.expr_entry;
   op.expr_handler = found.expr_entry->handler;
   return true;
+}
+
+// What a bracketed word's evaluations may stand on above the loop beside their programs' bytes.
+constexpr size_t kNestingSlack = 32u << 10;
+
+// Where nested operator steps stand: their levels and the bytes their evaluations would hold.
+struct Nesting {
+  uint32_t levels = 0;
+  size_t held = 0;
+};
+
+// The operator steps of bracket word `w` of `program` (`[% [* $i 7919] N]`), added to the segment's
+// nested steps in the order their evaluations would run, the bracket's own last; false when any
+// of them is no such step (a word the handler must see, another command, a full list).
+bool nested_steps(zorimInterpreter* interp, const Program& program, const PlannedWord& w, StepSegment& segment,
+                  Nesting& nesting, uint32_t level) {
+  // A bracket that starts with a digit is a value, not a command.
+  if (w.type != PT_CMD || w.pieces || w.length == 0 || (program.text[w.start] >= '0' && program.text[w.start] <= '9'))
+    return false;
+  const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
+  if (!kept || !kept->reuse || kept->reuse->plan.size() != 1) return false;
+  const Program& inner = *kept;
+  Program::Reuse& reuse = *inner.reuse;
+  PlannedCommand& c = reuse.plan[0];
+  if (c.count != 3 || !c.literal_command) return false;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  const zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + word[0].literal);
+  if (!entry || c.call.op == QuickOp::None) return false;
+  NestedStep step;
+  step.op = c.call.op;
+  step.earlier = 0;
+  for (uint32_t k = 1; k <= 2; ++k) {
+    zorimVar*& var = step.vars[k - 1];
+    int64_t& literal = step.literals[k - 1];
+    if (word[k].type == PT_CMD) {
+      if (!nested_steps(interp, inner, word[k], segment, nesting, level + 1)) return false;
+      step.earlier |= static_cast<uint8_t>(1u << (k - 1));
+      var = nullptr;
+      literal = segment.nested_count - 1;
+    } else if (!operand_source(interp, inner, c, word, k, var, literal)) {
+      return false;
+    }
+  }
+  if (segment.nested_count == StepSegment::kNested) return false;
+  step.entry = entry;
+  step.handler = entry->handler;
+  for (int j = 0; j < 2; ++j) step.stamps[j] = step.vars[j] ? node_of(step.vars[j])->listing_stamp : 0;
+  segment.nested[segment.nested_count++] = step;
+  nesting.levels = std::max(nesting.levels, level);
+  nesting.held += 2 * inner.length + inner.tokens.capacity() * sizeof(Token);
+  return true;
+}
+
+// The record `lappend` grows in place as its step: a plain listed variable with no address handed
+// out and no link's copy to forget.
+inline bool appendable(zorimVar* var) {
+  const VarNode* node = node_of(var);
+  return is_plain_record(var) && node->listed && !(node->extra && (node->extra->value_number || node->extra->copied_from));
+}
+
+// The record a write step (`lappend`, `set`) named by the literal `name` writes: a plain listed
+// variable (see appendable), else null. An element goes through its array, as the handlers write it.
+zorimVar* written_record(zorimInterpreter* interp, const char* name, VarHint& hint) {
+  if (std::strchr(name, '(')) return nullptr;
+  zorimVar* var = find_var(interp, {name, std::strlen(name)}, hint);
+  return var && appendable(var) ? var : nullptr;
+}
+
+// `lappend name word` in a shape its step may take: a literal name and a word that is a literal, a
+// plain `$name` or a bracket.
+inline bool append_shaped(const Program::Reuse& reuse, const PlannedCommand& c) {
+  if (c.count != 3 || !c.literal_command || !c.literal_hints[1]) return false;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  return word[1].type <= PT_STR && !word[1].pieces && !word[2].pieces &&
+         (word[2].type <= PT_STR || word[2].plain_var || word[2].type == PT_CMD);
+}
+
+// Whether an append-shaped command's word is the built-in `lappend` now.
+inline bool appends_now(zorimInterpreter* interp, const Program::Reuse& reuse, PlannedCommand& c) {
+  const zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + reuse.plan_words[c.words].literal);
+  return entry && core_hooks().list_append && entry->handler == core_hooks().list_append;
+}
+
+// The step `lappend name word` makes now, its records found; false when its handler must run.
+bool append_step_of(zorimInterpreter* interp, const Program& program, PlannedCommand& c, StepSegment& segment,
+                    StepOp& op) {
+  Program::Reuse& reuse = *program.reuse;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  zorimVar* var = debug_hooks_armed(interp) ? nullptr
+                                             : written_record(interp, reuse.literals.data() + word[1].literal,
+                                                              *c.literal_hints[1]);
+  if (!var) return false;
+  op.op = QuickOp::None;
+  op.count_by = 0;
+  op.appends = true;
+  op.counter = var;
+  op.nested_from = static_cast<uint8_t>(segment.nested_count);
+  op.nested_count = 0;
+  op.text = nullptr;
+  op.length = 0;
+  const PlannedWord& w = word[2];
+  if (w.type <= PT_STR) {
+    op.text = reuse.literals.data() + w.literal;
+    op.length = static_cast<uint32_t>(std::strlen(op.text));
+    return op.length < kShortElement;
+  }
+  if (w.plain_var) {
+    op.vars[0] = find_var(interp, {program.text + w.start, w.length}, reuse.hints[w.token].var);
+    return op.vars[0] && step_readable(op.vars[0]);
+  }
+  Nesting nesting;
+  const uint32_t before = segment.nested_count;
+  if (!nested_steps(interp, program, w, segment, nesting, 1)) {
+    segment.nested_count = before;
+    return false;
+  }
+  op.nested_count = static_cast<uint8_t>(segment.nested_count - before);
+  // Near the nesting limits the brackets are evaluated, and their evaluations decide. Run as a
+  // step, this command may stand its levels, the programs' bytes and a few frames above where the
+  // brackets' evaluations would start.
+  const size_t held = nesting.held + 2 * program.length + program.tokens.capacity() * sizeof(Token) + kNestingSlack;
+  const EvalState& state = eval_state();
+  if (state.depth + static_cast<int64_t>(nesting.levels) + 1 > state.depth_limit ||
+      state.running_bytes + held > state.running_bytes_limit || !room_to_nest(held, kNestingSlack * nesting.levels)) {
+    segment.nested_count = before;
+    return false;
+  }
+  return true;
+}
+
+// The longest literal a set step writes: `set` writes such a text into the record's own block.
+constexpr size_t kShortSet = 64;
+
+// The step `set name text` makes now, for a literal name and a short literal text: false when its
+// handler must run.
+bool set_text_step_of(zorimInterpreter* interp, const Program& program, PlannedCommand& c, StepOp& op) {
+  Program::Reuse& reuse = *program.reuse;
+  if (c.count != 3 || !c.is_set || !c.literal_hints[1] || !core_hooks().set || !interp->callframe ||
+      debug_hooks_armed(interp))
+    return false;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  if (word[1].type > PT_STR || word[2].type > PT_STR || word[1].pieces || word[2].pieces) return false;
+  const zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + word[0].literal);
+  if (!entry || entry->handler != core_hooks().set) return false;
+  const char* name = reuse.literals.data() + word[1].literal;
+  // `set -` writes nothing and an empty name is refused.
+  zorimVar* var = name[0] && std::strcmp(name, "-") != 0 ? written_record(interp, name, *c.literal_hints[1]) : nullptr;
+  if (!var) return false;
+  op.op = QuickOp::None;
+  op.count_by = 0;
+  op.sets = true;
+  op.counter = var;
+  op.nested_count = 0;
+  op.text = reuse.literals.data() + word[2].literal;
+  op.length = static_cast<uint32_t>(std::strlen(op.text));
+  return op.length <= kShortSet;
 }
 
 // What dispatch does around any handler call that shows outside it.
@@ -125,8 +286,6 @@ bool count_into(zorimInterpreter* interp, zorimVar* var, int8_t count_by, int64_
   return true;
 }
 
-// A record a step reads: its own text holds the value.
-inline bool step_readable(const zorimVar* var) { return !var->parent && var->type == ZORIM_VAR_AUTO; }
 // A counter written in place: a record that needs more than its own fields changed goes through
 // write_int_value.
 inline bool step_writable(zorimVar* var) {
@@ -151,17 +310,23 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
   // A lent result may stand while the steps run: the first of them replaces it when the result is
   // written, and the lender itself is no counter they write (see step_writable).
   if (!quick_paths() || !steps_may_run(program)) return false;
+  segment.nested_count = 0;
   for (size_t at = segment.from; at < reuse.plan.size() && segment.count < StepSegment::kOps; ++at) {
     PlannedCommand& c = reuse.plan[at];
     StepOp& op = segment.ops[segment.count];
     op.counter = op.vars[0] = op.vars[1] = nullptr;
     op.parsed = nullptr;
-    if (c.sets_from_bracket) {
+    op.appends = op.sets = false;
+    if (append_shaped(reuse, c) && appends_now(interp_, reuse, c)) {
+      if (!append_step_of(interp_, program, c, segment, op)) break;
+    } else if (c.is_set && !c.sets_from_bracket) {
+      if (!set_text_step_of(interp_, program, c, op)) break;
+    } else if (c.sets_from_bracket) {
       if (!set_step_of(interp_, program, c, op)) break;
     } else if (!c.step_shaped || !step_of(interp_, program, c, op)) {
       break;
     }
-    if (op.counter && !step_writable(op.counter)) break;
+    if (op.counter && !op.appends && !op.sets && !step_writable(op.counter)) break;
     op.entry = c.call.entry;
     op.handler = c.call.handler;
     op.stamps[0] = op.counter ? node_of(op.counter)->listing_stamp : 0;
@@ -183,11 +348,19 @@ bool StepPasses::check(const Program& program, StepSegment& segment) {
   segment.count = 0;
   if (!reuse) return false;
   // The plan never changes: a program that does not start with a step-shaped command never will.
-  segment.none = reuse->plan.empty() || !(reuse->plan[0].step_shaped || reuse->plan[0].sets_from_bracket);
+  // A command of append shape is taken for one only while its word is `lappend`.
+  const bool appends = !reuse->plan.empty() && append_shaped(*reuse, reuse->plan[0]) &&
+                       appends_now(interp_, *reuse, reuse->plan[0]);
+  segment.none = reuse->plan.empty() || !(reuse->plan[0].step_shaped || reuse->plan[0].sets_from_bracket || appends);
   if (segment.none) return false;
-  // A first command whose word is no counter or operator is no step whatever else holds.
+  // A first command whose word is no counter, operator or `lappend` is no step whatever else holds.
   PlannedCommand& first = reuse->plan[0];
   if (first.sets_from_bracket) return find_steps(program, segment);
+  if (appends) {
+    if (segment.append_misses < StepSegment::kAppendMisses && find_steps(program, segment)) return true;
+    segment.none = ++segment.append_misses >= StepSegment::kAppendMisses;
+    return false;
+  }
   const zorimCmd* entry = planned_entry(interp_, first, reuse->literals.data() + reuse->plan_words[first.words].literal);
   if (!entry || (first.call.op == QuickOp::None && first.call.count_by == 0)) {
     segment.other_generation = command_table_generation();
@@ -208,9 +381,18 @@ bool StepPasses::recheck(const Program& program, StepSegment& segment) {
     if (op.entry->handler != op.handler) return false;
     // An expression's operators are called one by one under any trace, named or not.
     if (op.parsed && (op.expr_entry->handler != op.expr_handler || interp_->trace_on)) return false;
-    if (op.counter && (node_of(op.counter)->listing_stamp != op.stamps[0] || !step_writable(op.counter))) return false;
+    if (op.counter && (node_of(op.counter)->listing_stamp != op.stamps[0] ||
+                       !(op.appends || op.sets ? appendable(op.counter) : step_writable(op.counter))))
+      return false;
     for (int j = 0; j < 2; ++j)
       if (op.vars[j] && (node_of(op.vars[j])->listing_stamp != op.stamps[1 + j] || !step_readable(op.vars[j])))
+        return false;
+  }
+  for (uint32_t k = 0, n = segment.nested_count; k < n; ++k) {
+    const NestedStep& step = segment.nested[k];
+    if (step.entry->handler != step.handler) return false;
+    for (int j = 0; j < 2; ++j)
+      if (step.vars[j] && (node_of(step.vars[j])->listing_stamp != step.stamps[j] || !step_readable(step.vars[j])))
         return false;
   }
   segment.checked = round_;
@@ -222,14 +404,21 @@ uint32_t StepPasses::trailing_start(const Program& program) {
   Program::Reuse& reuse = *program.reuse;
   const auto n = static_cast<uint32_t>(reuse.plan.size());
   uint32_t t = n;
-  while (t > 1 && n - t < StepSegment::kOps && (reuse.plan[t - 1].step_shaped || reuse.plan[t - 1].sets_from_bracket)) {
-    PlannedCommand& c = reuse.plan[t - 1];
-    if (!c.sets_from_bracket && (!planned_entry(interp_, c, reuse.literals.data() + reuse.plan_words[c.words].literal) ||
-                                 (c.call.op == QuickOp::None && c.call.count_by == 0)))
-      break;
+  while (t > 1 && n - t < StepSegment::kOps && (reuse.plan[t - 1].sets_from_bracket || trailing_step(reuse, reuse.plan[t - 1])))
     --t;
-  }
   return t < n ? t : 0;
+}
+
+bool StepPasses::trailing_step(Program::Reuse& reuse, PlannedCommand& c) {
+  if (append_shaped(reuse, c) && appends_now(interp_, reuse, c)) return true;
+  if (!c.step_shaped && !c.is_set) return false;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  const zorimCmd* entry = planned_entry(interp_, c, reuse.literals.data() + word[0].literal);
+  if (!entry) return false;
+  if (c.call.op != QuickOp::None || c.call.count_by != 0) return c.step_shaped;
+  // A literal `set` (its step looks closer).
+  return c.is_set && c.count == 3 && entry->handler == core_hooks().set && word[1].type <= PT_STR &&
+         word[2].type <= PT_STR;
 }
 
 int StepPasses::run_trailing(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value) {
@@ -244,10 +433,7 @@ int StepPasses::run_trailing(const ProgramRef& program, StepSegment& segment, bo
     return eval_after_steps(interp_, program, segment.from);
   const uint32_t k = apply(segment);
   if (k != segment.count || !segment.whole) return evaluate(program, segment.from + k);
-  if (stepped) {
-    *stepped = true;
-    *value = value_;
-  }
+  if (stepped) give_stepped(stepped, value);
   return ZORIM_OK;
 }
 
@@ -274,11 +460,75 @@ int StepPasses::run_checked(const ProgramRef& program, StepSegment& segment, boo
   return evaluate(program, 0);
 }
 
+bool StepPasses::append(const StepSegment& segment, const StepOp& op) {
+  char digits[kIntTextSize];
+  const char* text = op.text;
+  size_t length = op.length;
+  bool number = false;
+  if (op.nested_count) {
+    int64_t values[StepSegment::kNested];
+    const uint32_t end = op.nested_from + op.nested_count;
+    for (uint32_t k = op.nested_from; k < end; ++k) {
+      const NestedStep& step = segment.nested[k];
+      int64_t a, b;
+      if (step.earlier & 1) a = values[step.literals[0]];
+      else if (!step_operand(step.vars[0], step.literals[0], a)) return false;
+      if (step.earlier & 2) b = values[step.literals[1]];
+      else if (!step_operand(step.vars[1], step.literals[1], b)) return false;
+      if (!quick_apply(step.op, a, b, values[k])) return false;
+    }
+    length = write_int(digits, values[end - 1]);
+    text = digits;
+    number = true;
+  } else if (zorimVar* var = op.vars[0]) {
+    if (!var->val) return false;
+    int64_t kept;
+    text = var->val;
+    number = record_int(var, kept);
+    // The handler measures the word as the text it is handed.
+    length = number ? node_of(var)->text_length : strnlen(text, kShortElement);
+    if (length >= kShortElement) return false;
+  }
+  // The result is replaced in any case: a lent text stays with its variable.
+  if (result_is_lent(interp_)) result_field(interp_);
+  if (!append_element(op.counter, text, length, number)) return false;
+  if (op.nested_count) {
+    // What the brackets' evaluations leave.
+    interp_->commands_run += op.nested_count;
+    interp_->last_subst_code = ZORIM_OK;
+    interp_->result_length = 0;
+  }
+  return true;
+}
+
+bool StepPasses::set_text(const StepOp& op) {
+  // A dictionary's text as the result makes `set` fill a dictionary: only the result as it stood
+  // before any step ran can be one.
+  if (pending_ == Pending::None && interp_->result_kind == kDictionaryKind) return false;
+  zorimVar* var = op.counter;
+  VarNode* node = node_of(var);
+  char* old = var->val;
+  const size_t length = op.length;
+  // `set`'s write of a short text into the record's own block, as its size was recorded.
+  if (!old || node->text_block != old || length >= node->text_capacity) return false;
+  const uint32_t capacity = node->text_capacity;
+  // The result is replaced in any case: a lent text stays with its variable.
+  if (result_is_lent(interp_)) result_field(interp_);
+  before_value_change(var);
+  std::memcpy(old, op.text, length + 1);
+  if (node->extra) node->extra->stored_val = nullptr;
+  record_text(node, length, capacity);
+  var->size = static_cast<int32_t>(length);
+  var->changed = 1;
+  return true;
+}
+
 void StepPasses::settle() {
   if (pending_ == Pending::None) return;
   if (zero_length_) interp_->result_length = 0;  // as the steps' evaluation started
   zero_length_ = false;
   if (pending_ == Pending::Counter) give_counter(interp_, written_);
+  else if (pending_ == Pending::Lent) lend_text(interp_, written_);  // as the handler's call leaves it
   else give_value(interp_, pending_ == Pending::Truth, value_);
   pending_ = Pending::None;
 }

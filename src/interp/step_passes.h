@@ -17,11 +17,31 @@
 
 namespace zorim {
 
+// An operator command in brackets inside a step's word (`[% [* $i 7919] N]`), as checked: its
+// operands are literals, records' numbers or the values of the ones before it.
+struct NestedStep {
+  QuickOp op;
+  uint8_t earlier;  // bit j: operand j is the value of the nested step that literals[j] numbers
+  zorimVar* vars[2];
+  int64_t literals[2];
+  const zorimCmd* entry;
+  zorimHandler handler;
+  uint64_t stamps[2];
+};
+
 // One step of a program, as checked: its operands and the counter it writes. Left unset when made:
 // whoever fills one in sets what its kind reads.
 struct StepOp {
-  QuickOp op;      // None: a counter, or `set counter [expr {...}]` (count_by 0)
+  QuickOp op;      // None: a counter, `set counter [expr {...}]` (count_by 0), or an append
   int8_t count_by;  // a counter's direction
+  // `lappend counter word` of one short element: the word is the text of vars[0], the value of the
+  // segment's nested steps from nested_from (the last of them gives it), or `text`.
+  bool appends;
+  bool sets;  // `set counter text` of the literal `text`, short
+  uint8_t nested_from;
+  uint8_t nested_count;
+  uint32_t length;
+  const char* text;
   zorimVar* counter;
   const infix::Parsed* parsed;  // a `set`'s integer code, and the `expr` entry and handler it stood on
   const zorimCmd* expr_entry;
@@ -45,12 +65,19 @@ struct StepSegment {
   bool none = false;      // the program's plan starts with no step shape: never leading ones
   uint64_t snapshot = 0;  // the runner's snapshot of the state the check stood on
   bool program_running = false;
+  // Passes whose leading append could not run as a step (a link, a long word): after a few, the
+  // program runs as one that starts with other commands.
+  static constexpr uint8_t kAppendMisses = 3;
+  uint8_t append_misses = 0;
   // The first command's word named no counter or operator when the table was at this generation
   // (0: not known) and the entry had this handler.
   uint64_t other_generation = 0;
   const zorimCmd* other_entry = nullptr;
   zorimHandler other_handler = nullptr;
   StepOp ops[kOps];
+  static constexpr uint32_t kNested = 8;
+  uint32_t nested_count = 0;
+  NestedStep nested[kNested];
 };
 
 // What checked steps stand on beside their own commands and records: the same again means the
@@ -94,7 +121,7 @@ class StepPasses {
   uint32_t round() const { return round_; }
 
  private:
-  enum class Pending : uint8_t { None, Number, Truth, Counter };
+  enum class Pending : uint8_t { None, Number, Truth, Counter, Lent };
   // The segment's leading steps found and checked anew; false when the program starts with none.
   bool check(const Program& program, StepSegment& segment);
   // The steps from the segment's `from` found and checked anew.
@@ -103,17 +130,36 @@ class StepPasses {
   bool same_state();
   // Where the trailing steps of a program that starts with other commands begin (0: none).
   uint32_t trailing_start(const Program& program);
+  // Whether a command may be one of those trailing steps now: an operator or counter, a `lappend`
+  // or a literal `set` (the step's own check decides the rest).
+  bool trailing_step(Program::Reuse& reuse, PlannedCommand& c);
   // run() for a segment of trailing steps: the commands before them through the evaluator.
   int run_trailing(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value);
   // The segment's steps checked against what their last check stood on.
   bool recheck(const Program& program, StepSegment& segment);
   // Runs the checked steps in order up to the first that cannot answer: the number run.
   [[gnu::always_inline]] inline uint32_t apply(const StepSegment& segment);
+  // An append step's write, as its handler makes it; false, with nothing written, when the handler
+  // must run.
+  bool append(const StepSegment& segment, const StepOp& op);
+  // A set step's write, as its handler makes it; false, with nothing written, when the handler must
+  // run.
+  bool set_text(const StepOp& op);
   // The program from its command `k` on (0: the whole of it) through the evaluator.
   int evaluate(const ProgramRef& program, uint32_t k);
   // run() when the segment's steps are found anew.
   int run_checked(const ProgramRef& program, StepSegment& segment, bool* stepped, int64_t* value);
   void settle();
+  // What a run that ended with its steps tells a caller who reads the value: a number, or a text
+  // (an append's) written as the result.
+  void give_stepped(bool* stepped, int64_t* value) {
+    if (pending_ == Pending::Lent) {
+      settle();
+      return;
+    }
+    *stepped = true;
+    *value = value_;
+  }
 
   zorimInterpreter* interp_;
   uint32_t round_ = 1;
@@ -123,7 +169,7 @@ class StepPasses {
   Pending pending_ = Pending::None;
   bool zero_length_ = false;  // the pending result's evaluation started with result_length 0
   int64_t value_ = 0;           // the last step's value
-  zorimVar* written_ = nullptr;  // Counter: the record whose text is the result
+  zorimVar* written_ = nullptr;  // Counter, Lent: the record whose text is the result
 };
 
 // A step's operand now: its literal, or the number its record keeps (false when none stands).
@@ -158,6 +204,10 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
       pending_ = Pending::Counter;
       written_ = var;
       value_ = next;
+    } else if (op.appends || op.sets) {
+      if (!(op.appends ? append(segment, op) : set_text(op))) break;
+      pending_ = Pending::Lent;
+      written_ = op.counter;
     } else {
       int64_t next;
       if (!set_expression_value(interp_, *op.parsed, op.counter, next)) break;
@@ -176,11 +226,11 @@ inline int StepPasses::run(const ProgramRef& program, StepSegment& segment, bool
     return run_checked(program, segment, stepped, value);
   zero_length_ = true;  // as eval_program leaves it before leading steps
   const uint32_t k = apply(segment);
-  if (k != segment.count || !segment.whole) return evaluate(program, k);
-  if (stepped) {
-    *stepped = true;
-    *value = value_;
+  if (k != segment.count || !segment.whole) {
+    if (k == 0 && segment.ops[0].appends && ++segment.append_misses >= StepSegment::kAppendMisses) segment.count = 0;
+    return evaluate(program, k);
   }
+  if (stepped) give_stepped(stepped, value);
   return ZORIM_OK;
 }
 

@@ -5,11 +5,13 @@
 #include "interp/addresses.h"
 #include "interp/arrays.h"
 #include "interp/commands_table.h"
+#include "interp/list_index.h"
 #include "interp/number_words.h"
 #include "interp/var_store.h"
 #include "platform/heap_block.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -161,6 +163,74 @@ bool append_to_value(zorimVar* var, std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+// What append_element looks for in a value's bytes: white space (the value goes in braces) and
+// the bytes it escapes.
+constexpr unsigned char kBlank = 1, kEscaped = 2;
+constexpr std::array<unsigned char, 256> kAppendedKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (unsigned char c : std::string_view(" \t\r\n")) kinds[c] = kBlank;
+  for (unsigned char c : std::string_view("\\$[]{}")) kinds[c] = kEscaped;
+  return kinds;
+}();
+
+// Appends `text`, which adds `element` to the list value of `had` bytes, and lets an index of the
+// list's elements take it rather than be built again.
+[[gnu::noinline]] bool append_indexed(zorimVar* var, std::string_view text, size_t had, std::string_view element) {
+  const IndexedText before = IndexedText::of(var, had);
+  if (!append_to_value(var, text)) return false;
+  extend_list_index(var, before, element);
+  return true;
+}
+
+}  // namespace
+
+bool append_element(zorimVar* var, const char* value, size_t length, bool digits) {
+  // The escaped value goes after room for a blank and an opening brace, which are put in front
+  // once the value shows whether it needs them.
+  constexpr size_t kAdded = 2 * kShortElement + 4;
+  char added[kAdded];
+  size_t n = 2;
+  unsigned seen = 0;
+  if (digits) {
+    for (size_t i = 0; i < length; ++i) added[n + i] = value[i];
+    n += length;
+  }
+  for (size_t i = 0; i < length && !digits; ++i) {
+    const char c = value[i];
+    const unsigned char kind = kAppendedKinds[static_cast<unsigned char>(c)];
+    seen |= kind;
+    if (kind & kEscaped) added[n++] = '\\';
+    added[n++] = c;
+  }
+  size_t first = 2;
+  if ((seen & kBlank) || length == 0) {
+    added[--first] = '{';
+    added[n++] = '}';
+  }
+  const size_t had = value_length(var);
+  if (had > 0) added[--first] = ' ';
+  if (__builtin_expect(detail::g_built_indexes != 0, 0) && had > 0 && seen == 0)
+    return append_indexed(var, {added + first, n - first}, had, {value, length});
+  VarNode* node = node_of(var);
+  const size_t grown = had + n - first;
+  if (!var->val || node->text_block != var->val || grown >= node->text_capacity || grown >= INT32_MAX ||
+      write_needs_care(node) || !is_plain_record(var))
+    return append_to_value(var, {added + first, n - first});
+  // append_to_value's write into the room the block has, for a record with nothing else to see to:
+  // with room to spare, the whole buffer in one fixed copy (what follows the terminator is no text).
+  char* to = var->val + had;
+  if (had + kAdded < node->text_capacity) std::memcpy(to, added + first, kAdded - 2);
+  else std::memcpy(to, added + first, n - first);
+  to[n - first] = 0;
+  node->version = new_version();  // what before_value_change leaves when nothing needs care
+  record_text(node, grown, node->text_capacity);
+  var->size = static_cast<int32_t>(grown);
+  var->changed = 1;
+  return true;
+}
+
 void remember_int(zorimVar* var, int64_t value) {
   if (!var || !var->val) return;
   // Only the digits write_int gives: a counter's next value may then be written over them.
@@ -228,6 +298,10 @@ void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self) {
     interp->result = heap_bytes({var->val, value_length(var)});
     return;
   }
+  lend_text(interp, var);
+}
+
+void lend_text(zorimInterpreter* interp, zorimVar* var) {
   // What result_field does, with the block it frees kept as the spare.
   interp->result_kind = 0;
   const detail::ResultRoom known = detail::g_result_room;

@@ -49,6 +49,14 @@ inline size_t value_length(zorimVar* var) {
 // other type: false, nothing written). The block grows geometrically, so n small appends cost
 // O(n) in all; `changed` and `size` are set as `set` sets them.
 bool append_to_value(zorimVar* var, std::string_view bytes);
+// The values append_element takes: shorter than this.
+inline constexpr size_t kShortElement = 32;
+// `lappend`'s write of one short value as a list element at the end of a plain record's text: a
+// backslash before each of \ $ [ ] { }, braces around a value with white space or none, a blank
+// before it unless the text is empty. An index of the list's elements takes it rather than being
+// made again. `digits`: the value is a number's digits, with nothing to escape. False, nothing
+// written, when memory runs out.
+bool append_element(zorimVar* var, const char* value, size_t length, bool digits);
 
 // ---- Numbers beside the text ----
 // A record may keep the integer its text reads as, when that text is a short plain decimal (what
@@ -118,6 +126,8 @@ inline bool write_needs_care(const VarNode* node) {
 // the dispatcher is running; a handler called directly by another one (a plug-in's, perhaps) gets
 // an ordinary copy. `result_length` is left as it is, as every result setter leaves it.
 void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self);
+// lend_result for a command the dispatcher would be running, run without its handler call.
+void lend_text(zorimInterpreter* interp, zorimVar* var);
 // Turns a lent result into an ordinary heap copy (nothing when the result is not lent).
 void settle_result(zorimInterpreter* interp);
 // The result field, ready to be freed or replaced: a lent text is no longer the result's (the

@@ -428,7 +428,8 @@ class ScriptGen {
   std::string counting_loop() {
     const std::string v = pick({"a", "x", "s"});
     const bool counted_in_body = chance(50);  // a `while`, else a `for` whose third word counts
-    std::string body = counted_in_body ? "incr n_" : pick({"+ $n_ 0", "cmdcount"});
+    std::string body = counted_in_body ? pick({"incr n_", "lappend l_ $n_; incr n_", "lappend l_ [% [* $n_ 7] 5]; incr n_"})
+                                       : pick({"+ $n_ 0", "cmdcount", "lappend l_ $n_", "lappend l_ [- $n_ 1]"});
     // Now and then a run of steps longer than a loop checks at once.
     for (int n = 1 + below(chance(20) ? 8 : 4); n > 0; --n) {
       std::string c;
@@ -436,7 +437,9 @@ class ScriptGen {
         case 0:
           c = pick({"incr V", "incr V 2", "incr V $n_", "decr V", "incr V -3", "++ V", "-- V", "incr V $V", "incr s $V",
                     "incr V [set n_]", "incr s [- $V 1]", "decr V [set V]", "incr V [string length $V]",
-                    "set V [expr {$V + $n_ * 3 - ($n_ % 7)}]", "set s [expr {$V * 2 - $n_}]"});
+                    "set V [expr {$V + $n_ * 3 - ($n_ % 7)}]", "set s [expr {$V * 2 - $n_}]", "lappend l_ $V",
+                    "lappend l_ [* $V 2]", "lappend l_ [- [+ $V 1] $n_]", "lappend l_ {a b}", "lappend l_ x\\$",
+                    "lappend V $n_", "lappend l_ [< $V 3]", "lappend l_ {}", "set V 12", "set t_ {x y}"});
           break;
         case 1:
           c = pick({"- $V 1", "+ $V $n_", "* $V 3", "/ 100 $V", "% $V 3", "< $V 2", "<= $n_ $V", "== $V $n_", "!= 1 $V",
@@ -449,12 +452,15 @@ class ScriptGen {
                     "trace remove <", "trace add incr", "trace remove incr", "cmdcount", "break", "continue",
                     "rename expr ex_; rename ex_ expr", "rename set st_; rename st_ set", "trace add +",
                     "trace remove +",
-                    "set V 18446744073709551615"});
+                    "set V 18446744073709551615", "unset l_", "unset l_; upvar 0 b l_; set b {}", "set l_ \\{a",
+                    "rename lappend la_; rename la_ lappend", "trace add lappend", "trace remove lappend",
+                    "set l_ 5; incr l_", "set V [string repeat 7 40]"});
           // Late in the loop, once its steps run from their checks.
           if (chance(50)) c = "if {== $n_ " + pick_text({"2", "3"}) + "} {" + c + "}";
           break;
         case 3:
           c = pick({"setresult [set V]", "catch {incr V x}", "puts $V", "set t_ [set V]", "set V [set V]", "set t_ $V",
+                    "dictresult; set t_ 2; lappend l_ 1",
                     "set V [string trim $V]", "set t_ [+ $V 1]"});
           break;
         default:  // a loop of its own, whose steps run between the outer loop's
@@ -472,7 +478,7 @@ class ScriptGen {
                                         "+ 0 0; < $n_ " + bound, "set t_ $n_; < $t_ " + bound, "set t_ 1; < $n_ " + bound,
                                         "set t_ 1; incr k_ -1", "incr k_ -1", "set t_ [expr {$n_ + 1}]; < $t_ " + bound,
                                         "incr n_ 0; incr k_ -1"});
-    std::string loop = start + "; set k_ " + bound +
+    std::string loop = start + "; set l_ " + pick({"{}", "{a b}", "\\{a"}) + "; set k_ " + bound +
                        (counted_in_body ? "; set n_ 0; while {" + test + "} {" + body + "}"
                                         : "; for {set n_ 0} {" + test + "} {incr n_} {" + body + "}");
     // Or a foreach whose loop variable may be one the body counts, over a list that may change; the
@@ -483,7 +489,7 @@ class ScriptGen {
                         "\"1\\n22 333\"", "{a {b c} 4}", "$l_", "{5 abcdefghijklmnopqrstuvwxyz0123456789 6}"}) +
              " {" + body + pick_text({"", "; lappend l_ 1", "; set l_ x", "; unset " + v}) + "}]>";
     // The same in a procedure's own frame.
-    return chance(25) ? "proc lp_ {} {" + loop + "; list $n_ [set " + v + "]}; lp_" : loop;
+    return chance(25) ? "proc lp_ {} {" + loop + "; list $n_ [set " + v + "] [set l_]}; lp_" : loop + "; set l_";
   }
 
   bool loops_;

@@ -6,6 +6,7 @@
 #include "commands/data/container_text.h"
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/core_hooks.h"
 #include "interp/eval_internal.h"
 #include "interp/list_index.h"
 #include "interp/list_text.h"
@@ -541,65 +542,19 @@ zorimVar* plain_list_record(zorimInterpreter* interp, char** argv) {
   return var;
 }
 
-// What append_escaped looks for in a value's bytes: white space (the value goes in braces) and
-// the bytes it escapes.
-constexpr unsigned char kBlank = 1, kEscaped = 2;
-constexpr std::array<unsigned char, 256> kAppendedKinds = [] {
-  std::array<unsigned char, 256> kinds{};
-  for (unsigned char c : std::string_view(" \t\r\n")) kinds[c] = kBlank;
-  for (unsigned char c : std::string_view("\\$[]{}")) kinds[c] = kEscaped;
-  return kinds;
-}();
-
-// Appends `text`, which adds `element` to the list value of `had` bytes, and lets an index of the
-// list's elements take it rather than be built again.
-[[gnu::noinline]] void append_indexed(zorimVar* var, std::string_view text, size_t had, std::string_view element) {
-  const IndexedText before = IndexedText::of(var, had);
-  if (!append_to_value(var, text)) throw std::bad_alloc();
-  extend_list_index(var, before, element);
-}
-
-// `lappend name value` onto a plain record, for a short value: the text to add is made on the
-// stack as append_escaped writes it. False when the general path must run.
+// `lappend name value` onto a plain record, for a short value. False when the general path must run.
 bool lappend_short(zorimInterpreter* interp, char** argv) {
-  constexpr size_t kShort = 32;
   const char* value = argv[2];
   // A counter's text with its number beside it is plain digits: nothing to escape or brace.
   zorimVar* counter = quick_paths() ? word_record(argv, 2) : nullptr;
   int64_t number;
   const bool digits = counter && record_int(counter, number);
   const size_t length = digits ? node_of(counter)->text_length : std::strlen(value);
-  if (length >= kShort) return false;
+  if (length >= kShortElement) return false;
   zorimVar* var = plain_list_record(interp, argv);
   if (!var) return false;
-  // The escaped value goes after room for a blank and an opening brace, which are put in front
-  // once the value shows whether it needs them.
-  char added[2 * kShort + 4];
-  size_t n = 2;
-  unsigned seen = 0;
-  if (digits) {
-    for (size_t i = 0; i < length; ++i) added[n + i] = value[i];
-    n += length;
-  }
-  for (size_t i = 0; i < length && !digits; ++i) {
-    const char c = value[i];
-    const unsigned char kind = kAppendedKinds[static_cast<unsigned char>(c)];
-    seen |= kind;
-    if (kind & kEscaped) added[n++] = '\\';
-    added[n++] = c;
-  }
-  size_t first = 2;
-  if ((seen & kBlank) || length == 0) {
-    added[--first] = '{';
-    added[n++] = '}';
-  }
-  const size_t had = value_length(var);
-  if (had > 0) added[--first] = ' ';
   if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
-  if (__builtin_expect(detail::g_built_indexes != 0, 0) && had > 0 && seen == 0)
-    append_indexed(var, {added + first, n - first}, had, {value, length});
-  else if (!append_to_value(var, {added + first, n - first}))
-    throw std::bad_alloc();
+  if (!append_element(var, value, length, digits)) throw std::bad_alloc();
   lend_result(interp, var, guarded_handler<zorimCommandLAppend>);
   return true;
 }
@@ -938,6 +893,8 @@ void register_list_commands(CommandBatch& batch) {
   add_word_reader(guarded_handler<zorimCommandLRange>);
   // Every word is read before the variable is written (a new one is made empty first).
   share_words_with(guarded_handler<zorimCommandLAppend>);
+  // The engine appends one short element itself only while the word keeps this handler.
+  core_hooks().list_append = guarded_handler<zorimCommandLAppend>;
 }
 
 }  // namespace zorim
