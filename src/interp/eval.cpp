@@ -357,17 +357,24 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
       // `set` takes a word the evaluation's list holds without a copy (see WordList::exchange).
       // `set name [cmd]` is the exception: the bracket's result block goes to the variable whole.
       // An empty name is reported with the words shown: the result must still be where it was.
-      const bool set_of_bracket = c.is_set && words == 3 && command_words[1].type <= PT_STR &&
-                                  command_words[1].length > 0 && command_words[2].type == PT_CMD;
+      // A name joined from pieces (`a($i)`) starting with a literal is not empty either.
+      const PlannedWord& name = command_words[1].pieces ? reuse.joined[command_words[1].literal] : command_words[1];
+      const bool set_of_bracket = c.is_set && words == 3 && name.type <= PT_STR && name.length > 0 &&
+                                  command_words[2].type == PT_CMD;
       c.light = c.plain_command && (!c.is_set || set_of_bracket) && words <= kSharedWords;
+      bool element = false;  // a `$name(key)` word: read here as cheaply as on the word list
       for (size_t k = 0; k < words && c.light; ++k) {
         const PlannedWord& w = command_words[k];
         const char first_char = w.length ? text[w.start] : 0;
         const bool bracket = w.type == PT_CMD && !(first_char >= '0' && first_char <= '9');
-        c.light = !w.pieces && (w.type <= PT_STR || w.plain_var || bracket);
+        const bool subscripted = !w.pieces && element_shaped(text, tokens[w.token]);
+        c.light = w.pieces ? plain_pieces(reuse.joined.data() + w.literal, w.pieces)
+                           : (w.type <= PT_STR || w.plain_var || bracket || subscripted);
         if (bracket) c.last_bracket = static_cast<uint8_t>(k);
+        element = element || subscripted;
       }
-      c.light = c.light && c.last_bracket > 0;  // without a bracket: shared words, or the word list
+      // Without a bracket or an element: shared words, or the word list.
+      c.light = c.light && (c.last_bracket > 0 || element);
     }
     if (words > 0) {
       reuse.plan.push_back(c);
@@ -600,6 +607,26 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
     if (w.type <= PT_STR) {
       words.share(k, literals + w.literal, w.length);
       literal_words |= 1u << k;
+      continue;
+    }
+    if (w.pieces) {  // literals and plain `$name`s (`a($i)`), as join_word joins them
+      const PlannedWord* piece = reuse.joined.data() + w.literal;
+      std::string joined, scratch;
+      for (uint32_t p = 0; p < w.pieces; ++p) {
+        std::string_view part(program.text + piece[p].start, piece[p].length);
+        if (piece[p].type > PT_STR &&
+            !plain_var_text(interp, program, program.tokens[piece[p].token], hints, part, scratch))
+          return {false, ZORIM_ERROR};
+        joined.append(part);
+      }
+      words.copy(k, joined.data(), joined.size());
+      continue;
+    }
+    if (w.type == PT_VAR && !w.plain_var) {  // `$name(key)`: a copy, the array may change
+      std::string_view text;
+      HeapText owned;
+      if (!element_text(interp, program, program.tokens[w.token], hints, text, owned)) return {false, ZORIM_ERROR};
+      words.copy(k, text.data(), text.size());
       continue;
     }
     if (w.type == PT_CMD) {  // as bracket_piece takes it
@@ -948,16 +975,9 @@ bool Evaluation::variable_piece(const Token& t, std::string_view& piece) {
     return true;
   }
   if (t.sub_start >= 0) {
-    char* value = nullptr;
-    std::string_view subscript(program_.text + t.sub_start, t.sub_length);
-    if (hints_ && element_piece(interp_, text, subscript, hints_[&t - program_.tokens.data()], piece)) return true;
-    if (resolve_element(interp_, text, subscript, &value, &program_) != 0) {
-      report_no_reference(interp_, 14635, text);
-      return fail_variable();
-    }
-    owned_.reset(value);
-    piece = value ? value : "";
-    return true;
+    if (element_text(interp_, program_, t, hints_, piece, owned_)) return true;
+    code_ = ZORIM_ERROR;
+    return false;
   }
   return plain_variable_piece(t, piece);
 }

@@ -8,6 +8,7 @@
 #include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
+#include "support/heapstr.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -233,6 +234,13 @@ int resolve_element(zorimInterpreter* interp, std::string_view name, std::string
 // `hint` is the subscripted token's: its `var` for the array, `index` for the subscript's name.
 bool element_piece(zorimInterpreter* interp, std::string_view name, std::string_view subscript, TokenHint& hint,
                    std::string_view& piece);
+// Whether token `t` of a program of `text` is `$name(key)` or `$name($index)` with plain names: an
+// element a light command reads (see element_text).
+bool element_shaped(const char* text, const Token& t);
+// The text of `$name(subscript)` at token `t` as the evaluator substitutes it, `owned` holding it
+// when it is a copy; false, with the result empty, after reporting what could not be read.
+bool element_text(zorimInterpreter* interp, const Program& program, const Token& t, TokenHint* hints,
+                  std::string_view& piece, HeapText& owned);
 // Whether a nested evaluation holding `held` bytes could start here (the nesting limits), `frames`
 // bytes of stack further down.
 bool room_to_nest(size_t held, size_t frames = 4096);

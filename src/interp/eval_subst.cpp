@@ -133,6 +133,28 @@ bool element_piece(zorimInterpreter* interp, std::string_view name, std::string_
   return true;
 }
 
+bool element_shaped(const char* text, const Token& t) {
+  if (t.type != PT_VAR || t.sub_start < 0 || !is_plain_name({text + t.start, t.length})) return false;
+  const std::string_view subscript(text + t.sub_start, t.sub_length);
+  return is_plain_name(subscript.substr(!subscript.empty() && subscript[0] == '$' ? 1 : 0));
+}
+
+bool element_text(zorimInterpreter* interp, const Program& program, const Token& t, TokenHint* hints,
+                  std::string_view& piece, HeapText& owned) {
+  const std::string_view text = program.token_text(t);
+  const std::string_view subscript(program.text + t.sub_start, t.sub_length);
+  if (hints && element_piece(interp, text, subscript, hints[&t - program.tokens.data()], piece)) return true;
+  char* value = nullptr;
+  if (resolve_element(interp, text, subscript, &value, &program) != 0) {
+    report_no_reference(interp, 14635, text);
+    zorimSetResult(interp, "", 0);
+    return false;
+  }
+  owned.reset(value);
+  piece = value ? value : "";
+  return true;
+}
+
 int resolve_element(zorimInterpreter* interp, std::string_view name, std::string_view subscript, char** out,
                     const Program* owner) {
   *out = nullptr;

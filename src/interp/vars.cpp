@@ -180,6 +180,35 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
   return 0;
 }
 
+// `set name(key) value` from set_from_word, for an element of an array of its own whose key needs
+// no cleaning (no quotes, no escaped blank): stored with one search of its table, the value left
+// as the result. False, with nothing done, when set_element must run.
+bool set_own_element(zorimInterpreter* interp, const char* name, const char* open, const char* value) {
+  const char* close = std::strchr(open, ')');
+  const size_t name_length = static_cast<size_t>(open - name);
+  const size_t key_length = close ? static_cast<size_t>(close - open - 1) : 0;
+  char buffer[96];
+  if (!zorim::quick_paths() || key_length == 0 || name_length + key_length + 2 > sizeof buffer || open[1] == '"' ||
+      close[-1] == '"' || std::memchr(open + 1, '\\', key_length))
+    return false;
+  std::memcpy(buffer, name, name_length);
+  buffer[name_length] = 0;
+  char* key = buffer + name_length + 1;
+  std::memcpy(key, open + 1, key_length);
+  key[key_length] = 0;
+  zorimVar* array = lookup(interp, buffer, -1, false);
+  if (!array || array->parent || array->type != ZORIM_VAR_ARRAY || !array->table || array->is_constant ||
+      array->is_pointer)
+    return false;
+  // The result first: `value` may be a text the store replaces. A bracket's result handed as the
+  // word is the value already.
+  if (value == interp->result && !zorim::result_is_lent(interp)) interp->result_kind = 0;
+  else zorim::set_result_text(interp, value, std::strlen(value));
+  if (!interp->result || !array->table->set(key, interp->result, 1)) return false;
+  array->changed = 1;
+  return true;
+}
+
 }  // namespace
 
 zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
@@ -223,8 +252,10 @@ int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv
     }
     return zorimSetVarRef(interp, name, value, 1);
   };
-  if (!interp || !name || std::strchr(name, '(') || !interp->callframe || self != detail::g_dispatched)
-    return set_ref();
+  if (!interp || !name || !interp->callframe) return set_ref();
+  if (const char* open = std::strchr(name, '('))
+    return set_own_element(interp, name, open, value) ? 0 : set_ref();
+  if (self != detail::g_dispatched) return set_ref();
   zorimVar* var = found ? *found : lookup(interp, name, -1, false);
   if (!var) {
     const char* local = name;
