@@ -583,6 +583,34 @@ bool step_words(zorimInterpreter* interp, PlannedCommand& c, char** argv) {
   return true;
 }
 
+// Word `k` joined from literal and plain `$name` pieces, as join_word joins them; false, with the
+// result empty, after reporting a missing variable.
+bool join_light(zorimInterpreter* interp, const Program& program, const PlannedWord* piece, uint32_t count,
+                TokenHint* hints, LightWords& words, unsigned k) {
+  char small[64];
+  std::string large, scratch;
+  size_t n = 0;
+  for (uint32_t p = 0; p < count; ++p) {
+    std::string_view part(program.text + piece[p].start, piece[p].length);
+    if (piece[p].type > PT_STR) {
+      const VarHint& hint = hints[piece[p].token].var;
+      if (hint_holds(interp, hint) && hint.var->type != ZORIM_VAR_FIELD && hint.var->type != ZORIM_VAR_DICTIONARY)
+        part = hint.var->val ? std::string_view(hint.var->val, value_length(hint.var)) : std::string_view();
+      else if (!plain_var_text(interp, program, program.tokens[piece[p].token], hints, part, scratch))
+        return false;
+    }
+    if (large.empty() && n + part.size() <= sizeof small) {
+      std::memcpy(small + n, part.data(), part.size());
+    } else {
+      if (large.empty()) large.assign(small, n);
+      large.append(part);
+    }
+    n += part.size();
+  }
+  words.copy(k, large.empty() ? small : large.data(), n);
+  return true;
+}
+
 template <typename Run>
 int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by_caller, bool clear, Run&& run);
 int run_light(zorimInterpreter* interp, const Program& program, size_t from);
@@ -610,22 +638,15 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
       continue;
     }
     if (w.pieces) {  // literals and plain `$name`s (`a($i)`), as join_word joins them
-      const PlannedWord* piece = reuse.joined.data() + w.literal;
-      std::string joined, scratch;
-      for (uint32_t p = 0; p < w.pieces; ++p) {
-        std::string_view part(program.text + piece[p].start, piece[p].length);
-        if (piece[p].type > PT_STR &&
-            !plain_var_text(interp, program, program.tokens[piece[p].token], hints, part, scratch))
-          return {false, ZORIM_ERROR};
-        joined.append(part);
-      }
-      words.copy(k, joined.data(), joined.size());
+      if (!join_light(interp, program, reuse.joined.data() + w.literal, w.pieces, hints, words, k))
+        return {false, ZORIM_ERROR};
       continue;
     }
     if (w.type == PT_VAR && !w.plain_var) {  // `$name(key)`: a copy, the array may change
       std::string_view text;
       HeapText owned;
-      if (!element_text(interp, program, program.tokens[w.token], hints, text, owned)) return {false, ZORIM_ERROR};
+      if (!element_text(interp, program, program.tokens[w.token], hints, text, owned, true))
+        return {false, ZORIM_ERROR};
       words.copy(k, text.data(), text.size());
       continue;
     }
@@ -687,6 +708,14 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
   if (entry && count == 3 && (c.call.op != QuickOp::None || c.call.count_by != 0) && step_words(interp, c, words.argv))
     return {true, ZORIM_OK};
   if (Outcome outcome; entry && return_step(interp, c, argc, words.argv, outcome)) return outcome;
+  // `set name(key) [cmd]`: stored as the handler stores it, the array found through the hint of
+  // the name's first piece (a literal, see make_plan).
+  if (handed && word[1].pieces && entry && entry->handler == core_hooks().set && !debug_hooks_armed(interp) &&
+      set_element_word(interp, words.argv[1], hints[word[1].token].var, words.argv[2])) {
+    ++interp->commands_run;
+    detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+    return {true, ZORIM_OK};
+  }
   if (handed && (!entry || entry->handler != core_hooks().set || debug_hooks_armed(interp))) {
     // Any other handler, or a hook that runs a script first, sees a word of its own.
     const char* result = words.argv[2];

@@ -135,6 +135,15 @@ zorimVar* lookup(zorimInterpreter* interp, const char* name, int32_t level, bool
   return var;
 }
 
+// The hint of a name a search from the current frame found as `var` (null: not there).
+void note_found(zorimInterpreter* interp, zorim::VarHint& hint, zorimVar* var) {
+  hint.frame = interp->callframe;
+  hint.epoch = zorim::frame_listing_epoch();
+  hint.var = var;
+  hint.stamp = var ? zorim::node_of(var)->listing_stamp : 0;
+  hint.shadow = zorim::frame_shadow_epoch();
+}
+
 // `set name(key) ?value?`: the key loses surrounding double quotes and keeps escaped blanks as blanks.
 int set_element(zorimInterpreter* interp, const std::string& array, std::string_view key_text, const char* value,
                 int complain) {
@@ -183,7 +192,10 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
 // `set name(key) value` from set_from_word, for an element of an array of its own whose key needs
 // no cleaning (no quotes, no escaped blank): stored with one search of its table, the value left
 // as the result. False, with nothing done, when set_element must run.
-bool set_own_element(zorimInterpreter* interp, const char* name, const char* open, const char* value) {
+// `hint`, when given, stands for the array's name and is brought up to date here (a link is never
+// refreshed: the store below takes no link).
+bool set_own_element(zorimInterpreter* interp, const char* name, const char* open, const char* value,
+                     zorim::VarHint* hint = nullptr) {
   const char* close = std::strchr(open, ')');
   const size_t name_length = static_cast<size_t>(open - name);
   const size_t key_length = close ? static_cast<size_t>(close - open - 1) : 0;
@@ -196,7 +208,13 @@ bool set_own_element(zorimInterpreter* interp, const char* name, const char* ope
   char* key = buffer + name_length + 1;
   std::memcpy(key, open + 1, key_length);
   key[key_length] = 0;
-  zorimVar* array = lookup(interp, buffer, -1, false);
+  zorimVar* array;
+  if (hint && zorim::hint_holds(interp, *hint)) {
+    array = hint->var;
+  } else {
+    array = lookup(interp, buffer, -1, false);
+    if (hint) note_found(interp, *hint, array);
+  }
   if (!array || array->parent || array->type != ZORIM_VAR_ARRAY || !array->table || array->is_constant ||
       array->is_pointer)
     return false;
@@ -225,11 +243,7 @@ zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name,
     }
     zorimVar* var = lookup(interp, terminated, -1, false);
     if (!interp || !interp->callframe) return var;
-    hint.frame = interp->callframe;
-    hint.epoch = frame_listing_epoch();
-    hint.var = var;
-    hint.stamp = var ? node_of(var)->listing_stamp : 0;
-    hint.shadow = frame_shadow_epoch();
+    note_found(interp, hint, var);
   }
   return hint.var && refresh_link(hint.var) ? hint.var : nullptr;
 }
@@ -238,6 +252,11 @@ namespace {
 // The longest text `set` writes into a variable's own block rather than taking the word's buffer.
 constexpr size_t kShortInPlace = 64;
 }  // namespace
+
+bool zorim::set_element_word(zorimInterpreter* interp, const char* name, VarHint& hint, const char* value) {
+  const char* open = std::strchr(name, '(');
+  return open && interp->callframe && set_own_element(interp, name, open, value, &hint);
+}
 
 int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self,
                          zorimVar* const* found) {

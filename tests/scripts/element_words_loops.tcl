@@ -43,6 +43,13 @@ proc gone {} {
   return [array get a]
 }
 puts [gone]
+# The array made anew under the same name while the loop runs, and a literal key read each time.
+proc again {} {
+  set i 0; set s 0; set a(k) 1
+  while {< $i 4} {set a($i) [+ $i 1]; if {== $i 1} {unset a; set a(k) 10}; incr s $a(k); incr i}
+  return "$s [array get a]"
+}
+puts [again]
 # Keys written with quotes or an escaped blank keep their cleaning.
 proc keys {} {
   set q "p q"
@@ -64,6 +71,9 @@ proc notarray {} { set a 5; set i 0; set s 0; while {< $i 2} {incr s $a($i); inc
 err {notarray}
 proc nokey {} { set e {}; set i 0; while {< $i 2} {set a($e) [+ $i 1]; incr i}; return [array get a] }
 err {nokey}
+err {set i 0; while {< $i 2} {incr s $nothere(k); incr i}}
+set lone(k) 1
+err {set i 0; while {< $i 2} {incr s $lone(j); incr i}}
 const c(0) 1
 err {set i 0; while {< $i 2} {set c($i) [+ $i 1]; incr i}}
 puts "c: [array get c]"
