@@ -14,6 +14,7 @@
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
+#include "interp/short_moves.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"
 #include "platform/thread_stack.h"
@@ -358,8 +359,9 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
       // `set name [cmd]` is the exception: the bracket's result block goes to the variable whole.
       // An empty name is reported with the words shown: the result must still be where it was.
       // A name joined from pieces (`a($i)`) starting with a literal is not empty either.
-      const PlannedWord& name = command_words[1].pieces ? reuse.joined[command_words[1].literal] : command_words[1];
-      const bool set_of_bracket = c.is_set && words == 3 && name.type <= PT_STR && name.length > 0 &&
+      const PlannedWord* name = words == 3 && command_words[1].pieces ? &reuse.joined[command_words[1].literal]
+                                                                       : &command_words[words > 1 ? 1 : 0];
+      const bool set_of_bracket = c.is_set && words == 3 && name->type <= PT_STR && name->length > 0 &&
                                   command_words[2].type == PT_CMD;
       c.light = c.plain_command && (!c.is_set || set_of_bracket) && words <= kSharedWords;
       bool element = false;  // a `$name(key)` word: read here as cheaply as on the word list
@@ -600,7 +602,7 @@ bool join_light(zorimInterpreter* interp, const Program& program, const PlannedW
         return false;
     }
     if (large.empty() && n + part.size() <= sizeof small) {
-      std::memcpy(small + n, part.data(), part.size());
+      move_bytes(small + n, part.data(), part.size());
     } else {
       if (large.empty()) large.assign(small, n);
       large.append(part);

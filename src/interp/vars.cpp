@@ -4,6 +4,7 @@
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
 #include "interp/report.h"
+#include "interp/short_moves.h"
 #include "interp/messages.h"
 #include "interp/value_store.h"
 #include "interp/var_payload.h"
@@ -203,10 +204,10 @@ bool set_own_element(zorimInterpreter* interp, const char* name, const char* ope
   if (!zorim::quick_paths() || key_length == 0 || name_length + key_length + 2 > sizeof buffer || open[1] == '"' ||
       close[-1] == '"' || std::memchr(open + 1, '\\', key_length))
     return false;
-  std::memcpy(buffer, name, name_length);
+  zorim::move_bytes(buffer, name, name_length);
   buffer[name_length] = 0;
   char* key = buffer + name_length + 1;
-  std::memcpy(key, open + 1, key_length);
+  zorim::move_bytes(key, open + 1, key_length);
   key[key_length] = 0;
   zorimVar* array;
   if (hint && zorim::hint_holds(interp, *hint)) {

@@ -78,3 +78,16 @@ const c(0) 1
 err {set i 0; while {< $i 2} {set c($i) [+ $i 1]; incr i}}
 puts "c: [array get c]"
 
+# Every element command counted; `set` renamed and a trace armed while the loop runs.
+set before [cmdcount]; set s2 0; set i 0
+while {< $i 4} {set e($i) [+ $i 1]; incr s2 $e($i); incr i}
+puts "counted: [- [cmdcount] $before] $s2"
+proc myset {name value} { upvar 1 $name v; oldset v "<$value>" }
+set i 0
+while {< $i 4} {set f($i) [+ $i 1]; if {== $i 1} {rename set oldset; rename myset set}; incr i}
+rename set myset; rename oldset set
+puts [array get f]
+set s3 0; set i 0
+while {< $i 3} {set t($i) [+ $i 1]; incr s3 $t($i); if {== $i 0} {trace add set; trace add incr}; incr i}
+trace remove *
+puts "$s3 [array get t]"
