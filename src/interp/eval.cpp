@@ -631,6 +631,8 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
   unsigned sourced = 0;
   unsigned literal_words = 0;
   bool handed = false;  // word 2 of `set` is the result's block itself
+  ElementKey key;       // the last word's element read, its result not yet written
+  unsigned element_words = 0;  // words that are a table's own text
   const uint32_t count = c.count;
   for (uint32_t k = 0; k < count; ++k) {
     const PlannedWord& w = word[k];
@@ -644,12 +646,21 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
         return {false, ZORIM_ERROR};
       continue;
     }
-    if (w.type == PT_VAR && !w.plain_var) {  // `$name(key)`: a copy, the array may change
+    if (w.type == PT_VAR && !w.plain_var) {  // `$name(key)`
       std::string_view text;
       HeapText owned;
-      if (!element_text(interp, program, program.tokens[w.token], hints, text, owned, true))
+      // The last word: nothing runs before the handler or a step takes it, so the table's own
+      // text serves until then, and the key the read leaves as the result is written only when a
+      // handler is called.
+      const bool last = k + 1 == count;
+      if (!element_text(interp, program, program.tokens[w.token], hints, text, owned, true, last ? &key : nullptr))
         return {false, ZORIM_ERROR};
-      words.copy(k, text.data(), text.size());
+      if (key.pending) {
+        words.share(k, text.data(), text.size());
+        element_words |= 1u << k;
+      } else {
+        words.copy(k, text.data(), text.size());
+      }
       continue;
     }
     if (w.type == PT_CMD) {  // as bracket_piece takes it
@@ -709,6 +720,10 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
   zorimCmd* entry = planned_entry(interp, c, literals + word[0].literal);
   if (entry && count == 3 && (c.call.op != QuickOp::None || c.call.count_by != 0) && step_words(interp, c, words.argv))
     return {true, ZORIM_OK};
+  if (key.pending) {
+    key.give(interp);
+    words.own_shared(element_words);  // a handler may change the array
+  }
   if (Outcome outcome; entry && return_step(interp, c, argc, words.argv, outcome)) return outcome;
   // `set name(key) [cmd]`: stored as the handler stores it, the array found through the hint of
   // the name's first piece (a literal, see make_plan).

@@ -91,3 +91,7 @@ set s3 0; set i 0
 while {< $i 3} {set t($i) [+ $i 1]; incr s3 $t($i); if {== $i 0} {trace add set; trace add incr}; incr i}
 trace remove *
 puts "$s3 [array get t]"
+# A handler that writes the very element its last word read, and a return of an element.
+proc twice {} { set a(1) 1; set i 0; while {< $i 3} {incr a(1) $a(1); incr i}; return $a(1) }
+proc first {} { set a(0) zero; set i 0; while {< $i 3} {if {== $i 1} {return $a($i)}; set a([+ $i 1]) x$i; incr i} }
+puts "[twice] [first]"
