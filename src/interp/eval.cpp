@@ -613,6 +613,20 @@ bool join_light(zorimInterpreter* interp, const Program& program, const PlannedW
   return true;
 }
 
+// Word `k` of a light command when it is joined (see join_light) or `$name(key)`, whose text is
+// copied: the array may change before the handler runs. False, with the result empty, after
+// reporting what could not be read.
+[[gnu::noinline]] bool element_word(zorimInterpreter* interp, const Program& program, const PlannedWord& w,
+                                    LightWords& words, unsigned k) {
+  TokenHint* hints = program.reuse->hints.data();
+  if (w.pieces) return join_light(interp, program, program.reuse->joined.data() + w.literal, w.pieces, hints, words, k);
+  std::string_view text;
+  HeapText owned;
+  if (!element_text(interp, program, program.tokens[w.token], hints, text, owned, true)) return false;
+  words.copy(k, text.data(), text.size());
+  return true;
+}
+
 template <typename Run>
 int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by_caller, bool clear, Run&& run);
 int run_light(zorimInterpreter* interp, const Program& program, size_t from);
@@ -631,36 +645,12 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
   unsigned sourced = 0;
   unsigned literal_words = 0;
   bool handed = false;  // word 2 of `set` is the result's block itself
-  ElementKey key;       // the last word's element read, its result not yet written
-  unsigned element_words = 0;  // words that are a table's own text
   const uint32_t count = c.count;
   for (uint32_t k = 0; k < count; ++k) {
     const PlannedWord& w = word[k];
     if (w.type <= PT_STR) {
       words.share(k, literals + w.literal, w.length);
       literal_words |= 1u << k;
-      continue;
-    }
-    if (w.pieces) {  // literals and plain `$name`s (`a($i)`), as join_word joins them
-      if (!join_light(interp, program, reuse.joined.data() + w.literal, w.pieces, hints, words, k))
-        return {false, ZORIM_ERROR};
-      continue;
-    }
-    if (w.type == PT_VAR && !w.plain_var) {  // `$name(key)`
-      std::string_view text;
-      HeapText owned;
-      // The last word: nothing runs before the handler or a step takes it, so the table's own
-      // text serves until then, and the key the read leaves as the result is written only when a
-      // handler is called.
-      const bool last = k + 1 == count;
-      if (!element_text(interp, program, program.tokens[w.token], hints, text, owned, true, last ? &key : nullptr))
-        return {false, ZORIM_ERROR};
-      if (key.pending) {
-        words.share(k, text.data(), text.size());
-        element_words |= 1u << k;
-      } else {
-        words.copy(k, text.data(), text.size());
-      }
       continue;
     }
     if (w.type == PT_CMD) {  // as bracket_piece takes it
@@ -687,6 +677,10 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
       }
       const char* result = interp->result ? interp->result : empty;
       words.copy(k, result, std::strlen(result));
+      continue;
+    }
+    if (!w.plain_var) {  // a joined word or `$name(key)`
+      if (!element_word(interp, program, w, words, k)) return {false, ZORIM_ERROR};
       continue;
     }
     // A plain `$name`: read after the last bracket, nothing can change it before the handler runs.
@@ -720,10 +714,6 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
   zorimCmd* entry = planned_entry(interp, c, literals + word[0].literal);
   if (entry && count == 3 && (c.call.op != QuickOp::None || c.call.count_by != 0) && step_words(interp, c, words.argv))
     return {true, ZORIM_OK};
-  if (key.pending) {
-    key.give(interp);
-    words.own_shared(element_words);  // a handler may change the array
-  }
   if (Outcome outcome; entry && return_step(interp, c, argc, words.argv, outcome)) return outcome;
   // `set name(key) [cmd]`: stored as the handler stores it, the array found through the hint of
   // the name's first piece (a literal, see make_plan).

@@ -228,23 +228,21 @@ void report_missing_variable(zorimInterpreter* interp, int check, const Program&
 // shares that text instead of copying it at every nested level.
 int resolve_element(zorimInterpreter* interp, std::string_view name, std::string_view subscript, char** out,
                     const Program* owner = nullptr);
-// The key an element read leaves as the result, as the subscript's script would leave it, when
-// the reader writes it later: nothing may run or read the result before give().
-struct ElementKey {
-  std::string_view text;  // the index variable's text or the script's: valid while nothing runs
-  bool literal = false;   // a literal subscript, whose result length is set as zorimSetResult sets it
-  bool pending = false;
-  void give(zorimInterpreter* interp);
-};
+// resolve_element for a subscript that is one plain `$name` or plain name characters and an array
+// found directly, with no script run: true with the element's own text in `piece` (valid until the
+// array changes) and the key left as the result, as the full path would leave it; false when the
+// full path must run. `hint` is the subscripted token's: its `var` for the array, `index` for the
+// subscript's name. `shaped`: the names are known to be plain (see element_shaped).
+bool element_piece(zorimInterpreter* interp, std::string_view name, std::string_view subscript, TokenHint& hint,
+                   std::string_view& piece, bool shaped = false);
 // Whether token `t` of a program of `text` is `$name(key)` or `$name($index)` with plain names: an
 // element a light command reads (see element_text).
 bool element_shaped(const char* text, const Token& t);
-// The text of `$name(subscript)` at token `t` as the evaluator substitutes it: the table's own
-// text (valid until the array changes), or a copy `owned` holds; false, with the result empty,
-// after reporting what could not be read. `shaped`: the token is known to be element_shaped.
-// `later`: when the table was read directly, the key is left there (pending) instead of written.
+// The text of `$name(subscript)` at token `t` as the evaluator substitutes it, `owned` holding it
+// when it is a copy; false, with the result empty, after reporting what could not be read.
+// `shaped`: the token is known to be element_shaped.
 bool element_text(zorimInterpreter* interp, const Program& program, const Token& t, TokenHint* hints,
-                  std::string_view& piece, HeapText& owned, bool shaped = false, ElementKey* later = nullptr);
+                  std::string_view& piece, HeapText& owned, bool shaped = false);
 // Whether a nested evaluation holding `held` bytes could start here (the nesting limits), `frames`
 // bytes of stack further down.
 bool room_to_nest(size_t held, size_t frames = 4096);

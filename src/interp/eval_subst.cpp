@@ -112,49 +112,35 @@ constexpr size_t kSubscriptWeight = 1024;
 
 }  // namespace
 
-void ElementKey::give(zorimInterpreter* interp) {
-  pending = false;
-  interp->result_kind = 0;
-  set_result_text(interp, text.data(), text.size());
-  if (literal) interp->result_length = static_cast<int32_t>(text.size());  // as zorimSetResult leaves it
-}
-
-namespace {
-
-// resolve_element for a subscript that is one plain `$name` or plain name characters and an array
-// found directly, with no script run: true with the element's own text in `piece` and the key in
-// `key`, pending; false when the full path must run. `hint` is the subscripted token's: its `var`
-// for the array, `index` for the subscript's name. `shaped`: the names are known to be plain.
 bool element_piece(zorimInterpreter* interp, std::string_view name, std::string_view subscript, TokenHint& hint,
-                   std::string_view& piece, bool shaped, ElementKey& key) {
+                   std::string_view& piece, bool shaped) {
   // A subscript of plain name characters is its own key: no script runs for it.
   const bool indexed = !subscript.empty() && subscript[0] == '$';
   if (!quick_paths() ||
       (!shaped && (!is_plain_name(name) || !is_plain_name(subscript.substr(indexed ? 1 : 0)))) ||
       (indexed && !room_to_nest(kSubscriptWeight)))
     return false;
-  key.text = subscript;
-  key.literal = !indexed;
+  std::string_view key = subscript;
   if (indexed) {
     // The key as the subscript's script gives it: the variable's own text, which must not be empty.
     zorimVar* index = find_var(interp, subscript.substr(1), hint.index);
     if (!index || index->type == ZORIM_VAR_FIELD || index->type == ZORIM_VAR_DICTIONARY || !index->val ||
         !*index->val)
       return false;
-    key.text = std::string_view(index->val, value_length(index));
+    key = std::string_view(index->val, value_length(index));
   }
   VarHint& found = hint.var;
   zorimVar* array = hint_holds(interp, found) ? found.var : find_var_again(interp, name, found);
   // Links, tables that ignore case and elements not there take the full path (and its reports).
   if (!array || array->parent || array->type != ZORIM_VAR_ARRAY || !array->table || array->ignore_case) return false;
   char* value = nullptr;
-  if (!array->table->get(key.text, &value)) return false;
-  key.pending = true;
+  if (!array->table->get(key, &value)) return false;
+  interp->result_kind = 0;
+  set_result_text(interp, key.data(), key.size());
+  if (!indexed) interp->result_length = static_cast<int32_t>(key.size());  // as zorimSetResult leaves it
   piece = value ? std::string_view(value) : std::string_view();
   return true;
 }
-
-}  // namespace
 
 bool element_shaped(const char* text, const Token& t) {
   if (t.type != PT_VAR || t.sub_start < 0 || !is_plain_name({text + t.start, t.length})) return false;
@@ -163,15 +149,10 @@ bool element_shaped(const char* text, const Token& t) {
 }
 
 bool element_text(zorimInterpreter* interp, const Program& program, const Token& t, TokenHint* hints,
-                  std::string_view& piece, HeapText& owned, bool shaped, ElementKey* later) {
+                  std::string_view& piece, HeapText& owned, bool shaped) {
   const std::string_view text = program.token_text(t);
   const std::string_view subscript(program.text + t.sub_start, t.sub_length);
-  ElementKey key;
-  if (hints && element_piece(interp, text, subscript, hints[&t - program.tokens.data()], piece, shaped, key)) {
-    if (later) *later = key;
-    else key.give(interp);
-    return true;
-  }
+  if (hints && element_piece(interp, text, subscript, hints[&t - program.tokens.data()], piece, shaped)) return true;
   char* value = nullptr;
   if (resolve_element(interp, text, subscript, &value, &program) != 0) {
     report_no_reference(interp, 14635, text);
