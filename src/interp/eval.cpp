@@ -14,6 +14,7 @@
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
+#include "interp/short_moves.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"
 #include "platform/thread_stack.h"
@@ -357,17 +358,25 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
       // `set` takes a word the evaluation's list holds without a copy (see WordList::exchange).
       // `set name [cmd]` is the exception: the bracket's result block goes to the variable whole.
       // An empty name is reported with the words shown: the result must still be where it was.
-      const bool set_of_bracket = c.is_set && words == 3 && command_words[1].type <= PT_STR &&
-                                  command_words[1].length > 0 && command_words[2].type == PT_CMD;
+      // A name joined from pieces (`a($i)`) starting with a literal is not empty either.
+      const PlannedWord* name = words == 3 && command_words[1].pieces ? &reuse.joined[command_words[1].literal]
+                                                                       : &command_words[words > 1 ? 1 : 0];
+      const bool set_of_bracket = c.is_set && words == 3 && name->type <= PT_STR && name->length > 0 &&
+                                  command_words[2].type == PT_CMD;
       c.light = c.plain_command && (!c.is_set || set_of_bracket) && words <= kSharedWords;
+      bool element = false;  // a `$name(key)` word: read here as cheaply as on the word list
       for (size_t k = 0; k < words && c.light; ++k) {
         const PlannedWord& w = command_words[k];
         const char first_char = w.length ? text[w.start] : 0;
         const bool bracket = w.type == PT_CMD && !(first_char >= '0' && first_char <= '9');
-        c.light = !w.pieces && (w.type <= PT_STR || w.plain_var || bracket);
+        const bool subscripted = !w.pieces && element_shaped(text, tokens[w.token]);
+        c.light = w.pieces ? plain_pieces(reuse.joined.data() + w.literal, w.pieces)
+                           : (w.type <= PT_STR || w.plain_var || bracket || subscripted);
         if (bracket) c.last_bracket = static_cast<uint8_t>(k);
+        element = element || subscripted;
       }
-      c.light = c.light && c.last_bracket > 0;  // without a bracket: shared words, or the word list
+      // Without a bracket or an element: shared words, or the word list.
+      c.light = c.light && (c.last_bracket > 0 || element);
     }
     if (words > 0) {
       reuse.plan.push_back(c);
@@ -647,6 +656,48 @@ bool step_words(zorimInterpreter* interp, PlannedCommand& c, char** argv) {
   return true;
 }
 
+// Word `k` joined from literal and plain `$name` pieces, as join_word joins them; false, with the
+// result empty, after reporting a missing variable.
+bool join_light(zorimInterpreter* interp, const Program& program, const PlannedWord* piece, uint32_t count,
+                TokenHint* hints, LightWords& words, unsigned k) {
+  char small[64];
+  std::string large, scratch;
+  size_t n = 0;
+  for (uint32_t p = 0; p < count; ++p) {
+    std::string_view part(program.text + piece[p].start, piece[p].length);
+    if (piece[p].type > PT_STR) {
+      const VarHint& hint = hints[piece[p].token].var;
+      if (hint_holds(interp, hint) && hint.var->type != ZORIM_VAR_FIELD && hint.var->type != ZORIM_VAR_DICTIONARY)
+        part = hint.var->val ? std::string_view(hint.var->val, value_length(hint.var)) : std::string_view();
+      else if (!plain_var_text(interp, program, program.tokens[piece[p].token], hints, part, scratch))
+        return false;
+    }
+    if (large.empty() && n + part.size() <= sizeof small) {
+      move_bytes(small + n, part.data(), part.size());
+    } else {
+      if (large.empty()) large.assign(small, n);
+      large.append(part);
+    }
+    n += part.size();
+  }
+  words.copy(k, large.empty() ? small : large.data(), n);
+  return true;
+}
+
+// Word `k` of a light command when it is joined (see join_light) or `$name(key)`, whose text is
+// copied: the array may change before the handler runs. False, with the result empty, after
+// reporting what could not be read.
+[[gnu::noinline]] bool element_word(zorimInterpreter* interp, const Program& program, const PlannedWord& w,
+                                    LightWords& words, unsigned k) {
+  TokenHint* hints = program.reuse->hints.data();
+  if (w.pieces) return join_light(interp, program, program.reuse->joined.data() + w.literal, w.pieces, hints, words, k);
+  std::string_view text;
+  HeapText owned;
+  if (!element_text(interp, program, program.tokens[w.token], hints, text, owned, true)) return false;
+  words.copy(k, text.data(), text.size());
+  return true;
+}
+
 template <typename Run>
 int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by_caller, bool clear, Run&& run);
 int run_light(zorimInterpreter* interp, const Program& program, size_t from);
@@ -718,6 +769,10 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
       words.copy(k, result, std::strlen(result));
       continue;
     }
+    if (!w.plain_var) {  // a joined word or `$name(key)`
+      if (!element_word(interp, program, w, words, k)) return {false, ZORIM_ERROR};
+      continue;
+    }
     // A plain `$name`: read after the last bracket, nothing can change it before the handler runs.
     const bool settled = k > c.last_bracket;
     VarHint& hint = hints[w.token].var;
@@ -750,6 +805,14 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
   if (entry && count == 3 && (c.call.op != QuickOp::None || c.call.count_by != 0) && step_words(interp, c, words.argv))
     return {true, ZORIM_OK};
   if (Outcome outcome; entry && return_step(interp, c, argc, words.argv, outcome)) return outcome;
+  // `set name(key) [cmd]`: stored as the handler stores it, the array found through the hint of
+  // the name's first piece (a literal, see make_plan).
+  if (handed && word[1].pieces && entry && entry->handler == core_hooks().set && !debug_hooks_armed(interp) &&
+      set_element_word(interp, words.argv[1], hints[word[1].token].var, words.argv[2])) {
+    ++interp->commands_run;
+    detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+    return {true, ZORIM_OK};
+  }
   if (handed && (!entry || entry->handler != core_hooks().set || debug_hooks_armed(interp))) {
     // Any other handler, or a hook that runs a script first, sees a word of its own.
     const char* result = words.argv[2];
@@ -1038,16 +1101,9 @@ bool Evaluation::variable_piece(const Token& t, std::string_view& piece) {
     return true;
   }
   if (t.sub_start >= 0) {
-    char* value = nullptr;
-    std::string_view subscript(program_.text + t.sub_start, t.sub_length);
-    if (hints_ && element_piece(interp_, text, subscript, hints_[&t - program_.tokens.data()], piece)) return true;
-    if (resolve_element(interp_, text, subscript, &value, &program_) != 0) {
-      report_no_reference(interp_, 14635, text);
-      return fail_variable();
-    }
-    owned_.reset(value);
-    piece = value ? value : "";
-    return true;
+    if (element_text(interp_, program_, t, hints_, piece, owned_)) return true;
+    code_ = ZORIM_ERROR;
+    return false;
   }
   return plain_variable_piece(t, piece);
 }

@@ -8,6 +8,7 @@
 #include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
+#include "support/heapstr.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -227,12 +228,21 @@ void report_missing_variable(zorimInterpreter* interp, int check, const Program&
 // shares that text instead of copying it at every nested level.
 int resolve_element(zorimInterpreter* interp, std::string_view name, std::string_view subscript, char** out,
                     const Program* owner = nullptr);
-// resolve_element for a subscript that is one plain `$name` and an array found directly, with no
-// script run: true with the element's own text in `piece` (valid until the array changes) and
-// the key left as the result, as the script would leave it; false when the full path must run.
-// `hint` is the subscripted token's: its `var` for the array, `index` for the subscript's name.
+// resolve_element for a subscript that is one plain `$name` or plain name characters and an array
+// found directly, with no script run: true with the element's own text in `piece` (valid until the
+// array changes) and the key left as the result, as the full path would leave it; false when the
+// full path must run. `hint` is the subscripted token's: its `var` for the array, `index` for the
+// subscript's name. `shaped`: the names are known to be plain (see element_shaped).
 bool element_piece(zorimInterpreter* interp, std::string_view name, std::string_view subscript, TokenHint& hint,
-                   std::string_view& piece);
+                   std::string_view& piece, bool shaped = false);
+// Whether token `t` of a program of `text` is `$name(key)` or `$name($index)` with plain names: an
+// element a light command reads (see element_text).
+bool element_shaped(const char* text, const Token& t);
+// The text of `$name(subscript)` at token `t` as the evaluator substitutes it, `owned` holding it
+// when it is a copy; false, with the result empty, after reporting what could not be read.
+// `shaped`: the token is known to be element_shaped.
+bool element_text(zorimInterpreter* interp, const Program& program, const Token& t, TokenHint* hints,
+                  std::string_view& piece, HeapText& owned, bool shaped = false);
 // Whether a nested evaluation holding `held` bytes could start here (the nesting limits), `frames`
 // bytes of stack further down.
 bool room_to_nest(size_t held, size_t frames = 4096);

@@ -113,23 +113,54 @@ constexpr size_t kSubscriptWeight = 1024;
 }  // namespace
 
 bool element_piece(zorimInterpreter* interp, std::string_view name, std::string_view subscript, TokenHint& hint,
-                   std::string_view& piece) {
-  if (!quick_paths() || subscript.size() < 2 || subscript[0] != '$' || !is_plain_name(name) ||
-      !is_plain_name(subscript.substr(1)) || !room_to_nest(kSubscriptWeight))
+                   std::string_view& piece, bool shaped) {
+  // A subscript of plain name characters is its own key: no script runs for it.
+  const bool indexed = !subscript.empty() && subscript[0] == '$';
+  if (!quick_paths() ||
+      (!shaped && (!is_plain_name(name) || !is_plain_name(subscript.substr(indexed ? 1 : 0)))) ||
+      (indexed && !room_to_nest(kSubscriptWeight)))
     return false;
-  // The key as the subscript's script gives it: the variable's own text, which must not be empty.
-  zorimVar* index = find_var(interp, subscript.substr(1), hint.index);
-  if (!index || index->type == ZORIM_VAR_FIELD || index->type == ZORIM_VAR_DICTIONARY || !index->val || !*index->val)
-    return false;
+  std::string_view key = subscript;
+  if (indexed) {
+    // The key as the subscript's script gives it: the variable's own text, which must not be empty.
+    zorimVar* index = find_var(interp, subscript.substr(1), hint.index);
+    if (!index || index->type == ZORIM_VAR_FIELD || index->type == ZORIM_VAR_DICTIONARY || !index->val ||
+        !*index->val)
+      return false;
+    key = std::string_view(index->val, value_length(index));
+  }
   VarHint& found = hint.var;
   zorimVar* array = hint_holds(interp, found) ? found.var : find_var_again(interp, name, found);
   // Links, tables that ignore case and elements not there take the full path (and its reports).
   if (!array || array->parent || array->type != ZORIM_VAR_ARRAY || !array->table || array->ignore_case) return false;
   char* value = nullptr;
-  if (!array->table->get(index->val, &value)) return false;
+  if (!array->table->get(key, &value)) return false;
   interp->result_kind = 0;
-  set_result_text(interp, index->val, value_length(index));
+  set_result_text(interp, key.data(), key.size());
+  if (!indexed) interp->result_length = static_cast<int32_t>(key.size());  // as zorimSetResult leaves it
   piece = value ? std::string_view(value) : std::string_view();
+  return true;
+}
+
+bool element_shaped(const char* text, const Token& t) {
+  if (t.type != PT_VAR || t.sub_start < 0 || !is_plain_name({text + t.start, t.length})) return false;
+  const std::string_view subscript(text + t.sub_start, t.sub_length);
+  return is_plain_name(subscript.substr(!subscript.empty() && subscript[0] == '$' ? 1 : 0));
+}
+
+bool element_text(zorimInterpreter* interp, const Program& program, const Token& t, TokenHint* hints,
+                  std::string_view& piece, HeapText& owned, bool shaped) {
+  const std::string_view text = program.token_text(t);
+  const std::string_view subscript(program.text + t.sub_start, t.sub_length);
+  if (hints && element_piece(interp, text, subscript, hints[&t - program.tokens.data()], piece, shaped)) return true;
+  char* value = nullptr;
+  if (resolve_element(interp, text, subscript, &value, &program) != 0) {
+    report_no_reference(interp, 14635, text);
+    zorimSetResult(interp, "", 0);
+    return false;
+  }
+  owned.reset(value);
+  piece = value ? value : "";
   return true;
 }
 

@@ -51,6 +51,13 @@ bool join_word(zorimInterpreter* interp, const char* text, const PlannedWord* pi
   return true;
 }
 
+// Whether every piece of a joined word is a literal or a plain `$name`.
+inline bool plain_pieces(const PlannedWord* pieces, uint32_t count) {
+  for (uint32_t p = 0; p < count; ++p)
+    if (pieces[p].type > PT_STR && !pieces[p].plain_var) return false;
+  return true;
+}
+
 // The first piece of a joined word that is not an empty literal (a quoted word starts with one).
 inline uint32_t own_piece(const PlannedWord* pieces, uint32_t count) {
   uint32_t at = 0;

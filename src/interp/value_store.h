@@ -154,6 +154,13 @@ void settle_loan_of(zorimVar* var);
 int set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self,
                   zorimVar* const* found = nullptr);
 
+// `set name(key) value` as the `set` handler stores it when the array is a table of its own (no
+// link, constant or pointer) and the key needs no cleaning: the value left as the result (a
+// bracket's result handed as `value` stays where it is). `hint` stands for the array's name and is
+// kept up to date. False, with the table unchanged, when the handler must run.
+struct VarHint;
+bool set_element_word(zorimInterpreter* interp, const char* name, VarHint& hint, const char* value);
+
 namespace detail {
 inline zorimInterpreter* g_lending_interp = nullptr;  // the interpreter whose result is lent
 inline zorimHandler g_dispatched = nullptr;            // the handler the dispatcher is running

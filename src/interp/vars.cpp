@@ -4,6 +4,7 @@
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
 #include "interp/report.h"
+#include "interp/short_moves.h"
 #include "interp/messages.h"
 #include "interp/value_store.h"
 #include "interp/var_payload.h"
@@ -135,6 +136,15 @@ zorimVar* lookup(zorimInterpreter* interp, const char* name, int32_t level, bool
   return var;
 }
 
+// The hint of a name a search from the current frame found as `var` (null: not there).
+void note_found(zorimInterpreter* interp, zorim::VarHint& hint, zorimVar* var) {
+  hint.frame = interp->callframe;
+  hint.epoch = zorim::frame_listing_epoch();
+  hint.var = var;
+  hint.stamp = var ? zorim::node_of(var)->listing_stamp : 0;
+  hint.shadow = zorim::frame_shadow_epoch();
+}
+
 // `set name(key) ?value?`: the key loses surrounding double quotes and keeps escaped blanks as blanks.
 int set_element(zorimInterpreter* interp, const std::string& array, std::string_view key_text, const char* value,
                 int complain) {
@@ -180,6 +190,44 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
   return 0;
 }
 
+// `set name(key) value` from set_from_word, for an element of an array of its own whose key needs
+// no cleaning (no quotes, no escaped blank): stored with one search of its table, the value left
+// as the result. False, with nothing done, when set_element must run.
+// `hint`, when given, stands for the array's name and is brought up to date here (a link is never
+// refreshed: the store below takes no link).
+bool set_own_element(zorimInterpreter* interp, const char* name, const char* open, const char* value,
+                     zorim::VarHint* hint = nullptr) {
+  const char* close = std::strchr(open, ')');
+  const size_t name_length = static_cast<size_t>(open - name);
+  const size_t key_length = close ? static_cast<size_t>(close - open - 1) : 0;
+  char buffer[96];
+  if (!zorim::quick_paths() || key_length == 0 || name_length + key_length + 2 > sizeof buffer || open[1] == '"' ||
+      close[-1] == '"' || std::memchr(open + 1, '\\', key_length))
+    return false;
+  zorim::move_bytes(buffer, name, name_length);
+  buffer[name_length] = 0;
+  char* key = buffer + name_length + 1;
+  zorim::move_bytes(key, open + 1, key_length);
+  key[key_length] = 0;
+  zorimVar* array;
+  if (hint && zorim::hint_holds(interp, *hint)) {
+    array = hint->var;
+  } else {
+    array = lookup(interp, buffer, -1, false);
+    if (hint) note_found(interp, *hint, array);
+  }
+  if (!array || array->parent || array->type != ZORIM_VAR_ARRAY || !array->table || array->is_constant ||
+      array->is_pointer)
+    return false;
+  // The result first: `value` may be a text the store replaces. A bracket's result handed as the
+  // word is the value already.
+  if (value == interp->result && !zorim::result_is_lent(interp)) interp->result_kind = 0;
+  else zorim::set_result_text(interp, value, std::strlen(value));
+  if (!interp->result || !array->table->set(key, interp->result, 1)) return false;
+  array->changed = 1;
+  return true;
+}
+
 }  // namespace
 
 zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
@@ -196,11 +244,7 @@ zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name,
     }
     zorimVar* var = lookup(interp, terminated, -1, false);
     if (!interp || !interp->callframe) return var;
-    hint.frame = interp->callframe;
-    hint.epoch = frame_listing_epoch();
-    hint.var = var;
-    hint.stamp = var ? node_of(var)->listing_stamp : 0;
-    hint.shadow = frame_shadow_epoch();
+    note_found(interp, hint, var);
   }
   return hint.var && refresh_link(hint.var) ? hint.var : nullptr;
 }
@@ -209,6 +253,11 @@ namespace {
 // The longest text `set` writes into a variable's own block rather than taking the word's buffer.
 constexpr size_t kShortInPlace = 64;
 }  // namespace
+
+bool zorim::set_element_word(zorimInterpreter* interp, const char* name, VarHint& hint, const char* value) {
+  const char* open = std::strchr(name, '(');
+  return open && interp->callframe && set_own_element(interp, name, open, value, &hint);
+}
 
 int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k, zorimHandler self,
                          zorimVar* const* found) {
@@ -223,8 +272,10 @@ int zorim::set_from_word(zorimInterpreter* interp, const char* name, char** argv
     }
     return zorimSetVarRef(interp, name, value, 1);
   };
-  if (!interp || !name || std::strchr(name, '(') || !interp->callframe || self != detail::g_dispatched)
-    return set_ref();
+  if (!interp || !name || !interp->callframe) return set_ref();
+  if (const char* open = std::strchr(name, '('))
+    return set_own_element(interp, name, open, value) ? 0 : set_ref();
+  if (self != detail::g_dispatched) return set_ref();
   zorimVar* var = found ? *found : lookup(interp, name, -1, false);
   if (!var) {
     const char* local = name;

@@ -270,11 +270,14 @@ class ScriptGen {
 
   std::string joined_word() {
     return pick({"\"x$n9,\"", "a($n9)", "$a($n9)", "v$n9", "\"$s$n9,\"", "$b($n9)", "$a($x)", "\"$a($n9)y\"", "x$a",
-                 "$x$n9", "$v$n9", "\"[set n9]$s\"", "$a($k)", "$s$v1"});
+                 "$x$n9", "$v$n9", "\"[set n9]$s\"", "$a($k)", "$s$v1", "$a(k)", "$a(1)", "a(\"$n9\")", "s($n9",
+                 "b($x)"});
   }
 
   std::string joined_command(int depth) {
-    switch (below(9)) {
+    switch (below(11)) {
+      case 9: return "set " + joined_word() + " [" + command(depth + 1) + "]";
+      case 10: return pick({"append s ", "incr a(1) ", "list "}) + joined_word() + " [" + command(depth + 1) + "]";
       case 0: return "append " + pick({"s", "x", "a", "v1", "a(1)"}) + " " + joined_word();
       case 1: return "set " + joined_word() + " " + joined_word();
       case 2: return "incr " + pick({"sum", "a", "x"}) + " " + joined_word();
