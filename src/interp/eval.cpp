@@ -449,6 +449,7 @@ bool return_body(zorimInterpreter* interp, WordKeep* keep, Outcome& outcome) {
   if (c.count != 2 || !c.plain_command || !c.shareable || has_step(c) || c.sets_from_bracket) return false;
   const PlannedWord* word = reuse->plan_words.data() + c.words;
   char* argv[] = {reuse->literals.data() + word[0].literal, nullptr, nullptr};
+  size_t length = SIZE_MAX;  // a variable's text as its record measured it (light_command's way)
   const zorimCmd* entry = planned_entry(interp, c, argv[0]);
   if (!entry || c.call.role != PlannedCommand::Call::Role::Leave || c.call.marks.mark == WordMark::kNone) return false;
   if (word[1].type <= PT_STR) {
@@ -457,6 +458,7 @@ bool return_body(zorimInterpreter* interp, WordKeep* keep, Outcome& outcome) {
     zorimVar* var = find_var(interp, {body->text + word[1].start, word[1].length}, reuse->hints[word[1].token].var);
     if (!var || var->parent || var->type == ZORIM_VAR_FIELD || var->type == ZORIM_VAR_DICTIONARY) return false;
     argv[1] = var->val ? var->val : empty;
+    length = value_length(var);
   } else {
     return false;
   }
@@ -465,7 +467,7 @@ bool return_body(zorimInterpreter* interp, WordKeep* keep, Outcome& outcome) {
   ++interp->commands_run;
   detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
   interp->result_kind = 0;
-  set_result_text(interp, argv[1], std::strlen(argv[1]));
+  set_result_text(interp, argv[1], length != SIZE_MAX ? length : std::strlen(argv[1]));
   outcome = outcome_of(false, ZORIM_RETURN);
   return true;
 }

@@ -134,10 +134,9 @@ class VarSlab {
   return *pool;
 }
 
-[[gnu::always_inline]] inline FramePool& frame_pool() {
-  static auto* pool = new FramePool();
-  return *pool;
-}
+// Constant-initialised and trivially destroyed: no guard on each use, and still there during exit.
+constinit FramePool g_frame_pool;
+[[gnu::always_inline]] inline FramePool& frame_pool() { return g_frame_pool; }
 
 constexpr size_t kPooledBuckets = 64;  // frames with larger indexes give their memory back
 constexpr size_t kLinearVars = 8;      // frames with more records build a name index
@@ -527,7 +526,7 @@ void frame_release(zorimCallFrame* rec) {
   while (v) {
     zorimVar* next = v->next;
     VarNode* node = node_of(v);
-    if (node->listed && numeric_name(node->rec.name)) --g_numeric_names;
+    if (g_numeric_names != 0 && node->listed && numeric_name(node->rec.name)) --g_numeric_names;
     node->listed = false;
     node->listing_stamp = 0;
     node->shadowed = nullptr;
