@@ -38,8 +38,8 @@ struct VarHint {
          hint.shadow == frame_shadow_epoch();
 }
 // zorimGetVar(interp, name, -1) through the hint, which is brought up to date when it no longer
-// holds.
-zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint);
+// holds. `refresh` false: a link is found as it stands, its copy not taken again, its target maybe gone.
+zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint, bool refresh = true);
 // A plain record that still holds needs no refresh: only links read through to a target.
 [[gnu::always_inline]] inline bool hint_holds(const zorimInterpreter* interp, const VarHint& hint) {
   return hint.var && hint_current(interp, hint) && !hint.var->parent;
@@ -143,6 +143,17 @@ inline zorimVar* word_var(zorimInterpreter* interp, char** argv, int index) {
     return hint_holds(interp, hint) ? hint.var : find_var_again(interp, argv[index], hint);
   }
   return zorimGetVar(interp, argv[index], -1);
+}
+// word_var for a writer that goes through a link to its target (see written_through): a link is
+// found as it stands, its copy not taken again and its target maybe gone.
+inline zorimVar* word_var_unread(zorimInterpreter* interp, char** argv, int index) {
+  const WordHints& w = detail::g_word_hints;
+  if (w.argv == argv && argv && index >= 0 && index < WordHints::kWords && w.hints[index]) {
+    VarHint& hint = *w.hints[index];
+    return hint_current(interp, hint) ? hint.var : find_var_again(interp, argv[index], hint, false);
+  }
+  VarHint once;
+  return find_var_again(interp, argv[index], once, false);
 }
 // The keep-slot of literal word `index` of the command being dispatched with `argv`, or null. A
 // handler takes the slots it wants before it runs any script: a nested dispatch replaces them.
