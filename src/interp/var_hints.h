@@ -45,6 +45,15 @@ zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHin
   return hint.var && hint_current(interp, hint) && !hint.var->parent;
 }
 
+// The plain record whose text a `$name` word through the hint reads without a lookup: the hint's
+// own plain record, or the target a plain scalar link reads through to (see written_through), so a
+// read through a link neither copies the target's text into the link nor loses the target's list
+// index; else null.
+[[gnu::always_inline]] inline zorimVar* held_record(zorimInterpreter* interp, const VarHint& hint) {
+  if (hint_holds(interp, hint)) return hint.var;
+  return hint.var && hint_current(interp, hint) ? written_through(interp, hint.var) : nullptr;
+}
+
 // The parameter record `name` finds in the current frame through the parameters its procedure call
 // gave it (see FrameNode::params), with `hint` told its place; null when the parameters do not tell.
 // `known`: the hint's place is the one to try (the same definition puts the same name there).
@@ -82,7 +91,9 @@ zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHin
   return found;
 }
 
-[[gnu::always_inline]] inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+// `refresh` false: as find_var_again takes it.
+[[gnu::always_inline]] inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint,
+                                                 bool refresh = true) {
   // A parameter found before by place: the frame's own record there, whatever frame of the
   // definition is current.
   if (hint.slot_shape && interp->callframe &&
@@ -92,7 +103,7 @@ zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHin
   if (hint_holds(interp, hint)) [[likely]] return hint.var;
   if (interp && interp->callframe)
     if (zorimVar* var = param_slot(interp, name, hint, false)) return var;
-  return find_var_again(interp, name, hint);
+  return find_var_again(interp, name, hint, refresh);
 }
 
 struct WordKeep;  // eval_internal.h

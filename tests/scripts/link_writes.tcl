@@ -45,3 +45,6 @@ set Z 0; puts [listed]
 # a loop of steps writing through a link, with the target read by its own name on the way
 proc steps {} {upvar 1 S s; set i 0; while {< $i 6} {lappend s $i; incr i; if {== $i 3} {uplevel 1 {lappend S mid}}}; return $s}
 set S {}; puts [steps]; puts $S
+# reads through the link while the target changes by its own name and is unset
+proc reads {} {upvar 1 R2 r; set out {}; foreach v {a b c} {lappend r $v; lappend out [llength $r]/[lindex $r end]/$r}; uplevel 1 {lappend R2 d}; lappend out [llength $r]/[lindex $r 3]; uplevel 1 {unset R2}; lappend out [catch {llength $r}]; set r new; lappend out $r [llength $r]; return $out}
+set R2 x; puts [reads]; puts $R2

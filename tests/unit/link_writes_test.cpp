@@ -61,6 +61,17 @@ TEST_F(LinkWritesTest, GrowingThroughALinkIsLinear) {
     EXPECT_TRUE(work_count::grows_linearly(count, 1000)) << call;
   }
   EXPECT_EQ(run("set L {}; lk_chain 3; set L"), "0 1 1 1 2 1");
+  // Reads through the link between the writes neither copy the text nor parse the whole list.
+  ASSERT_EQ(eval("proc lk_read {n} {upvar 1 L l; set i 0; set s 0; while {< $i $n} "
+                 "{lappend l $i; incr s [llength $l]; set x [lindex $l $i]; incr i}; return $s}"),
+            ZORIM_OK);
+  auto reads = [&](size_t n) {
+    EXPECT_EQ(eval("set L {}"), ZORIM_OK);
+    const std::string loop = "lk_read " + std::to_string(n);
+    return work_count::work_of([&] { EXPECT_EQ(eval(loop.c_str()), ZORIM_OK); });
+  };
+  EXPECT_TRUE(work_count::grows_linearly(reads, 1000));
+  EXPECT_EQ(run("set L {}; lk_read 4"), "10");
 }
 
 // A plug-in that looks the link up sees the text the writes left, and its own edit passes on.
