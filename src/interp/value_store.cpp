@@ -134,6 +134,44 @@ size_t measure_value(zorimVar* var) {
   return length;
 }
 
+namespace {
+
+// Room for `need` bytes in a plain record's block of `length` text bytes, growing it when short.
+bool make_room(zorimVar* var, VarNode* node, size_t need, size_t length) {
+  if (var->val && need <= node->text_capacity) return true;
+  // At most twice the text plus a little: the spare room never exceeds the text's own length.
+  const size_t capacity = std::max(need, std::min(2 * length + 16, static_cast<size_t>(INT32_MAX)));
+  char* grown = static_cast<char*>(std::realloc(var->val, capacity));
+  if (!grown) return false;
+  if (!var->val) grown[0] = 0;
+  var->val = grown;
+  node->text_capacity = static_cast<uint32_t>(capacity);
+  return true;
+}
+
+}  // namespace
+
+bool replace_in_value(zorimVar* var, size_t at, size_t removed, std::string_view bytes) {
+  if (!var || !var->val || !is_plain_record(var)) return false;
+  VarNode* node = node_of(var);
+  const size_t length = value_length(var);
+  if (at > length || removed > length - at) return false;
+  const std::less_equal<const char*> at_or_before;
+  if (at_or_before(var->val, bytes.data()) && !at_or_before(var->val + length, bytes.data())) return false;
+  if (bytes.size() > static_cast<size_t>(INT32_MAX) - 1 - (length - removed)) return false;
+  const size_t new_length = length - removed + bytes.size();
+  before_value_change(var);
+  if (!make_room(var, node, new_length + 1, length)) return false;
+  const size_t tail = at + removed;
+  if (bytes.size() != removed) std::memmove(var->val + at + bytes.size(), var->val + tail, length - tail);
+  if (!bytes.empty()) std::memcpy(var->val + at, bytes.data(), bytes.size());
+  var->val[new_length] = 0;
+  record_text(node, new_length, node->text_capacity);
+  var->size = static_cast<int32_t>(new_length);
+  var->changed = 1;
+  return true;
+}
+
 bool append_to_value(zorimVar* var, std::string_view bytes) {
   if (!var || !is_plain_record(var)) return false;
   VarNode* node = node_of(var);
@@ -145,15 +183,7 @@ bool append_to_value(zorimVar* var, std::string_view bytes) {
   const std::less_equal<const char*> at_or_before;
   const bool inside = var->val && at_or_before(var->val, bytes.data()) && !at_or_before(var->val + length, bytes.data());
   const size_t offset = inside ? static_cast<size_t>(bytes.data() - var->val) : 0;
-  if (!var->val || need > node->text_capacity) {
-    // At most twice the text plus a little: the spare room never exceeds the text's own length.
-    const size_t capacity = std::max(need, std::min(2 * length + 16, static_cast<size_t>(INT32_MAX)));
-    char* grown = static_cast<char*>(std::realloc(var->val, capacity));
-    if (!grown) return false;
-    if (!var->val) grown[0] = 0;
-    var->val = grown;
-    node->text_capacity = static_cast<uint32_t>(capacity);
-  }
+  if (!make_room(var, node, need, length)) return false;
   const char* from = inside ? var->val + offset : bytes.data();
   if (!bytes.empty()) std::memmove(var->val + length, from, bytes.size());
   var->val[length + bytes.size()] = 0;

@@ -49,6 +49,10 @@ inline size_t value_length(zorimVar* var) {
 // other type: false, nothing written). The block grows geometrically, so n small appends cost
 // O(n) in all; `changed` and `size` are set as `set` sets them.
 bool append_to_value(zorimVar* var, std::string_view bytes);
+// Puts `bytes` for the `removed` bytes at offset `at` of a plain record's own value, moving the
+// tail once (false, nothing written: not such a record, a range past the text, `bytes` lying in
+// the value itself, or memory out). `changed` and `size` are set as `set` sets them.
+bool replace_in_value(zorimVar* var, size_t at, size_t removed, std::string_view bytes);
 // The values append_element takes: shorter than this.
 inline constexpr size_t kShortElement = 32;
 // `lappend`'s write of one short value as a list element at the end of a plain record's text: a

@@ -398,7 +398,10 @@ class ScriptGen {
         // List builders and walkers over the same names the other commands write.
         switch (below(4)) {
           case 0: c = "foreach " + (chance(30) ? "{" + name() + " " + name() + "}" : name()) + " " + word(depth) + " " + script_word(depth); break;
-          case 1: c = "lappend " + name() + " " + word(depth) + (chance(20) ? " " + word(depth) : ""); break;
+          case 1:
+            c = chance(25) ? "lset " + name() + " " + pick({"0", "1", "end", "end-1", "3", "01"}) + " " + word(depth)
+                           : "lappend " + name() + " " + word(depth) + (chance(20) ? " " + word(depth) : "");
+            break;
           case 2: {
             // Numbers handed from element to counter to list.
             const std::string v = name();
@@ -442,7 +445,8 @@ class ScriptGen {
                     "incr V [set n_]", "incr s [- $V 1]", "decr V [set V]", "incr V [string length $V]",
                     "set V [expr {$V + $n_ * 3 - ($n_ % 7)}]", "set s [expr {$V * 2 - $n_}]", "lappend l_ $V",
                     "lappend l_ [* $V 2]", "lappend l_ [- [+ $V 1] $n_]", "lappend l_ {a b}", "lappend l_ x\\$",
-                    "lappend V $n_", "lappend l_ [< $V 3]", "lappend l_ {}", "set V 12", "set t_ {x y}"});
+                    "lappend V $n_", "lappend l_ [< $V 3]", "lappend l_ {}", "set V 12", "set t_ {x y}",
+                    "catch {lset l_ 0 $V}", "catch {lset l_ end-1 [* $V 2]}", "catch {lset l_ $n_ {p q}}"});
           break;
         case 1:
           c = pick({"- $V 1", "+ $V $n_", "* $V 3", "/ 100 $V", "% $V 3", "< $V 2", "<= $n_ $V", "== $V $n_", "!= 1 $V",

@@ -3,6 +3,7 @@
 #include "commands/data/lists.h"
 
 #include "core_commands_fixture.h"
+#include "interp/eval_internal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -116,3 +117,40 @@ TEST_F(ListsTest, ConstantsAreRefusedAndCountedWithoutChange) {
 }
 
 }  // namespace
+
+// `lset` of one element in a plain list writes that element's bytes alone: the variable's block
+// stays where it is however long the list, where writing the list anew makes a new block each time.
+TEST_F(ListsTest, SettingOneElementKeepsTheBlockAtEverySize) {
+  if (!zorim::quick_paths()) GTEST_SKIP();
+  use_set(ZORIM_COMMANDS_CURRENT);
+  for (int n : {100, 20000}) {
+    ASSERT_EQ(eval(("set l {}; set i 0; while {< $i " + std::to_string(n) + "} {lappend l a; incr i}").c_str()), ZORIM_OK);
+    zorimVar* v = zorimGetVar(&interp, "l", -1);
+    ASSERT_NE(v, nullptr);
+    const char* block = v->val;
+    int moves = 0;
+    for (const std::string index : {"0", "1", "57", "end", "end-3"}) {
+      ASSERT_EQ(eval(("lset l " + index + " x").c_str()), ZORIM_OK);
+      moves += v->val != block;
+    }
+    ASSERT_EQ(eval(("set i 0; while {< $i " + std::to_string(n) + "} {lset l $i b; incr i}").c_str()), ZORIM_OK);
+    moves += v->val != block;
+    EXPECT_EQ(moves, 0) << n;
+    ASSERT_EQ(eval("lset l end zz; lindex $l end-1"), ZORIM_OK);
+    EXPECT_EQ(result(), "b");
+  }
+}
+
+// Outside code that edits a list in place and says so: the next `lset` reads the new text.
+TEST_F(ListsTest, SettingOneElementAfterAnOutsideEditReadsTheNewText) {
+  use_set(ZORIM_COMMANDS_CURRENT);
+  ASSERT_EQ(eval("set l {aa bb cc dd}; lset l 1 x; lset l 2 y"), ZORIM_OK);
+  zorimVar* v = zorimGetVar(&interp, "l", -1);
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(std::string(v->val), "aa x y dd");
+  v->val[1] = ' ';  // "a  x y dd": two blanks, which a rebuild writes as one
+  zorimPropagateValue(v);
+  ASSERT_EQ(eval("lset l 1 z"), ZORIM_OK);
+  EXPECT_EQ(std::string(zorimGetVar(&interp, "l", -1)->val), "a z y dd");
+  EXPECT_EQ(result(), "a z y dd");
+}

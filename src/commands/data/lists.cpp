@@ -466,8 +466,100 @@ LsetFailure lset_walk(const std::string& text, const std::vector<int64_t>& path,
   return LsetFailure::None;
 }
 
+zorimVar* plain_list_record(zorimInterpreter* interp, char** argv, zorimVar*& named);
+int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, void*);
+
+// An index word as `lset` reads one alone: a count of decimal digits, or "end" less one: false
+// for any other form (the general path reads it).
+bool lset_index_word(const char* word, bool& from_end, int64_t& number) {
+  from_end = std::strncmp(word, "end", 3) == 0;
+  if (from_end) {
+    word += 3;
+    number = 0;
+    if (!*word) return true;
+    if (*word++ != '-') return false;
+  }
+  const char* p = word;
+  number = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) number = number * 10 + (*p - '0');
+  // Leading zeros and long numbers are left to the general reading.
+  return p > word && !*p && p - word < 10 && (*word != '0' || p - word == 1);
+}
+
+// Where each element of a plain list text starts, for the record `lset` wrote in place last: a
+// loop of writes finds its element without reading the text again. It serves while the record's
+// text is the one it was made for (any other write gives the record a new version).
+struct ElementStarts {
+  IndexedText key;
+  std::vector<size_t> starts;
+};
+ElementStarts g_lset_starts;
+
+// The starts of the elements of `text` when it is bare words apart by single blanks, as a rebuild
+// writes every word after the first; false otherwise.
+bool plain_element_starts(const char* text, size_t length, std::vector<size_t>& starts) {
+  starts.clear();
+  if (length == 0 || text[0] == ' ' || text[length - 1] == ' ') return false;
+  starts.push_back(0);
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c == ' ') {
+      if (text[i + 1] == ' ') return false;
+      starts.push_back(i + 1);
+    } else if (!kBareChars[static_cast<unsigned char>(c)] || c == 0) {  // a zero: bytes stored whole
+      return false;
+    }
+  }
+  return true;
+}
+
+// `lset name index value` with a bare value on a plain record whose text is bare words apart by
+// single blanks: the text a rebuild writes is that text with the one element swapped, so only
+// that element's bytes change. False (nothing done) when the general path must run.
+bool lset_in_place(zorimInterpreter* interp, char** argv) {
+  bool from_end;
+  int64_t number;
+  if (!lset_index_word(argv[2], from_end, number)) return false;
+  size_t value_size;
+  if (!writes_bare(argv[3], value_size)) return false;
+  zorimVar* named = nullptr;
+  zorimVar* var = plain_list_record(interp, argv, named);
+  if (!var || !var->val) return false;
+  const char* text = var->val;
+  const size_t length = value_length(var);
+  ElementStarts& known = g_lset_starts;
+  if (!known.key.holds(var, length)) {
+    known.key = {};
+    if (!plain_element_starts(text, length, known.starts)) return false;
+    known.key = IndexedText::of(var, length);
+  }
+  std::vector<size_t>& starts = known.starts;
+  const auto count = static_cast<int64_t>(starts.size());
+  if (number >= count) return false;
+  if (from_end) number = count - 1 - number;
+  const auto at = static_cast<size_t>(number);
+  const size_t start = starts[at];
+  const size_t end = at + 1 < starts.size() ? starts[at + 1] - 1 : length;
+  // The first word is written bare only where no reader would take it otherwise.
+  const std::string_view first = at == 0 ? std::string_view(argv[3], value_size)
+                                         : std::string_view(text, (starts.size() > 1 ? starts[1] - 1 : length));
+  if (!bare_list_word(first, true)) return false;
+  if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
+  known.key = {};
+  if (!replace_in_value(var, start, end - start, std::string_view(argv[3], value_size))) return false;
+  const size_t new_length = length - (end - start) + value_size;
+  if (new_length != length) {
+    for (size_t i = at + 1; i < starts.size(); ++i) starts[i] = starts[i] + new_length - length;
+  }
+  known.key = IndexedText::of(var, new_length);
+  if (named != var) link_written(named);
+  lend_result(interp, var, guarded_handler<zorimCommandLSet>);
+  return true;
+}
+
 // lset var ?index ...? value
 int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  if (argc == 4 && quick_paths() && lset_in_place(interp, argv)) return ZORIM_OK;
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const char* name = argv[1];
