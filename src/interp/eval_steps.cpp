@@ -437,7 +437,7 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
     StepOp& op = segment.ops[segment.count];
     op.counter = op.vars[0] = op.vars[1] = op.arrays[0] = op.arrays[1] = nullptr;
     op.parsed = nullptr;
-    op.appends = op.sets = op.stores = false;
+    op.appends = op.sets = op.stores = op.reads = false;
     if (store_shaped(program, c)) {
       if (!store_step_of(interp_, program, c, segment, op)) break;
     } else if (append_shaped(reuse, c) && appends_now(interp_, reuse, c)) {
@@ -450,6 +450,13 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
       break;
     }
     if (op.counter && !op.appends && !op.sets && !step_writable(op.counter)) break;
+    if (op.arrays[0] || op.arrays[1]) {
+      op.reads = true;
+      op.reads_op = op.op;
+      op.reads_count_by = op.count_by;
+      op.op = QuickOp::None;
+      op.count_by = 0;
+    }
     op.entry = c.call.entry;
     op.handler = c.call.handler;
     op.stamps[0] = op.counter ? node_of(op.counter)->listing_stamp : 0;
@@ -632,6 +639,31 @@ bool StepPasses::store(const StepSegment& segment, const StepOp& op) {
   interp_->result_kind = 0;  // `set` hands the bracket's result on as its own
   pending_ = Pending::Number;
   value_ = value;
+  return true;
+}
+
+bool StepPasses::operand(const StepOp& op, int j, int64_t& value) {
+  if (!op.arrays[j]) return step_operand(op.vars[j], op.literals[j], value);
+  if (!element_operand(op.arrays[j], op.vars[j], value)) return false;
+  interp_->result_kind = 0;  // as reading the element leaves it
+  return true;
+}
+
+bool StepPasses::read_step(const StepOp& op) {
+  int64_t a, b;
+  if (op.reads_op != QuickOp::None) {
+    if (!operand(op, 0, a) || !operand(op, 1, b) || !quick_apply(op.reads_op, a, b, value_)) return false;
+    pending_ = op.reads_op >= QuickOp::Less ? Pending::Truth : Pending::Number;
+    return true;
+  }
+  zorimVar* var = op.counter;
+  if (!var->val || !record_int(var, a) || !operand(op, 1, b)) return false;
+  const uint64_t step = op.reads_count_by < 0 ? 0 - static_cast<uint64_t>(b) : static_cast<uint64_t>(b);
+  const int64_t next = static_cast<int64_t>(static_cast<uint64_t>(a) + step);
+  if (!count_in_place(var, next)) return false;
+  pending_ = Pending::Counter;
+  written_ = var;
+  value_ = next;
   return true;
 }
 

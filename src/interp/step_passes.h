@@ -41,6 +41,11 @@ struct StepOp {
   // `set name($index) [...]`: the element of arrays[0] that vars[0]'s text names takes the value of
   // the segment's nested steps from nested_from.
   bool stores;
+  // An operator or counter with an element operand: its own op and count_by are kept below, so
+  // that the other steps' paths never look at elements.
+  bool reads;
+  QuickOp reads_op;
+  int8_t reads_count_by;
   uint8_t nested_from;
   uint8_t nested_count;
   uint32_t length;
@@ -156,7 +161,9 @@ class StepPasses {
   // handler must run.
   bool store(const StepSegment& segment, const StepOp& op);
   // Operand j of a step now (see step_operand and element_operand).
-  [[gnu::always_inline]] inline bool operand(const StepOp& op, int j, int64_t& value);
+  bool operand(const StepOp& op, int j, int64_t& value);
+  // A reading step's value or count, as apply makes the others'; false when the handler must run.
+  bool read_step(const StepOp& op);
   // The program from its command `k` on (0: the whole of it) through the evaluator.
   int evaluate(const ProgramRef& program, uint32_t k);
   // run() when the segment's steps are found anew.
@@ -197,14 +204,7 @@ class StepPasses {
 bool element_operand(zorimVar* array, zorimVar* index, int64_t& value);
 // Whether a step's first command reads or writes an element or grows a list: such a step may
 // fail pass after pass on what its check cannot see.
-inline bool may_miss(const StepOp& op) { return op.appends || op.stores || op.arrays[0] || op.arrays[1]; }
-
-inline bool StepPasses::operand(const StepOp& op, int j, int64_t& value) {
-  if (!op.arrays[j]) [[likely]] return step_operand(op.vars[j], op.literals[j], value);
-  if (!element_operand(op.arrays[j], op.vars[j], value)) return false;
-  interp_->result_kind = 0;  // as reading the element leaves it
-  return true;
-}
+inline bool may_miss(const StepOp& op) { return op.appends || op.stores || op.reads; }
 
 // A counter's next value: its step of +1 or -1 times the delta, wrapping as the handler wraps.
 inline int64_t counted(const StepOp& op, int64_t current, int64_t delta) {
@@ -218,12 +218,13 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
     const StepOp& op = segment.ops[k];
     int64_t a = 0, b = 0;
     if (op.op != QuickOp::None) {
-      if (!operand(op, 0, a) || !operand(op, 1, b) || !quick_apply(op.op, a, b, value_))
+      if (!step_operand(op.vars[0], op.literals[0], a) || !step_operand(op.vars[1], op.literals[1], b) ||
+          !quick_apply(op.op, a, b, value_))
         break;
       pending_ = op.op >= QuickOp::Less ? Pending::Truth : Pending::Number;
     } else if (op.count_by != 0) {
       zorimVar* var = op.counter;
-      if (!var->val || !record_int(var, a) || !operand(op, 1, b)) break;
+      if (!var->val || !record_int(var, a) || !step_operand(op.vars[1], op.literals[1], b)) break;
       const int64_t next = counted(op, a, b);
       if (!count_in_place(var, next)) break;
       pending_ = Pending::Counter;
@@ -235,6 +236,8 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
       written_ = op.counter;
     } else if (op.stores) {
       if (!store(segment, op)) break;
+    } else if (op.reads) {
+      if (!read_step(op)) break;
     } else {
       int64_t next;
       if (!set_expression_value(interp_, *op.parsed, op.counter, next)) break;
