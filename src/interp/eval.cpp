@@ -542,8 +542,11 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
   for (unsigned vars = c.var_words; vars; vars &= vars - 1) {
     const auto k = static_cast<unsigned>(__builtin_ctz(vars));
     // Looked up as plain_variable_piece looks it up; a missing one is reported there.
-    zorimVar* var = find_var(interp, {program.text + word[k].start, word[k].length}, reuse.hints[word[k].token].var);
-    // A link's own text is not its target's: plain_variable_piece reads through it.
+    // A plain link gives its target's text (see held_record); any other link's own text is not its
+    // target's: plain_variable_piece reads through it.
+    zorimVar* var =
+        find_var(interp, {program.text + word[k].start, word[k].length}, reuse.hints[word[k].token].var, false);
+    if (var && var->parent) var = written_through(interp, var);
     if (!var || var->parent || var->type == ZORIM_VAR_FIELD || var->type == ZORIM_VAR_DICTIONARY) return false;
     shared[k] = var->val ? var->val : empty;
     if (k < WordHints::kWords) {
@@ -778,8 +781,8 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
     // A plain `$name`: read after the last bracket, nothing can change it before the handler runs.
     const bool settled = k > c.last_bracket;
     VarHint& hint = hints[w.token].var;
-    if (hint_holds(interp, hint) && hint.var->type != ZORIM_VAR_FIELD && hint.var->type != ZORIM_VAR_DICTIONARY) {
-      zorimVar* var = hint.var;
+    if (zorimVar* var = held_record(interp, hint);
+        var && var->type != ZORIM_VAR_FIELD && var->type != ZORIM_VAR_DICTIONARY) {
       const char* text = var->val ? var->val : empty;
       const size_t n = var->val ? value_length(var) : 0;
       if (settled) words.share(k, text, n);
@@ -948,9 +951,8 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
         continue;
       }
       std::string_view piece(program_.text + word[k].start, word[k].length);
-      if (word[k].plain_var && hint_holds(interp_, hints_[word[k].token].var)) {
+      if (zorimVar* var = word[k].plain_var ? held_record(interp_, hints_[word[k].token].var) : nullptr) {
         // A plain record found before: its text as plain_variable_piece gives it.
-        zorimVar* var = hints_[word[k].token].var.var;
         if (var->type != ZORIM_VAR_FIELD && var->type != ZORIM_VAR_DICTIONARY) {
           if (k >= WordHints::kWords || !var->val) {
             words_.start_text(var->val ? var->val : "");

@@ -38,11 +38,20 @@ struct VarHint {
          hint.shadow == frame_shadow_epoch();
 }
 // zorimGetVar(interp, name, -1) through the hint, which is brought up to date when it no longer
-// holds.
-zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint);
+// holds. `refresh` false: a link is found as it stands, its copy not taken again, its target maybe gone.
+zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint, bool refresh = true);
 // A plain record that still holds needs no refresh: only links read through to a target.
 [[gnu::always_inline]] inline bool hint_holds(const zorimInterpreter* interp, const VarHint& hint) {
   return hint.var && hint_current(interp, hint) && !hint.var->parent;
+}
+
+// The plain record whose text a `$name` word through the hint reads without a lookup: the hint's
+// own plain record, or the target a plain scalar link reads through to (see written_through), so a
+// read through a link neither copies the target's text into the link nor loses the target's list
+// index; else null.
+[[gnu::always_inline]] inline zorimVar* held_record(zorimInterpreter* interp, const VarHint& hint) {
+  if (hint_holds(interp, hint)) return hint.var;
+  return hint.var && hint_current(interp, hint) ? written_through(interp, hint.var) : nullptr;
 }
 
 // The parameter record `name` finds in the current frame through the parameters its procedure call
@@ -82,7 +91,9 @@ zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHin
   return found;
 }
 
-[[gnu::always_inline]] inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+// `refresh` false: as find_var_again takes it.
+[[gnu::always_inline]] inline zorimVar* find_var(zorimInterpreter* interp, std::string_view name, VarHint& hint,
+                                                 bool refresh = true) {
   // A parameter found before by place: the frame's own record there, whatever frame of the
   // definition is current.
   if (hint.slot_shape && interp->callframe &&
@@ -92,7 +103,7 @@ zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHin
   if (hint_holds(interp, hint)) [[likely]] return hint.var;
   if (interp && interp->callframe)
     if (zorimVar* var = param_slot(interp, name, hint, false)) return var;
-  return find_var_again(interp, name, hint);
+  return find_var_again(interp, name, hint, refresh);
 }
 
 struct WordKeep;  // eval_internal.h
@@ -143,6 +154,17 @@ inline zorimVar* word_var(zorimInterpreter* interp, char** argv, int index) {
     return hint_holds(interp, hint) ? hint.var : find_var_again(interp, argv[index], hint);
   }
   return zorimGetVar(interp, argv[index], -1);
+}
+// word_var for a writer that goes through a link to its target (see written_through): a link is
+// found as it stands, its copy not taken again and its target maybe gone.
+inline zorimVar* word_var_unread(zorimInterpreter* interp, char** argv, int index) {
+  const WordHints& w = detail::g_word_hints;
+  if (w.argv == argv && argv && index >= 0 && index < WordHints::kWords && w.hints[index]) {
+    VarHint& hint = *w.hints[index];
+    return hint_current(interp, hint) ? hint.var : find_var_again(interp, argv[index], hint, false);
+  }
+  VarHint once;
+  return find_var_again(interp, argv[index], once, false);
 }
 // The keep-slot of literal word `index` of the command being dispatched with `argv`, or null. A
 // handler takes the slots it wants before it runs any script: a nested dispatch replaces them.

@@ -202,6 +202,17 @@ inline zorimVar* value_holder(zorimVar* var) { return var && var->subscript && v
 bool link_revive(zorimVar* link);
 // True when a link's final target was unset and not written again.
 bool var_target_gone(zorimVar* var);
+// The record a write through `var` may grow or replace in place: `var` itself for a plain record;
+// for a scalar link whose chain holds only untyped, unconstrained scalar links and ends at a plain
+// listed record, that target (the links' copies are taken again when next read: see link_written).
+// Null for anything else, and for every link while quick paths are off or a debugging hook is armed.
+zorimVar* written_through(zorimInterpreter* interp, zorimVar* var);
+// After a write of written_through(interp, var)'s target: every link of the chain shows the change
+// as a write through it leaves it (changed, size).
+void link_written(zorimVar* var);
+// Brings a link's copy of its target's text up to date for a reader of `val` that found the record
+// without a lookup (a frame listing); nothing for any other record or a link whose target is gone.
+void link_catch_up(zorimVar* var);
 
 // Replaces a heap text field with a copy of `text` (null stays null). False when out of memory.
 bool assign_text(char** field, const char* text);

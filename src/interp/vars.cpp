@@ -1,6 +1,7 @@
 // Variables: lookups, the low-level writer, constants, field setters and the reference setter `set` uses.
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/eval_dispatch.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_words.h"
 #include "interp/report.h"
@@ -62,6 +63,33 @@ bool refresh_link(zorimVar* var) {
   }
   return true;
 }
+
+}  // namespace
+
+zorimVar* zorim::written_through(zorimInterpreter* interp, zorimVar* var) {
+  if (!var->parent) return var;
+  if (!quick_paths() || debug_hooks_armed(interp)) return nullptr;
+  zorimVar* r = var;
+  // Chains are short; the bound stops a cycle made through a plug-in's direct writes.
+  for (int guard = 0; r->parent; r = r->parent) {
+    if (r->subscript || r->type != ZORIM_VAR_AUTO || r->is_constant || r->is_pointer || ++guard > 1000) return nullptr;
+  }
+  return is_plain_record(r) && node_of(r)->listed ? r : nullptr;
+}
+
+void zorim::link_written(zorimVar* var) {
+  const int32_t size = var_target(var)->size;
+  for (zorimVar* r = var; r->parent; r = r->parent) {
+    r->changed = 1;
+    r->size = size;
+  }
+}
+
+void zorim::link_catch_up(zorimVar* var) {
+  if (var && var->parent) refresh_link(var);
+}
+
+namespace {
 
 // Makes a link whose target was unset usable for a write: the target comes back in its own frame,
 // or, when that frame is gone, the link becomes a plain variable.
@@ -230,7 +258,7 @@ bool set_own_element(zorimInterpreter* interp, const char* name, const char* ope
 
 }  // namespace
 
-zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint) {
+zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint, bool refresh) {
   if (!interp || !interp->callframe || !hint_current(interp, hint)) {
     char small[64];
     std::string large;
@@ -246,7 +274,7 @@ zorimVar* zorim::find_var_again(zorimInterpreter* interp, std::string_view name,
     if (!interp || !interp->callframe) return var;
     note_found(interp, hint, var);
   }
-  return hint.var && refresh_link(hint.var) ? hint.var : nullptr;
+  return hint.var && (!refresh || refresh_link(hint.var)) ? hint.var : nullptr;
 }
 
 namespace {

@@ -460,8 +460,11 @@ class ScriptGen {
                     "trace remove +",
                     "set V 18446744073709551615", "unset l_", "unset l_; upvar 0 b l_; set b {}", "set l_ \\{a",
                     "rename lappend la_; rename la_ lappend", "trace add lappend", "trace remove lappend",
-                    "set l_ 5; incr l_", "set V [string repeat 7 40]", "unset e_", "unset e_; set e_ 5",
-                    "unset e_; upvar 0 b e_", "set e_(3) x", "set e_(2) 007", "unset e_(1)", "set n_ [set n_]"});
+                    "set l_ 5; incr l_", "set V [string repeat 7 40]",
+                    "unset l_; upvar 0 b l_; set b {}; append l_ q; lappend l_ {x y} z", "catch {unset b}",
+                    "unset l_; upvar 0 b l_; upvar 0 l_ k_; append k_ r; lappend l_ [string repeat w 40]",
+                    "unset e_", "unset e_; set e_ 5", "unset e_; upvar 0 b e_", "set e_(3) x", "set e_(2) 007",
+                    "unset e_(1)", "set n_ [set n_]"});
           // Late in the loop, once its steps run from their checks.
           if (chance(50)) c = "if {== $n_ " + pick_text({"2", "3"}) + "} {" + c + "}";
           break;

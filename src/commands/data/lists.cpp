@@ -532,14 +532,15 @@ void append_escaped(std::string& out, std::string_view value) {
 
 int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv, void*);
 
-// The record `lappend name value` grows in place: a plain variable (no link, element, constant,
-// pointer or type) named by a plain name; else null.
-zorimVar* plain_list_record(zorimInterpreter* interp, char** argv) {
+// The record `lappend name value` grows in place: a plain variable (no element, constant, pointer
+// or type) named by a plain name, or the target of a plain link (see written_through); else null.
+// `named`: the record the name finds (the link, for a link).
+zorimVar* plain_list_record(zorimInterpreter* interp, char** argv, zorimVar*& named) {
   if (names_element(argv[1])) return nullptr;
-  zorimVar* var = word_var(interp, argv, 1);
-  if (!var || var->parent || var->subscript || var->is_pointer || var->is_constant || var->type != ZORIM_VAR_AUTO)
-    return nullptr;
-  return var;
+  named = word_var_unread(interp, argv, 1);
+  zorimVar* var = named;
+  if (!var || var->subscript || var->is_pointer || var->is_constant || var->type != ZORIM_VAR_AUTO) return nullptr;
+  return written_through(interp, var);
 }
 
 // `lappend name value` onto a plain record, for a short value. False when the general path must run.
@@ -551,10 +552,12 @@ bool lappend_short(zorimInterpreter* interp, char** argv) {
   const bool digits = counter && record_int(counter, number);
   const size_t length = digits ? node_of(counter)->text_length : std::strlen(value);
   if (length >= kShortElement) return false;
-  zorimVar* var = plain_list_record(interp, argv);
+  zorimVar* named = nullptr;
+  zorimVar* var = plain_list_record(interp, argv, named);
   if (!var) return false;
   if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
   if (!append_element(var, value, length, digits)) throw std::bad_alloc();
+  if (named != var) link_written(named);
   lend_result(interp, var, guarded_handler<zorimCommandLAppend>);
   return true;
 }
@@ -565,7 +568,17 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const char* name = argv[1];
-  Target target = find_target(interp, argv, 1);
+  // Through a plain link the target grows in place, as a plain variable does below.
+  zorimVar* named = nullptr;
+  zorimVar* grown = quick_paths() ? plain_list_record(interp, argv, named) : nullptr;
+  Target target;
+  if (grown && grown != named) {
+    target.var = grown;
+    target.found = true;
+    if (grown->val) target.value = grown->val;
+  } else {
+    target = find_target(interp, argv, 1);
+  }
   if (target.var && (target.constant || target.type != ZORIM_VAR_AUTO))
     return w.fail("lappend: Can't lappend to existing var type in %s\r\n", name);
   if (!target.found && !names_element(name)) {
@@ -589,6 +602,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   if (!in_place) return write_target(interp, name, target.value + added);
   if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
   if (!append_to_value(var, added)) throw std::bad_alloc();
+  if (var == grown && named != var) link_written(named);
   lend_result(interp, var, guarded_handler<zorimCommandLAppend>);
   return ZORIM_OK;
 }

@@ -468,15 +468,19 @@ static int32_t zorimCommandAppend(zorimInterpreter* interp, int32_t argc, char**
   if (std::strchr(name, '(')) return append_element(w, name, last);
   // A literal name word brings the record the evaluator's hint found: a loop appending to one
   // variable finds it without a search.
-  zorimVar* var = zorim::word_var(interp, argv, 1);
+  // Through a link the target grows in place: the link's copy is taken again only when read.
+  zorimVar* var = zorim::word_var_unread(interp, argv, 1);
+  zorimVar* grown = var && !var->subscript ? zorim::written_through(interp, var) : nullptr;
+  if (var && var->parent && !grown) var = zorim::word_var(interp, argv, 1);
   if (!var) {
     if (set_var(interp, name, "", -1) != 0 || !(var = zorimGetVar(interp, name, -1))) {
       set_result_copy(interp, "");
       return ZORIM_ERROR;
     }
   }
-  bool appended = !var->parent && !var->subscript;
-  for (int32_t i = 2; i < last && appended; ++i) appended = zorim::append_to_value(var, w[i]);
+  bool appended = grown != nullptr;
+  for (int32_t i = 2; i < last && appended; ++i) appended = zorim::append_to_value(grown, w[i]);
+  if (appended && grown != var) zorim::link_written(var);
   if (!appended) {
     // Links, element links, constants and typed variables go through the setter's rules.
     const char* now = zorimResolveName(interp, name);

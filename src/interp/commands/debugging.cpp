@@ -7,6 +7,7 @@
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/var_store.h"
 #include "support/config.h"
 #include "support/console.h"
 #include "support/heapstr.h"
@@ -257,6 +258,7 @@ int32_t watch_trace(zorimInterpreter* interp, Words& w) {
   }
   if (!interp->callframe) return ZORIM_OK;
   for (zorimVar* var = interp->callframe->vars; var; var = var->next) {
+    zorim::link_catch_up(var);  // a write through a link leaves its copy to the next reader
     const char* name = var->name ? var->name : "";
     const char* value = var->val ? var->val : "";
     if (!wildcard_match(by_value ? value : name, pattern, nocase ? 1 : 0)) continue;

@@ -316,7 +316,10 @@ int32_t zorimCommandVars(zorimInterpreter* interp, int32_t argc, char** argv, vo
   int64_t count = 0;
   for (zorimVar* var = frame->vars; var; var = var->next) {
     if (!var->name || (o.pattern && !wildcard_match(var->name, o.pattern, 1)) || !fits(var, o.mode)) continue;
-    if (!o.quiet) show_var(var, kind_of(var, buffer), o.wide);
+    if (!o.quiet) {
+      zorim::link_catch_up(var);  // a write through a link leaves its copy to the next reader
+      show_var(var, kind_of(var, buffer), o.wide);
+    }
     ++count;
   }
   if (count == 0 && !o.quiet) {
@@ -356,6 +359,7 @@ int32_t zorimCommandWalk(zorimInterpreter* interp, int32_t argc, char** argv, vo
     } else {
       console_printf("%-22.22s ", name);
     }
+    zorim::link_catch_up(var);  // a write through a link leaves its copy to the next reader
     console_printf("'%-.35s'\r\n", var->val ? var->val : "");
   }
   console_printf("\r\n");
