@@ -10,6 +10,7 @@
 #include "interp/value_store.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace zorim {
@@ -19,23 +20,54 @@ namespace {
 // A record a step reads: its own text holds the value.
 inline bool step_readable(const zorimVar* var) { return !var->parent && var->type == ZORIM_VAR_AUTO; }
 
+// What a bracketed word's evaluations may stand on above the loop beside their programs' bytes.
+constexpr size_t kNestingSlack = 32u << 10;
+
+// An array whose elements a step reads and writes in its table, as the light paths do: a plain
+// array record of its own (no link, no constant, keys matched as written).
+inline bool element_array(const zorimVar* var) {
+  return !var->parent && var->type == ZORIM_VAR_ARRAY && var->table && !var->ignore_case && !var->is_constant &&
+         !var->is_pointer;
+}
+
+// A word `$name($index)` of plain names.
+inline bool element_operand_word(const Program& program, const PlannedWord& w) {
+  if (w.type != PT_VAR || w.pieces || w.plain_var) return false;
+  const Token& t = program.tokens[w.token];
+  return element_shaped(program.text, t) && t.sub_length > 1 && program.text[t.sub_start] == '$';
+}
+
+// The records an element operand reads: its array and its index. The subscript is read without
+// running it only with room to run it: steps then keep well within that room.
+bool element_source(zorimInterpreter* interp, const Program& program, const PlannedWord& w, zorimVar*& index,
+                    zorimVar*& array) {
+  if (!element_operand_word(program, w) || !room_to_nest(kNestingSlack, kNestingSlack)) return false;
+  const Token& t = program.tokens[w.token];
+  TokenHint& hint = program.reuse->hints[w.token];
+  index = find_var(interp, {program.text + t.sub_start + 1, static_cast<size_t>(t.sub_length) - 1}, hint.index);
+  array = find_var(interp, program.token_text(t), hint.var);
+  return index && step_readable(index) && array && element_array(array);
+}
+
 // Where operand `k` (1 or 2) of a step comes from: a literal read at planning (`var` null), or
 // the record of a plain `$name`, whose kept number the handler would read as the same value.
+// `array`, when given, may take an element `$name($index)` (see element_source).
 [[gnu::always_inline]] inline bool operand_source(zorimInterpreter* interp, const Program& program,
                                                   const PlannedCommand& c, const PlannedWord* word, uint32_t k,
-                                                  zorimVar*& var, int64_t& literal) {
+                                                  zorimVar*& var, int64_t& literal, zorimVar** array = nullptr) {
   var = nullptr;
   literal = c.numbers[k];  // read only when the word is a literal
   if (c.number_words & (1u << k)) return true;
   const PlannedWord& w = word[k];
-  if (!w.plain_var) return false;
+  if (!w.plain_var) return array && element_source(interp, program, w, var, *array);
   var = find_var(interp, {program.text + w.start, w.length}, program.reuse->hints[w.token].var);
   return var && !var->parent && var->type == ZORIM_VAR_AUTO;
 }
 
 // The step a planned command makes now, its records found; false when its handler must run.
+// `elements`: an operand may be an element (see element_source), read into op.arrays.
 [[gnu::always_inline]] inline bool step_of(zorimInterpreter* interp, const Program& program, PlannedCommand& c,
-                                           StepOp& op) {
+                                           StepOp& op, bool elements = false) {
   const Program::Reuse& reuse = *program.reuse;
   const PlannedWord* word = reuse.plan_words.data() + c.words;
   if (c.count < 2 || c.count > 3 || !planned_entry(interp, c, reuse.literals.data() + word[0].literal) ||
@@ -44,13 +76,15 @@ inline bool step_readable(const zorimVar* var) { return !var->parent && var->typ
   op.op = c.call.op;
   op.count_by = c.call.count_by;
   if (op.op != QuickOp::None)
-    return c.count == 3 && operand_source(interp, program, c, word, 1, op.vars[0], op.literals[0]) &&
-           operand_source(interp, program, c, word, 2, op.vars[1], op.literals[1]);
+    return c.count == 3 &&
+           operand_source(interp, program, c, word, 1, op.vars[0], op.literals[0], elements ? &op.arrays[0] : nullptr) &&
+           operand_source(interp, program, c, word, 2, op.vars[1], op.literals[1], elements ? &op.arrays[1] : nullptr);
   if (op.count_by == 0 || word[1].type > PT_STR || !c.literal_hints[1]) return false;
   zorimVar* var = find_var(interp, {program.text + word[1].start, word[1].length}, *c.literal_hints[1]);
   if (!var || var->parent || var->type != ZORIM_VAR_AUTO) return false;
   op.counter = var;
-  if (c.count == 3) return operand_source(interp, program, c, word, 2, op.vars[1], op.literals[1]);
+  if (c.count == 3)
+    return operand_source(interp, program, c, word, 2, op.vars[1], op.literals[1], elements ? &op.arrays[1] : nullptr);
   op.vars[1] = nullptr;
   op.literals[1] = 1;
   return true;
@@ -68,9 +102,6 @@ inline bool set_step_of(zorimInterpreter* interp, const Program& program, Planne
   op.expr_handler = found.expr_entry->handler;
   return true;
 }
-
-// What a bracketed word's evaluations may stand on above the loop beside their programs' bytes.
-constexpr size_t kNestingSlack = 32u << 10;
 
 // Where nested operator steps stand: their levels and the bytes their evaluations would hold.
 struct Nesting {
@@ -150,6 +181,9 @@ inline bool appends_now(zorimInterpreter* interp, const Program::Reuse& reuse, P
   return entry && core_hooks().list_append && entry->handler == core_hooks().list_append;
 }
 
+bool bracket_steps(zorimInterpreter* interp, const Program& program, const PlannedWord& w, StepSegment& segment,
+                   StepOp& op);
+
 // The step `lappend name word` makes now, its records found; false when its handler must run.
 bool append_step_of(zorimInterpreter* interp, const Program& program, PlannedCommand& c, StepSegment& segment,
                     StepOp& op) {
@@ -177,8 +211,16 @@ bool append_step_of(zorimInterpreter* interp, const Program& program, PlannedCom
     op.vars[0] = find_var(interp, {program.text + w.start, w.length}, reuse.hints[w.token].var);
     return op.vars[0] && step_readable(op.vars[0]);
   }
+  return bracket_steps(interp, program, w, segment, op);
+}
+
+// The nested steps of a step's bracket word `w`, from op.nested_from on: false, none kept, when the
+// bracket must be evaluated.
+bool bracket_steps(zorimInterpreter* interp, const Program& program, const PlannedWord& w, StepSegment& segment,
+                   StepOp& op) {
   Nesting nesting;
   const uint32_t before = segment.nested_count;
+  op.nested_from = static_cast<uint8_t>(before);
   if (!nested_steps(interp, program, w, segment, nesting, 1)) {
     segment.nested_count = before;
     return false;
@@ -223,6 +265,85 @@ bool set_text_step_of(zorimInterpreter* interp, const Program& program, PlannedC
   op.text = reuse.literals.data() + word[2].literal;
   op.length = static_cast<uint32_t>(std::strlen(op.text));
   return op.length <= kShortSet;
+}
+
+// The longest array name a store step writes through: `set` builds name and key in a short buffer.
+constexpr size_t kShortArrayName = 60;
+
+// `set name($index) [...]` in a shape a store step may take: the name joined from `name(`, a plain
+// `$index` and `)`, the value a bracket.
+bool store_shaped(const Program& program, const PlannedCommand& c) {
+  const Program::Reuse& reuse = *program.reuse;
+  if (!c.is_set || c.count != 3) return false;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  if (word[1].pieces != 3 || word[2].type != PT_CMD || word[2].pieces) return false;
+  const PlannedWord* piece = reuse.joined.data() + word[1].literal;
+  const char* name = program.text + piece[0].start;
+  const size_t n = piece[0].length;
+  if (piece[0].type > PT_STR || n < 2 || n > kShortArrayName || name[n - 1] != '(' || !piece[1].plain_var ||
+      piece[2].type > PT_STR || piece[2].length != 1 || program.text[piece[2].start] != ')')
+    return false;
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i])) && name[i] != '_') return false;
+  return true;
+}
+
+// The step a store-shaped command makes now, its records found; false when its handler must run.
+bool store_step_of(zorimInterpreter* interp, const Program& program, PlannedCommand& c, StepSegment& segment,
+                   StepOp& op) {
+  Program::Reuse& reuse = *program.reuse;
+  if (!core_hooks().set || !interp->callframe || debug_hooks_armed(interp)) return false;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  const zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + word[0].literal);
+  if (!entry || entry->handler != core_hooks().set) return false;
+  const PlannedWord* piece = reuse.joined.data() + word[1].literal;
+  // The array through the hint of the name's first piece, as the light path finds it.
+  zorimVar* array =
+      find_var(interp, {program.text + piece[0].start, piece[0].length - 1}, reuse.hints[word[1].token].var);
+  zorimVar* index = find_var(interp, {program.text + piece[1].start, piece[1].length}, reuse.hints[piece[1].token].var);
+  if (!array || !element_array(array) || !index || !step_readable(index)) return false;
+  op.op = QuickOp::None;
+  op.count_by = 0;
+  op.stores = true;
+  op.arrays[0] = array;
+  op.vars[0] = index;
+  op.text = nullptr;
+  op.length = 0;
+  return bracket_steps(interp, program, word[2], segment, op);
+}
+
+// A step command whose operand is an element (`incr sum $a($i)`), as far as its words tell.
+bool element_step_shaped(const Program& program, const PlannedCommand& c) {
+  if (c.step_shaped || c.count != 3 || !c.literal_command) return false;
+  const PlannedWord* word = program.reuse->plan_words.data() + c.words;
+  auto operand = [&](uint32_t k) {
+    return (c.number_words & (1u << k)) || word[k].plain_var || element_operand_word(program, word[k]);
+  };
+  return (word[1].type <= PT_STR || operand(1)) && operand(2);
+}
+
+// The value a step's nested steps give; false when any of them cannot answer.
+bool nested_value(const StepSegment& segment, const StepOp& op, int64_t& value) {
+  int64_t values[StepSegment::kNested];
+  const uint32_t end = op.nested_from + op.nested_count;
+  for (uint32_t k = op.nested_from; k < end; ++k) {
+    const NestedStep& step = segment.nested[k];
+    int64_t a, b;
+    if (step.earlier & 1) a = values[step.literals[0]];
+    else if (!step_operand(step.vars[0], step.literals[0], a)) return false;
+    if (step.earlier & 2) b = values[step.literals[1]];
+    else if (!step_operand(step.vars[1], step.literals[1], b)) return false;
+    if (!quick_apply(step.op, a, b, values[k])) return false;
+  }
+  value = values[end - 1];
+  return true;
+}
+
+// What the evaluations of a step's brackets leave.
+inline void count_brackets(zorimInterpreter* interp, const StepOp& op) {
+  interp->commands_run += op.nested_count;
+  interp->last_subst_code = ZORIM_OK;
+  interp->result_length = 0;
 }
 
 // What dispatch does around any handler call that shows outside it.
@@ -314,23 +435,35 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
   for (size_t at = segment.from; at < reuse.plan.size() && segment.count < StepSegment::kOps; ++at) {
     PlannedCommand& c = reuse.plan[at];
     StepOp& op = segment.ops[segment.count];
-    op.counter = op.vars[0] = op.vars[1] = nullptr;
+    op.counter = op.vars[0] = op.vars[1] = op.arrays[0] = op.arrays[1] = nullptr;
     op.parsed = nullptr;
-    op.appends = op.sets = false;
-    if (append_shaped(reuse, c) && appends_now(interp_, reuse, c)) {
+    op.appends = op.sets = op.stores = op.reads = false;
+    if (store_shaped(program, c)) {
+      if (!store_step_of(interp_, program, c, segment, op)) break;
+    } else if (append_shaped(reuse, c) && appends_now(interp_, reuse, c)) {
       if (!append_step_of(interp_, program, c, segment, op)) break;
     } else if (c.is_set && !c.sets_from_bracket) {
       if (!set_text_step_of(interp_, program, c, op)) break;
     } else if (c.sets_from_bracket) {
       if (!set_step_of(interp_, program, c, op)) break;
-    } else if (!c.step_shaped || !step_of(interp_, program, c, op)) {
+    } else if (!(c.step_shaped || element_step_shaped(program, c)) || !step_of(interp_, program, c, op, true)) {
       break;
     }
     if (op.counter && !op.appends && !op.sets && !step_writable(op.counter)) break;
+    if (op.arrays[0] || op.arrays[1]) {
+      op.reads = true;
+      op.reads_op = op.op;
+      op.reads_count_by = op.count_by;
+      op.op = QuickOp::None;
+      op.count_by = 0;
+    }
     op.entry = c.call.entry;
     op.handler = c.call.handler;
     op.stamps[0] = op.counter ? node_of(op.counter)->listing_stamp : 0;
-    for (int j = 0; j < 2; ++j) op.stamps[1 + j] = op.vars[j] ? node_of(op.vars[j])->listing_stamp : 0;
+    for (int j = 0; j < 2; ++j) {
+      op.stamps[1 + j] = op.vars[j] ? node_of(op.vars[j])->listing_stamp : 0;
+      op.array_stamps[j] = op.arrays[j] ? node_of(op.arrays[j])->listing_stamp : 0;
+    }
     ++segment.count;
   }
   if (segment.count == 0) return false;
@@ -349,8 +482,10 @@ bool StepPasses::check(const Program& program, StepSegment& segment) {
   if (!reuse) return false;
   // The plan never changes: a program that does not start with a step-shaped command never will.
   // A command of append shape is taken for one only while its word is `lappend`.
-  const bool appends = !reuse->plan.empty() && append_shaped(*reuse, reuse->plan[0]) &&
-                       appends_now(interp_, *reuse, reuse->plan[0]);
+  // So is a store or an element step: each may miss while the array is not yet there.
+  const bool appends = !reuse->plan.empty() &&
+                       ((append_shaped(*reuse, reuse->plan[0]) && appends_now(interp_, *reuse, reuse->plan[0])) ||
+                        store_shaped(program, reuse->plan[0]) || element_step_shaped(program, reuse->plan[0]));
   segment.none = reuse->plan.empty() || !(reuse->plan[0].step_shaped || reuse->plan[0].sets_from_bracket || appends);
   if (segment.none) return false;
   // A first command whose word is no counter, operator or `lappend` is no step whatever else holds.
@@ -384,9 +519,12 @@ bool StepPasses::recheck(const Program& program, StepSegment& segment) {
     if (op.counter && (node_of(op.counter)->listing_stamp != op.stamps[0] ||
                        !(op.appends || op.sets ? appendable(op.counter) : step_writable(op.counter))))
       return false;
-    for (int j = 0; j < 2; ++j)
+    for (int j = 0; j < 2; ++j) {
       if (op.vars[j] && (node_of(op.vars[j])->listing_stamp != op.stamps[1 + j] || !step_readable(op.vars[j])))
         return false;
+      if (op.arrays[j] && (node_of(op.arrays[j])->listing_stamp != op.array_stamps[j] || !element_array(op.arrays[j])))
+        return false;
+    }
   }
   for (uint32_t k = 0, n = segment.nested_count; k < n; ++k) {
     const NestedStep& step = segment.nested[k];
@@ -466,18 +604,9 @@ bool StepPasses::append(const StepSegment& segment, const StepOp& op) {
   size_t length = op.length;
   bool number = false;
   if (op.nested_count) {
-    int64_t values[StepSegment::kNested];
-    const uint32_t end = op.nested_from + op.nested_count;
-    for (uint32_t k = op.nested_from; k < end; ++k) {
-      const NestedStep& step = segment.nested[k];
-      int64_t a, b;
-      if (step.earlier & 1) a = values[step.literals[0]];
-      else if (!step_operand(step.vars[0], step.literals[0], a)) return false;
-      if (step.earlier & 2) b = values[step.literals[1]];
-      else if (!step_operand(step.vars[1], step.literals[1], b)) return false;
-      if (!quick_apply(step.op, a, b, values[k])) return false;
-    }
-    length = write_int(digits, values[end - 1]);
+    int64_t v;
+    if (!nested_value(segment, op, v)) return false;
+    length = write_int(digits, v);
     text = digits;
     number = true;
   } else if (zorimVar* var = op.vars[0]) {
@@ -492,13 +621,58 @@ bool StepPasses::append(const StepSegment& segment, const StepOp& op) {
   // The result is replaced in any case: a lent text stays with its variable.
   if (result_is_lent(interp_)) result_field(interp_);
   if (!append_element(op.counter, text, length, number)) return false;
-  if (op.nested_count) {
-    // What the brackets' evaluations leave.
-    interp_->commands_run += op.nested_count;
-    interp_->last_subst_code = ZORIM_OK;
-    interp_->result_length = 0;
-  }
+  if (op.nested_count) count_brackets(interp_, op);
   return true;
+}
+
+bool StepPasses::store(const StepSegment& segment, const StepOp& op) {
+  const zorimVar* index = op.vars[0];
+  int64_t key, value;
+  // The key is the index's text: a kept number's digits need no cleaning.
+  if (!index->val || !record_int(index, key) || !nested_value(segment, op, value)) return false;
+  char digits[kIntTextSize];
+  write_int(digits, value);
+  zorimVar* array = op.arrays[0];
+  if (!array->table->set(index->val, digits, 1)) return false;
+  array->changed = 1;
+  count_brackets(interp_, op);
+  interp_->result_kind = 0;  // `set` hands the bracket's result on as its own
+  pending_ = Pending::Number;
+  value_ = value;
+  return true;
+}
+
+bool StepPasses::operand(const StepOp& op, int j, int64_t& value) {
+  if (!op.arrays[j]) return step_operand(op.vars[j], op.literals[j], value);
+  if (!element_operand(op.arrays[j], op.vars[j], value)) return false;
+  interp_->result_kind = 0;  // as reading the element leaves it
+  return true;
+}
+
+bool StepPasses::read_step(const StepOp& op) {
+  int64_t a, b;
+  if (op.reads_op != QuickOp::None) {
+    if (!operand(op, 0, a) || !operand(op, 1, b) || !quick_apply(op.reads_op, a, b, value_)) return false;
+    pending_ = op.reads_op >= QuickOp::Less ? Pending::Truth : Pending::Number;
+    return true;
+  }
+  zorimVar* var = op.counter;
+  if (!var->val || !record_int(var, a) || !operand(op, 1, b)) return false;
+  const uint64_t step = op.reads_count_by < 0 ? 0 - static_cast<uint64_t>(b) : static_cast<uint64_t>(b);
+  const int64_t next = static_cast<int64_t>(static_cast<uint64_t>(a) + step);
+  if (!count_in_place(var, next)) return false;
+  pending_ = Pending::Counter;
+  written_ = var;
+  value_ = next;
+  return true;
+}
+
+bool element_operand(zorimVar* array, zorimVar* index, int64_t& value) {
+  int64_t key;
+  char* text = nullptr;
+  return index->val && record_int(index, key) &&
+         array->table->get(std::string_view(index->val, node_of(index)->text_length), &text) && text &&
+         small_decimal(text, value);
 }
 
 bool StepPasses::set_text(const StepOp& op) {

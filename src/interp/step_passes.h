@@ -38,6 +38,14 @@ struct StepOp {
   // segment's nested steps from nested_from (the last of them gives it), or `text`.
   bool appends;
   bool sets;  // `set counter text` of the literal `text`, short
+  // `set name($index) [...]`: the element of arrays[0] that vars[0]'s text names takes the value of
+  // the segment's nested steps from nested_from.
+  bool stores;
+  // An operator or counter with an element operand: its own op and count_by are kept below, so
+  // that the other steps' paths never look at elements.
+  bool reads;
+  QuickOp reads_op;
+  int8_t reads_count_by;
   uint8_t nested_from;
   uint8_t nested_count;
   uint32_t length;
@@ -48,10 +56,13 @@ struct StepOp {
   zorimHandler expr_handler;
   zorimVar* vars[2];  // an operand read from its record (null: the literal below)
   int64_t literals[2];
+  // Operand j is the element of arrays[j] (null: none) whose key is the text of vars[j].
+  zorimVar* arrays[2];
   // What the check stood on: the command's table entry and handler, and each record's listing.
   const zorimCmd* entry;
   zorimHandler handler;
   uint64_t stamps[3];  // the counter's, then the operands'
+  uint64_t array_stamps[2];
 };
 
 // What a loop keeps for one of its programs: its steps as last checked, leading ones or, when the
@@ -67,6 +78,7 @@ struct StepSegment {
   bool program_running = false;
   // Passes whose leading append could not run as a step (a link, a long word): after a few, the
   // program runs as one that starts with other commands.
+  // The same holds for a leading element step (an element missing, not a number).
   static constexpr uint8_t kAppendMisses = 3;
   uint8_t append_misses = 0;
   // The first command's word named no counter or operator when the table was at this generation
@@ -145,6 +157,13 @@ class StepPasses {
   // A set step's write, as its handler makes it; false, with nothing written, when the handler must
   // run.
   bool set_text(const StepOp& op);
+  // A store step's write of its element, as `set` makes it; false, with nothing written, when the
+  // handler must run.
+  bool store(const StepSegment& segment, const StepOp& op);
+  // Operand j of a step now (see step_operand and element_operand).
+  bool operand(const StepOp& op, int j, int64_t& value);
+  // A reading step's value or count, as apply makes the others'; false when the handler must run.
+  bool read_step(const StepOp& op);
   // The program from its command `k` on (0: the whole of it) through the evaluator.
   int evaluate(const ProgramRef& program, uint32_t k);
   // run() when the segment's steps are found anew.
@@ -180,6 +199,13 @@ class StepPasses {
   }
   return var->val && record_int(var, value);
 }
+// An element operand now: the element its index's kept number names, read as a short plain decimal
+// as the handlers read it (false when it is missing or no such number).
+bool element_operand(zorimVar* array, zorimVar* index, int64_t& value);
+// Whether a step's first command reads or writes an element or grows a list: such a step may
+// fail pass after pass on what its check cannot see.
+inline bool may_miss(const StepOp& op) { return op.appends || op.stores || op.reads; }
+
 // A counter's next value: its step of +1 or -1 times the delta, wrapping as the handler wraps.
 inline int64_t counted(const StepOp& op, int64_t current, int64_t delta) {
   const uint64_t step = op.count_by < 0 ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
@@ -208,6 +234,10 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
       if (!(op.appends ? append(segment, op) : set_text(op))) break;
       pending_ = Pending::Lent;
       written_ = op.counter;
+    } else if (op.stores) {
+      if (!store(segment, op)) break;
+    } else if (op.reads) {
+      if (!read_step(op)) break;
     } else {
       int64_t next;
       if (!set_expression_value(interp_, *op.parsed, op.counter, next)) break;
@@ -227,7 +257,7 @@ inline int StepPasses::run(const ProgramRef& program, StepSegment& segment, bool
   zero_length_ = true;  // as eval_program leaves it before leading steps
   const uint32_t k = apply(segment);
   if (k != segment.count || !segment.whole) {
-    if (k == 0 && segment.ops[0].appends && ++segment.append_misses >= StepSegment::kAppendMisses) segment.count = 0;
+    if (k == 0 && may_miss(segment.ops[0]) && ++segment.append_misses >= StepSegment::kAppendMisses) segment.count = 0;
     return evaluate(program, k);
   }
   if (stepped) give_stepped(stepped, value);

@@ -446,11 +446,14 @@ class ScriptGen {
                     "set V [expr {$V + $n_ * 3 - ($n_ % 7)}]", "set s [expr {$V * 2 - $n_}]", "lappend l_ $V",
                     "lappend l_ [* $V 2]", "lappend l_ [- [+ $V 1] $n_]", "lappend l_ {a b}", "lappend l_ x\\$",
                     "lappend V $n_", "lappend l_ [< $V 3]", "lappend l_ {}", "set V 12", "set t_ {x y}",
-                    "catch {lset l_ 0 $V}", "catch {lset l_ end-1 [* $V 2]}", "catch {lset l_ $n_ {p q}}"});
+                    "catch {lset l_ 0 $V}", "catch {lset l_ end-1 [* $V 2]}", "catch {lset l_ $n_ {p q}}",
+                    "set e_($n_) [* $n_ 2]", "incr V $e_($n_)", "set e_($n_) [+ $V 1]; incr s $e_($n_)",
+                    "decr V $e_($n_)"});
           break;
         case 1:
           c = pick({"- $V 1", "+ $V $n_", "* $V 3", "/ 100 $V", "% $V 3", "< $V 2", "<= $n_ $V", "== $V $n_", "!= 1 $V",
-                    "> $V -1", ">= 7 $V", "+ 1 2 3", "< $V", "setresult [- $V 1]", "setresult [< $n_ 2]"});
+                    "> $V -1", ">= 7 $V", "+ 1 2 3", "< $V", "setresult [- $V 1]", "setresult [< $n_ 2]",
+                    "+ $V $e_($n_)", "< $e_($n_) $V"});
           break;
         case 2:
           c = pick({"unset V", "unset V; upvar 0 b V; set b 5", "set V 1.5", "set V { 7}", "set V 0x10", "set V 007",
@@ -463,7 +466,9 @@ class ScriptGen {
                     "rename lappend la_; rename la_ lappend", "trace add lappend", "trace remove lappend",
                     "set l_ 5; incr l_", "set V [string repeat 7 40]",
                     "unset l_; upvar 0 b l_; set b {}; append l_ q; lappend l_ {x y} z", "catch {unset b}",
-                    "unset l_; upvar 0 b l_; upvar 0 l_ k_; append k_ r; lappend l_ [string repeat w 40]"});
+                    "unset l_; upvar 0 b l_; upvar 0 l_ k_; append k_ r; lappend l_ [string repeat w 40]",
+                    "unset e_", "unset e_; set e_ 5", "unset e_; upvar 0 b e_", "set e_(3) x", "set e_(2) 007",
+                    "unset e_(1)", "set n_ [set n_]"});
           // Late in the loop, once its steps run from their checks.
           if (chance(50)) c = "if {== $n_ " + pick_text({"2", "3"}) + "} {" + c + "}";
           break;
@@ -487,7 +492,7 @@ class ScriptGen {
                                         "+ 0 0; < $n_ " + bound, "set t_ $n_; < $t_ " + bound, "set t_ 1; < $n_ " + bound,
                                         "set t_ 1; incr k_ -1", "incr k_ -1", "set t_ [expr {$n_ + 1}]; < $t_ " + bound,
                                         "incr n_ 0; incr k_ -1"});
-    std::string loop = start + "; set l_ " + pick({"{}", "{a b}", "\\{a"}) + "; set k_ " + bound +
+    std::string loop = start + (chance(50) ? "; set e_(0) 1; set e_(1) -2; set e_(2) 3; set e_(3) 4" : "") + "; set l_ " + pick({"{}", "{a b}", "\\{a"}) + "; set k_ " + bound +
                        (counted_in_body ? "; set n_ 0; while {" + test + "} {" + body + "}"
                                         : "; for {set n_ 0} {" + test + "} {incr n_} {" + body + "}");
     // Or a foreach whose loop variable may be one the body counts, over a list that may change; the
