@@ -658,8 +658,7 @@ bool StepPasses::read_step(const StepOp& op) {
   }
   zorimVar* var = op.counter;
   if (!var->val || !record_int(var, a) || !operand(op, 1, b)) return false;
-  const uint64_t step = op.reads_count_by < 0 ? 0 - static_cast<uint64_t>(b) : static_cast<uint64_t>(b);
-  const int64_t next = static_cast<int64_t>(static_cast<uint64_t>(a) + step);
+  const int64_t next = counted(op.reads_count_by, a, b);
   if (!count_in_place(var, next)) return false;
   pending_ = Pending::Counter;
   written_ = var;

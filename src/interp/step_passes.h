@@ -207,8 +207,8 @@ bool element_operand(zorimVar* array, zorimVar* index, int64_t& value);
 inline bool may_miss(const StepOp& op) { return op.appends || op.stores || op.reads; }
 
 // A counter's next value: its step of +1 or -1 times the delta, wrapping as the handler wraps.
-inline int64_t counted(const StepOp& op, int64_t current, int64_t delta) {
-  const uint64_t step = op.count_by < 0 ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+inline int64_t counted(int8_t count_by, int64_t current, int64_t delta) {
+  const uint64_t step = count_by < 0 ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
   return static_cast<int64_t>(static_cast<uint64_t>(current) + step);
 }
 
@@ -225,7 +225,7 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
     } else if (op.count_by != 0) {
       zorimVar* var = op.counter;
       if (!var->val || !record_int(var, a) || !step_operand(op.vars[1], op.literals[1], b)) break;
-      const int64_t next = counted(op, a, b);
+      const int64_t next = counted(op.count_by, a, b);
       if (!count_in_place(var, next)) break;
       pending_ = Pending::Counter;
       written_ = var;

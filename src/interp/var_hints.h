@@ -37,6 +37,14 @@ struct VarHint {
   return reinterpret_cast<const VarNode*>(hint.var)->listing_stamp == hint.stamp &&
          hint.shadow == frame_shadow_epoch();
 }
+// The hint of a name a search from the current frame found as `var` (null: not there).
+[[gnu::always_inline]] inline void note_found(const zorimInterpreter* interp, VarHint& hint, zorimVar* var) {
+  hint.frame = interp->callframe;
+  hint.epoch = frame_listing_epoch();
+  hint.var = var;
+  hint.stamp = var ? reinterpret_cast<const VarNode*>(var)->listing_stamp : 0;
+  hint.shadow = frame_shadow_epoch();
+}
 // zorimGetVar(interp, name, -1) through the hint, which is brought up to date when it no longer
 // holds. `refresh` false: a link is found as it stands, its copy not taken again, its target maybe gone.
 zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHint& hint, bool refresh = true);
@@ -83,11 +91,7 @@ zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHin
   zorimVar* found = frame->params[at];
   if (found->parent) return nullptr;
   // The hint holds from here on for the other readers of this frame (see hint_holds).
-  hint.frame = interp->callframe;
-  hint.epoch = frame_listing_epoch();
-  hint.var = found;
-  hint.stamp = frame->param_stamps[at];
-  hint.shadow = frame_shadow_epoch();
+  note_found(interp, hint, found);
   return found;
 }
 

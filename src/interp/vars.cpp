@@ -24,6 +24,7 @@
 namespace {
 
 using zorim::assign_text;
+using zorim::note_found;
 using zorim::var_target;
 
 // The frame a name addresses: "::" (removed) or a level other than -1 mean the global frame.
@@ -162,15 +163,6 @@ zorimVar* lookup(zorimInterpreter* interp, const char* name, int32_t level, bool
   zorimVar* var = zorim::frame_find(frame, name);
   if (var && refresh && !refresh_link(var)) return nullptr;
   return var;
-}
-
-// The hint of a name a search from the current frame found as `var` (null: not there).
-void note_found(zorimInterpreter* interp, zorim::VarHint& hint, zorimVar* var) {
-  hint.frame = interp->callframe;
-  hint.epoch = zorim::frame_listing_epoch();
-  hint.var = var;
-  hint.stamp = var ? zorim::node_of(var)->listing_stamp : 0;
-  hint.shadow = zorim::frame_shadow_epoch();
 }
 
 // `set name(key) ?value?`: the key loses surrounding double quotes and keeps escaped blanks as blanks.
