@@ -4,6 +4,8 @@
 
 #include "interp/zorim.h"
 
+#include <cstddef>
+
 namespace zorim {
 
 // Releases the private data of a procedure entry.
@@ -34,6 +36,19 @@ struct CoreHooks {
   zorimHandler choose = nullptr;  // `if`: the engine calls the command
   KeptChoice choose_kept = nullptr;
   zorimHandler expr = nullptr;  // `set name [expr {...}]` always runs the bracket and `set`
+  // `dict set` and `dict get` of one key as loop steps (see step_passes.h); without them the
+  // engine calls the command.
+  zorimHandler dictionary = nullptr;  // the `dict` command
+  // Whether the subcommand words `set` and `get` reach the rows these steps stand for.
+  bool (*dict_rows)() = nullptr;
+  // `dict set` of one key into a dictionary record's table, as the handler writes it but for its
+  // result: false, nothing written, when the handler must run.
+  bool (*dict_write)(zorimVar* var, const char* key, const char* value) = nullptr;
+  // The result `dict set` of one key leaves.
+  void (*dict_pair_result)(zorimInterpreter* interp, const char* key, const char* value) = nullptr;
+  // The value `dict get` of one key reads from a dictionary record's table, when key and value
+  // read back plain (its length in *length); null when the handler must run.
+  const char* (*dict_read)(zorimVar* var, const char* key, size_t* length) = nullptr;
 };
 
 CoreHooks& core_hooks();

@@ -49,16 +49,88 @@ bool element_source(zorimInterpreter* interp, const Program& program, const Plan
   return index && step_readable(index) && array && element_array(array);
 }
 
+// A dictionary whose table a step reads or writes, as the handlers do: a plain dictionary record
+// of its own (no link, constant or handed-out address).
+inline bool dictionary_record(zorimVar* var) {
+  if (var->parent || var->subscript || var->type != ZORIM_VAR_DICTIONARY || !var->table || var->is_constant ||
+      var->is_pointer)
+    return false;
+  const VarNode* node = node_of(var);
+  return node->listed && !(node->extra && (node->extra->value_number || node->extra->record_number));
+}
+
+// A key or value word of a dictionary step: a short literal (`text`) or a plain `$name` whose
+// record's own text is the word (`var`).
+bool pair_word(zorimInterpreter* interp, const Program& program, const PlannedWord& w, zorimVar*& var,
+               const char*& text) {
+  var = nullptr;
+  text = nullptr;
+  if (w.pieces) return false;
+  if (w.type <= PT_STR) {
+    text = program.reuse->literals.data() + w.literal;
+    return std::strlen(text) <= kShortPairWord;
+  }
+  if (!w.plain_var) return false;
+  var = find_var(interp, {program.text + w.start, w.length}, program.reuse->hints[w.token].var);
+  return var && step_readable(var);
+}
+
+// Whether the `dict` entry is the built-in one and its subcommand words reach their rows.
+inline bool dict_now(const zorimCmd* entry) {
+  const CoreHooks& hooks = core_hooks();
+  return entry && hooks.dictionary && entry->handler == hooks.dictionary && hooks.dict_rows();
+}
+
+// The kept program of bracket word `w` when it is `dict get $name key` of one key, the key a plain
+// `$name` or a literal; else null.
+const Program* dict_get_program(const Program& program, const PlannedWord& w) {
+  if (w.type != PT_CMD || w.pieces || w.length == 0) return nullptr;
+  const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
+  if (!kept || !kept->reuse || kept->reuse->plan.size() != 1) return nullptr;
+  const Program::Reuse& reuse = *kept->reuse;
+  const PlannedCommand& c = reuse.plan[0];
+  if (c.count != 4 || !c.literal_command) return nullptr;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  if (word[1].type > PT_STR || word[1].pieces || std::strcmp(reuse.literals.data() + word[1].literal, "get") != 0 ||
+      !word[2].plain_var || word[2].pieces || word[3].pieces || !(word[3].plain_var || word[3].type <= PT_STR))
+    return nullptr;
+  return kept.get();
+}
+
+bool room_for_brackets(const Program& program, size_t held, uint32_t levels);
+
+// Operand j of `op` as `[dict get $name key]` (see StepOp::dicts), its records found; false when the
+// bracket must be evaluated.
+bool dict_get_source(zorimInterpreter* interp, const Program& program, const PlannedWord& w, StepOp& op, int j) {
+  const Program* inner = dict_get_program(program, w);
+  if (!inner || !core_hooks().dict_read) return false;
+  Program::Reuse& reuse = *inner->reuse;
+  PlannedCommand& c = reuse.plan[0];
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  const zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + word[0].literal);
+  if (!dict_now(entry) || (op.dict_entry && op.dict_entry != entry)) return false;
+  zorimVar* dict = find_var(interp, {inner->text + word[2].start, word[2].length}, reuse.hints[word[2].token].var);
+  if (!dict || !dictionary_record(dict) || !pair_word(interp, *inner, word[3], op.vars[j], op.keys[j]) ||
+      !room_for_brackets(program, 2 * inner->length + inner->tokens.capacity() * sizeof(Token), 1))
+    return false;
+  op.dicts[j] = dict;
+  op.dict_entry = entry;
+  return true;
+}
+
 // Where operand `k` (1 or 2) of a step comes from: a literal read at planning (`var` null), or
 // the record of a plain `$name`, whose kept number the handler would read as the same value.
-// `array`, when given, may take an element `$name($index)` (see element_source).
+// `array`, when given, may take an element `$name($index)` (see element_source), and `reads` a
+// `[dict get $name key]` (see dict_get_source).
 [[gnu::always_inline]] inline bool operand_source(zorimInterpreter* interp, const Program& program,
                                                   const PlannedCommand& c, const PlannedWord* word, uint32_t k,
-                                                  zorimVar*& var, int64_t& literal, zorimVar** array = nullptr) {
+                                                  zorimVar*& var, int64_t& literal, zorimVar** array = nullptr,
+                                                  StepOp* reads = nullptr) {
   var = nullptr;
   literal = c.numbers[k];  // read only when the word is a literal
   if (c.number_words & (1u << k)) return true;
   const PlannedWord& w = word[k];
+  if (w.type == PT_CMD) return reads && dict_get_source(interp, program, w, *reads, static_cast<int>(k) - 1);
   if (!w.plain_var) return array && element_source(interp, program, w, var, *array);
   var = find_var(interp, {program.text + w.start, w.length}, program.reuse->hints[w.token].var);
   return var && !var->parent && var->type == ZORIM_VAR_AUTO;
@@ -75,16 +147,20 @@ bool element_source(zorimInterpreter* interp, const Program& program, const Plan
     return false;
   op.op = c.call.op;
   op.count_by = c.call.count_by;
+  StepOp* reads = elements ? &op : nullptr;
   if (op.op != QuickOp::None)
     return c.count == 3 &&
-           operand_source(interp, program, c, word, 1, op.vars[0], op.literals[0], elements ? &op.arrays[0] : nullptr) &&
-           operand_source(interp, program, c, word, 2, op.vars[1], op.literals[1], elements ? &op.arrays[1] : nullptr);
+           operand_source(interp, program, c, word, 1, op.vars[0], op.literals[0], elements ? &op.arrays[0] : nullptr,
+                          reads) &&
+           operand_source(interp, program, c, word, 2, op.vars[1], op.literals[1], elements ? &op.arrays[1] : nullptr,
+                          reads);
   if (op.count_by == 0 || word[1].type > PT_STR || !c.literal_hints[1]) return false;
   zorimVar* var = find_var(interp, {program.text + word[1].start, word[1].length}, *c.literal_hints[1]);
   if (!var || var->parent || var->type != ZORIM_VAR_AUTO) return false;
   op.counter = var;
   if (c.count == 3)
-    return operand_source(interp, program, c, word, 2, op.vars[1], op.literals[1], elements ? &op.arrays[1] : nullptr);
+    return operand_source(interp, program, c, word, 2, op.vars[1], op.literals[1], elements ? &op.arrays[1] : nullptr,
+                          reads);
   op.vars[1] = nullptr;
   op.literals[1] = 1;
   return true;
@@ -226,17 +302,21 @@ bool bracket_steps(zorimInterpreter* interp, const Program& program, const Plann
     return false;
   }
   op.nested_count = static_cast<uint8_t>(segment.nested_count - before);
-  // Near the nesting limits the brackets are evaluated, and their evaluations decide. Run as a
-  // step, this command may stand its levels, the programs' bytes and a few frames above where the
-  // brackets' evaluations would start.
-  const size_t held = nesting.held + 2 * program.length + program.tokens.capacity() * sizeof(Token) + kNestingSlack;
-  const EvalState& state = eval_state();
-  if (state.depth + static_cast<int64_t>(nesting.levels) + 1 > state.depth_limit ||
-      state.running_bytes + held > state.running_bytes_limit || !room_to_nest(held, kNestingSlack * nesting.levels)) {
+  if (!room_for_brackets(program, nesting.held, nesting.levels)) {
     segment.nested_count = before;
     return false;
   }
   return true;
+}
+
+// Near the nesting limits the brackets of a command of `program` are evaluated, and their
+// evaluations decide. Run as a step, the command may stand the brackets' levels, the bytes `held`
+// by their programs, its own program's and a few frames above where their evaluations would start.
+bool room_for_brackets(const Program& program, size_t held, uint32_t levels) {
+  held += 2 * program.length + program.tokens.capacity() * sizeof(Token) + kNestingSlack;
+  const EvalState& state = eval_state();
+  return state.depth + static_cast<int64_t>(levels) + 1 <= state.depth_limit &&
+         state.running_bytes + held <= state.running_bytes_limit && room_to_nest(held, kNestingSlack * levels);
 }
 
 // The longest literal a set step writes: `set` writes such a text into the record's own block.
@@ -265,6 +345,47 @@ bool set_text_step_of(zorimInterpreter* interp, const Program& program, PlannedC
   op.text = reuse.literals.data() + word[2].literal;
   op.length = static_cast<uint32_t>(std::strlen(op.text));
   return op.length <= kShortSet;
+}
+
+// `dict set name key value` of one key in a shape its step may take: a literal name, a key that is
+// a plain `$name` or a literal, a value that is either or a bracket.
+bool dict_set_shaped(const Program::Reuse& reuse, const PlannedCommand& c) {
+  if (c.count != 5 || !c.literal_command || !c.literal_hints[2]) return false;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  return word[1].type <= PT_STR && !word[1].pieces && std::strcmp(reuse.literals.data() + word[1].literal, "set") == 0 &&
+         !word[2].pieces && !word[3].pieces && !word[4].pieces && (word[3].type <= PT_STR || word[3].plain_var) &&
+         (word[4].type <= PT_STR || word[4].plain_var || word[4].type == PT_CMD);
+}
+
+// Whether a dict-set-shaped command's word is the built-in `dict` now.
+inline bool dict_sets_now(zorimInterpreter* interp, const Program::Reuse& reuse, PlannedCommand& c) {
+  return dict_now(planned_entry(interp, c, reuse.literals.data() + reuse.plan_words[c.words].literal));
+}
+
+// The step a dict-set-shaped command makes now, its records found; false when its handler must run.
+bool dict_set_step_of(zorimInterpreter* interp, const Program& program, PlannedCommand& c, StepSegment& segment,
+                      StepOp& op) {
+  Program::Reuse& reuse = *program.reuse;
+  if (!core_hooks().dict_write || !interp->callframe || debug_hooks_armed(interp) || !dict_sets_now(interp, reuse, c))
+    return false;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  const char* name = reuse.literals.data() + word[2].literal;
+  if (std::strchr(name, '(')) return false;
+  zorimVar* dict = find_var(interp, {name, std::strlen(name)}, *c.literal_hints[2]);
+  if (!dict || !dictionary_record(dict)) return false;
+  op.op = QuickOp::None;
+  op.count_by = 0;
+  op.dict_sets = true;
+  op.dicts[0] = dict;
+  op.nested_from = static_cast<uint8_t>(segment.nested_count);
+  op.nested_count = 0;
+  op.length = 0;
+  if (!pair_word(interp, program, word[3], op.vars[0], op.keys[0])) return false;
+  if (word[4].type == PT_CMD) {
+    op.text = nullptr;
+    return bracket_steps(interp, program, word[4], segment, op);
+  }
+  return pair_word(interp, program, word[4], op.vars[1], op.text);
 }
 
 // The longest array name a store step writes through: `set` builds name and key in a short buffer.
@@ -312,12 +433,14 @@ bool store_step_of(zorimInterpreter* interp, const Program& program, PlannedComm
   return bracket_steps(interp, program, word[2], segment, op);
 }
 
-// A step command whose operand is an element (`incr sum $a($i)`), as far as its words tell.
-bool element_step_shaped(const Program& program, const PlannedCommand& c) {
+// A step command whose operand is an element (`incr sum $a($i)`) or a dictionary's value
+// (`incr sum [dict get $d $i]`), as far as its words tell.
+bool reading_step_shaped(const Program& program, const PlannedCommand& c) {
   if (c.step_shaped || c.count != 3 || !c.literal_command) return false;
   const PlannedWord* word = program.reuse->plan_words.data() + c.words;
   auto operand = [&](uint32_t k) {
-    return (c.number_words & (1u << k)) || word[k].plain_var || element_operand_word(program, word[k]);
+    return (c.number_words & (1u << k)) || word[k].plain_var || element_operand_word(program, word[k]) ||
+           dict_get_program(program, word[k]);
   };
   return (word[1].type <= PT_STR || operand(1)) && operand(2);
 }
@@ -435,22 +558,26 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
   for (size_t at = segment.from; at < reuse.plan.size() && segment.count < StepSegment::kOps; ++at) {
     PlannedCommand& c = reuse.plan[at];
     StepOp& op = segment.ops[segment.count];
-    op.counter = op.vars[0] = op.vars[1] = op.arrays[0] = op.arrays[1] = nullptr;
+    op.counter = op.vars[0] = op.vars[1] = op.arrays[0] = op.arrays[1] = op.dicts[0] = op.dicts[1] = nullptr;
+    op.keys[0] = op.keys[1] = nullptr;
+    op.dict_entry = nullptr;
     op.parsed = nullptr;
-    op.appends = op.sets = op.stores = op.reads = false;
+    op.appends = op.sets = op.stores = op.reads = op.dict_sets = false;
     if (store_shaped(program, c)) {
       if (!store_step_of(interp_, program, c, segment, op)) break;
+    } else if (dict_set_shaped(reuse, c)) {
+      if (!dict_set_step_of(interp_, program, c, segment, op)) break;
     } else if (append_shaped(reuse, c) && appends_now(interp_, reuse, c)) {
       if (!append_step_of(interp_, program, c, segment, op)) break;
     } else if (c.is_set && !c.sets_from_bracket) {
       if (!set_text_step_of(interp_, program, c, op)) break;
     } else if (c.sets_from_bracket) {
       if (!set_step_of(interp_, program, c, op)) break;
-    } else if (!(c.step_shaped || element_step_shaped(program, c)) || !step_of(interp_, program, c, op, true)) {
+    } else if (!(c.step_shaped || reading_step_shaped(program, c)) || !step_of(interp_, program, c, op, true)) {
       break;
     }
     if (op.counter && !op.appends && !op.sets && !step_writable(op.counter)) break;
-    if (op.arrays[0] || op.arrays[1]) {
+    if (op.arrays[0] || op.arrays[1] || (!op.dict_sets && (op.dicts[0] || op.dicts[1]))) {
       op.reads = true;
       op.reads_op = op.op;
       op.reads_count_by = op.count_by;
@@ -463,7 +590,9 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
     for (int j = 0; j < 2; ++j) {
       op.stamps[1 + j] = op.vars[j] ? node_of(op.vars[j])->listing_stamp : 0;
       op.array_stamps[j] = op.arrays[j] ? node_of(op.arrays[j])->listing_stamp : 0;
+      op.dict_stamps[j] = op.dicts[j] ? node_of(op.dicts[j])->listing_stamp : 0;
     }
+    op.dict_handler = op.dict_entry ? op.dict_entry->handler : nullptr;
     ++segment.count;
   }
   if (segment.count == 0) return false;
@@ -485,7 +614,8 @@ bool StepPasses::check(const Program& program, StepSegment& segment) {
   // So is a store or an element step: each may miss while the array is not yet there.
   const bool appends = !reuse->plan.empty() &&
                        ((append_shaped(*reuse, reuse->plan[0]) && appends_now(interp_, *reuse, reuse->plan[0])) ||
-                        store_shaped(program, reuse->plan[0]) || element_step_shaped(program, reuse->plan[0]));
+                        store_shaped(program, reuse->plan[0]) || reading_step_shaped(program, reuse->plan[0]) ||
+                        (dict_set_shaped(*reuse, reuse->plan[0]) && dict_sets_now(interp_, *reuse, reuse->plan[0])));
   segment.none = reuse->plan.empty() || !(reuse->plan[0].step_shaped || reuse->plan[0].sets_from_bracket || appends);
   if (segment.none) return false;
   // A first command whose word is no counter, operator or `lappend` is no step whatever else holds.
@@ -524,7 +654,10 @@ bool StepPasses::recheck(const Program& program, StepSegment& segment) {
         return false;
       if (op.arrays[j] && (node_of(op.arrays[j])->listing_stamp != op.array_stamps[j] || !element_array(op.arrays[j])))
         return false;
+      if (op.dicts[j] && (node_of(op.dicts[j])->listing_stamp != op.dict_stamps[j] || !dictionary_record(op.dicts[j])))
+        return false;
     }
+    if (op.dict_entry && op.dict_entry->handler != op.dict_handler) return false;
   }
   for (uint32_t k = 0, n = segment.nested_count; k < n; ++k) {
     const NestedStep& step = segment.nested[k];
@@ -549,6 +682,7 @@ uint32_t StepPasses::trailing_start(const Program& program) {
 
 bool StepPasses::trailing_step(Program::Reuse& reuse, PlannedCommand& c) {
   if (append_shaped(reuse, c) && appends_now(interp_, reuse, c)) return true;
+  if (dict_set_shaped(reuse, c)) return dict_sets_now(interp_, reuse, c);
   if (!c.step_shaped && !c.is_set) return false;
   const PlannedWord* word = reuse.plan_words.data() + c.words;
   const zorimCmd* entry = planned_entry(interp_, c, reuse.literals.data() + word[0].literal);
@@ -643,6 +777,7 @@ bool StepPasses::store(const StepSegment& segment, const StepOp& op) {
 }
 
 bool StepPasses::operand(const StepOp& op, int j, int64_t& value) {
+  if (op.dicts[j]) return dict_operand(op.dicts[j], op.vars[j], op.keys[j], value);
   if (!op.arrays[j]) return step_operand(op.vars[j], op.literals[j], value);
   if (!element_operand(op.arrays[j], op.vars[j], value)) return false;
   interp_->result_kind = 0;  // as reading the element leaves it
@@ -654,15 +789,54 @@ bool StepPasses::read_step(const StepOp& op) {
   if (op.reads_op != QuickOp::None) {
     if (!operand(op, 0, a) || !operand(op, 1, b) || !quick_apply(op.reads_op, a, b, value_)) return false;
     pending_ = op.reads_op >= QuickOp::Less ? Pending::Truth : Pending::Number;
-    return true;
+  } else {
+    zorimVar* var = op.counter;
+    if (!var->val || !record_int(var, a) || !operand(op, 1, b)) return false;
+    const int64_t next = counted(op.reads_count_by, a, b);
+    if (!count_in_place(var, next)) return false;
+    pending_ = Pending::Counter;
+    written_ = var;
+    value_ = next;
   }
-  zorimVar* var = op.counter;
-  if (!var->val || !record_int(var, a) || !operand(op, 1, b)) return false;
-  const int64_t next = counted(op.reads_count_by, a, b);
-  if (!count_in_place(var, next)) return false;
-  pending_ = Pending::Counter;
-  written_ = var;
-  value_ = next;
+  if (op.dict_entry) {
+    // What the evaluations of the `dict get` brackets leave.
+    interp_->commands_run += (op.dicts[0] != nullptr) + (op.dicts[1] != nullptr);
+    interp_->last_subst_code = ZORIM_OK;
+    interp_->result_length = 0;
+    interp_->result_kind = 0;
+  }
+  return true;
+}
+
+bool dict_operand(zorimVar* dict, const zorimVar* key_var, const char* key, int64_t& value) {
+  if (key_var) key = key_var->val;
+  size_t length;
+  const char* text = key ? core_hooks().dict_read(dict, key, &length) : nullptr;
+  return text && small_decimal(text, value);
+}
+
+bool StepPasses::dict_set(const StepSegment& segment, const StepOp& op) {
+  const char* key = op.vars[0] ? op.vars[0]->val : op.keys[0];
+  const char* value = op.text;
+  char digits[kIntTextSize];
+  if (op.nested_count) {
+    int64_t v;
+    if (!nested_value(segment, op, v)) return false;
+    write_int(digits, v);
+    value = digits;
+  } else if (op.vars[1]) {
+    value = op.vars[1]->val;
+  }
+  if (!key || !value) return false;
+  const size_t key_length = strnlen(key, kShortPairWord + 1), value_length = strnlen(value, kShortPairWord + 1);
+  if (key_length > kShortPairWord || value_length > kShortPairWord) return false;
+  // The result is replaced in any case: a lent text stays with its variable.
+  if (result_is_lent(interp_)) result_field(interp_);
+  if (!core_hooks().dict_write(op.dicts[0], key, value)) return false;
+  std::memcpy(pair_key_, key, key_length + 1);
+  std::memcpy(pair_value_, value, value_length + 1);
+  if (op.nested_count) count_brackets(interp_, op);
+  interp_->result_kind = 0;
   return true;
 }
 
@@ -702,6 +876,7 @@ void StepPasses::settle() {
   zero_length_ = false;
   if (pending_ == Pending::Counter) give_counter(interp_, written_);
   else if (pending_ == Pending::Lent) lend_text(interp_, written_);  // as the handler's call leaves it
+  else if (pending_ == Pending::Pair) core_hooks().dict_pair_result(interp_, pair_key_, pair_value_);
   else give_value(interp_, pending_ == Pending::Truth, value_);
   pending_ = Pending::None;
 }

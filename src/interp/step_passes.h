@@ -44,6 +44,9 @@ struct StepOp {
   // An operator or counter with an element operand: its own op and count_by are kept below, so
   // that the other steps' paths never look at elements.
   bool reads;
+  // `dict set dicts[0] key value` of one key: the key is the text of vars[0] or keys[0], the value
+  // the text of vars[1], the value of the segment's nested steps from nested_from, or `text`.
+  bool dict_sets;
   QuickOp reads_op;
   int8_t reads_count_by;
   uint8_t nested_from;
@@ -58,11 +61,18 @@ struct StepOp {
   int64_t literals[2];
   // Operand j is the element of arrays[j] (null: none) whose key is the text of vars[j].
   zorimVar* arrays[2];
+  // Operand j is `[dict get $name key]` of dicts[j] (null: none), its key the text of vars[j] or
+  // keys[j]; dict_entry and dict_handler are the bracket's `dict` as checked.
+  zorimVar* dicts[2];
+  const char* keys[2];
+  const zorimCmd* dict_entry;
+  zorimHandler dict_handler;
   // What the check stood on: the command's table entry and handler, and each record's listing.
   const zorimCmd* entry;
   zorimHandler handler;
   uint64_t stamps[3];  // the counter's, then the operands'
   uint64_t array_stamps[2];
+  uint64_t dict_stamps[2];
 };
 
 // What a loop keeps for one of its programs: its steps as last checked, leading ones or, when the
@@ -91,6 +101,10 @@ struct StepSegment {
   uint32_t nested_count = 0;
   NestedStep nested[kNested];
 };
+
+// The longest key or value word a `dict set` step takes: the pair stays with the runner until its
+// result is written.
+inline constexpr size_t kShortPairWord = 64;
 
 // What checked steps stand on beside their own commands and records: the same again means the
 // same steps on the same records, within the same nesting limits (the stack below the loop is
@@ -133,7 +147,8 @@ class StepPasses {
   uint32_t round() const { return round_; }
 
  private:
-  enum class Pending : uint8_t { None, Number, Truth, Counter, Lent };
+  // Pair: the pair a `dict set` step wrote, kept in pair_key_ and pair_value_.
+  enum class Pending : uint8_t { None, Number, Truth, Counter, Lent, Pair };
   // The segment's leading steps found and checked anew; false when the program starts with none.
   bool check(const Program& program, StepSegment& segment);
   // The steps from the segment's `from` found and checked anew.
@@ -160,7 +175,10 @@ class StepPasses {
   // A store step's write of its element, as `set` makes it; false, with nothing written, when the
   // handler must run.
   bool store(const StepSegment& segment, const StepOp& op);
-  // Operand j of a step now (see step_operand and element_operand).
+  // A `dict set` step's write, as its handler makes it but for the result, which waits in the
+  // pair; false, with nothing written, when the handler must run.
+  bool dict_set(const StepSegment& segment, const StepOp& op);
+  // Operand j of a step now (see step_operand, element_operand and dict_operand).
   bool operand(const StepOp& op, int j, int64_t& value);
   // A reading step's value or count, as apply makes the others'; false when the handler must run.
   bool read_step(const StepOp& op);
@@ -172,7 +190,7 @@ class StepPasses {
   // What a run that ended with its steps tells a caller who reads the value: a number, or a text
   // (an append's) written as the result.
   void give_stepped(bool* stepped, int64_t* value) {
-    if (pending_ == Pending::Lent) {
+    if (pending_ == Pending::Lent || pending_ == Pending::Pair) {
       settle();
       return;
     }
@@ -189,6 +207,8 @@ class StepPasses {
   bool zero_length_ = false;  // the pending result's evaluation started with result_length 0
   int64_t value_ = 0;           // the last step's value
   zorimVar* written_ = nullptr;  // Counter, Lent: the record whose text is the result
+  char pair_key_[kShortPairWord + 1] = {};
+  char pair_value_[kShortPairWord + 1] = {};
 };
 
 // A step's operand now: its literal, or the number its record keeps (false when none stands).
@@ -202,9 +222,12 @@ class StepPasses {
 // An element operand now: the element its index's kept number names, read as a short plain decimal
 // as the handlers read it (false when it is missing or no such number).
 bool element_operand(zorimVar* array, zorimVar* index, int64_t& value);
+// A dictionary operand now: the value `dict get` reads for the key (the text of `key_var`, or
+// `key`), read as a short plain decimal (false when it is missing or no such number).
+bool dict_operand(zorimVar* dict, const zorimVar* key_var, const char* key, int64_t& value);
 // Whether a step's first command reads or writes an element or grows a list: such a step may
 // fail pass after pass on what its check cannot see.
-inline bool may_miss(const StepOp& op) { return op.appends || op.stores || op.reads; }
+inline bool may_miss(const StepOp& op) { return op.appends || op.stores || op.reads || op.dict_sets; }
 
 // A counter's next value: its step of +1 or -1 times the delta, wrapping as the handler wraps.
 inline int64_t counted(int8_t count_by, int64_t current, int64_t delta) {
@@ -238,6 +261,9 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
       if (!store(segment, op)) break;
     } else if (op.reads) {
       if (!read_step(op)) break;
+    } else if (op.dict_sets) {
+      if (!dict_set(segment, op)) break;
+      pending_ = Pending::Pair;
     } else {
       int64_t next;
       if (!set_expression_value(interp_, *op.parsed, op.counter, next)) break;

@@ -448,12 +448,13 @@ class ScriptGen {
                     "lappend V $n_", "lappend l_ [< $V 3]", "lappend l_ {}", "set V 12", "set t_ {x y}",
                     "catch {lset l_ 0 $V}", "catch {lset l_ end-1 [* $V 2]}", "catch {lset l_ $n_ {p q}}",
                     "set e_($n_) [* $n_ 2]", "incr V $e_($n_)", "set e_($n_) [+ $V 1]; incr s $e_($n_)",
-                    "decr V $e_($n_)"});
+                    "decr V $e_($n_)", "dict set d_ $n_ [* $n_ 2]", "dict set d_ $n_ $V", "dict set d_ k 7",
+                    "incr V [dict get $d_ $n_]", "incr s [dict get $d_ k]", "dict set d_ $n_ [+ $V 1]; incr s [dict get $d_ $n_]"});
           break;
         case 1:
           c = pick({"- $V 1", "+ $V $n_", "* $V 3", "/ 100 $V", "% $V 3", "< $V 2", "<= $n_ $V", "== $V $n_", "!= 1 $V",
                     "> $V -1", ">= 7 $V", "+ 1 2 3", "< $V", "setresult [- $V 1]", "setresult [< $n_ 2]",
-                    "+ $V $e_($n_)", "< $e_($n_) $V"});
+                    "+ $V $e_($n_)", "< $e_($n_) $V", "+ $V [dict get $d_ $n_]", "< [dict get $d_ 1] $V"});
           break;
         case 2:
           c = pick({"unset V", "unset V; upvar 0 b V; set b 5", "set V 1.5", "set V { 7}", "set V 0x10", "set V 007",
@@ -468,14 +469,16 @@ class ScriptGen {
                     "unset l_; upvar 0 b l_; set b {}; append l_ q; lappend l_ {x y} z", "catch {unset b}",
                     "unset l_; upvar 0 b l_; upvar 0 l_ k_; append k_ r; lappend l_ [string repeat w 40]",
                     "unset e_", "unset e_; set e_ 5", "unset e_; upvar 0 b e_", "set e_(3) x", "set e_(2) 007",
-                    "unset e_(1)", "set n_ [set n_]"});
+                    "unset e_(1)", "set n_ [set n_]", "unset d_", "unset d_; set d_ 5", "unset d_; upvar 0 b d_",
+                    "rename dict di_; rename di_ dict", "trace add dict", "trace remove dict", "dict set d_ 2 x",
+                    "dict set d_ 3 a b", "set d_ {0 1 1 2}", "dict set d_ 1 {x y}"});
           // Late in the loop, once its steps run from their checks.
           if (chance(50)) c = "if {== $n_ " + pick_text({"2", "3"}) + "} {" + c + "}";
           break;
         case 3:
           c = pick({"setresult [set V]", "catch {incr V x}", "puts $V", "set t_ [set V]", "set V [set V]", "set t_ $V",
                     "dictresult; set t_ 2; lappend l_ 1",
-                    "set V [string trim $V]", "set t_ [+ $V 1]"});
+                    "set V [string trim $V]", "set t_ [+ $V 1]", "catch {puts $d_}", "set t_ [dict set d_ 9 $V]"});
           break;
         default:  // a loop of its own, whose steps run between the outer loop's
           c = pick({"set m_ 0; while {< $m_ 2} {incr m_; incr V}", "for {set m_ 0} {< $m_ 2} {incr m_} {- $V 1}",
@@ -492,7 +495,8 @@ class ScriptGen {
                                         "+ 0 0; < $n_ " + bound, "set t_ $n_; < $t_ " + bound, "set t_ 1; < $n_ " + bound,
                                         "set t_ 1; incr k_ -1", "incr k_ -1", "set t_ [expr {$n_ + 1}]; < $t_ " + bound,
                                         "incr n_ 0; incr k_ -1"});
-    std::string loop = start + (chance(50) ? "; set e_(0) 1; set e_(1) -2; set e_(2) 3; set e_(3) 4" : "") + "; set l_ " + pick({"{}", "{a b}", "\\{a"}) + "; set k_ " + bound +
+    std::string loop = start + (chance(50) ? "; set e_(0) 1; set e_(1) -2; set e_(2) 3; set e_(3) 4" : "") +
+                       (chance(50) ? "; catch {unset d_}; dict set d_ 0 1; dict set d_ 1 -2; dict set d_ k 5; dict set d_ 2 3; dict set d_ 3 007" : "") + "; set l_ " + pick({"{}", "{a b}", "\\{a"}) + "; set k_ " + bound +
                        (counted_in_body ? "; set n_ 0; while {" + test + "} {" + body + "}"
                                         : "; for {set n_ 0} {" + test + "} {incr n_} {" + body + "}");
     // Or a foreach whose loop variable may be one the body counts, over a list that may change; the

@@ -193,15 +193,28 @@ zorimVar* word_dictionary(Words& w) {
   return var && var->type == ZORIM_VAR_DICTIONARY && var->table ? var : nullptr;
 }
 
+// The value of `key` in `table` (and its length) when key and value read back plain, as the
+// table's text would give them; null otherwise.
+const char* plain_table_value(hash_table& table, const char* key, size_t* length) {
+  size_t key_length = 0;
+  if (!reads_back_plain(key, &key_length)) return nullptr;
+  char* value = nullptr;
+  if (!table.get(std::string_view(key, key_length), &value) || !value || !reads_back_plain(value, length)) return nullptr;
+  return value;
+}
+
 // The value of key w[3] (and its length) when w[2] is a dictionary variable's current text, which
 // the table holds as the text would give it; null otherwise.
 const char* table_value(Words& w, size_t& length) {
   zorimVar* var = word_dictionary(w);
-  size_t key_length = 0;
-  if (!var || !reads_back_plain(w[3], &key_length)) return nullptr;
-  char* value = nullptr;
-  if (!var->table->get(std::string_view(w[3], key_length), &value) || !value || !reads_back_plain(value, &length)) return nullptr;
-  return value;
+  return var ? plain_table_value(*var->table, w[3], &length) : nullptr;
+}
+
+// The write of `dict set` with one key.
+bool write_pair(zorimVar* var, const char* key, const char* value) {
+  if (!var->table->set(key, value, 1)) return false;
+  var->changed = 1;
+  return true;
 }
 
 // The nested lookup of get and filter: from the dictionary text w[2], or when the first key's
@@ -260,8 +273,7 @@ int32_t dict_set(Words& w) {
   const char* value = w[w.count() - 1];
   const char* first = w[3];
   if (w.count() == 5) {
-    if (!var->table->set(first, value, 1)) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
-    var->changed = 1;
+    if (!write_pair(var, first, value)) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
     set_pair_result(w.interp(), first, value);
     return ZORIM_OK;
   }
@@ -727,6 +739,23 @@ int32_t zorimCommandDictSet(zorimInterpreter* interp, int32_t argc, char** argv,
   return dict_set(w);
 }
 
+// The loop steps' view of the rows and the tables (see core_hooks.h). A binary table holds no
+// texts: its words go to the handler.
+bool dict_step_rows() {
+  const zorim::SubcommandRow* set = dict_ensemble().find("set");
+  const zorim::SubcommandRow* get = dict_ensemble().find("get");
+  return set && set->handler == zorimCommandDictSet && !set->from_subcommand && set->min_words <= 5 && get &&
+         get->handler == zorimDict_get && !get->from_subcommand && get->min_words <= 4;
+}
+
+bool dict_step_write(zorimVar* var, const char* key, const char* value) {
+  return var->table && !var->table->is_binary() && write_pair(var, key, value);
+}
+
+const char* dict_step_read(zorimVar* var, const char* key, size_t* length) {
+  return var->table && !var->table->is_binary() ? plain_table_value(*var->table, key, length) : nullptr;
+}
+
 // dict subcommand ?word ...?
 int32_t zorimCommandDict(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   interp->result_kind = 0;
@@ -762,6 +791,12 @@ void register_dict_commands(CommandBatch& batch) {
   batch.add(kDictCommands);
   add_word_reader(zorimCommandDict, dict_get_call);
   core_hooks().dict_set = zorimCommandDictSet;
+  CoreHooks& hooks = core_hooks();
+  hooks.dictionary = zorimCommandDict;
+  hooks.dict_rows = dict_step_rows;
+  hooks.dict_write = dict_step_write;
+  hooks.dict_pair_result = set_pair_result;
+  hooks.dict_read = dict_step_read;
 }
 
 }  // namespace zorim
