@@ -565,7 +565,21 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
   return true;
 }
 
+// The program's plan, made now (see Program::Reuse).
+void install_plan(const Program& program) {
+  auto reuse = std::make_unique<Program::Reuse>();
+  reuse->hints.resize(program.tokens.size());
+  make_plan(program.text, program.tokens, *reuse);
+  program.reuse = std::move(reuse);
+}
+
 }  // namespace
+
+void plan_early(const Program& program) {
+  if (program.reuse) return;
+  program.runs = 2;
+  install_plan(program);
+}
 
 int eval_script(zorimInterpreter* interp, const ProgramRef& program) {
   // One step, the usual bracket `[- $n 1]` or condition `< $n 2`: as eval_program runs it.
@@ -878,12 +892,7 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
 
 [[gnu::always_inline]] inline int Evaluation::run() {
   const auto& tokens = program_.tokens;
-  if (program_.runs < 2 && ++program_.runs == 2) {
-    auto reuse = std::make_unique<Program::Reuse>();
-    reuse->hints.resize(tokens.size());
-    make_plan(program_.text, tokens, *reuse);
-    program_.reuse = std::move(reuse);
-  }
+  if (program_.runs < 2 && ++program_.runs == 2) install_plan(program_);
   if (!program_.reuse || subst_only_ || keep_vars_ || !quick_paths()) {
     int code = ZORIM_OK;
     run_tokens(0, tokens.size(), code);

@@ -81,12 +81,22 @@ inline bool dict_now(const zorimCmd* entry) {
   return entry && hooks.dictionary && entry->handler == hooks.dictionary && hooks.dict_rows();
 }
 
+// The kept program of bracket word `w`, parsed and planned now if need be (a step's bracket runs
+// from the loop's first pass on), with one planned command; else null.
+const Program* planned_bracket(const Program& program, const PlannedWord& w) {
+  const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
+  if (!kept) program_for_bracket(program, w.token);
+  if (!kept) return nullptr;  // not kept: parsed for each run
+  plan_early(*kept);
+  return kept->reuse->plan.size() == 1 ? kept.get() : nullptr;
+}
+
 // The kept program of bracket word `w` when it is `dict get $name key` of one key, the key a plain
 // `$name` or a literal; else null.
 const Program* dict_get_program(const Program& program, const PlannedWord& w) {
   if (w.type != PT_CMD || w.pieces || w.length == 0) return nullptr;
-  const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
-  if (!kept || !kept->reuse || kept->reuse->plan.size() != 1) return nullptr;
+  const Program* kept = planned_bracket(program, w);
+  if (!kept) return nullptr;
   const Program::Reuse& reuse = *kept->reuse;
   const PlannedCommand& c = reuse.plan[0];
   if (c.count != 4 || !c.literal_command) return nullptr;
@@ -94,7 +104,7 @@ const Program* dict_get_program(const Program& program, const PlannedWord& w) {
   if (word[1].type > PT_STR || word[1].pieces || std::strcmp(reuse.literals.data() + word[1].literal, "get") != 0 ||
       !word[2].plain_var || word[2].pieces || word[3].pieces || !(word[3].plain_var || word[3].type <= PT_STR))
     return nullptr;
-  return kept.get();
+  return kept;
 }
 
 bool room_for_brackets(const Program& program, size_t held, uint32_t levels);
@@ -193,8 +203,8 @@ bool nested_steps(zorimInterpreter* interp, const Program& program, const Planne
   // A bracket that starts with a digit is a value, not a command.
   if (w.type != PT_CMD || w.pieces || w.length == 0 || (program.text[w.start] >= '0' && program.text[w.start] <= '9'))
     return false;
-  const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
-  if (!kept || !kept->reuse || kept->reuse->plan.size() != 1) return false;
+  const Program* kept = planned_bracket(program, w);
+  if (!kept) return false;
   const Program& inner = *kept;
   Program::Reuse& reuse = *inner.reuse;
   PlannedCommand& c = reuse.plan[0];
@@ -721,6 +731,7 @@ int StepPasses::run_checked(const ProgramRef& program, StepSegment& segment, boo
   }
   if (!quick_paths()) return evaluate(program, 0);
   if (segment.from) return run_trailing(program, segment, stepped, value);
+  plan_early(*program);
   auto other = [&] {
     return segment.other_generation == command_table_generation() && interp_->sorted &&
            (!segment.other_entry || segment.other_entry->handler == segment.other_handler);
@@ -790,8 +801,12 @@ bool StepPasses::read_step(const StepOp& op) {
     if (!operand(op, 0, a) || !operand(op, 1, b) || !quick_apply(op.reads_op, a, b, value_)) return false;
     pending_ = op.reads_op >= QuickOp::Less ? Pending::Truth : Pending::Number;
   } else {
+    // A counter whose text no count wrote yet (`set s 0`) keeps its number from this first count
+    // on, as the handler's write would leave it: the loop's first pass then reads no bracket.
     zorimVar* var = op.counter;
-    if (!var->val || !record_int(var, a) || !operand(op, 1, b)) return false;
+    if (!var->val || !(record_int(var, a) || (small_decimal(var->val, a) && (remember_int(var, a), record_int(var, a)))) ||
+        !operand(op, 1, b))
+      return false;
     const int64_t next = counted(op.reads_count_by, a, b);
     if (!count_in_place(var, next)) return false;
     pending_ = Pending::Counter;

@@ -190,7 +190,7 @@ class StepPasses {
   // What a run that ended with its steps tells a caller who reads the value: a number, or a text
   // (an append's) written as the result.
   void give_stepped(bool* stepped, int64_t* value) {
-    if (pending_ == Pending::Lent || pending_ == Pending::Pair) {
+    if (pending_ >= Pending::Lent) {  // Lent or Pair
       settle();
       return;
     }
