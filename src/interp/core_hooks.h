@@ -5,6 +5,7 @@
 #include "interp/zorim.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace zorim {
 
@@ -46,9 +47,10 @@ struct CoreHooks {
   bool (*dict_write)(zorimVar* var, const char* key, const char* value) = nullptr;
   // The result `dict set` of one key leaves.
   void (*dict_pair_result)(zorimInterpreter* interp, const char* key, const char* value) = nullptr;
-  // The value `dict get` of one key reads from a dictionary record's table, when key and value
-  // read back plain (its length in *length); null when the handler must run.
-  const char* (*dict_read)(zorimVar* var, const char* key, size_t* length) = nullptr;
+  // The table's own text for `key` in a dictionary record (null: none), when the key reads back
+  // plain (`plain_length`: its length, known to; SIZE_MAX: measured and tested here). `dict get`
+  // of one key gives that text when it reads back plain too.
+  const char* (*dict_value)(zorimVar* var, const char* key, size_t plain_length) = nullptr;
 };
 
 CoreHooks& core_hooks();

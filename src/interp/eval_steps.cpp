@@ -113,7 +113,7 @@ bool room_for_brackets(const Program& program, size_t held, uint32_t levels);
 // bracket must be evaluated.
 bool dict_get_source(zorimInterpreter* interp, const Program& program, const PlannedWord& w, StepOp& op, int j) {
   const Program* inner = dict_get_program(program, w);
-  if (!inner || !core_hooks().dict_read) return false;
+  if (!inner || !core_hooks().dict_value) return false;
   Program::Reuse& reuse = *inner->reuse;
   PlannedCommand& c = reuse.plan[0];
   const PlannedWord* word = reuse.plan_words.data() + c.words;
@@ -823,10 +823,15 @@ bool StepPasses::read_step(const StepOp& op) {
   return true;
 }
 
-bool dict_operand(zorimVar* dict, const zorimVar* key_var, const char* key, int64_t& value) {
-  if (key_var) key = key_var->val;
-  size_t length;
-  const char* text = key ? core_hooks().dict_read(dict, key, &length) : nullptr;
+bool dict_operand(zorimVar* dict, zorimVar* key_var, const char* key, int64_t& value) {
+  size_t length = SIZE_MAX;
+  if (key_var) {
+    key = key_var->val;
+    // A kept number's digits read back plain.
+    if (int64_t kept; key && record_int(key_var, kept)) length = node_of(key_var)->text_length;
+  }
+  // A short plain decimal reads back plain as well.
+  const char* text = key ? core_hooks().dict_value(dict, key, length) : nullptr;
   return text && small_decimal(text, value);
 }
 
@@ -834,16 +839,19 @@ bool StepPasses::dict_set(const StepSegment& segment, const StepOp& op) {
   const char* key = op.vars[0] ? op.vars[0]->val : op.keys[0];
   const char* value = op.text;
   char digits[kIntTextSize];
+  size_t key_length = SIZE_MAX, value_length = SIZE_MAX;
   if (op.nested_count) {
     int64_t v;
     if (!nested_value(segment, op, v)) return false;
-    write_int(digits, v);
+    value_length = write_int(digits, v);
     value = digits;
   } else if (op.vars[1]) {
     value = op.vars[1]->val;
   }
   if (!key || !value) return false;
-  const size_t key_length = strnlen(key, kShortPairWord + 1), value_length = strnlen(value, kShortPairWord + 1);
+  if (int64_t kept; op.vars[0] && record_int(op.vars[0], kept)) key_length = node_of(op.vars[0])->text_length;
+  if (key_length == SIZE_MAX) key_length = strnlen(key, kShortPairWord + 1);
+  if (value_length == SIZE_MAX) value_length = strnlen(value, kShortPairWord + 1);
   if (key_length > kShortPairWord || value_length > kShortPairWord) return false;
   // The result is replaced in any case: a lent text stays with its variable.
   if (result_is_lent(interp_)) result_field(interp_);

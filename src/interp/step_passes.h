@@ -224,7 +224,7 @@ class StepPasses {
 bool element_operand(zorimVar* array, zorimVar* index, int64_t& value);
 // A dictionary operand now: the value `dict get` reads for the key (the text of `key_var`, or
 // `key`), read as a short plain decimal (false when it is missing or no such number).
-bool dict_operand(zorimVar* dict, const zorimVar* key_var, const char* key, int64_t& value);
+bool dict_operand(zorimVar* dict, zorimVar* key_var, const char* key, int64_t& value);
 // Whether a step's first command reads or writes an element or grows a list: such a step may
 // fail pass after pass on what its check cannot see.
 inline bool may_miss(const StepOp& op) { return op.appends || op.stores || op.reads || op.dict_sets; }

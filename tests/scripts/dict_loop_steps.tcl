@@ -116,3 +116,28 @@ proc order {n} {
   list [string equal [dict keys $d] [dict keys $e]] [lrange [dict keys $d] 0 5] [dict get $d k77]
 }
 puts [order 300]
+# A counter no count wrote yet, read against the dictionary from the first pass on; a condition
+# reading the dictionary; a literal key.
+proc starts {text} {
+  if {$text} {foreach d {{0 1 1 2 2 3 k 4}} {}} else {dict set d 0 1; dict set d 1 2; dict set d 2 3; dict set d k 4}
+  set r {}
+  foreach v {0 007 { 3} x 1.5 -0 9223372036854775807 -12} {
+    set s $v; set i 0
+    catch {while {< $i 3} {incr s [dict get $d $i]; incr i}}
+    set t $v; set i 0
+    catch {while {< $i 2} {incr t [dict get $d k]; incr i}}
+    lappend r $s $t
+  }
+  set i 0
+  while {< [dict get $d $i] 3} {incr i}
+  lappend r $i
+}
+err {starts 0}
+err {starts 1}
+proc dicttext {} {
+  dict set d 0 5; dict set d 1 6
+  set s 0; set i 0
+  while {< $i 2} {incr s [dict get $d $i]; incr i}
+  list $s [dict get $d 1] $d
+}
+puts [dicttext]

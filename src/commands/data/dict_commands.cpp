@@ -193,14 +193,20 @@ zorimVar* word_dictionary(Words& w) {
   return var && var->type == ZORIM_VAR_DICTIONARY && var->table ? var : nullptr;
 }
 
-// The value of `key` in `table` (and its length) when key and value read back plain, as the
-// table's text would give them; null otherwise.
-const char* plain_table_value(hash_table& table, const char* key, size_t* length) {
-  size_t key_length = 0;
-  if (!reads_back_plain(key, &key_length)) return nullptr;
+// The table's own text for `key` (null: none) when the key reads back plain, as the table's text
+// would give it (`plain_length`: the key's length, known to read back plain; SIZE_MAX: measured
+// and tested here).
+const char* plain_key_value(hash_table& table, const char* key, size_t plain_length = SIZE_MAX) {
+  if (plain_length == SIZE_MAX && !reads_back_plain(key, &plain_length)) return nullptr;
   char* value = nullptr;
-  if (!table.get(std::string_view(key, key_length), &value) || !value || !reads_back_plain(value, length)) return nullptr;
+  table.get(std::string_view(key, plain_length), &value);
   return value;
+}
+
+// The value of `key` in `table` (and its length) when key and value read back plain; else null.
+const char* plain_table_value(hash_table& table, const char* key, size_t* length) {
+  const char* value = plain_key_value(table, key);
+  return value && reads_back_plain(value, length) ? value : nullptr;
 }
 
 // The value of key w[3] (and its length) when w[2] is a dictionary variable's current text, which
@@ -752,8 +758,8 @@ bool dict_step_write(zorimVar* var, const char* key, const char* value) {
   return var->table && !var->table->is_binary() && write_pair(var, key, value);
 }
 
-const char* dict_step_read(zorimVar* var, const char* key, size_t* length) {
-  return var->table && !var->table->is_binary() ? plain_table_value(*var->table, key, length) : nullptr;
+const char* dict_step_value(zorimVar* var, const char* key, size_t plain_length) {
+  return var->table && !var->table->is_binary() ? plain_key_value(*var->table, key, plain_length) : nullptr;
 }
 
 // dict subcommand ?word ...?
@@ -796,7 +802,7 @@ void register_dict_commands(CommandBatch& batch) {
   hooks.dict_rows = dict_step_rows;
   hooks.dict_write = dict_step_write;
   hooks.dict_pair_result = set_pair_result;
-  hooks.dict_read = dict_step_read;
+  hooks.dict_value = dict_step_value;
 }
 
 }  // namespace zorim
