@@ -43,8 +43,9 @@ struct CoreHooks {
   // Whether the subcommand words `set` and `get` reach the rows these steps stand for.
   bool (*dict_rows)() = nullptr;
   // `dict set` of one key into a dictionary record's table, as the handler writes it but for its
-  // result: false, nothing written, when the handler must run.
-  bool (*dict_write)(zorimVar* var, const char* key, const char* value) = nullptr;
+  // result (the lengths are the texts' own): false, nothing written, when the handler must run.
+  bool (*dict_write)(zorimVar* var, const char* key, size_t key_length, const char* value,
+                     size_t value_length) = nullptr;
   // The result `dict set` of one key leaves.
   void (*dict_pair_result)(zorimInterpreter* interp, const char* key, const char* value) = nullptr;
   // The table's own text for `key` in a dictionary record (null: none), when the key reads back

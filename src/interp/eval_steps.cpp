@@ -855,7 +855,7 @@ bool StepPasses::dict_set(const StepSegment& segment, const StepOp& op) {
   if (key_length > kShortPairWord || value_length > kShortPairWord) return false;
   // The result is replaced in any case: a lent text stays with its variable.
   if (result_is_lent(interp_)) result_field(interp_);
-  if (!core_hooks().dict_write(op.dicts[0], key, value)) return false;
+  if (!core_hooks().dict_write(op.dicts[0], key, key_length, value, value_length)) return false;
   std::memcpy(pair_key_, key, key_length + 1);
   std::memcpy(pair_value_, value, value_length + 1);
   if (op.nested_count) count_brackets(interp_, op);

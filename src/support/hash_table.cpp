@@ -998,13 +998,15 @@ void hash_table::settle_in_place() {
   }
 }
 
-bool hash_table::replace_value(hash_node* n, const char* value) {
+bool hash_table::replace_value(hash_node* n, const char* value, size_t length) {
   if (is_binary_) {
     n->value = const_cast<char*>(value);
     return true;
   }
-  if (!value) value = "";
-  const size_t length = std::strlen(value);
+  if (!value) {
+    value = "";
+    length = 0;
+  }
   // The old room takes the new text when it fits (value may lie inside it).
   size_t room = 0;
   if (n->value_inline)
@@ -1024,12 +1026,16 @@ bool hash_table::replace_value(hash_node* n, const char* value) {
 }
 
 short hash_table::set(const char* key, const char* value, short auto_resize) {
-  if (!has_buckets() || !key) return 0;
+  if (!key) return 0;
+  return set(std::string_view(key), value, value && !is_binary_ ? std::strlen(value) : 0, auto_resize);
+}
+
+short hash_table::set(std::string_view key_text, const char* value, size_t value_length, short auto_resize) {
+  if (!has_buckets()) return 0;
   touch();
-  const std::string_view key_text(key);
   const auto spot = index_.probe(key_text);
   if (hash_node** found = spot.found) {
-    if (!replace_value(*found, value)) return 0;
+    if (!replace_value(*found, value, value_length)) return 0;
     if (auto_resize) {
       if (!pending_.empty() && pending_.back().kind == Pending::decide && pending_.back().repeat < 1000000)
         ++pending_.back().repeat;
@@ -1041,8 +1047,8 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   // Key and value live in the node's own block: one allocation per entry, and reading an entry
   // touches one place.
   const bool value_inline = value && !is_binary_;
-  const size_t value_length = value_inline ? std::strlen(value) + 1 : 0;
-  const size_t node_bytes = sizeof(hash_node) + key_text.size() + 1 + value_length;
+  const size_t value_bytes = value_inline ? value_length + 1 : 0;
+  const size_t node_bytes = sizeof(hash_node) + key_text.size() + 1 + value_bytes;
   uint16_t block_size = 0;
   auto* n = static_cast<hash_node*>(pool_.take(node_bytes, &block_size));
   if (!n) {
@@ -1056,11 +1062,12 @@ short hash_table::set(const char* key, const char* value, short auto_resize) {
   n->value_inline = value_inline;
   n->erased = false;
   n->key = reinterpret_cast<char*>(n + 1);
-  std::memcpy(n->key, key, key_text.size() + 1);
+  std::memcpy(n->key, key_text.data(), key_text.size());
+  n->key[key_text.size()] = 0;
   n->value = const_cast<char*>(value);
   if (value_inline) {
     n->value = n->key + key_text.size() + 1;
-    std::memcpy(n->value, value, value_length);
+    std::memcpy(n->value, value, value_bytes);
   }
   n->fold = 0;
   n->same_fold = nullptr;

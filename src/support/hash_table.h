@@ -68,6 +68,9 @@ class hash_table {
   // 1 on success; 0 without buckets, for a null key or when memory runs out (table unchanged).
   // auto_resize lets a table of 200+ buckets grow first when its chains are long.
   short set(const char* key, const char* value, short auto_resize);
+  // set() for a key and a value whose lengths (strlen) the caller knows (value_length: ignored
+  // for a binary table or a null value).
+  short set(std::string_view key, const char* value, size_t value_length, short auto_resize);
   // Exact key; *out receives the table's own value (null when absent).
   short get(const char* key, char** out);
   short get(std::string_view key, char** out);
@@ -183,7 +186,7 @@ class hash_table {
     static const char* key_of(const FoldGroup& g) { return g.first->key; }
   };
   using folded_index = text_index<FoldGroup, group_key>;
-  bool replace_value(hash_node* n, const char* value);
+  bool replace_value(hash_node* n, const char* value, size_t length);
   hash_node* find_nocase(const char* key);
   bool build_folded();
   void fold_in(hash_node* node);

@@ -216,9 +216,9 @@ const char* table_value(Words& w, size_t& length) {
   return var ? plain_table_value(*var->table, w[3], &length) : nullptr;
 }
 
-// The write of `dict set` with one key.
-bool write_pair(zorimVar* var, const char* key, const char* value) {
-  if (!var->table->set(key, value, 1)) return false;
+// The write of `dict set` with one key (`value_length`: the value's own).
+bool write_pair(zorimVar* var, std::string_view key, const char* value, size_t value_length) {
+  if (!var->table->set(key, value, value_length, 1)) return false;
   var->changed = 1;
   return true;
 }
@@ -279,7 +279,7 @@ int32_t dict_set(Words& w) {
   const char* value = w[w.count() - 1];
   const char* first = w[3];
   if (w.count() == 5) {
-    if (!write_pair(var, first, value)) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
+    if (!write_pair(var, first, value, std::strlen(value))) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
     set_pair_result(w.interp(), first, value);
     return ZORIM_OK;
   }
@@ -754,8 +754,8 @@ bool dict_step_rows() {
          get->handler == zorimDict_get && !get->from_subcommand && get->min_words <= 4;
 }
 
-bool dict_step_write(zorimVar* var, const char* key, const char* value) {
-  return var->table && !var->table->is_binary() && write_pair(var, key, value);
+bool dict_step_write(zorimVar* var, const char* key, size_t key_length, const char* value, size_t value_length) {
+  return var->table && !var->table->is_binary() && write_pair(var, {key, key_length}, value, value_length);
 }
 
 const char* dict_step_value(zorimVar* var, const char* key, size_t plain_length) {
