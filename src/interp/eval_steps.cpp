@@ -118,13 +118,14 @@ bool dict_get_source(zorimInterpreter* interp, const Program& program, const Pla
   PlannedCommand& c = reuse.plan[0];
   const PlannedWord* word = reuse.plan_words.data() + c.words;
   const zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + word[0].literal);
-  if (!dict_now(entry) || (op.dict_entry && op.dict_entry != entry)) return false;
+  if (!dict_now(entry) || (op.inner_entry && op.inner_entry != entry)) return false;
   zorimVar* dict = find_var(interp, {inner->text + word[2].start, word[2].length}, reuse.hints[word[2].token].var);
   if (!dict || !dictionary_record(dict) || !pair_word(interp, *inner, word[3], op.vars[j], op.keys[j]) ||
       !room_for_brackets(program, 2 * inner->length + inner->tokens.capacity() * sizeof(Token), 1))
     return false;
-  op.dicts[j] = dict;
-  op.dict_entry = entry;
+  op.arrays[j] = dict;
+  op.dictionaries |= static_cast<uint8_t>(1u << j);
+  op.inner_entry = entry;
   return true;
 }
 
@@ -184,8 +185,7 @@ inline bool set_step_of(zorimInterpreter* interp, const Program& program, Planne
   op.count_by = 0;
   op.counter = found.var;
   op.parsed = found.parsed;
-  op.expr_entry = found.expr_entry;
-  op.expr_handler = found.expr_entry->handler;
+  op.inner_entry = found.expr_entry;
   return true;
 }
 
@@ -386,7 +386,9 @@ bool dict_set_step_of(zorimInterpreter* interp, const Program& program, PlannedC
   op.op = QuickOp::None;
   op.count_by = 0;
   op.dict_sets = true;
-  op.dicts[0] = dict;
+  op.arrays[0] = dict;
+  op.dictionaries = 1;
+  op.inner_entry = c.call.entry;
   op.nested_from = static_cast<uint8_t>(segment.nested_count);
   op.nested_count = 0;
   op.length = 0;
@@ -568,9 +570,10 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
   for (size_t at = segment.from; at < reuse.plan.size() && segment.count < StepSegment::kOps; ++at) {
     PlannedCommand& c = reuse.plan[at];
     StepOp& op = segment.ops[segment.count];
-    op.counter = op.vars[0] = op.vars[1] = op.arrays[0] = op.arrays[1] = op.dicts[0] = op.dicts[1] = nullptr;
+    op.counter = op.vars[0] = op.vars[1] = op.arrays[0] = op.arrays[1] = nullptr;
     op.keys[0] = op.keys[1] = nullptr;
-    op.dict_entry = nullptr;
+    op.dictionaries = 0;
+    op.inner_entry = nullptr;
     op.parsed = nullptr;
     op.appends = op.sets = op.stores = op.reads = op.dict_sets = false;
     if (store_shaped(program, c)) {
@@ -587,7 +590,7 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
       break;
     }
     if (op.counter && !op.appends && !op.sets && !step_writable(op.counter)) break;
-    if (op.arrays[0] || op.arrays[1] || (!op.dict_sets && (op.dicts[0] || op.dicts[1]))) {
+    if (!op.dict_sets && (op.arrays[0] || op.arrays[1])) {
       op.reads = true;
       op.reads_op = op.op;
       op.reads_count_by = op.count_by;
@@ -600,9 +603,8 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
     for (int j = 0; j < 2; ++j) {
       op.stamps[1 + j] = op.vars[j] ? node_of(op.vars[j])->listing_stamp : 0;
       op.array_stamps[j] = op.arrays[j] ? node_of(op.arrays[j])->listing_stamp : 0;
-      op.dict_stamps[j] = op.dicts[j] ? node_of(op.dicts[j])->listing_stamp : 0;
     }
-    op.dict_handler = op.dict_entry ? op.dict_entry->handler : nullptr;
+    op.inner_handler = op.inner_entry ? op.inner_entry->handler : nullptr;
     ++segment.count;
   }
   if (segment.count == 0) return false;
@@ -655,19 +657,19 @@ bool StepPasses::recheck(const Program& program, StepSegment& segment) {
     const StepOp& op = segment.ops[k];
     if (op.entry->handler != op.handler) return false;
     // An expression's operators are called one by one under any trace, named or not.
-    if (op.parsed && (op.expr_entry->handler != op.expr_handler || interp_->trace_on)) return false;
+    if (op.inner_entry && op.inner_entry->handler != op.inner_handler) return false;
+    if (op.parsed && interp_->trace_on) return false;
     if (op.counter && (node_of(op.counter)->listing_stamp != op.stamps[0] ||
                        !(op.appends || op.sets ? appendable(op.counter) : step_writable(op.counter))))
       return false;
     for (int j = 0; j < 2; ++j) {
       if (op.vars[j] && (node_of(op.vars[j])->listing_stamp != op.stamps[1 + j] || !step_readable(op.vars[j])))
         return false;
-      if (op.arrays[j] && (node_of(op.arrays[j])->listing_stamp != op.array_stamps[j] || !element_array(op.arrays[j])))
-        return false;
-      if (op.dicts[j] && (node_of(op.dicts[j])->listing_stamp != op.dict_stamps[j] || !dictionary_record(op.dicts[j])))
+      if (op.arrays[j] &&
+          (node_of(op.arrays[j])->listing_stamp != op.array_stamps[j] ||
+           !(dictionary_operand(op, j) ? dictionary_record(op.arrays[j]) : element_array(op.arrays[j]))))
         return false;
     }
-    if (op.dict_entry && op.dict_entry->handler != op.dict_handler) return false;
   }
   for (uint32_t k = 0, n = segment.nested_count; k < n; ++k) {
     const NestedStep& step = segment.nested[k];
@@ -788,8 +790,8 @@ bool StepPasses::store(const StepSegment& segment, const StepOp& op) {
 }
 
 bool StepPasses::operand(const StepOp& op, int j, int64_t& value) {
-  if (op.dicts[j]) return dict_operand(op.dicts[j], op.vars[j], op.keys[j], value);
   if (!op.arrays[j]) return step_operand(op.vars[j], op.literals[j], value);
+  if (dictionary_operand(op, j)) return dict_operand(op.arrays[j], op.vars[j], op.keys[j], value);
   if (!element_operand(op.arrays[j], op.vars[j], value)) return false;
   interp_->result_kind = 0;  // as reading the element leaves it
   return true;
@@ -813,9 +815,9 @@ bool StepPasses::read_step(const StepOp& op) {
     written_ = var;
     value_ = next;
   }
-  if (op.dict_entry) {
+  if (op.dictionaries) {
     // What the evaluations of the `dict get` brackets leave.
-    interp_->commands_run += (op.dicts[0] != nullptr) + (op.dicts[1] != nullptr);
+    interp_->commands_run += (op.dictionaries & 1u) + (op.dictionaries >> 1);
     interp_->last_subst_code = ZORIM_OK;
     interp_->result_length = 0;
     interp_->result_kind = 0;
@@ -855,7 +857,7 @@ bool StepPasses::dict_set(const StepSegment& segment, const StepOp& op) {
   if (key_length > kShortPairWord || value_length > kShortPairWord) return false;
   // The result is replaced in any case: a lent text stays with its variable.
   if (result_is_lent(interp_)) result_field(interp_);
-  if (!core_hooks().dict_write(op.dicts[0], key, key_length, value, value_length)) return false;
+  if (!core_hooks().dict_write(op.arrays[0], key, key_length, value, value_length)) return false;
   std::memcpy(pair_key_, key, key_length + 1);
   std::memcpy(pair_value_, value, value_length + 1);
   if (op.nested_count) count_brackets(interp_, op);

@@ -44,8 +44,9 @@ struct StepOp {
   // An operator or counter with an element operand: its own op and count_by are kept below, so
   // that the other steps' paths never look at elements.
   bool reads;
-  // `dict set dicts[0] key value` of one key: the key is the text of vars[0] or keys[0], the value
-  // the text of vars[1], the value of the segment's nested steps from nested_from, or `text`.
+  // `dict set name key value` of one key into the dictionary arrays[0]: the key is the text of
+  // vars[0] or keys[0], the value the text of vars[1], the value of the segment's nested steps
+  // from nested_from, or `text`.
   bool dict_sets;
   QuickOp reads_op;
   int8_t reads_count_by;
@@ -54,25 +55,24 @@ struct StepOp {
   uint32_t length;
   const char* text;
   zorimVar* counter;
-  const infix::Parsed* parsed;  // a `set`'s integer code, and the `expr` entry and handler it stood on
-  const zorimCmd* expr_entry;
-  zorimHandler expr_handler;
+  const infix::Parsed* parsed;  // a `set`'s integer code
+  // The entry and handler of the command a bracket runs, as checked: a set's `expr`, the `dict` of
+  // a dictionary step.
+  const zorimCmd* inner_entry;
+  zorimHandler inner_handler;
   zorimVar* vars[2];  // an operand read from its record (null: the literal below)
   int64_t literals[2];
-  // Operand j is the element of arrays[j] (null: none) whose key is the text of vars[j].
+  // Operand j is the element of arrays[j] (null: none) whose key is the text of vars[j]; or, with
+  // bit j of `dictionaries`, `[dict get $name key]` of the dictionary arrays[j], its key the text of
+  // vars[j] or keys[j]. A `dict set` step's dictionary is arrays[0] with bit 0.
   zorimVar* arrays[2];
-  // Operand j is `[dict get $name key]` of dicts[j] (null: none), its key the text of vars[j] or
-  // keys[j]; dict_entry and dict_handler are the bracket's `dict` as checked.
-  zorimVar* dicts[2];
   const char* keys[2];
-  const zorimCmd* dict_entry;
-  zorimHandler dict_handler;
+  uint8_t dictionaries;
   // What the check stood on: the command's table entry and handler, and each record's listing.
   const zorimCmd* entry;
   zorimHandler handler;
   uint64_t stamps[3];  // the counter's, then the operands'
   uint64_t array_stamps[2];
-  uint64_t dict_stamps[2];
 };
 
 // What a loop keeps for one of its programs: its steps as last checked, leading ones or, when the
@@ -104,7 +104,7 @@ struct StepSegment {
 
 // The longest key or value word a `dict set` step takes: the pair stays with the runner until its
 // result is written.
-inline constexpr size_t kShortPairWord = 64;
+inline constexpr size_t kShortPairWord = 32;
 
 // What checked steps stand on beside their own commands and records: the same again means the
 // same steps on the same records, within the same nesting limits (the stack below the loop is
@@ -225,6 +225,7 @@ bool element_operand(zorimVar* array, zorimVar* index, int64_t& value);
 // A dictionary operand now: the value `dict get` reads for the key (the text of `key_var`, or
 // `key`), read as a short plain decimal (false when it is missing or no such number).
 bool dict_operand(zorimVar* dict, zorimVar* key_var, const char* key, int64_t& value);
+inline bool dictionary_operand(const StepOp& op, int j) { return (op.dictionaries >> j) & 1; }
 // Whether a step's first command reads or writes an element or grows a list: such a step may
 // fail pass after pass on what its check cannot see.
 inline bool may_miss(const StepOp& op) { return op.appends || op.stores || op.reads || op.dict_sets; }

@@ -141,3 +141,11 @@ proc dicttext {} {
   list $s [dict get $d 1] $d
 }
 puts [dicttext]
+# Keys and values too long for a step, and ones that just fit.
+proc lengths {} {
+  set v [string repeat x 40]; set w [string repeat y 32]; set k [string repeat k 33]
+  set i 0
+  while {< $i 5} {dict set d $i $v; dict set d k$i $w; dict set d $k $i; dict set d kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk $w; incr i}
+  list [dict size $d] [dict get $d 4] [dict get $d $k] [set r [dict set d $k $w]]
+}
+puts [lengths]
