@@ -362,8 +362,9 @@ bool set_text_step_of(zorimInterpreter* interp, const Program& program, PlannedC
 bool dict_set_shaped(const Program::Reuse& reuse, const PlannedCommand& c) {
   if (c.count != 5 || !c.literal_command || !c.literal_hints[2]) return false;
   const PlannedWord* word = reuse.plan_words.data() + c.words;
-  return word[1].type <= PT_STR && !word[1].pieces && std::strcmp(reuse.literals.data() + word[1].literal, "set") == 0 &&
-         !word[2].pieces && !word[3].pieces && !word[4].pieces && (word[3].type <= PT_STR || word[3].plain_var) &&
+  return word[1].type <= PT_STR && !word[1].pieces &&
+         std::strcmp(reuse.literals.data() + word[1].literal, "set") == 0 && !word[2].pieces && !word[3].pieces &&
+         !word[4].pieces && (word[3].type <= PT_STR || word[3].plain_var) &&
          (word[4].type <= PT_STR || word[4].plain_var || word[4].type == PT_CMD);
 }
 
@@ -806,9 +807,9 @@ bool StepPasses::read_step(const StepOp& op) {
     // A counter whose text no count wrote yet (`set s 0`) keeps its number from this first count
     // on, as the handler's write would leave it: the loop's first pass then reads no bracket.
     zorimVar* var = op.counter;
-    if (!var->val || !(record_int(var, a) || (small_decimal(var->val, a) && (remember_int(var, a), record_int(var, a)))) ||
-        !operand(op, 1, b))
-      return false;
+    const bool kept = var->val && (record_int(var, a) ||
+                                   (small_decimal(var->val, a) && (remember_int(var, a), record_int(var, a))));
+    if (!kept || !operand(op, 1, b)) return false;
     const int64_t next = counted(op.reads_count_by, a, b);
     if (!count_in_place(var, next)) return false;
     pending_ = Pending::Counter;

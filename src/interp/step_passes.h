@@ -226,8 +226,8 @@ bool element_operand(zorimVar* array, zorimVar* index, int64_t& value);
 // `key`), read as a short plain decimal (false when it is missing or no such number).
 bool dict_operand(zorimVar* dict, zorimVar* key_var, const char* key, int64_t& value);
 inline bool dictionary_operand(const StepOp& op, int j) { return (op.dictionaries >> j) & 1; }
-// Whether a step's first command reads or writes an element or grows a list: such a step may
-// fail pass after pass on what its check cannot see.
+// Whether a step's first command reads or writes an element or a dictionary or grows a list: such
+// a step may fail pass after pass on what its check cannot see.
 inline bool may_miss(const StepOp& op) { return op.appends || op.stores || op.reads || op.dict_sets; }
 
 // A counter's next value: its step of +1 or -1 times the delta, wrapping as the handler wraps.

@@ -279,7 +279,8 @@ int32_t dict_set(Words& w) {
   const char* value = w[w.count() - 1];
   const char* first = w[3];
   if (w.count() == 5) {
-    if (!write_pair(var, first, value, std::strlen(value))) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
+    if (!write_pair(var, first, value, std::strlen(value)))
+      return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
     set_pair_result(w.interp(), first, value);
     return ZORIM_OK;
   }
