@@ -125,9 +125,11 @@ Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, Comman
 // changed; brings the handler's marks up to date.
 zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word);
 inline zorimCmd* planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word) {
+  // Every change that leaves the table unsorted moves the generation on first: a current
+  // generation means a sorted table.
   const PlannedCommand::Call& call = command.call;
-  if (call.interp == interp && call.generation == command_table_generation() && interp->sorted && call.entry &&
-      call.entry->handler == call.handler)
+  if (call.generation == command_table_generation() && call.interp == interp && call.entry &&
+      call.entry->handler == call.handler) [[likely]]
     return call.entry;
   return find_planned_entry(interp, command, word);
 }
