@@ -661,6 +661,24 @@ bool step_words(zorimInterpreter* interp, PlannedCommand& c, char** argv) {
   return true;
 }
 
+// step_words for an operator whose last word is a bracket just run (`+ 1 [cmd]`): its result is
+// read where it stands, with no copy; false, with nothing done, when the words go the usual way.
+bool step_on_result(zorimInterpreter* interp, PlannedCommand& c, const char* name, const char* first) {
+  int64_t a, b, r;
+  const char* result = interp->result;
+  if (!result || !planned_entry(interp, c, name) || c.call.op == QuickOp::None || debug_hooks_armed(interp) ||
+      !small_decimal(result, b))
+    return false;
+  if (c.number_words & 2u) a = c.numbers[1];
+  else if (!small_decimal(first, a)) return false;
+  if (!quick_apply(c.call.op, a, b, r)) return false;
+  ++interp->commands_run;
+  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  char text[kIntTextSize];
+  set_result_text(interp, text, write_int(text, r));
+  return true;
+}
+
 // Word `k` joined from literal and plain `$name` pieces, as join_word joins them; false, with the
 // result empty, after reporting a missing variable.
 bool join_light(zorimInterpreter* interp, const Program& program, const PlannedWord* piece, uint32_t count,
@@ -770,6 +788,9 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
         interp->result_kind = 0;
         return outcome_of(false, ZORIM_RETURN);
       }
+      if (k == 2 && count == 3 && c.call.op != QuickOp::None &&
+          step_on_result(interp, c, literals + word[0].literal, words.argv[1]))
+        return {true, ZORIM_OK};
       const char* result = interp->result ? interp->result : empty;
       words.copy(k, result, std::strlen(result));
       continue;
