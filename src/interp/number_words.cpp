@@ -33,9 +33,14 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Compares, not divisions: the usual values are short.
 unsigned decimal_digits(uint32_t v) {
-  unsigned n = 1;
-  for (; v >= 10; v /= 10) ++n;
+  if (v < 10) return 1;
+  if (v < 100) return 2;
+  if (v < 1000) return 3;
+  if (v < 10000) return 4;
+  unsigned n = 5;
+  for (v /= 100000; v; v /= 10) ++n;
   return n;
 }
 
