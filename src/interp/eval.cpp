@@ -514,6 +514,19 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
   return true;
 }
 
+// `if` of literal words, as dispatch_shared answers it, apart from that function's word vector;
+// false, with nothing done, when dispatch_shared must take it.
+[[gnu::noinline]] bool choose_literal(zorimInterpreter* interp, const Program& program, PlannedCommand& c,
+                                      Outcome& outcome) {
+  Program::Reuse& reuse = *program.reuse;
+  zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + reuse.plan_words[c.words].literal);
+  if (!entry || c.call.marks.mark == WordMark::kNone || c.call.role != PlannedCommand::Call::Role::Choose) return false;
+  char** literal = reuse.shared_words.data() + c.shared_at;
+  const int argc = static_cast<int>(c.count);
+  detail::g_word_hints.argv = nullptr;
+  return (!c.call.marks.when || c.call.marks.when(argc, literal)) && if_step(interp, c, *entry, argc, literal, outcome);
+}
+
 // Dispatches a planned command with its words shared, when its handler takes them as they stand
 // and each word is a literal or a plain variable found before; false when the words must be
 // assembled. Apart from its callers: the word array stays off their frames.
@@ -885,6 +898,9 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
     Outcome outcome;
     if (c.light) {
       outcome = light_command(interp, program, c);
+    } else if (c.var_words == 0 && c.call.role == PlannedCommand::Call::Role::Choose &&
+               choose_literal(interp, program, c, outcome)) {
+      // `if` of literal words, its role as last found
     } else if (!dispatch_shared(interp, program, c, outcome)) {
       // Words the handler does not take as they stand: assembled as the evaluation assembles them,
       // from now on for the whole program.
