@@ -377,6 +377,10 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
       }
       // Without a bracket or an element: shared words, or the word list.
       c.light = c.light && (c.last_bracket > 0 || element);
+      c.tail_bracket = c.light && !c.is_set && (words == 2 || words == 3) && c.last_bracket == words - 1 &&
+                       !command_words[words - 1].pieces && command_words[words - 1].type == PT_CMD;
+      for (size_t k = 1; k + 1 < words && c.tail_bracket; ++k)
+        c.tail_bracket = command_words[k].type <= PT_STR && !command_words[k].pieces;
     }
     if (words > 0) {
       reuse.plan.push_back(c);
@@ -739,9 +743,90 @@ int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by
 int run_light(zorimInterpreter* interp, const Program& program, size_t from);
 int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_only, bool keep_vars, size_t stepped);
 
+// What light_command is told when its last word's bracket has not run before it.
+constexpr int kNotRun = -1000;
+Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c, int ran = kNotRun);
+Outcome tail_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c);
+// A light command, by the way its words allow.
+inline Outcome run_light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+  return c.tail_bracket ? tail_command(interp, program, c) : light_command(interp, program, c);
+}
+
+// The bracket word `w` run as bracket_piece runs it; gives its code.
+[[gnu::always_inline]] inline int bracket_word(zorimInterpreter* interp, const Program& program, const PlannedWord& w) {
+  const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
+  Program::Reuse* inner = kept ? kept->reuse.get() : nullptr;
+  if (inner && inner->light && !has_step(inner->plan[0])) {
+    // A light bracket (`fibo [- $n 1]`) as eval_program runs it, without its other checks.
+    PlannedCommand& one = inner->plan[0];
+    if (inner->plan.size() == 1 && one.light && !one.sets_from_bracket) {
+      // One light command (`fibo [- $n 1]`): run_light's loop for it alone.
+      return run_guarded(interp, *kept, 0, true, [&] {
+        interp->result_kind = 0;
+        return run_light_command(interp, *kept, one).code;
+      });
+    }
+    return run_guarded(interp, *kept, 0, true, [&] { return run_light(interp, *kept, 0); });
+  }
+  if (inner && inner->plan.size() == 1 && has_step(inner->plan[0]) && nesting_allowed(*kept, 0) &&
+      (interp->result_length = 0, run_step(interp, *kept, inner->plan[0])))
+    return ZORIM_OK;  // one step (`- $n 1`), as eval_script runs it
+  return kept ? eval_program(interp, kept, false, false)
+              : eval_program(interp, program_for_bracket(program, w.token), false, false);
+}
+
+// A tail-bracket command (see PlannedCommand::tail_bracket) as light_command runs it, with no
+// word vector while its bracket runs: `return [cmd]`, an operator's step and a procedure call are
+// answered here, anything else goes on in light_command with the bracket's code.
+[[gnu::noinline]] Outcome tail_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+  Program::Reuse& reuse = *program.reuse;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  const char* literals = reuse.literals.data();
+  const uint32_t count = c.count;
+  const int code = bracket_word(interp, program, word[count - 1]);
+  if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
+  const char* name = literals + word[0].literal;
+  if (count == 2 && c.call.role == PlannedCommand::Call::Role::Leave) {
+    // `return [cmd]`: the bracket's result is the value already, as return_step finds it.
+    interp->last_subst_code = code;
+    if (interp->result && interp->result[0] != '-' && planned_entry(interp, c, name) &&
+        c.call.role == PlannedCommand::Call::Role::Leave && !hooks_armed(interp)) {
+      ++interp->commands_run;
+      detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+      interp->result_kind = 0;
+      return outcome_of(false, ZORIM_RETURN);
+    }
+  } else if (count == 3 && c.call.op != QuickOp::None) {
+    interp->last_subst_code = code;
+    if (step_on_result(interp, c, name, literals + word[1].literal)) return {true, ZORIM_OK};
+  } else if (c.call.role == PlannedCommand::Call::Role::Procedure && interp->result) {
+    // The literal words as they stand, the bracket's result a copy: the body changes the result.
+    interp->last_subst_code = code;
+    zorimCmd* entry = planned_entry(interp, c, name);
+    if (entry && c.call.role == PlannedCommand::Call::Role::Procedure) {
+      const char* result = interp->result;
+      const size_t n = std::strlen(result);
+      char small[32];
+      std::unique_ptr<char, decltype(&std::free)> large(nullptr, &std::free);
+      char* copy = small;
+      if (n >= sizeof small) {
+        large.reset(static_cast<char*>(std::malloc(n + 1)));
+        if (!(copy = large.get())) throw std::bad_alloc();
+      }
+      std::memcpy(copy, result, n + 1);
+      char* argv[] = {const_cast<char*>(name), count == 3 ? const_cast<char*>(literals + word[1].literal) : copy,
+                      count == 3 ? copy : nullptr, nullptr};
+      detail::g_word_hints.argv = nullptr;  // the caller reads no word hints
+      return dispatch_entry(interp, c, *entry, static_cast<int>(count), argv);
+    }
+  }
+  return light_command(interp, program, c, code);
+}
+
 // Runs a light command (see PlannedCommand::light) as run_plan runs it, its words gathered on the
-// stack instead of in the evaluation's word list.
-[[gnu::noinline]] Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+// stack instead of in the evaluation's word list. `ran`: the code of its last word's bracket, run
+// before (kNotRun: none).
+[[gnu::noinline]] Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c, int ran) {
   static char empty[1] = {0};
   Program::Reuse& reuse = *program.reuse;
   TokenHint* hints = reuse.hints.data();
@@ -761,28 +846,7 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
       continue;
     }
     if (w.type == PT_CMD) {  // as bracket_piece takes it
-      const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
-      int code;
-      Program::Reuse* inner = kept ? kept->reuse.get() : nullptr;
-      if (inner && inner->light && !has_step(inner->plan[0])) {
-        // A light bracket (`fibo [- $n 1]`) as eval_program runs it, without its other checks.
-        PlannedCommand& one = inner->plan[0];
-        if (inner->plan.size() == 1 && one.light && !one.sets_from_bracket) {
-          // One light command (`fibo [- $n 1]`): run_light's loop for it alone.
-          code = run_guarded(interp, *kept, 0, true, [&] {
-            interp->result_kind = 0;
-            return light_command(interp, *kept, one).code;
-          });
-        } else {
-          code = run_guarded(interp, *kept, 0, true, [&] { return run_light(interp, *kept, 0); });
-        }
-      } else if (inner && inner->plan.size() == 1 && has_step(inner->plan[0]) && nesting_allowed(*kept, 0) &&
-                 (interp->result_length = 0, run_step(interp, *kept, inner->plan[0]))) {
-        code = ZORIM_OK;  // one step (`- $n 1`), as eval_script runs it
-      } else {
-        code = kept ? eval_program(interp, kept, false, false)
-                    : eval_program(interp, program_for_bracket(program, w.token), false, false);
-      }
+      const int code = k + 1 == count && ran != kNotRun ? ran : bracket_word(interp, program, w);
       if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
       interp->last_subst_code = code;
       if (c.is_set && k == 2 && interp->result && !result_is_lent(interp) && interp->result_kind != kDictionaryKind) {
@@ -897,7 +961,7 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
     interp->result_kind = 0;
     Outcome outcome;
     if (c.light) {
-      outcome = light_command(interp, program, c);
+      outcome = run_light_command(interp, program, c);
     } else if (c.var_words == 0 && c.call.role == PlannedCommand::Call::Role::Choose &&
                choose_literal(interp, program, c, outcome)) {
       // `if` of literal words, its role as last found
@@ -965,7 +1029,7 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
       continue;
     }
     if (c.light) {
-      const Outcome outcome = light_command(interp_, program_, c);
+      const Outcome outcome = run_light_command(interp_, program_, c);
       if (!outcome.go_on) return outcome.code;
       code_ = outcome.code;
       continue;
