@@ -381,6 +381,10 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
                        !command_words[words - 1].pieces && command_words[words - 1].type == PT_CMD;
       for (size_t k = 1; k + 1 < words && c.tail_bracket; ++k)
         c.tail_bracket = command_words[k].type <= PT_STR && !command_words[k].pieces;
+      c.two_brackets = c.light && !c.is_set && words == 3 && c.last_bracket == 2;
+      for (size_t k = 1; k < words && c.two_brackets; ++k)
+        c.two_brackets = command_words[k].type == PT_CMD && !command_words[k].pieces &&
+                         !(text[command_words[k].start] >= '0' && text[command_words[k].start] <= '9');
     }
     if (words > 0) {
       reuse.plan.push_back(c);
@@ -745,12 +749,41 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
 
 // What light_command is told when its last word's bracket has not run before it.
 constexpr int kNotRun = -1000;
-Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c, int ran = kNotRun);
+// Word 1 of a light command taken before it runs: a bracket's result.
+struct FirstWord {
+  const char* text = nullptr;  // null: none
+  size_t length = 0;
+};
+Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c, int ran = kNotRun,
+                      FirstWord first = {});
 Outcome tail_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c);
+Outcome pair_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c);
 // A light command, by the way its words allow.
 inline Outcome run_light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
-  return c.tail_bracket ? tail_command(interp, program, c) : light_command(interp, program, c);
+  if (c.tail_bracket) return tail_command(interp, program, c);
+  return c.two_brackets ? pair_command(interp, program, c) : light_command(interp, program, c);
 }
+
+// A bracket's result copied, in place while it is short.
+class ResultCopy {
+ public:
+  explicit ResultCopy(const char* text) : length_(std::strlen(text)) {
+    if (length_ >= sizeof small_ && !(text_ = static_cast<char*>(std::malloc(length_ + 1)))) throw std::bad_alloc();
+    std::memcpy(text_, text, length_ + 1);
+  }
+  ~ResultCopy() {
+    if (text_ != small_) std::free(text_);
+  }
+  ResultCopy(const ResultCopy&) = delete;
+  ResultCopy& operator=(const ResultCopy&) = delete;
+  char* text() const { return text_; }
+  size_t length() const { return length_; }
+
+ private:
+  size_t length_;
+  char small_[32];
+  char* text_ = small_;
+};
 
 // The bracket word `w` run as bracket_piece runs it; gives its code.
 [[gnu::always_inline]] inline int bracket_word(zorimInterpreter* interp, const Program& program, const PlannedWord& w) {
@@ -804,18 +837,9 @@ inline Outcome run_light_command(zorimInterpreter* interp, const Program& progra
     interp->last_subst_code = code;
     zorimCmd* entry = planned_entry(interp, c, name);
     if (entry && c.call.role == PlannedCommand::Call::Role::Procedure) {
-      const char* result = interp->result;
-      const size_t n = std::strlen(result);
-      char small[32];
-      std::unique_ptr<char, decltype(&std::free)> large(nullptr, &std::free);
-      char* copy = small;
-      if (n >= sizeof small) {
-        large.reset(static_cast<char*>(std::malloc(n + 1)));
-        if (!(copy = large.get())) throw std::bad_alloc();
-      }
-      std::memcpy(copy, result, n + 1);
-      char* argv[] = {const_cast<char*>(name), count == 3 ? const_cast<char*>(literals + word[1].literal) : copy,
-                      count == 3 ? copy : nullptr, nullptr};
+      const ResultCopy copy(interp->result);
+      char* argv[] = {const_cast<char*>(name), count == 3 ? const_cast<char*>(literals + word[1].literal) : copy.text(),
+                      count == 3 ? copy.text() : nullptr, nullptr};
       detail::g_word_hints.argv = nullptr;  // the caller reads no word hints
       return dispatch_entry(interp, c, *entry, static_cast<int>(count), argv);
     }
@@ -823,10 +847,30 @@ inline Outcome run_light_command(zorimInterpreter* interp, const Program& progra
   return light_command(interp, program, c, code);
 }
 
+// A two-bracket command (see PlannedCommand::two_brackets) as light_command runs it, the first
+// bracket's result the only word kept while the second runs: an operator's step is answered here,
+// anything else goes on in light_command with both brackets run.
+[[gnu::noinline]] Outcome pair_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+  if (c.call.op == QuickOp::None) return light_command(interp, program, c);  // the operator as last found
+  Program::Reuse& reuse = *program.reuse;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  int code = bracket_word(interp, program, word[1]);
+  if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
+  interp->last_subst_code = code;
+  static char empty[1] = {0};
+  const ResultCopy first(interp->result ? interp->result : empty);
+  code = bracket_word(interp, program, word[2]);
+  if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
+  interp->last_subst_code = code;
+  if (step_on_result(interp, c, reuse.literals.data() + word[0].literal, first.text())) return {true, ZORIM_OK};
+  return light_command(interp, program, c, code, {first.text(), first.length()});
+}
+
 // Runs a light command (see PlannedCommand::light) as run_plan runs it, its words gathered on the
 // stack instead of in the evaluation's word list. `ran`: the code of its last word's bracket, run
-// before (kNotRun: none).
-[[gnu::noinline]] Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c, int ran) {
+// before (kNotRun: none); `first`: word 1, taken before.
+[[gnu::noinline]] Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c, int ran,
+                                        FirstWord first) {
   static char empty[1] = {0};
   Program::Reuse& reuse = *program.reuse;
   TokenHint* hints = reuse.hints.data();
@@ -843,6 +887,10 @@ inline Outcome run_light_command(zorimInterpreter* interp, const Program& progra
     if (w.type <= PT_STR) {
       words.share(k, literals + w.literal, w.length);
       literal_words |= 1u << k;
+      continue;
+    }
+    if (k == 1 && first.text) {
+      words.copy(k, first.text, first.length);
       continue;
     }
     if (w.type == PT_CMD) {  // as bracket_piece takes it

@@ -54,6 +54,8 @@ struct PlannedCommand {
   // A light command of two or three words whose last is a bracket and the others literals
   // (`return [cmd]`, `+ 1 [cmd]`, `name [cmd]`): run without gathering its words first.
   bool tail_bracket = false;
+  // A light command of three words, a literal and two brackets (`+ [cmd] [cmd]`).
+  bool two_brackets = false;
   uint8_t var_words = 0;         // a shareable command's plain `$name` words, bit k for word k
   uint32_t shared_at = 0;        // its word vector with the literals filled in, in `Program::Reuse::shared_words`
   // Literal words 1 and 2 that read as short plain decimals (bit k for word k), read once here.

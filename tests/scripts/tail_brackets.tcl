@@ -33,3 +33,12 @@ proc badcall {n} {return [+ 1 [error "bad $n"]]}
 puts [catch {badcall 3} m]; puts $m
 puts [catch {pair 1 [nosuch]} m]; puts $m
 puts [cmdcount {+ 1 [down 3]}]
+# an operator of two brackets: the first result kept while the second runs
+puts [+ [down 3] [down 4]]
+puts [+ [string repeat 12 20] [set x 2]]
+puts [catch {+ [error first] [puts never]} m]; puts $m
+puts [catch {+ [down 1] [error second]} m]; puts $m
+puts [+ [rename + plus_; proc + {a b} {return "$a|$b"}; set x 3] [string length abcdefghijklmnopqrstuvwxyz0123456789]]
+rename + {}; rename plus_ +
+puts [- [set y [string repeat 9 25]] [set y 1]]
+puts [cmdcount {+ [down 2] [down 2]}]
