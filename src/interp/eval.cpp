@@ -768,7 +768,11 @@ inline Outcome run_light_command(zorimInterpreter* interp, const Program& progra
 class ResultCopy {
  public:
   explicit ResultCopy(const char* text) : length_(std::strlen(text)) {
-    if (length_ >= sizeof small_ && !(text_ = static_cast<char*>(std::malloc(length_ + 1)))) throw std::bad_alloc();
+    if (length_ < sizeof small_) {
+      move_bytes(text_, text, length_ + 1);
+      return;
+    }
+    if (!(text_ = static_cast<char*>(std::malloc(length_ + 1)))) throw std::bad_alloc();
     std::memcpy(text_, text, length_ + 1);
   }
   ~ResultCopy() {

@@ -69,7 +69,19 @@ void put_eight_digits(char* p, uint32_t v) {
 // The digits of `u` from `p`, terminated; the end of the digits.
 char* write_digits(char* p, uint64_t u) {
   constexpr uint64_t kEight = 100000000;
-  if (u < kEight) {
+  if (u < 1000) {  // counts and depths, most often: no loop
+    if (u >= 100) {
+      *p++ = static_cast<char>('0' + u / 100);
+      u %= 100;
+      std::memcpy(p, kDigitPairs + 2 * u, 2);
+      p += 2;
+    } else if (u >= 10) {
+      std::memcpy(p, kDigitPairs + 2 * u, 2);
+      p += 2;
+    } else {
+      *p++ = static_cast<char>('0' + u);
+    }
+  } else if (u < kEight) {
     const unsigned n = decimal_digits(static_cast<uint32_t>(u));
     put_digits(p + n, static_cast<uint32_t>(u));
     p += n;
