@@ -695,6 +695,12 @@ bool step_on_result(zorimInterpreter* interp, PlannedCommand& c, const char* nam
   if (!quick_apply(c.call.op, a, b, r)) return false;
   ++interp->commands_run;
   detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  // The digits go straight into the result's block when it holds any number (as set_result_text
+  // would put them there).
+  if (char* block = result_in_place(interp, kIntTextSize - 1)) {
+    write_int(block, r);
+    return true;
+  }
   char text[kIntTextSize];
   set_result_text(interp, text, write_int(text, r));
   return true;
