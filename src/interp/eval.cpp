@@ -117,7 +117,7 @@ thread_local StackFloor t_stack_floor;
 }
 
 // `set`: the reserve as EvalState holds it.
-inline bool stack_allows(const void* frame, size_t set) {
+[[gnu::always_inline]] inline bool stack_allows(const void* frame, size_t set) {
   const auto at = reinterpret_cast<uintptr_t>(frame);
   const StackFloor& f = t_stack_floor;
   if (at > f.floor && f.reserve == set) [[likely]] return true;  // an unknown floor is the highest
@@ -1532,6 +1532,17 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
     Evaluation evaluation(interp, *program, subst_only, keep_vars);
     return stepped > 0 ? evaluation.run_plan(stepped) : evaluation.run();
   });
+}
+
+int eval_body(zorimInterpreter* interp, const ProgramRef& program) {
+  // What eval_program decides for such a body before it runs run_light: no leading step, more
+  // than one command.
+  const Program* body = program.get();
+  Program::Reuse* reuse = body ? body->reuse.get() : nullptr;
+  if (reuse && reuse->light && body->length && reuse->plan.size() > 1 && !has_step(reuse->plan[0]) &&
+      !reuse->plan[0].sets_from_bracket && quick_paths())
+    return run_guarded(interp, *body, 0, true, [&] { return run_light(interp, *body, 0); });
+  return eval_program(interp, program, false, false);
 }
 
 bool steps_may_run(const Program& program) { return nesting_allowed(program, 0); }
