@@ -42,3 +42,11 @@ puts [+ [rename + plus_; proc + {a b} {return "$a|$b"}; set x 3] [string length 
 rename + {}; rename plus_ +
 puts [- [set y [string repeat 9 25]] [set y 1]]
 puts [cmdcount {+ [down 2] [down 2]}]
+# what an error leaves, and the levels seen, through these forms
+try {badcall 4} catch {puts $::errorMsg} -quiet
+try {+ [down 1] [nosuch2]} catch {puts $::errorMsg} -quiet
+option stacktrace on; puts [catch {badcall 5} m]; option stacktrace off; puts $m
+proc lv {n} {if {< $n 1} {return [info level]}; return [+ 0 [lv [- $n 1]]]}
+puts [lv 3]
+proc up1 {n} {upvar 1 z z; incr z; if {< $n 1} {return $z}; return [- 0 [up1 [- $n 1]]]}
+set z 0; puts [up1 4]; puts $z
