@@ -770,10 +770,17 @@ inline Outcome run_light_command(zorimInterpreter* interp, const Program& progra
   return c.two_brackets ? pair_command(interp, program, c) : light_command(interp, program, c);
 }
 
+// A text's length, measured in line while it is as short as the usual number.
+inline size_t short_length(const char* text) {
+  for (size_t n = 0; n < 16; ++n)
+    if (!text[n]) return n;
+  return 16 + std::strlen(text + 16);
+}
+
 // A bracket's result copied, in place while it is short.
 class ResultCopy {
  public:
-  explicit ResultCopy(const char* text) : length_(std::strlen(text)) {
+  explicit ResultCopy(const char* text) : length_(short_length(text)) {
     if (length_ < sizeof small_) {
       move_bytes(text_, text, length_ + 1);
       return;
