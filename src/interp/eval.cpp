@@ -117,7 +117,7 @@ thread_local StackFloor t_stack_floor;
 }
 
 // `set`: the reserve as EvalState holds it.
-inline bool stack_allows(const void* frame, size_t set) {
+[[gnu::always_inline]] inline bool stack_allows(const void* frame, size_t set) {
   const auto at = reinterpret_cast<uintptr_t>(frame);
   const StackFloor& f = t_stack_floor;
   if (at > f.floor && f.reserve == set) [[likely]] return true;  // an unknown floor is the highest
@@ -377,6 +377,14 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
       }
       // Without a bracket or an element: shared words, or the word list.
       c.light = c.light && (c.last_bracket > 0 || element);
+      c.tail_bracket = c.light && !c.is_set && (words == 2 || words == 3) && c.last_bracket == words - 1 &&
+                       !command_words[words - 1].pieces && command_words[words - 1].type == PT_CMD;
+      for (size_t k = 1; k + 1 < words && c.tail_bracket; ++k)
+        c.tail_bracket = command_words[k].type <= PT_STR && !command_words[k].pieces;
+      c.two_brackets = c.light && !c.is_set && words == 3 && c.last_bracket == 2;
+      for (size_t k = 1; k < words && c.two_brackets; ++k)
+        c.two_brackets = command_words[k].type == PT_CMD && !command_words[k].pieces &&
+                         !(text[command_words[k].start] >= '0' && text[command_words[k].start] <= '9');
     }
     if (words > 0) {
       reuse.plan.push_back(c);
@@ -512,6 +520,19 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
   }
   outcome = outcome_of(false, code);
   return true;
+}
+
+// `if` of literal words, as dispatch_shared answers it, apart from that function's word vector;
+// false, with nothing done, when dispatch_shared must take it.
+[[gnu::noinline]] bool choose_literal(zorimInterpreter* interp, const Program& program, PlannedCommand& c,
+                                      Outcome& outcome) {
+  Program::Reuse& reuse = *program.reuse;
+  zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + reuse.plan_words[c.words].literal);
+  if (!entry || c.call.marks.mark == WordMark::kNone || c.call.role != PlannedCommand::Call::Role::Choose) return false;
+  char** literal = reuse.shared_words.data() + c.shared_at;
+  const int argc = static_cast<int>(c.count);
+  detail::g_word_hints.argv = nullptr;
+  return (!c.call.marks.when || c.call.marks.when(argc, literal)) && if_step(interp, c, *entry, argc, literal, outcome);
 }
 
 // Dispatches a planned command with its words shared, when its handler takes them as they stand
@@ -675,6 +696,30 @@ bool step_words(zorimInterpreter* interp, PlannedCommand& c, char** argv) {
   return true;
 }
 
+// step_words for an operator whose last word is a bracket just run (`+ 1 [cmd]`): its result is
+// read where it stands, with no copy; false, with nothing done, when the words go the usual way.
+bool step_on_result(zorimInterpreter* interp, PlannedCommand& c, const char* name, const char* first) {
+  int64_t a, b, r;
+  const char* result = interp->result;
+  if (!result || !planned_entry(interp, c, name) || c.call.op == QuickOp::None || debug_hooks_armed(interp) ||
+      !small_decimal(result, b))
+    return false;
+  if (c.number_words & 2u) a = c.numbers[1];
+  else if (!small_decimal(first, a)) return false;
+  if (!quick_apply(c.call.op, a, b, r)) return false;
+  ++interp->commands_run;
+  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  // The digits go straight into the result's block when it holds any number (as set_result_text
+  // would put them there).
+  if (char* block = result_in_place(interp, kIntTextSize - 1)) {
+    write_int(block, r);
+    return true;
+  }
+  char text[kIntTextSize];
+  set_result_text(interp, text, write_int(text, r));
+  return true;
+}
+
 // Word `k` joined from literal and plain `$name` pieces, as join_word joins them; false, with the
 // result empty, after reporting a missing variable.
 bool join_light(zorimInterpreter* interp, const Program& program, const PlannedWord* piece, uint32_t count,
@@ -722,9 +767,141 @@ int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by
 int run_light(zorimInterpreter* interp, const Program& program, size_t from);
 int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_only, bool keep_vars, size_t stepped);
 
+// What light_command is told when its last word's bracket has not run before it.
+constexpr int kNotRun = -1000;
+// Word 1 of a light command taken before it runs: a bracket's result.
+struct FirstWord {
+  const char* text = nullptr;  // null: none
+  size_t length = 0;
+};
+Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c, int ran = kNotRun,
+                      FirstWord first = {});
+Outcome tail_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c);
+Outcome pair_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c);
+// A light command, by the way its words allow.
+inline Outcome run_light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+  if (c.tail_bracket) return tail_command(interp, program, c);
+  return c.two_brackets ? pair_command(interp, program, c) : light_command(interp, program, c);
+}
+
+// A text's length, measured in line while it is as short as the usual number.
+inline size_t short_length(const char* text) {
+  for (size_t n = 0; n < 16; ++n)
+    if (!text[n]) return n;
+  return 16 + std::strlen(text + 16);
+}
+
+// A bracket's result copied, in place while it is short.
+class ResultCopy {
+ public:
+  explicit ResultCopy(const char* text) : length_(short_length(text)) {
+    if (length_ < sizeof small_) {
+      move_bytes(text_, text, length_ + 1);
+      return;
+    }
+    if (!(text_ = static_cast<char*>(std::malloc(length_ + 1)))) throw std::bad_alloc();
+    std::memcpy(text_, text, length_ + 1);
+  }
+  ~ResultCopy() {
+    if (text_ != small_) std::free(text_);
+  }
+  ResultCopy(const ResultCopy&) = delete;
+  ResultCopy& operator=(const ResultCopy&) = delete;
+  char* text() const { return text_; }
+  size_t length() const { return length_; }
+
+ private:
+  size_t length_;
+  char small_[32];
+  char* text_ = small_;
+};
+
+// The bracket word `w` run as bracket_piece runs it; gives its code.
+[[gnu::always_inline]] inline int bracket_word(zorimInterpreter* interp, const Program& program, const PlannedWord& w) {
+  const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
+  Program::Reuse* inner = kept ? kept->reuse.get() : nullptr;
+  if (inner && inner->light && !has_step(inner->plan[0])) {
+    // A light bracket (`fibo [- $n 1]`) as eval_program runs it, without its other checks.
+    PlannedCommand& one = inner->plan[0];
+    if (inner->plan.size() == 1 && one.light && !one.sets_from_bracket) {
+      // One light command (`fibo [- $n 1]`): run_light's loop for it alone.
+      return run_guarded(interp, *kept, 0, true, [&] {
+        interp->result_kind = 0;
+        return run_light_command(interp, *kept, one).code;
+      });
+    }
+    return run_guarded(interp, *kept, 0, true, [&] { return run_light(interp, *kept, 0); });
+  }
+  if (inner && inner->plan.size() == 1 && has_step(inner->plan[0]) && nesting_allowed(*kept, 0) &&
+      (interp->result_length = 0, run_step(interp, *kept, inner->plan[0])))
+    return ZORIM_OK;  // one step (`- $n 1`), as eval_script runs it
+  return kept ? eval_program(interp, kept, false, false)
+              : eval_program(interp, program_for_bracket(program, w.token), false, false);
+}
+
+// A tail-bracket command (see PlannedCommand::tail_bracket) as light_command runs it, with no
+// word vector while its bracket runs: `return [cmd]`, an operator's step and a procedure call are
+// answered here, anything else goes on in light_command with the bracket's code.
+[[gnu::noinline]] Outcome tail_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+  Program::Reuse& reuse = *program.reuse;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  const char* literals = reuse.literals.data();
+  const uint32_t count = c.count;
+  const int code = bracket_word(interp, program, word[count - 1]);
+  if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
+  const char* name = literals + word[0].literal;
+  if (count == 2 && c.call.role == PlannedCommand::Call::Role::Leave) {
+    // `return [cmd]`: the bracket's result is the value already, as return_step finds it.
+    interp->last_subst_code = code;
+    if (interp->result && interp->result[0] != '-' && planned_entry(interp, c, name) &&
+        c.call.role == PlannedCommand::Call::Role::Leave && !hooks_armed(interp)) {
+      ++interp->commands_run;
+      detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+      interp->result_kind = 0;
+      return outcome_of(false, ZORIM_RETURN);
+    }
+  } else if (count == 3 && c.call.op != QuickOp::None) {
+    interp->last_subst_code = code;
+    if (step_on_result(interp, c, name, literals + word[1].literal)) return {true, ZORIM_OK};
+  } else if (c.call.role == PlannedCommand::Call::Role::Procedure && interp->result) {
+    // The literal words as they stand, the bracket's result a copy: the body changes the result.
+    interp->last_subst_code = code;
+    zorimCmd* entry = planned_entry(interp, c, name);
+    if (entry && c.call.role == PlannedCommand::Call::Role::Procedure) {
+      const ResultCopy copy(interp->result);
+      char* argv[] = {const_cast<char*>(name), count == 3 ? const_cast<char*>(literals + word[1].literal) : copy.text(),
+                      count == 3 ? copy.text() : nullptr, nullptr};
+      detail::g_word_hints.argv = nullptr;  // the caller reads no word hints
+      return dispatch_entry(interp, c, *entry, static_cast<int>(count), argv);
+    }
+  }
+  return light_command(interp, program, c, code);
+}
+
+// A two-bracket command (see PlannedCommand::two_brackets) as light_command runs it, the first
+// bracket's result the only word kept while the second runs: an operator's step is answered here,
+// anything else goes on in light_command with both brackets run.
+[[gnu::noinline]] Outcome pair_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+  if (c.call.op == QuickOp::None) return light_command(interp, program, c);  // the operator as last found
+  Program::Reuse& reuse = *program.reuse;
+  const PlannedWord* word = reuse.plan_words.data() + c.words;
+  int code = bracket_word(interp, program, word[1]);
+  if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
+  interp->last_subst_code = code;
+  static char empty[1] = {0};
+  const ResultCopy first(interp->result ? interp->result : empty);
+  code = bracket_word(interp, program, word[2]);
+  if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
+  interp->last_subst_code = code;
+  if (step_on_result(interp, c, reuse.literals.data() + word[0].literal, first.text())) return {true, ZORIM_OK};
+  return light_command(interp, program, c, code, {first.text(), first.length()});
+}
+
 // Runs a light command (see PlannedCommand::light) as run_plan runs it, its words gathered on the
-// stack instead of in the evaluation's word list.
-[[gnu::noinline]] Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
+// stack instead of in the evaluation's word list. `ran`: the code of its last word's bracket, run
+// before (kNotRun: none); `first`: word 1, taken before.
+[[gnu::noinline]] Outcome light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c, int ran,
+                                        FirstWord first) {
   static char empty[1] = {0};
   Program::Reuse& reuse = *program.reuse;
   TokenHint* hints = reuse.hints.data();
@@ -743,29 +920,12 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
       literal_words |= 1u << k;
       continue;
     }
+    if (k == 1 && first.text) {
+      words.copy(k, first.text, first.length);
+      continue;
+    }
     if (w.type == PT_CMD) {  // as bracket_piece takes it
-      const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
-      int code;
-      Program::Reuse* inner = kept ? kept->reuse.get() : nullptr;
-      if (inner && inner->light && !has_step(inner->plan[0])) {
-        // A light bracket (`fibo [- $n 1]`) as eval_program runs it, without its other checks.
-        PlannedCommand& one = inner->plan[0];
-        if (inner->plan.size() == 1 && one.light && !one.sets_from_bracket) {
-          // One light command (`fibo [- $n 1]`): run_light's loop for it alone.
-          code = run_guarded(interp, *kept, 0, true, [&] {
-            interp->result_kind = 0;
-            return light_command(interp, *kept, one).code;
-          });
-        } else {
-          code = run_guarded(interp, *kept, 0, true, [&] { return run_light(interp, *kept, 0); });
-        }
-      } else if (inner && inner->plan.size() == 1 && has_step(inner->plan[0]) && nesting_allowed(*kept, 0) &&
-                 (interp->result_length = 0, run_step(interp, *kept, inner->plan[0]))) {
-        code = ZORIM_OK;  // one step (`- $n 1`), as eval_script runs it
-      } else {
-        code = kept ? eval_program(interp, kept, false, false)
-                    : eval_program(interp, program_for_bracket(program, w.token), false, false);
-      }
+      const int code = k + 1 == count && ran != kNotRun ? ran : bracket_word(interp, program, w);
       if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
       interp->last_subst_code = code;
       if (c.is_set && k == 2 && interp->result && !result_is_lent(interp) && interp->result_kind != kDictionaryKind) {
@@ -784,6 +944,9 @@ int run_evaluation(zorimInterpreter* interp, const Program& program, bool subst_
         interp->result_kind = 0;
         return outcome_of(false, ZORIM_RETURN);
       }
+      if (k == 2 && count == 3 && c.call.op != QuickOp::None &&
+          step_on_result(interp, c, literals + word[0].literal, words.argv[1]))
+        return {true, ZORIM_OK};
       const char* result = interp->result ? interp->result : empty;
       words.copy(k, result, std::strlen(result));
       continue;
@@ -877,7 +1040,10 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
     interp->result_kind = 0;
     Outcome outcome;
     if (c.light) {
-      outcome = light_command(interp, program, c);
+      outcome = run_light_command(interp, program, c);
+    } else if (c.var_words == 0 && c.call.role == PlannedCommand::Call::Role::Choose &&
+               choose_literal(interp, program, c, outcome)) {
+      // `if` of literal words, its role as last found
     } else if (!dispatch_shared(interp, program, c, outcome)) {
       // Words the handler does not take as they stand: assembled as the evaluation assembles them,
       // from now on for the whole program.
@@ -937,7 +1103,7 @@ int run_light(zorimInterpreter* interp, const Program& program, size_t from) {
       continue;
     }
     if (c.light) {
-      const Outcome outcome = light_command(interp_, program_, c);
+      const Outcome outcome = run_light_command(interp_, program_, c);
       if (!outcome.go_on) return outcome.code;
       code_ = outcome.code;
       continue;
@@ -1382,6 +1548,17 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
     Evaluation evaluation(interp, *program, subst_only, keep_vars);
     return stepped > 0 ? evaluation.run_plan(stepped) : evaluation.run();
   });
+}
+
+int eval_body(zorimInterpreter* interp, const ProgramRef& program) {
+  // What eval_program decides for such a body before it runs run_light: no leading step, more
+  // than one command.
+  const Program* body = program.get();
+  Program::Reuse* reuse = body ? body->reuse.get() : nullptr;
+  if (reuse && reuse->light && body->length && reuse->plan.size() > 1 && !has_step(reuse->plan[0]) &&
+      !reuse->plan[0].sets_from_bracket && quick_paths())
+    return run_guarded(interp, *body, 0, true, [&] { return run_light(interp, *body, 0); });
+  return eval_program(interp, program, false, false);
 }
 
 bool steps_may_run(const Program& program) { return nesting_allowed(program, 0); }

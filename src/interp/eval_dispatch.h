@@ -51,6 +51,11 @@ struct PlannedCommand {
   // that is a command (no digit first): its words are gathered on the stack (see light_command).
   bool light = false;
   uint8_t last_bracket = 0;      // a light command's last bracket word (0: none)
+  // A light command of two or three words whose last is a bracket and the others literals
+  // (`return [cmd]`, `+ 1 [cmd]`, `name [cmd]`): run without gathering its words first.
+  bool tail_bracket = false;
+  // A light command of three words, a literal and two brackets (`+ [cmd] [cmd]`).
+  bool two_brackets = false;
   uint8_t var_words = 0;         // a shareable command's plain `$name` words, bit k for word k
   uint32_t shared_at = 0;        // its word vector with the literals filled in, in `Program::Reuse::shared_words`
   // Literal words 1 and 2 that read as short plain decimals (bit k for word k), read once here.
@@ -125,9 +130,11 @@ Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, Comman
 // changed; brings the handler's marks up to date.
 zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word);
 inline zorimCmd* planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word) {
+  // Every change that leaves the table unsorted moves the generation on first: a current
+  // generation means a sorted table.
   const PlannedCommand::Call& call = command.call;
-  if (call.interp == interp && call.generation == command_table_generation() && interp->sorted && call.entry &&
-      call.entry->handler == call.handler)
+  if (call.generation == command_table_generation() && call.interp == interp && call.entry &&
+      call.entry->handler == call.handler) [[likely]]
     return call.entry;
   return find_planned_entry(interp, command, word);
 }

@@ -199,6 +199,9 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
                  size_t held_by_caller = 0);
 // eval_program(interp, program, false, false), a program of one step run at once.
 int eval_script(zorimInterpreter* interp, const ProgramRef& program);
+// eval_program(interp, program, false, false) for a procedure's body: one of light commands, the
+// first no step, runs its loop at once.
+int eval_body(zorimInterpreter* interp, const ProgramRef& program);
 // Whether eval_program(interp, program, false, false) would run the program's leading steps now
 // rather than report the nesting limit.
 bool steps_may_run(const Program& program);

@@ -1,6 +1,7 @@
 // The interpreter record: start-up and release, the result, call frames, code and type names.
 #include "interp/zorim.h"
 
+#include "interp/commands_table.h"
 #include "interp/interp_registry.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"
@@ -59,6 +60,7 @@ int zorimInitInterp(zorimInterpreter* interp) {
   interp->commands = nullptr;
   interp->command_count = 0;
   interp->sorted = 0;
+  ++zorim::detail::g_command_generation;  // what was found in a table this record held before is gone
   interp->commands_run = 0;
   interp->trace_text = nullptr;
   interp->trace_names = nullptr;

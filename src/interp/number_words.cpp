@@ -33,9 +33,14 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Compares, not divisions: the usual values are short.
 unsigned decimal_digits(uint32_t v) {
-  unsigned n = 1;
-  for (; v >= 10; v /= 10) ++n;
+  if (v < 10) return 1;
+  if (v < 100) return 2;
+  if (v < 1000) return 3;
+  if (v < 10000) return 4;
+  unsigned n = 5;
+  for (v /= 100000; v; v /= 10) ++n;
   return n;
 }
 
@@ -64,7 +69,19 @@ void put_eight_digits(char* p, uint32_t v) {
 // The digits of `u` from `p`, terminated; the end of the digits.
 char* write_digits(char* p, uint64_t u) {
   constexpr uint64_t kEight = 100000000;
-  if (u < kEight) {
+  if (u < 1000) {  // counts and depths, most often: no loop
+    if (u >= 100) {
+      *p++ = static_cast<char>('0' + u / 100);
+      u %= 100;
+      std::memcpy(p, kDigitPairs + 2 * u, 2);
+      p += 2;
+    } else if (u >= 10) {
+      std::memcpy(p, kDigitPairs + 2 * u, 2);
+      p += 2;
+    } else {
+      *p++ = static_cast<char>('0' + u);
+    }
+  } else if (u < kEight) {
     const unsigned n = decimal_digits(static_cast<uint32_t>(u));
     put_digits(p + n, static_cast<uint32_t>(u));
     p += n;

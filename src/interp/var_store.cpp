@@ -497,6 +497,23 @@ bool keepable(const VarNode* node) {
          (!e || !(e->value_number | e->record_number | e->block_number));
 }
 
+// reset_state for a keepable record unlisted by its frame: what keepable and the unlisting leave
+// as they are is not written again.
+[[gnu::always_inline]] inline void reset_kept(VarNode* node) {
+  zorimVar& r = node->rec;
+  r.size = r.level = 0;
+  r.changed = 0;
+  std::memset(r.variant, 0, sizeof r.variant);
+  node->refs = 0;
+  if (node->extra) {
+    reset_state(node);
+    return;
+  }
+  node->text_length = 0;
+  node->holds_int = false;
+  node->version = 0;
+}
+
 // A record the frame kept under `name` whose block holds `n` bytes and a terminator, taken off the
 // kept list (null: none).
 VarNode* take_kept(FrameNode* frame, std::string_view name, size_t n) {
@@ -534,7 +551,7 @@ void frame_release(zorimCallFrame* rec) {
     node->prev = nullptr;
     node->owner = nullptr;
     if (keepable(node) && frame->kept_count < kKeptRecords) {
-      reset_state(node);
+      reset_kept(node);
       node->shadowed = frame->kept;
       frame->kept = node;
       ++frame->kept_count;

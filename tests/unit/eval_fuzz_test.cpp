@@ -382,7 +382,10 @@ class ScriptGen {
                   "proc pk {n} {if {- $n 2} {return [- 0 $n]}; return [pk [- $n 1]]}", "pk 3", "pk $a",
                   "proc pu {n} {unset n; set n 3; upvar 0 n m; return [+ $m [pg 2]]}", "pu 1",
                   "proc pn {n} {return [info procname][uplevel 1 {set a}]}", "::pn 1", "pn [pn 2]",
-                  "proc pq {n} {if {< $n 2} {return $a}; return [pq [- $n 1]]}", "pq 2", "set a [pq $a]"});
+                  "proc pq {n} {if {< $n 2} {return $a}; return [pq [- $n 1]]}", "pq 2", "set a [pq $a]",
+                  "proc pr {n {m 0}} {if {< $n 1} {return $m}; return [- 0 [pr [- $n 1] [+ $m 1]]]}", "pr 1 [pg 2]",
+                  "pr [set a]", "* 2 [set a]", "- 1 [pr 2 -1]", "rename pg pz; pz [pz 1]; rename pz pg",
+                  "- [set a] [pg 2]", "+ [pg 3] [pr 1 [set a]]"});
         break;
       case 20: c = "::" + std::string(pick({"catch", "set", "upvar", "uplevel", "global"})) + " " + word(depth); break;
       case 28:

@@ -317,7 +317,7 @@ int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc
     }
   }
   call.publish_slots();
-  return eval_program(interp, proc->program, false, false);
+  return eval_body(interp, proc->program);
 }
 
 struct CodeName {
