@@ -596,10 +596,11 @@ void install_plan(const Program& program) {
 
 }  // namespace
 
-void plan_early(const Program& program) {
-  if (program.reuse) return;
+bool plan_early(const Program& program) {
+  if (program.reuse) return false;
   program.runs = 2;
   install_plan(program);
+  return true;
 }
 
 int eval_script(zorimInterpreter* interp, const ProgramRef& program) {

@@ -152,8 +152,8 @@ int eval_word(zorimInterpreter* interp, char** argv, int k);
 // The parsed script of the bracketed command at token `index` of `program`.
 ProgramRef program_for_bracket(const Program& program, size_t index);
 // Gives a program its plan before its second run (see Program::Reuse): a loop's programs run
-// again, and their steps need the plans from the first pass on.
-void plan_early(const Program& program);
+// again, and their steps need the plans from the first pass on. True when it was planned now.
+bool plan_early(const Program& program);
 
 // A text zorimEval runs once (large, not parsed before, not met before) is run as it is tokenised,
 // a few commands at a time, and nothing of it is kept: its memory is its text and its largest

@@ -734,16 +734,23 @@ int StepPasses::run_checked(const ProgramRef& program, StepSegment& segment, boo
   }
   if (!quick_paths()) return evaluate(program, 0);
   if (segment.from) return run_trailing(program, segment, stepped, value);
-  plan_early(*program);
+  // A program planned here has not run yet: the records its first pass makes were not there for
+  // the check, so its steps are found again on the next pass.
+  const bool first = plan_early(*program);
   auto other = [&] {
     return segment.other_generation == command_table_generation() && interp_->sorted &&
            (!segment.other_entry || segment.other_entry->handler == segment.other_handler);
   };
-  if (!segment.none && !other() && check(*program, segment)) return run(program, segment, stepped, value);
+  int code;
+  if (!segment.none && !other() && check(*program, segment))
+    code = run(program, segment, stepped, value);
   // A program that starts with other commands may end with steps: from then on it runs as such.
-  if ((segment.none || other()) && program->reuse && (segment.from = trailing_start(*program)) > 0)
-    return run_trailing(program, segment, stepped, value);
-  return evaluate(program, 0);
+  else if ((segment.none || other()) && program->reuse && (segment.from = trailing_start(*program)) > 0)
+    code = run_trailing(program, segment, stepped, value);
+  else
+    code = evaluate(program, 0);
+  if (first) segment.snapshot = StepSegment::kNoSnapshot;
+  return code;
 }
 
 bool StepPasses::append(const StepSegment& segment, const StepOp& op) {

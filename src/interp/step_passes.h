@@ -85,6 +85,7 @@ struct StepSegment {
   bool whole = false;     // the steps run to the program's end
   bool none = false;      // the program's plan starts with no step shape: never leading ones
   uint64_t snapshot = 0;  // the runner's snapshot of the state the check stood on
+  static constexpr uint64_t kNoSnapshot = UINT64_MAX;  // none: the steps are found again
   bool program_running = false;
   // Passes whose leading append could not run as a step (a link, a long word): after a few, the
   // program runs as one that starts with other commands.
