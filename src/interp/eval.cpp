@@ -781,7 +781,12 @@ Outcome tail_command(zorimInterpreter* interp, const Program& program, PlannedCo
 Outcome pair_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c);
 // A light command, by the way its words allow.
 inline Outcome run_light_command(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
-  if (c.tail_bracket) return tail_command(interp, program, c);
+  // Only the forms tail_command answers itself, as their entry was last found: any other goes on
+  // in light_command, which is better taken at once.
+  using Role = PlannedCommand::Call::Role;
+  if (c.tail_bracket && (c.call.role == Role::Procedure || (c.count == 2 && c.call.role == Role::Leave) ||
+                         (c.count == 3 && c.call.op != QuickOp::None)))
+    return tail_command(interp, program, c);
   return c.two_brackets ? pair_command(interp, program, c) : light_command(interp, program, c);
 }
 
