@@ -421,8 +421,7 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
 inline bool return_step(zorimInterpreter* interp, const PlannedCommand& c, int argc, char** argv, Outcome& outcome) {
   if (c.call.role != PlannedCommand::Call::Role::Leave || argc != 2 || argv[1][0] == '-' || hooks_armed(interp))
     return false;
-  ++interp->commands_run;
-  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  count_step(interp);
   interp->result_kind = 0;
   // `return [cmd]`: the bracket's result is the value already.
   const char* value = argv[1];
@@ -472,8 +471,7 @@ bool return_body(zorimInterpreter* interp, WordKeep* keep, Outcome& outcome) {
   }
   if ((c.call.marks.when && !c.call.marks.when(2, argv)) || argv[1][0] == '-' || !nesting_allowed(*body, body->length))
     return false;
-  ++interp->commands_run;
-  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  count_step(interp);
   interp->result_kind = 0;
   set_result_text(interp, argv[1], length != SIZE_MAX ? length : std::strlen(argv[1]));
   outcome = outcome_of(false, ZORIM_RETURN);
@@ -522,17 +520,24 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
   return true;
 }
 
+// `if` of literal words, its entry found, run from the plan's own word vector (if_step shows the
+// frame a copy); false, with nothing done but the word hints dropped, when the handler must run.
+inline bool literal_choice(zorimInterpreter* interp, Program::Reuse& reuse, PlannedCommand& c, const zorimCmd& entry,
+                           Outcome& outcome) {
+  char** literal = reuse.shared_words.data() + c.shared_at;
+  const int argc = static_cast<int>(c.count);
+  detail::g_word_hints.argv = nullptr;
+  return (!c.call.marks.when || c.call.marks.when(argc, literal)) && if_step(interp, c, entry, argc, literal, outcome);
+}
+
 // `if` of literal words, as dispatch_shared answers it, apart from that function's word vector;
 // false, with nothing done, when dispatch_shared must take it.
 [[gnu::noinline]] bool choose_literal(zorimInterpreter* interp, const Program& program, PlannedCommand& c,
                                       Outcome& outcome) {
   Program::Reuse& reuse = *program.reuse;
   zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + reuse.plan_words[c.words].literal);
-  if (!entry || c.call.marks.mark == WordMark::kNone || c.call.role != PlannedCommand::Call::Role::Choose) return false;
-  char** literal = reuse.shared_words.data() + c.shared_at;
-  const int argc = static_cast<int>(c.count);
-  detail::g_word_hints.argv = nullptr;
-  return (!c.call.marks.when || c.call.marks.when(argc, literal)) && if_step(interp, c, *entry, argc, literal, outcome);
+  return entry && c.call.marks.mark != WordMark::kNone && c.call.role == PlannedCommand::Call::Role::Choose &&
+         literal_choice(interp, reuse, c, *entry, outcome);
 }
 
 // Dispatches a planned command with its words shared, when its handler takes them as they stand
@@ -545,14 +550,10 @@ bool if_step(zorimInterpreter* interp, const PlannedCommand& c, const zorimCmd& 
   const PlannedWord* word = reuse.plan_words.data() + c.words;
   zorimCmd* entry = planned_entry(interp, c, reuse.literals.data() + word[0].literal);
   if (!entry || c.call.marks.mark == WordMark::kNone) return false;
-  // `if` of literal words answered here reads the plan's own vector (if_step shows a copy).
-  if (c.var_words == 0 && c.call.role == PlannedCommand::Call::Role::Choose) {
-    char** literal = reuse.shared_words.data() + c.shared_at;
-    const int argc = static_cast<int>(c.count);
-    detail::g_word_hints.argv = nullptr;
-    if ((!c.call.marks.when || c.call.marks.when(argc, literal)) && if_step(interp, c, *entry, argc, literal, outcome))
-      return true;
-  }
+  // `if` of literal words (see literal_choice).
+  if (c.var_words == 0 && c.call.role == PlannedCommand::Call::Role::Choose &&
+      literal_choice(interp, reuse, c, *entry, outcome))
+    return true;
   // The handler neither writes these texts nor reads them after a write: no copies. The plain
   // `$name` words' records go straight to the word hints (what LiteralWords would copy there).
   char* shared[kSharedWords + 1];
@@ -690,8 +691,7 @@ bool step_words(zorimInterpreter* interp, PlannedCommand& c, char** argv) {
            count_into(interp, var, c.call.count_by, a, b);
   }
   if (!small_decimal(argv[1], a) || !small_decimal(argv[2], b) || !quick_apply(op, a, b, r)) return false;
-  ++interp->commands_run;
-  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  count_step(interp);
   char text[kIntTextSize];
   set_result_text(interp, text, write_int(text, r));
   return true;
@@ -708,8 +708,7 @@ bool step_on_result(zorimInterpreter* interp, PlannedCommand& c, const char* nam
   if (c.number_words & 2u) a = c.numbers[1];
   else if (!small_decimal(first, a)) return false;
   if (!quick_apply(c.call.op, a, b, r)) return false;
-  ++interp->commands_run;
-  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+  count_step(interp);
   // The digits go straight into the result's block when it holds any number (as set_result_text
   // would put them there).
   if (char* block = result_in_place(interp, kIntTextSize - 1)) {
@@ -845,6 +844,18 @@ class ResultCopy {
               : eval_program(interp, program_for_bracket(program, w.token), false, false);
 }
 
+// `return [cmd]` (its entry word `name`) once the bracket has run: its result is the value
+// already, as return_step finds it, and the command is answered when `return` still holds the word
+// and nothing would show the call; false, with nothing done, otherwise.
+inline bool return_bracket(zorimInterpreter* interp, PlannedCommand& c, const char* name) {
+  if (!interp->result || interp->result[0] == '-' || !planned_entry(interp, c, name) ||
+      c.call.role != PlannedCommand::Call::Role::Leave || hooks_armed(interp))
+    return false;
+  count_step(interp);
+  interp->result_kind = 0;
+  return true;
+}
+
 // A tail-bracket command (see PlannedCommand::tail_bracket) as light_command runs it, with no
 // word vector while its bracket runs: `return [cmd]`, an operator's step and a procedure call are
 // answered here, anything else goes on in light_command with the bracket's code.
@@ -857,15 +868,8 @@ class ResultCopy {
   if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
   const char* name = literals + word[0].literal;
   if (count == 2 && c.call.role == PlannedCommand::Call::Role::Leave) {
-    // `return [cmd]`: the bracket's result is the value already, as return_step finds it.
     interp->last_subst_code = code;
-    if (interp->result && interp->result[0] != '-' && planned_entry(interp, c, name) &&
-        c.call.role == PlannedCommand::Call::Role::Leave && !hooks_armed(interp)) {
-      ++interp->commands_run;
-      detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
-      interp->result_kind = 0;
-      return outcome_of(false, ZORIM_RETURN);
-    }
+    if (return_bracket(interp, c, name)) return outcome_of(false, ZORIM_RETURN);
   } else if (count == 3 && c.call.op != QuickOp::None) {
     interp->last_subst_code = code;
     if (step_on_result(interp, c, name, literals + word[1].literal)) return {true, ZORIM_OK};
@@ -940,16 +944,10 @@ class ResultCopy {
         handed = true;
         continue;
       }
-      // `return [cmd]`: the bracket's result is the value already, as return_step finds it.
       // The role as last found decides whether to look (any other way is the usual one).
-      if (k == 1 && count == 2 && c.call.role == PlannedCommand::Call::Role::Leave && interp->result &&
-          interp->result[0] != '-' && planned_entry(interp, c, literals + word[0].literal) &&
-          c.call.role == PlannedCommand::Call::Role::Leave && !hooks_armed(interp)) {
-        ++interp->commands_run;
-        detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
-        interp->result_kind = 0;
+      if (k == 1 && count == 2 && c.call.role == PlannedCommand::Call::Role::Leave &&
+          return_bracket(interp, c, literals + word[0].literal))
         return outcome_of(false, ZORIM_RETURN);
-      }
       if (k == 2 && count == 3 && c.call.op != QuickOp::None &&
           step_on_result(interp, c, literals + word[0].literal, words.argv[1]))
         return {true, ZORIM_OK};
@@ -997,8 +995,7 @@ class ResultCopy {
   // the name's first piece (a literal, see make_plan).
   if (handed && word[1].pieces && entry && entry->handler == core_hooks().set && !debug_hooks_armed(interp) &&
       set_element_word(interp, words.argv[1], hints[word[1].token].var, words.argv[2])) {
-    ++interp->commands_run;
-    detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+    count_step(interp);
     return {true, ZORIM_OK};
   }
   if (handed && (!entry || entry->handler != core_hooks().set || debug_hooks_armed(interp))) {

@@ -126,6 +126,13 @@ struct Outcome {
 };
 // `hint`, when given, remembers where argv[0], a word that never changes, was found.
 Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, CommandHint* hint = nullptr);
+// What dispatch does around any handler call that shows outside it, for a command answered
+// without that call.
+inline void count_step(zorimInterpreter* interp) {
+  ++interp->commands_run;
+  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
+}
+
 // The table entry of a planned command's literal word `word`, found again only when the table
 // changed; brings the handler's marks up to date.
 zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word);

@@ -23,6 +23,12 @@ inline bool step_readable(const zorimVar* var) { return !var->parent && var->typ
 // What a bracketed word's evaluations may stand on above the loop beside their programs' bytes.
 constexpr size_t kNestingSlack = 32u << 10;
 
+// What a program run as a step's bracket stands for against the nesting limits: its text twice
+// and its tokens.
+inline size_t step_bytes(const Program& program) {
+  return 2 * program.length + program.tokens.capacity() * sizeof(Token);
+}
+
 // An array whose elements a step reads and writes in its table, as the light paths do: a plain
 // array record of its own (no link, no constant, keys matched as written).
 inline bool element_array(const zorimVar* var) {
@@ -121,7 +127,7 @@ bool dict_get_source(zorimInterpreter* interp, const Program& program, const Pla
   if (!dict_now(entry) || (op.inner_entry && op.inner_entry != entry)) return false;
   zorimVar* dict = find_var(interp, {inner->text + word[2].start, word[2].length}, reuse.hints[word[2].token].var);
   if (!dict || !dictionary_record(dict) || !pair_word(interp, *inner, word[3], op.vars[j], op.keys[j]) ||
-      !room_for_brackets(program, 2 * inner->length + inner->tokens.capacity() * sizeof(Token), 1))
+      !room_for_brackets(program, step_bytes(*inner), 1))
     return false;
   op.arrays[j] = dict;
   op.dictionaries |= static_cast<uint8_t>(1u << j);
@@ -233,7 +239,7 @@ bool nested_steps(zorimInterpreter* interp, const Program& program, const Planne
   for (int j = 0; j < 2; ++j) step.stamps[j] = step.vars[j] ? node_of(step.vars[j])->listing_stamp : 0;
   segment.nested[segment.nested_count++] = step;
   nesting.levels = std::max(nesting.levels, level);
-  nesting.held += 2 * inner.length + inner.tokens.capacity() * sizeof(Token);
+  nesting.held += step_bytes(inner);
   return true;
 }
 
@@ -323,7 +329,7 @@ bool bracket_steps(zorimInterpreter* interp, const Program& program, const Plann
 // evaluations decide. Run as a step, the command may stand the brackets' levels, the bytes `held`
 // by their programs, its own program's and a few frames above where their evaluations would start.
 bool room_for_brackets(const Program& program, size_t held, uint32_t levels) {
-  held += 2 * program.length + program.tokens.capacity() * sizeof(Token) + kNestingSlack;
+  held += step_bytes(program) + kNestingSlack;
   const EvalState& state = eval_state();
   return state.depth + static_cast<int64_t>(levels) + 1 <= state.depth_limit &&
          state.running_bytes + held <= state.running_bytes_limit && room_to_nest(held, kNestingSlack * levels);
@@ -475,17 +481,11 @@ bool nested_value(const StepSegment& segment, const StepOp& op, int64_t& value) 
   return true;
 }
 
-// What the evaluations of a step's brackets leave.
-inline void count_brackets(zorimInterpreter* interp, const StepOp& op) {
-  interp->commands_run += op.nested_count;
+// What the evaluations of `brackets` commands in a step's brackets leave.
+inline void count_brackets(zorimInterpreter* interp, uint32_t brackets) {
+  interp->commands_run += brackets;
   interp->last_subst_code = ZORIM_OK;
   interp->result_length = 0;
-}
-
-// What dispatch does around any handler call that shows outside it.
-inline void count_step(zorimInterpreter* interp) {
-  ++interp->commands_run;
-  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
 }
 
 // The result an operator step leaves: its value (`truth`: a relation's 1 or 0).
@@ -776,7 +776,7 @@ bool StepPasses::append(const StepSegment& segment, const StepOp& op) {
   // The result is replaced in any case: a lent text stays with its variable.
   if (result_is_lent(interp_)) result_field(interp_);
   if (!append_element(op.counter, text, length, number)) return false;
-  if (op.nested_count) count_brackets(interp_, op);
+  if (op.nested_count) count_brackets(interp_, op.nested_count);
   return true;
 }
 
@@ -790,7 +790,7 @@ bool StepPasses::store(const StepSegment& segment, const StepOp& op) {
   zorimVar* array = op.arrays[0];
   if (!array->table->set(index->val, digits, 1)) return false;
   array->changed = 1;
-  count_brackets(interp_, op);
+  count_brackets(interp_, op.nested_count);
   interp_->result_kind = 0;  // `set` hands the bracket's result on as its own
   pending_ = Pending::Number;
   value_ = value;
@@ -825,12 +825,16 @@ bool StepPasses::read_step(const StepOp& op) {
   }
   if (op.dictionaries) {
     // What the evaluations of the `dict get` brackets leave.
-    interp_->commands_run += (op.dictionaries & 1u) + (op.dictionaries >> 1);
-    interp_->last_subst_code = ZORIM_OK;
-    interp_->result_length = 0;
+    count_brackets(interp_, (op.dictionaries & 1u) + (op.dictionaries >> 1));  // one bit per operand
     interp_->result_kind = 0;
   }
   return true;
+}
+
+// The length of a record's text when it is the digits of the number kept beside it; else SIZE_MAX.
+inline size_t digits_length(zorimVar* var) {
+  int64_t kept;
+  return record_int(var, kept) ? node_of(var)->text_length : SIZE_MAX;
 }
 
 bool dict_operand(zorimVar* dict, zorimVar* key_var, const char* key, int64_t& value) {
@@ -838,7 +842,7 @@ bool dict_operand(zorimVar* dict, zorimVar* key_var, const char* key, int64_t& v
   if (key_var) {
     key = key_var->val;
     // A kept number's digits read back plain.
-    if (int64_t kept; key && record_int(key_var, kept)) length = node_of(key_var)->text_length;
+    if (key) length = digits_length(key_var);
   }
   // A short plain decimal reads back plain as well.
   const char* text = key ? core_hooks().dict_value(dict, key, length) : nullptr;
@@ -859,7 +863,7 @@ bool StepPasses::dict_set(const StepSegment& segment, const StepOp& op) {
     value = op.vars[1]->val;
   }
   if (!key || !value) return false;
-  if (int64_t kept; op.vars[0] && record_int(op.vars[0], kept)) key_length = node_of(op.vars[0])->text_length;
+  if (op.vars[0]) key_length = digits_length(op.vars[0]);
   if (key_length == SIZE_MAX) key_length = strnlen(key, kShortPairWord + 1);
   if (value_length == SIZE_MAX) value_length = strnlen(value, kShortPairWord + 1);
   if (key_length > kShortPairWord || value_length > kShortPairWord) return false;
@@ -868,7 +872,7 @@ bool StepPasses::dict_set(const StepSegment& segment, const StepOp& op) {
   if (!core_hooks().dict_write(op.arrays[0], key, key_length, value, value_length)) return false;
   std::memcpy(pair_key_, key, key_length + 1);
   std::memcpy(pair_value_, value, value_length + 1);
-  if (op.nested_count) count_brackets(interp_, op);
+  if (op.nested_count) count_brackets(interp_, op.nested_count);
   interp_->result_kind = 0;
   return true;
 }
