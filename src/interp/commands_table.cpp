@@ -1,6 +1,7 @@
 // The command table: a name-sorted array of entries in the interpreter record, found by binary
 // search; registration (one by one or in batches), removal and release.
 #include "interp/commands_table.h"
+#include "interp/quick_paths.h"
 
 #include "interp/core_hooks.h"
 #include "support/work_count.h"
@@ -124,8 +125,10 @@ namespace {
 struct MarkRow {
   zorimHandler handler = nullptr;
   WordMarks marks;
+  QuickAnswer quick = nullptr;
+  QuickOperation operation = nullptr;
 };
-constexpr size_t kMarkRows = 128;
+constexpr size_t kMarkRows = 256;
 MarkRow g_word_marks[kMarkRows];
 size_t g_marked = 0;
 
@@ -133,30 +136,50 @@ size_t mark_slot(zorimHandler handler) {
   const auto bits = reinterpret_cast<uintptr_t>(handler);
   return static_cast<size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 40) & (kMarkRows - 1);
 }
+
+// The handler's row, made when missing (null when the table is full: the handler then has no
+// marks and no quick answer, which only costs speed).
+MarkRow* row_of(zorimHandler handler, bool make) {
+  if (!handler) return nullptr;
+  for (size_t i = mark_slot(handler);; i = (i + 1) & (kMarkRows - 1)) {
+    MarkRow& row = g_word_marks[i];
+    if (row.handler == handler) return &row;
+    if (row.handler) continue;
+    if (!make || g_marked >= kMarkRows * 3 / 4) return nullptr;
+    row.handler = handler;
+    ++g_marked;
+    return &row;
+  }
+}
 }  // namespace
 
 void mark_words(zorimHandler handler, WordMark mark, WordMarkTest when) {
-  if (!handler) return;
-  for (size_t i = mark_slot(handler);; i = (i + 1) & (kMarkRows - 1)) {
-    MarkRow& row = g_word_marks[i];
-    if (row.handler == handler) {
-      row.marks = WordMarks{mark, when};
-      return;
-    }
-    if (row.handler) continue;
-    if (g_marked >= kMarkRows * 3 / 4) return;
-    row = MarkRow{handler, WordMarks{mark, when}};
-    ++g_marked;
-    return;
-  }
+  if (MarkRow* row = row_of(handler, true)) row->marks = WordMarks{mark, when};
 }
 
 WordMarks word_marks(zorimHandler handler) {
-  for (size_t i = mark_slot(handler);; i = (i + 1) & (kMarkRows - 1)) {
-    const MarkRow& row = g_word_marks[i];
-    if (row.handler == handler) return row.marks;
-    if (!row.handler) return {};
-  }
+  const MarkRow* row = row_of(handler, false);
+  return row ? row->marks : WordMarks{};
+}
+
+void answer_quickly(zorimHandler handler, QuickAnswer quick) {
+  if (MarkRow* row = row_of(handler, true)) row->quick = quick;
+}
+
+QuickAnswer quick_answer(zorimHandler handler) {
+  if (!quick_paths()) return nullptr;
+  const MarkRow* row = row_of(handler, false);
+  return row ? row->quick : nullptr;
+}
+
+void operate_quickly(zorimHandler handler, QuickOperation operation) {
+  if (MarkRow* row = row_of(handler, true)) row->operation = operation;
+}
+
+QuickOp quick_op_for(zorimHandler handler, const char* word) {
+  if (!quick_paths()) return QuickOp::None;
+  const MarkRow* row = row_of(handler, false);
+  return row && row->operation ? row->operation(operation_word(word)) : QuickOp::None;
 }
 
 int compare_command_names(const char* a, const char* b) {

@@ -2,6 +2,7 @@
 // releases procedure records.
 #pragma once
 
+#include "interp/number_words.h"
 #include "interp/zorim.h"
 
 #include <cstddef>
@@ -66,12 +67,14 @@ class HandlerMarks {
   size_t count_ = 0;
 };
 
-// How a handler takes its words, marked at registration. kShares: it never edits a word in place
+// How a handler takes its words, marked at registration. kLiterals: it never edits a word in place,
+// so the evaluator may hand it a literal's own text (a running script's literals never change).
+// kShares: it never edits a word in place
 // and reads all of its words before it writes any variable or runs any script, so the evaluator
 // may hand it a literal's own text and a plain variable's value instead of copies. kReads: it
 // also runs no script and writes no variable, so a long variable's own text may stay lent to it
 // for the whole call. `when` (null: always) tells from the words whether a call is such a one.
-enum class WordMark : uint8_t { kNone, kShares, kReads };
+enum class WordMark : uint8_t { kNone, kLiterals, kShares, kReads };
 using WordMarkTest = bool (*)(int32_t argc, char** argv);
 struct WordMarks {
   WordMark mark = WordMark::kNone;
@@ -83,6 +86,23 @@ inline bool marked_for(const WordMarks& marks, WordMark needed, int32_t argc, ch
   return marks.mark >= needed && (!marks.when || marks.when(argc, argv));
 }
 inline void share_words_with(zorimHandler handler) { mark_words(handler, WordMark::kShares); }
+
+// A command's quick answer, registered by the family that owns the handler, beside it: given the
+// words the evaluator gathered for a call (and their facts: see word_var, word_keep, word_record in
+// word_facts.h), it either does the handler's whole effect, leaving exactly what the handler
+// leaves, and gives true with the handler's code, or does nothing and gives false, and the handler
+// runs. The evaluator has done the call's bookkeeping around it.
+using QuickAnswer = bool (*)(zorimInterpreter* interp, int32_t argc, char** argv, int32_t& code);
+void answer_quickly(zorimHandler handler, QuickAnswer quick);
+// The handler's quick answer: null for none, and for every handler while the quick paths are off.
+QuickAnswer quick_answer(zorimHandler handler);
+// An operator command's value for two short plain decimals (see quick_apply), registered by its
+// family: the operation its handler performs for the command word `op` (no "::"), None for none.
+using QuickOperation = QuickOp (*)(const char* op);
+void operate_quickly(zorimHandler handler, QuickOperation operation);
+// The operation `handler` performs for the command word `word`; None for none, and for every
+// handler while the quick paths are off.
+QuickOp quick_op_for(zorimHandler handler, const char* word);
 
 // Where a command word that never changes (a literal in a parsed script) was last found; it holds
 // until any command table changes.

@@ -373,6 +373,7 @@ LocalRef<Program> program_to_stream(const char* text, size_t length) {
   program->text = root->data();
   program->length = root->size();
   program->root = std::move(root);
+  program->streamed = true;
   return program;
 }
 

@@ -1,12 +1,14 @@
-// Dispatch of one assembled command: number words, the command table, autoexec, `unknown`, the
-// debugging hooks around the handler call, and what the return code means for the evaluation.
+// Dispatch of one assembled command: number words, the command table, autoexec, `unknown`, and the
+// one handler call every command goes through, with the debugging hooks around it.
 #include "interp/eval.h"
 #include "interp/core_hooks.h"
 #include "interp/eval_dispatch.h"
+#include "interp/quick_paths.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"
 #include "interp/var_store.h"
+#include "interp/word_facts.h"
 #include "support/numtext.h"
 
 #include <cstring>
@@ -22,6 +24,62 @@ zorimCallFrame* frame_of_word(zorimInterpreter* interp, const char* word) {
   return nullptr;
 }
 
+// The debugging hooks around one call, when any is armed: the trace lines, the call-trace entry
+// and the single-step prompt.
+class ArmedHooks {
+ public:
+  // Before the count moves: a lent result is settled, the trace line shows the count before.
+  ArmedHooks(zorimInterpreter* interp, int argc, char** argv)
+      : interp_(interp),
+        trace_(interp->trace_on && interp->trace_names && traced(interp, argv[0])),
+        count_(interp->commands_run) {
+    if (result_is_lent(interp)) settle_result(interp);  // the hooks see an owned result
+    if (trace_) trace_before(interp, count_, argc, argv);
+  }
+  // After the count moved and the frame shows the words: false when the step prompt stops.
+  bool enter(int argc, char** argv) {
+    const Switches& sw = switches();
+    pushed_ = sw.stacktrace && push_call_trace(argc, argv);
+    return !sw.single_step || step_prompt(interp_, argv[0]);
+  }
+  void leave(const char* word) {
+    if (trace_) trace_after(interp_, count_, word);
+  }
+  ~ArmedHooks() {
+    if (pushed_) pop_call_trace();
+  }
+  ArmedHooks(const ArmedHooks&) = delete;
+  ArmedHooks& operator=(const ArmedHooks&) = delete;
+
+ private:
+  zorimInterpreter* interp_;
+  bool trace_;
+  uint32_t count_;
+  bool pushed_ = false;
+};
+
+// call_entry with the hooks armed: apart, so that the usual call keeps its frame small.
+[[gnu::noinline]] int call_armed(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv,
+                                 const CallFlags& flags) {
+  const zorimHandler handler = entry.handler;
+  void* const privdata = entry.privdata;
+  ArmedHooks hooks(interp, argc, argv);
+  ++interp->commands_run;
+  const FrameWords frame_words(interp, argc, argv);
+  if (!hooks.enter(argc, argv)) return ZORIM_STOP;
+  if (!flags.keeps_kind) interp->result_kind = 0;
+  if (result_is_lent(interp)) settle_before_handler(interp, handler);
+  int code;
+  {
+    const HandlerCall call;
+    const DispatchedHandler dispatched(handler);
+    if (!flags.quick || !flags.quick(interp, argc, argv, code)) code = handler(interp, argc, argv, privdata);
+  }
+  forget_result_room();
+  hooks.leave(argv[0]);
+  return code;
+}
+
 // The `unknown` command gets the words with its own name in front; code 2 lets the script go on.
 Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
   std::vector<char*> words;
@@ -30,17 +88,8 @@ Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, 
   words.push_back(name);
   words.insert(words.end(), argv, argv + argc);
   words.push_back(nullptr);
-  zorimHandler handler = entry.handler;
-  void* privdata = entry.privdata;
   settle_result(interp);
-  ++interp->commands_run;
-  int code;
-  {
-    FrameWords frame_words(interp, argc + 1, words.data());
-    HandlerCall call;
-    code = handler(interp, argc + 1, words.data(), privdata);
-  }
-  forget_result_room();
+  const int code = call_entry(interp, entry, argc + 1, words.data(), CallFlags{.keeps_kind = true, .unhooked = true});
   if (code == ZORIM_RETURN) return {true, ZORIM_OK};
   return {false, code};
 }
@@ -53,37 +102,30 @@ bool is_number_word(const char* word) {
   return is_numeric_text(word) != 0;
 }
 
-int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
-  // The entry may move while the handler runs (a handler may register commands): keep copies.
+int call_entry(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv, const CallFlags& flags) {
+  if (debug_hooks_armed(interp) && !flags.unhooked) [[unlikely]]
+    return call_armed(interp, entry, argc, argv, flags);
+  // The entry may move while the handler runs (a handler may register commands): copies.
   const zorimHandler handler = entry.handler;
   void* const privdata = entry.privdata;
-  const bool trace = interp->trace_on && interp->trace_names && traced(interp, argv[0]);
-  const uint32_t count = interp->commands_run;
-  const Switches& sw = switches();
-  // The debugging hooks see an owned result.
-  if ((trace || sw.stacktrace || sw.single_step) && result_is_lent(interp)) settle_result(interp);
-  if (trace) trace_before(interp, count, argc, argv);
   ++interp->commands_run;
-  FrameWords frame_words(interp, argc, argv);
-  const bool pushed = sw.stacktrace && push_call_trace(argc, argv);
-  struct PopTrace {
-    bool pushed;
-    ~PopTrace() {
-      if (pushed) pop_call_trace();
-    }
-  } pop_trace{pushed};
-  if (sw.single_step && !step_prompt(interp, argv[0])) return ZORIM_STOP;
-  if (argv[0][0] != 's' || std::strcmp(argv[0], "set") != 0) interp->result_kind = 0;
+  const FrameWords frame_words(interp, argc, argv);
+  if (!flags.keeps_kind) interp->result_kind = 0;
   if (result_is_lent(interp)) settle_before_handler(interp, handler);
   int code;
   {
-    HandlerCall call;
+    const HandlerCall call;
     const DispatchedHandler dispatched(handler);
-    code = handler(interp, argc, argv, privdata);
+    if (!flags.quick || !flags.quick(interp, argc, argv, code)) code = handler(interp, argc, argv, privdata);
   }
-  forget_result_room();
-  if (trace) trace_after(interp, count, argv[0]);
+  // A handler that may be outside code may have freed the result and put another block there.
+  if (!flags.keeps_room) forget_result_room();
   return code;
+}
+
+int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
+  const bool set = argv[0][0] == 's' && std::strcmp(argv[0], "set") == 0;
+  return call_entry(interp, entry, argc, argv, CallFlags{.keeps_kind = set});
 }
 
 Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
@@ -104,26 +146,10 @@ zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, 
   if (entry && entry->handler != call.handler) {
     call.handler = entry->handler;
     call.marks = word_marks(call.handler);
-    call.op = quick_op_for(call.handler, word);
-    call.count_by = 0;
-    const CoreHooks& hooks = core_hooks();
-    using Role = PlannedCommand::Call::Role;
-    call.role = call.handler == hooks.leave       ? Role::Leave
-                : call.handler == hooks.choose    ? Role::Choose
-                : call.handler == hooks.procedure ? Role::Procedure
-                                                  : Role::Other;
-    if (call.handler == hooks.counter) {
-      const char* op = operation_word(word);
-      call.count_by = op[0] == 'd' || op[0] == '-' ? -1 : 1;
-    }
+    call.quick = quick_answer(call.handler);
+    call.is_proc = entry->isproc != 0;
   }
   return entry;
-}
-
-Outcome dispatch_planned(zorimInterpreter* interp, PlannedCommand& command, int argc, char** argv) {
-  zorimCmd* entry = planned_entry(interp, command, argv[0]);
-  if (!entry) return dispatch_command(interp, argc, argv);
-  return dispatch_entry(interp, command, *entry, argc, argv);
 }
 
 Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, CommandHint* hint) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interp/commands_table.h"
+#include "interp/eval_plan.h"
 #include "interp/number_words.h"
 #include "interp/switches.h"
 #include "interp/tokeniser.h"
@@ -15,73 +16,6 @@
 #include <cstdint>
 
 namespace zorim {
-
-struct WordKeep;
-struct Program;
-
-// A command of a script run more than once, as the evaluator's quick path takes it: when every
-// word is a single token (a literal, a `$` reference or a bracket) or adjacent ones joined (see
-// joined_words.h), the words are the tokens' pieces in order, with no expansion.
-struct PlannedWord {
-  uint32_t token = 0;  // the token that is the whole word
-  uint32_t start = 0;  // and its text, kept here to spare a look at the token
-  uint32_t length = 0;
-  uint8_t type = PT_ESC;
-  bool plain_var = false;  // `$name`: no subscript, no name through another name
-  uint32_t literal = 0;    // a literal's text in `Program::Reuse::literals`
-  // A word of several adjacent tokens: their own plans, in `Program::Reuse::joined` from `literal`.
-  uint32_t pieces = 0;
-};
-struct PlannedCommand {
-  uint32_t first = 0;   // its first token
-  uint32_t end = 0;     // one past its end-of-command token (or the last token, for a tail)
-  uint32_t words = 0;   // offset of its words in `Program::plan_words`
-  uint32_t count = 0;   // number of words (0: the command is run token by token)
-  // The hints of its first literal words, as the handler is offered them (see WordHints).
-  VarHint* literal_hints[WordHints::kWords] = {};
-  WordKeep* literal_keeps[WordHints::kWords] = {};
-  // What dispatch would work out of a literal command word each time: fixed for the word.
-  bool literal_command = false;  // the word is one literal token
-  bool plain_command = false;    // and neither a number word nor a "::" name
-  bool is_set = false;           // the word is `set`, which keeps the result's kind
-  bool sets_own_extension = false;  // `set name "$name..."` (see joined_words.h)
-  bool sets_from_bracket = false;   // `set name [...]` (see set_from_expression)
-  bool shareable = false;        // every word a literal or a plain `$name`, at most kSharedWords
-  // A plain command of at most kSharedWords words, each a literal, a plain `$name` or a bracket
-  // that is a command (no digit first): its words are gathered on the stack (see light_command).
-  bool light = false;
-  uint8_t last_bracket = 0;      // a light command's last bracket word (0: none)
-  // A light command of two or three words whose last is a bracket and the others literals
-  // (`return [cmd]`, `+ 1 [cmd]`, `name [cmd]`): run without gathering its words first.
-  bool tail_bracket = false;
-  // A light command of three words, a literal and two brackets (`+ [cmd] [cmd]`).
-  bool two_brackets = false;
-  uint8_t var_words = 0;         // a shareable command's plain `$name` words, bit k for word k
-  uint32_t shared_at = 0;        // its word vector with the literals filled in, in `Program::Reuse::shared_words`
-  // Literal words 1 and 2 that read as short plain decimals (bit k for word k), read once here.
-  uint8_t number_words = 0;
-  int64_t numbers[3] = {};
-  // The words have a shape run_step can take (operands that are such decimals or plain `$name`s, a
-  // counter named by a literal): without it no step is tried.
-  bool step_shaped = false;
-  // Where the command table had the word, valid while the table's generation holds and the
-  // entry keeps the handler it had.
-  struct Call {
-    const zorimInterpreter* interp = nullptr;
-    uint64_t generation = 0;
-    zorimCmd* entry = nullptr;  // null: not found
-    zorimHandler handler = nullptr;
-    WordMarks marks;  // how the handler takes its words (see mark_words)
-    // What the handler answers itself for short decimals (see run_step): an operator's value, or a
-    // counter's step of +1 or -1 times the delta (0: none).
-    QuickOp op = QuickOp::None;
-    int8_t count_by = 0;
-    // The handler as one the engine knows (see CoreHooks): `return`, `if`, a script procedure.
-    enum class Role : uint8_t { Other, Leave, Choose, Procedure } role = Role::Other;
-  } call;
-};
-// Words a shared command may have: its vector lives on the stack.
-inline constexpr uint32_t kSharedWords = 8;
 
 // ---- Process-wide evaluation state ----
 
@@ -126,15 +60,8 @@ struct Outcome {
 };
 // `hint`, when given, remembers where argv[0], a word that never changes, was found.
 Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, CommandHint* hint = nullptr);
-// What dispatch does around any handler call that shows outside it, for a command answered
-// without that call.
-inline void count_step(zorimInterpreter* interp) {
-  ++interp->commands_run;
-  detail::g_word_hints.argv = nullptr;  // as a dispatch leaves the word hints
-}
-
 // The table entry of a planned command's literal word `word`, found again only when the table
-// changed; brings the handler's marks up to date.
+// changed; brings the handler's marks and quick answer up to date.
 zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word);
 inline zorimCmd* planned_entry(zorimInterpreter* interp, PlannedCommand& command, const char* word) {
   // Every change that leaves the table unsorted moves the generation on first: a current
@@ -145,16 +72,17 @@ inline zorimCmd* planned_entry(zorimInterpreter* interp, PlannedCommand& command
     return call.entry;
   return find_planned_entry(interp, command, word);
 }
-// dispatch_command for a planned command whose word is neither a number nor a "::" name: with no
-// hook armed, the handler is called with only the bookkeeping every call needs.
-Outcome dispatch_planned(zorimInterpreter* interp, PlannedCommand& command, int argc, char** argv);
-// Runs a planned command of at most three words whose handler is the built-in operator or counter
-// handler, on short decimal operands, as that handler would (the result, the variable written,
-// commands_run) without calling it; false, with nothing done, when the handler must run.
-bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& command);
-// The counter step of run_step: `var` (a plain record that held the short decimal `a`) advanced by
-// `count_by` times `b`, the result its new text; false, with nothing done, when the handler must.
-bool count_into(zorimInterpreter* interp, zorimVar* var, int8_t count_by, int64_t a, int64_t b);
+// How call_entry runs a handler.
+struct CallFlags {
+  QuickAnswer quick = nullptr;  // tried first (see QuickAnswer)
+  bool keeps_kind = false;      // the result's kind stays (`set`)
+  bool keeps_room = false;      // a core handler: the result's block is known after it
+  bool unhooked = false;        // no debugging hook runs around it (`unknown`)
+};
+// The one handler call: the debugging hooks when armed, the count, the frame's words, the result's
+// kind, a lent result settled for a handler that does not keep it, the nesting count and the
+// dispatched handler around it. Gives the handler's own code.
+int call_entry(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv, const CallFlags& flags);
 // Calls a command table entry's handler as dispatch does (debugging hooks, commands_run, the
 // frame's words) and gives the handler's own code.
 int run_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv);
@@ -213,31 +141,6 @@ inline Outcome outcome_of(bool is_proc, int code) {
 }
 // run_handler's outcome.
 Outcome call_handler(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv);
-
-// dispatch_planned with the entry planned_entry gave.
-inline Outcome dispatch_entry(zorimInterpreter* interp, const PlannedCommand& command, zorimCmd& entry, int argc,
-                              char** argv) {
-  const FrameSwitch frame_switch(interp, nullptr);  // the frame the command started in, afterwards
-  if (debug_hooks_armed(interp)) return call_handler(interp, entry, argc, argv);
-  // What run_handler does when no hook is armed, with the word's facts worked out at planning.
-  const zorimHandler handler = entry.handler;
-  if (result_is_lent(interp)) settle_before_handler(interp, handler);
-  void* const privdata = entry.privdata;
-  const bool is_proc = entry.isproc != 0;
-  ++interp->commands_run;
-  const FrameWords frame_words(interp, argc, argv);
-  if (!command.is_set) interp->result_kind = 0;
-  int code;
-  {
-    const HandlerCall call;
-    const DispatchedHandler dispatched(handler);
-    code = handler(interp, argc, argv, privdata);
-  }
-  // A script procedure's body forgets the record after each outside handler it ran.
-  if (command.call.marks.mark == WordMark::kNone && command.call.role != PlannedCommand::Call::Role::Procedure)
-    forget_result_room();
-  return outcome_of(is_proc, code);
-}
 
 // Debugging hooks around a handler call.
 bool traced(const zorimInterpreter* interp, const char* word);

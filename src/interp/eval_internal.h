@@ -4,6 +4,8 @@
 
 #include "interp/commands_table.h"
 #include "interp/eval_dispatch.h"
+#include "interp/eval_plan.h"
+#include "interp/quick_paths.h"
 #include "interp/tokeniser.h"
 #include "interp/var_hints.h"
 #include "interp/var_store.h"
@@ -104,21 +106,21 @@ struct Program {
   mutable std::vector<ProgramRef> brackets;
   mutable size_t bracket_bytes = 0;  // what the kept brackets weigh against the process-wide bound
   bool text_in_place = false;        // a subscript script read inside its program's text: no copy
+  bool streamed = false;             // run as it is tokenised (see runs_once): no tokens kept
   mutable uint32_t running = 0;  // evaluations of this program in progress
   mutable uint32_t runs = 0;     // evaluations started, counted up to 2
   // What the program keeps from its second run on (a script run once pays nothing); made once
   // and never changed in size, so pointers into it stay valid while the program lives.
   struct Reuse {
     std::vector<TokenHint> hints;  // one per token
-    // The commands in order, and the token of each word of the quick ones.
+    // The commands in order, and the words of those the gatherer makes.
     std::vector<PlannedCommand> plan;
     std::vector<PlannedWord> plan_words;
     std::vector<PlannedWord> joined;  // the pieces of the words made of several tokens
     // The literal words' texts, each at a multiple of 8 bytes and followed by zeros up to the next.
     std::vector<char> literals;
-    // Per shareable command, kSharedWords + 1 places: its literals' texts, null elsewhere.
+    // Per command of literal words only, count + 1 places: its literals' texts and a null.
     std::vector<char*> shared_words;
-    bool light = false;  // every command light (see PlannedCommand::light)
   };
   mutable std::unique_ptr<Reuse> reuse;
 
@@ -151,9 +153,8 @@ int eval_held_text(zorimInterpreter* interp, const char* text, size_t length);
 int eval_word(zorimInterpreter* interp, char** argv, int k);
 // The parsed script of the bracketed command at token `index` of `program`.
 ProgramRef program_for_bracket(const Program& program, size_t index);
-// Gives a program its plan before its second run (see Program::Reuse): a loop's programs run
-// again, and their steps need the plans from the first pass on. True when it was planned now.
-bool plan_early(const Program& program);
+// Gives a program its plan (see Program::Reuse); its second run does.
+void install_plan(const Program& program);
 
 // A text zorimEval runs once (large, not parsed before, not met before) is run as it is tokenised,
 // a few commands at a time, and nothing of it is kept: its memory is its text and its largest
@@ -192,32 +193,19 @@ void reset_eval_state();
 // ---- Shared between the evaluator's files ----
 
 // Runs a parsed script as zorimEval runs its text: the empty script, the nesting limits, the
-// result cleared, faults caught.
+// result cleared, faults caught. The one door below zorimEval: kept and held texts are caches in
+// front of it.
 // `held_by_caller`: bytes the caller holds for this evaluation while it runs, counted against the
 // nesting budget with the program's own.
 int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
                  size_t held_by_caller = 0);
-// eval_program(interp, program, false, false), a program of one step run at once.
-int eval_script(zorimInterpreter* interp, const ProgramRef& program);
-// eval_program(interp, program, false, false) for a procedure's body: one of light commands, the
-// first no step, runs its loop at once.
-int eval_body(zorimInterpreter* interp, const ProgramRef& program);
-// Whether eval_program(interp, program, false, false) would run the program's leading steps now
-// rather than report the nesting limit.
-bool steps_may_run(const Program& program);
-// eval_program(interp, program, false, false) for a planned program whose first `stepped` (> 0)
-// commands ran as steps from its start: the rest of it, as eval_program runs it after its steps.
-int eval_after_steps(zorimInterpreter* interp, const ProgramRef& program, size_t stepped);
-// eval_program(interp, program, false, false) for a planned program of more than one command, as
-// far as its command `to`: `reached` tells whether the evaluation went on to that command (the
-// code is then the one it carries), which the caller then runs (see eval_after_steps).
-int eval_until(zorimInterpreter* interp, const ProgramRef& program, size_t to, bool& reached);
+// Runs a program inside eval_program's guards: through its plan (see eval_exec.cpp) once it has
+// one and the quick paths are on, else token by token.
+int execute(zorimInterpreter* interp, const Program& program, bool subst_only, bool keep_vars);
 // Token offsets are 32-bit: a longer text is refused whole.
 inline constexpr size_t kLongestScript = INT32_MAX;
 // True when a script of `length` bytes can be parsed; false after reporting "Script too long".
 bool script_fits(zorimInterpreter* interp, size_t length);
-// Runs a text that runs once (see runs_once) as zorimEval runs it, a few commands at a time.
-int eval_streamed(zorimInterpreter* interp, Program& program, size_t held_by_caller = 0);
 
 // One word with its `$` variables substituted as the evaluator substitutes them (a missing
 // variable is reported as there); bracketed commands stay text. 0, or 1 after a report.
@@ -255,15 +243,5 @@ bool room_to_nest(size_t held, size_t frames = 4096);
 // The parsed script of `part`, a piece of `owner`'s text: short pieces through the cache, long
 // ones sharing the owner's text (uncached).
 ProgramRef program_for_part(const Program& owner, std::string_view part);
-
-// The engine's quick paths (planned commands, direct handler calls, shared words, single-command
-// programs) are on unless switched off, as the differential tests do to compare against the
-// interpreted path; ZORIM_NO_QUICK_PATHS in the environment starts with them off.
-namespace detail {
-extern bool g_quick_paths;
-}
-inline bool quick_paths() { return detail::g_quick_paths; }
-inline void set_quick_paths(bool on) { detail::g_quick_paths = on; }
-
 
 }  // namespace zorim

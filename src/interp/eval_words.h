@@ -110,33 +110,36 @@ class WordList {
     return s;
   }
 
-  // The next word as `n` bytes of terminated `text` itself, not a copy: for a long value whose
-  // owner keeps it unchanged until own_borrowed() or clear(). Only the first 32 words.
+  // The next word as `n` bytes of terminated `text` itself, not a copy: for a text whose owner
+  // keeps it unchanged until own_borrowed() or clear(). Only the first 32 words; later ones are copies.
   void borrow(const char* text, size_t n) {
-    if (count() >= 32) {
+    Storage& s = *s_;
+    const size_t i = s.count;
+    if (i >= 32 || i >= s.words.size()) {
       start(std::string_view(text, n));
       return;
     }
-    start(std::string_view());
-    Storage& s = *s_;
-    const size_t i = s.count - 1;
     s.words[i].len = n;
     s.argv[i] = const_cast<char*>(text);
+    s.argv[i + 1] = nullptr;
+    s.count = i + 1;
     borrowed_ |= uint32_t{1} << i;
   }
   bool has_borrowed() const { return borrowed_ != 0; }
-  // Copies every borrowed word into its own buffer: before code runs that may change its owner.
-  void own_borrowed() {
-    for (size_t i = 0; borrowed_; ++i) {
-      if (!(borrowed_ & (uint32_t{1} << i))) continue;
-      borrowed_ &= ~(uint32_t{1} << i);
+  // Copies the borrowed words among `which` (bit i for word i) into their own buffers: before code
+  // runs that may change their owners, or for a handler that must have its own.
+  void own_borrowed(uint32_t which = ~uint32_t{0}) {
+    for (uint32_t m = borrowed_ & which; m; m &= m - 1) {
+      const auto i = static_cast<size_t>(__builtin_ctz(m));
       Storage& s = *s_;
       Word& w = s.words[i];
       const char* text = s.argv[i];
       ensure(s, w, w.len + 1, false);
-      std::memcpy(w.buf, text, w.len + 1);
+      std::memcpy(w.buf, text, w.len);
+      w.buf[w.len] = 0;
       s.argv[i] = w.buf;
     }
+    borrowed_ &= ~which;
   }
 
   void clear() {

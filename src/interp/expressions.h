@@ -94,33 +94,6 @@ int eval_kept_expression(zorimInterpreter* interp, WordKeep& keep, const char* t
 // result. False, with nothing changed but lookups, otherwise.
 bool integer_expression(zorimInterpreter* interp, WordKeep& keep);
 
-struct Program;
-struct PlannedCommand;
-// `set name [expr {...}]`, the planned command `command` of `program`, when both words are the
-// built-in commands, the bracket is that one `expr` of a kept literal word of integers throughout
-// and `name` an existing plain variable, with nothing watching calls: the value written as a
-// number, as the bracket and `set` would leave everything (result, counts, the variable). False,
-// with nothing changed but lookups, otherwise.
-bool set_from_expression(zorimInterpreter* interp, const Program& program, PlannedCommand& command);
-namespace infix {
-struct Parsed;
-}
-// What set_from_expression found it could take: the variable, the bracket's integer code and the
-// `expr` entry it was found under.
-struct SetExpression {
-  zorimVar* var;
-  const infix::Parsed* parsed;
-  const zorimCmd* expr_entry;
-};
-// set_from_expression's checks alone, for a caller that repeats the command while nothing they
-// stood on changes (see step_passes.h).
-bool set_expression_of(zorimInterpreter* interp, const Program& program, PlannedCommand& command,
-                       SetExpression& found);
-// The integer code's value (*value) written to `var`, with the counts and codes the bracket and
-// `expr` leave; `set`'s own count and result are the caller's. False, with nothing changed but
-// lookups, when the command must be dispatched.
-bool set_expression_value(zorimInterpreter* interp, const infix::Parsed& parsed, zorimVar* var, int64_t& value);
-
 // DecomposeExpression with its two interpreters named: constant forms fold in `fold` (none: no
 // folding), reports go to `report`.
 bool decompose_expression(std::string_view text, std::string& out, kv_list* macros, zorimInterpreter* fold,

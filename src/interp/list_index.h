@@ -9,6 +9,7 @@
 #include "interp/list_text.h"
 #include "interp/value_store.h"
 #include "interp/var_hints.h"
+#include "interp/word_facts.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
 

@@ -1,7 +1,6 @@
 // Number words shared by the expression engine and the operator commands.
 #include "interp/number_words.h"
 
-#include "interp/core_hooks.h"
 #include "support/numtext.h"
 
 #include <charconv>
@@ -125,25 +124,6 @@ size_t write_real(char* out, double value) {
 bool is_relation(const char* op) {
   if ((op[0] == '<' || op[0] == '>') && (!op[1] || (op[1] == '=' && !op[2]))) return true;
   return (op[0] == '=' || op[0] == '!') && op[1] == '=' && !op[2];
-}
-
-QuickOp quick_op_for(zorimHandler handler, const char* word) {
-  const char* op = operation_word(word);
-  if (handler && handler == core_hooks().relational) {
-    if (!is_relation(op)) return QuickOp::None;
-    if (op[0] == '<') return op[1] ? QuickOp::LessEq : QuickOp::Less;
-    if (op[0] == '>') return op[1] ? QuickOp::GreaterEq : QuickOp::Greater;
-    return op[0] == '=' ? QuickOp::Equal : QuickOp::NotEqual;
-  }
-  if (!handler || handler != core_hooks().arithmetic || !op[0] || op[1]) return QuickOp::None;
-  switch (op[0]) {
-    case '+': return QuickOp::Add;
-    case '-': return QuickOp::Subtract;
-    case '*': return QuickOp::Multiply;
-    case '/': return QuickOp::Divide;
-    case '%': return QuickOp::Remainder;
-    default: return QuickOp::None;
-  }
 }
 
 }  // namespace zorim

@@ -42,9 +42,6 @@ size_t write_real(char* out, double value);
 // What an arithmetic or relational command gives for two short plain decimals, when its answer
 // can be had without the call: the operation its word names under the built-in handler.
 enum class QuickOp : uint8_t { None, Add, Subtract, Multiply, Divide, Remainder, Less, LessEq, Greater, GreaterEq, Equal, NotEqual };
-// None unless `handler` is the built-in arithmetic or relational handler the operator family
-// registered for `word`.
-QuickOp quick_op_for(zorimHandler handler, const char* word);
 // The value (relations give 1 or 0); false when the command itself must answer (a zero divisor,
 // the one quotient that overflows).
 // Sums, differences and products wrap, as the commands' own arithmetic does: an operand may be a

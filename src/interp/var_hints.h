@@ -110,8 +110,6 @@ zorimVar* find_var_again(zorimInterpreter* interp, std::string_view name, VarHin
   return find_var_again(interp, name, hint, refresh);
 }
 
-struct WordKeep;  // eval_internal.h
-
 // The record a plain `$name` word's text was copied from, with what its value stood at then: the
 // word is that record's current text while the record is still listed (same stamp), its version
 // unchanged and, for a dictionary, its table the same at the same table version.
@@ -134,55 +132,6 @@ inline bool word_source_current(const WordSource& s) {
   if (node->listing_stamp != s.stamp || node->version != s.version || s.var->type != s.type) return false;
   if (!s.table) return s.type != ZORIM_VAR_DICTIONARY;
   return s.var->table == s.table && s.table->version() == s.table_version;
-}
-
-// The literal words of the command the evaluator is dispatching, each with the hint of the script
-// token it was written as: a handler finds the variable such a word names without the name lookup.
-// Words written as a plain `$name` carry the record they were copied from (bit k of `sourced`).
-struct WordHints {
-  static constexpr int kWords = 4;
-  char** argv = nullptr;       // the words these belong to; null while no dispatch set them
-  VarHint* hints[kWords] = {};  // null for a word that is no literal
-  WordKeep* const* keeps = nullptr;  // the words' keep-slots (kWords of them, null for no literal)
-  unsigned sourced = 0;
-  WordSource sources[kWords];
-};
-namespace detail {
-inline WordHints g_word_hints;
-}
-// zorimGetVar(interp, argv[index], -1), through the word's hint when it has one.
-inline zorimVar* word_var(zorimInterpreter* interp, char** argv, int index) {
-  const WordHints& w = detail::g_word_hints;
-  if (w.argv == argv && argv && index >= 0 && index < WordHints::kWords && w.hints[index]) {
-    VarHint& hint = *w.hints[index];
-    return hint_holds(interp, hint) ? hint.var : find_var_again(interp, argv[index], hint);
-  }
-  return zorimGetVar(interp, argv[index], -1);
-}
-// word_var for a writer that goes through a link to its target (see written_through): a link is
-// found as it stands, its copy not taken again and its target maybe gone.
-inline zorimVar* word_var_unread(zorimInterpreter* interp, char** argv, int index) {
-  const WordHints& w = detail::g_word_hints;
-  if (w.argv == argv && argv && index >= 0 && index < WordHints::kWords && w.hints[index]) {
-    VarHint& hint = *w.hints[index];
-    return hint_current(interp, hint) ? hint.var : find_var_again(interp, argv[index], hint, false);
-  }
-  VarHint once;
-  return find_var_again(interp, argv[index], once, false);
-}
-// The keep-slot of literal word `index` of the command being dispatched with `argv`, or null. A
-// handler takes the slots it wants before it runs any script: a nested dispatch replaces them.
-inline WordKeep* word_keep(char** argv, int index) {
-  const WordHints& w = detail::g_word_hints;
-  return w.argv == argv && argv && w.keeps && index >= 0 && index < WordHints::kWords ? w.keeps[index] : nullptr;
-}
-// The record whose current text argv[index] is (for a dictionary: its table's text), when the
-// evaluator copied the word from a plain `$name` and nothing changed the record since; else null.
-inline zorimVar* word_record(char** argv, int index) {
-  const WordHints& w = detail::g_word_hints;
-  if (w.argv != argv || !argv || index < 0 || index >= WordHints::kWords || !(w.sourced & (1u << index)))
-    return nullptr;
-  return word_source_current(w.sources[index]) ? w.sources[index].var : nullptr;
 }
 
 }  // namespace zorim

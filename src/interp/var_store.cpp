@@ -265,6 +265,7 @@ void index_add(FrameNode* frame, VarNode* node) {
     node->shadowed = it->second;
     it->second = node;
     ++detail::g_shadow_epoch;  // the older record is no longer what its name finds
+    ++frame->shadow;
   }
 }
 
@@ -606,7 +607,10 @@ namespace {
   if (node->listed) return true;
   if (node->refs > 0) forget_unset(node);  // held while unset (a new record has no holds yet)
   if (frame->indexed) index_add(frame, node);
-  else ++detail::g_shadow_epoch;  // a small frame is not searched for an older record of the name
+  else if (frame->listed && frame_find(&frame->rec, std::string_view(var->name, node->name_length))) {
+    ++detail::g_shadow_epoch;  // the older record is no longer what its name finds
+    ++frame->shadow;
+  }
   var->next = frame->rec.vars;
   if (var->next) node_of(var->next)->prev = var;
   node->prev = nullptr;

@@ -69,6 +69,16 @@ struct VarNode {
   VarExtra* extra = nullptr;  // made on first use (see extra_of)
 };
 
+struct VarName;
+// Where a frame keeps the record a name found in it (see var_slots.h): it stands while the record
+// keeps the listing stamp it had and the frame's shadow count is unchanged.
+struct FrameSlot {
+  const VarName* name = nullptr;
+  zorimVar* var = nullptr;
+  uint64_t stamp = 0;
+  uint64_t shadow = 0;
+};
+
 struct FrameNode {
   zorimCallFrame rec{};
   FrameNode* global = nullptr;  // the level-0 frame of the same interpreter
@@ -97,6 +107,11 @@ struct FrameNode {
   zorimVar* params[kParamSlots];  // only the first `param_count` are read
   uint64_t param_stamps[kParamSlots];
   FrameNode* next_free = nullptr;  // the next frame in the pool while this one waits there
+  // Moves on whenever a record may have come in front of another of the same name in this frame:
+  // the slots found before then no longer stand.
+  uint64_t shadow = 0;
+  static constexpr size_t kSlots = 16;
+  FrameSlot slots[kSlots];
 };
 
 inline VarNode* node_of(zorimVar* v) { return reinterpret_cast<VarNode*>(v); }
@@ -213,6 +228,8 @@ void link_written(zorimVar* var);
 // Brings a link's copy of its target's text up to date for a reader of `val` that found the record
 // without a lookup (a frame listing); nothing for any other record or a link whose target is gone.
 void link_catch_up(zorimVar* var);
+// The same, false when the link reads as not found (its target is gone, or its element missing).
+bool link_read(zorimVar* var);
 
 // Replaces a heap text field with a copy of `text` (null stays null). False when out of memory.
 bool assign_text(char** field, const char* text);

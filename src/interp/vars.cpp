@@ -90,6 +90,8 @@ void zorim::link_catch_up(zorimVar* var) {
   if (var && var->parent) refresh_link(var);
 }
 
+bool zorim::link_read(zorimVar* var) { return refresh_link(var); }
+
 namespace {
 
 // Makes a link whose target was unset usable for a write: the target comes back in its own frame,

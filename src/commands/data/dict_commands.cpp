@@ -746,23 +746,6 @@ int32_t zorimCommandDictSet(zorimInterpreter* interp, int32_t argc, char** argv,
   return dict_set(w);
 }
 
-// The loop steps' view of the rows and the tables (see core_hooks.h). A binary table holds no
-// texts: its words go to the handler.
-bool dict_step_rows() {
-  const zorim::SubcommandRow* set = dict_ensemble().find("set");
-  const zorim::SubcommandRow* get = dict_ensemble().find("get");
-  return set && set->handler == zorimCommandDictSet && !set->from_subcommand && set->min_words <= 5 && get &&
-         get->handler == zorimDict_get && !get->from_subcommand && get->min_words <= 4;
-}
-
-bool dict_step_write(zorimVar* var, const char* key, size_t key_length, const char* value, size_t value_length) {
-  return var->table && !var->table->is_binary() && write_pair(var, {key, key_length}, value, value_length);
-}
-
-const char* dict_step_value(zorimVar* var, const char* key, size_t plain_length) {
-  return var->table && !var->table->is_binary() ? plain_key_value(*var->table, key, plain_length) : nullptr;
-}
-
 // dict subcommand ?word ...?
 int32_t zorimCommandDict(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   interp->result_kind = 0;
@@ -798,12 +781,6 @@ void register_dict_commands(CommandBatch& batch) {
   batch.add(kDictCommands);
   add_word_reader(zorimCommandDict, dict_get_call);
   core_hooks().dict_set = zorimCommandDictSet;
-  CoreHooks& hooks = core_hooks();
-  hooks.dictionary = zorimCommandDict;
-  hooks.dict_rows = dict_step_rows;
-  hooks.dict_write = dict_step_write;
-  hooks.dict_pair_result = set_pair_result;
-  hooks.dict_value = dict_step_value;
 }
 
 }  // namespace zorim

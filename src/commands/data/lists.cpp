@@ -298,7 +298,7 @@ int32_t lindex_walk(Words& w) {
 bool lindex_indexed(Words& w) {
   size_t index = 0;
   // A counter's number kept beside its text stands for digits with no sign or leading zero.
-  zorimVar* counter = quick_paths() ? word_record(w.argv(), 2) : nullptr;
+  zorimVar* counter = word_record(w.argv(), 2);
   if (int64_t number; counter && record_int(counter, number) && number >= 0 && number < 1000000000) {
     index = static_cast<size_t>(number);
   } else {
@@ -559,7 +559,7 @@ bool lset_in_place(zorimInterpreter* interp, char** argv) {
 
 // lset var ?index ...? value
 int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  if (argc == 4 && quick_paths() && lset_in_place(interp, argv)) return ZORIM_OK;
+  if (argc == 4 && lset_in_place(interp, argv)) return ZORIM_OK;
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const char* name = argv[1];
@@ -639,7 +639,7 @@ zorimVar* plain_list_record(zorimInterpreter* interp, char** argv, zorimVar*& na
 bool lappend_short(zorimInterpreter* interp, char** argv) {
   const char* value = argv[2];
   // A counter's text with its number beside it is plain digits: nothing to escape or brace.
-  zorimVar* counter = quick_paths() ? word_record(argv, 2) : nullptr;
+  zorimVar* counter = word_record(argv, 2);
   int64_t number;
   const bool digits = counter && record_int(counter, number);
   const size_t length = digits ? node_of(counter)->text_length : std::strlen(value);
@@ -648,7 +648,7 @@ bool lappend_short(zorimInterpreter* interp, char** argv) {
   zorimVar* var = plain_list_record(interp, argv, named);
   if (!var) return false;
   if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
-  if (!append_element(var, value, length, digits)) throw std::bad_alloc();
+  if (!append_element(var, value, length, digits)) return false;  // the handler reports it
   if (named != var) link_written(named);
   lend_result(interp, var, guarded_handler<zorimCommandLAppend>);
   return true;
@@ -656,13 +656,13 @@ bool lappend_short(zorimInterpreter* interp, char** argv) {
 
 // lappend var value ?value ...?
 int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  if (argc == 3 && quick_paths() && lappend_short(interp, argv)) return ZORIM_OK;
+  if (argc == 3 && lappend_short(interp, argv)) return ZORIM_OK;
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const char* name = argv[1];
   // Through a plain link the target grows in place, as a plain variable does below.
   zorimVar* named = nullptr;
-  zorimVar* grown = quick_paths() ? plain_list_record(interp, argv, named) : nullptr;
+  zorimVar* grown = plain_list_record(interp, argv, named);
   Target target;
   if (grown && grown != named) {
     target.var = grown;
@@ -999,8 +999,6 @@ void register_list_commands(CommandBatch& batch) {
   add_word_reader(guarded_handler<zorimCommandLRange>);
   // Every word is read before the variable is written (a new one is made empty first).
   share_words_with(guarded_handler<zorimCommandLAppend>);
-  // The engine appends one short element itself only while the word keeps this handler.
-  core_hooks().list_append = guarded_handler<zorimCommandLAppend>;
 }
 
 }  // namespace zorim

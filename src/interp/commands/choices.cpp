@@ -103,17 +103,11 @@ int32_t else_branches(zorimInterpreter* interp, const zorim::Words& w, int32_t a
 // (`code` says how), false when the branches after it are next.
 bool first_branch(zorimInterpreter* interp, const zorim::ProgramRef& condition, zorim::WordKeep* body_keep,
                   const char* body, int32_t& code) {
-  code = zorim::eval_script(interp, condition);
+  code = zorim::eval_program(interp, condition, false, false);
   if (code != ZORIM_OK) return true;
   if (!holds(interp->result)) return false;
   code = zorim::eval_kept(interp, body_keep, body);
   return true;
-}
-
-// `if cond body` with its condition parsed before, for the engine (see CoreHooks::choose_kept).
-int32_t if_kept(zorimInterpreter* interp, zorim::WordKeep* condition, zorim::WordKeep* body_keep, const char* body) {
-  int32_t code;
-  return first_branch(interp, *zorim::kept_program(condition), body_keep, body, code) ? code : ZORIM_OK;
 }
 
 // if cond body ?elseif cond body ...? ?else body?
@@ -388,6 +382,4 @@ bool if_shares_words(int32_t argc, char**) { return argc == 3; }
 void zorim::register_choice_commands(CommandBatch& batch) {
   batch.add(kChoiceCommands);
   mark_words(zorimCommandIf, WordMark::kShares, if_shares_words);
-  core_hooks().choose = zorimCommandIf;
-  core_hooks().choose_kept = if_kept;
 }

@@ -17,7 +17,6 @@ int zorimTextIsZero(const char* text) {
 }
 
 int32_t Condition::run(zorimInterpreter* interp) {
-  stepped_ = false;
   by_expression_ = switches().expression == 0;
   if (by_expression_) {
     char* value = nullptr;

@@ -71,7 +71,7 @@ int32_t zorimCommandExpr(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (word[0] == 'c' && std::strcmp(word, "calc") == 0) return explain(interp, argc, argv);
   interp->last_subst_code = 0;
   // A literal word keeps its parsed form; integers throughout are then evaluated on numbers.
-  WordKeep* keep = argc == 2 && *argv[1] && quick_paths() ? word_keep(argv, 1) : nullptr;
+  WordKeep* keep = argc == 2 && *argv[1] ? word_keep(argv, 1) : nullptr;
   if (keep && integer_expression(interp, *keep)) return ZORIM_OK;
   // The usual call has one word: it is the text as it stands.
   std::string joined;
@@ -192,7 +192,6 @@ void register_expression_commands(CommandBatch& batch) {
   // `expr` copies its words into the parsed form before anything runs, edits none, and reads its
   // text afterwards only when nothing ran: no copies of its words.
   share_words_with(zorimCommandExpr);
-  core_hooks().expr = zorimCommandExpr;
   batch.add(kExpressionCommands);
 }
 

@@ -10,10 +10,11 @@
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/report.h"
-#include "interp/step_passes.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"
 #include "interp/var_hints.h"
+#include "interp/var_slots.h"
+#include "interp/word_facts.h"
 #include "interp/var_store.h"
 #include "support/console.h"
 #include "support/hash_table.h"
@@ -44,17 +45,11 @@ class Script {
     if (!program_) program_ = zorim::kept_script(keep_, text_);
     return zorim::eval_program(interp, program_, false, false);
   }
-  // run() with its leading steps through `steps` (see StepPasses).
-  [[gnu::always_inline]] int32_t run(zorim::StepPasses& steps) {
-    if (!program_) program_ = zorim::kept_script(keep_, text_);
-    return steps.run(program_, segment_);
-  }
 
  private:
   const char* text_;
   zorim::WordKeep* keep_;
   zorim::ProgramRef program_;
-  zorim::StepSegment segment_;
 };
 
 // A list split once, empty elements kept, in one block; a copy of the variable's element index
@@ -82,13 +77,9 @@ bool written_int(const char* text, size_t length, int64_t& value) {
   return true;
 }
 
-// set_var's write of an existing plain record, found through `hint`; false when set_var must do it.
-// The recorded size stays as set_var leaves it.
-bool assign_plain(zorimInterpreter* interp, const char* name, size_t name_length, zorim::VarHint& hint,
-                  const char* value, size_t length) {
-  // "::" alone names nothing for set_var, which refuses it.
-  if (!zorim::quick_paths() || !interp->callframe || std::strcmp(name, "::") == 0) return false;
-  zorimVar* var = zorim::find_var(interp, {name, name_length}, hint);
+// set_var's write of an existing plain record `var`; false when set_var must do it. The recorded
+// size stays as set_var leaves it.
+bool assign_plain(zorimVar* var, const char* value, size_t length) {
   if (!var || var->parent || var->subscript) return false;
   const int32_t size = var->size;
   // An element that is a number's digits as write_int writes them is written as that number, kept
@@ -121,46 +112,34 @@ int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, voi
   Script next(argv[3], word_keep(argv, 3)), body(argv[4], word_keep(argv, 4));
   if (zorim::eval_kept(interp, word_keep(argv, 1), argv[1]) != ZORIM_OK)
     return w.fail("for: Failed to initialise for {%s}\r\n", argv[1]);
-  zorim::StepPasses steps(interp);
-  zorim::StepSegment tested_steps;
   for (;;) {
-    const After after = after_body(body.run(steps));
+    const After after = after_body(body.run(interp));
     if (!after.go_on) return after.code;
-    if (next.run(steps) != ZORIM_OK) return w.fail("for: Error processing arg 3 (%s)\r\n", argv[3]);
-    const int32_t code = test.run(interp, steps, tested_steps);
+    if (next.run(interp) != ZORIM_OK) return w.fail("for: Error processing arg 3 (%s)\r\n", argv[3]);
+    const int32_t code = test.run(interp);
     if (code != ZORIM_OK) return code;
     const char* tested = test.value();
-    if (test.stepped() ? test.number() == 0
-        : test.by_expression() ? tested && dec_to_int32(tested, nullptr) == 0
-                               : dec_to_int32(tested ? tested : "", nullptr) == 0)
+    if (test.by_expression() ? tested && dec_to_int32(tested, nullptr) == 0
+                             : dec_to_int32(tested ? tested : "", nullptr) == 0)
       return ZORIM_OK;
   }
 }
 
-// A loop variable written with one element after another. Once its name finds a plain record
-// whose block holds the element, the text goes over the old one in place: nothing a body's checked
-// steps stand on changes, so they stay checked (anything else leaves them first).
+// A loop variable written with one element after another, found through its frame slot: once its
+// name finds a plain record whose block holds the element, the text goes over the old one in place.
 class LoopVar {
  public:
-  LoopVar(zorimInterpreter* interp, const char* name, size_t length) : interp_(interp), name_(name), length_(length) {}
+  LoopVar(zorimInterpreter* interp, const char* name, size_t length)
+      : interp_(interp), name_(name), slot_(zorim::var_name({name, length})) {}
   // `number`: the element read as a number (see next_plain_element), or null; `end`: the last
   // byte that may be read from the element on (its text's terminator). False when set_var failed.
-  [[gnu::always_inline]] bool write(zorim::StepPasses& steps, std::string_view element, const int64_t* number,
-                                    const char* end) {
-    zorimVar* var = nullptr;
-    // While only steps ran since the last write, the record is as that write left it.
-    if (steps.round() == round_) var = held_;
-    else if (zorim::hint_holds(interp_, hint_) && zorim::quick_paths() && writable(hint_.var)) var = hint_.var;
-    if (var && element.size() < zorim::node_of(var)->text_capacity) {
-      steps.before_write(var);
+  [[gnu::always_inline]] bool write(std::string_view element, const int64_t* number, const char* end) {
+    zorimVar* var = slot_ && interp_->callframe ? zorim::slot_find(interp_, slot_) : nullptr;
+    if (var && writable(var) && element.size() < zorim::node_of(var)->text_capacity) {
       put(var, element, number, end);
-      held_ = var;
-      round_ = steps.round();
       return true;
     }
-    held_ = nullptr;
-    steps.leave();  // set_var may list a record, revive a link's target or report
-    if (assign_plain(interp_, name_, length_, hint_, element.data(), element.size())) return true;
+    if (assign_plain(var, element.data(), element.size())) return true;
     return set_var(interp_, name_, std::string(element).c_str(), -1) == 0;
   }
 
@@ -195,10 +174,7 @@ class LoopVar {
 
   zorimInterpreter* interp_;
   const char* name_;
-  size_t length_;
-  zorim::VarHint hint_;
-  zorimVar* held_ = nullptr;  // the record the last write went to in place
-  uint32_t round_ = 0;        // the steps' round after that write (0: none yet)
+  const zorim::VarName* slot_;  // null: a name looked up by its text
 };
 
 // `foreach name list body` over plain list text.
@@ -206,14 +182,13 @@ int32_t foreach_plain(zorimInterpreter* interp, const char* name, size_t name_le
                       const char* body_text, zorim::WordKeep* body_keep) {
   LoopVar var(interp, name, name_length);
   Script body(body_text, body_keep);
-  zorim::StepPasses steps(interp);
   const char* at = list;
   const char* const end = list + std::strlen(list);
   std::string_view element;
   int64_t number = 0;
   for (int found; (found = zorim::next_plain_element(at, end, element, number)) != 0;) {
-    if (!var.write(steps, element, found == 2 ? &number : nullptr, end)) return ZORIM_ERROR;
-    const After after = after_body(body.run(steps));
+    if (!var.write(element, found == 2 ? &number : nullptr, end)) return ZORIM_ERROR;
+    const After after = after_body(body.run(interp));
     if (!after.go_on) return after.code;
   }
   return ZORIM_OK;
@@ -233,7 +208,7 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
   }
   // One name over plain list text: the elements are read from the word as the body runs (the
   // word stays as it is while this command runs), none copied but into the variable.
-  if (argc == 4 && zorim::quick_paths() && zorim::plain_list_text(argv[2])) {
+  if (argc == 4 && zorim::plain_list_text(argv[2])) {
     const std::unique_ptr<zorim::ElementTexts> names = split_list(argv[1]);
     if (names->size() == 1) return foreach_plain(interp, (*names)[0], names->length(0), argv[2], argv[3], body_keep);
   }
@@ -262,7 +237,6 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
   for (const Pair& pair : pairs)
     for (size_t k = 0; k < pair.names->size(); ++k) vars.emplace_back(interp, (*pair.names)[k], pair.names->length(k));
   Script body(argv[argc - 1], body_keep);
-  zorim::StepPasses steps(interp);
   for (int64_t pass = 0; pass < passes; ++pass) {
     LoopVar* var = vars.data();
     for (Pair& pair : pairs) {
@@ -270,12 +244,12 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
         const size_t at = pair.position++;
         const std::string_view value(pair.values->text_or_empty(at), at < pair.values->size() ? pair.values->length(at) : 0);
         int64_t number;
-        if (!var->write(steps, value, written_int(value.data(), value.size(), number) ? &number : nullptr,
+        if (!var->write(value, written_int(value.data(), value.size(), number) ? &number : nullptr,
                         value.data() + value.size()))
           return ZORIM_ERROR;
       }
     }
-    const After after = after_body(body.run(steps));
+    const After after = after_body(body.run(interp));
     if (!after.go_on) return after.code;
   }
   return ZORIM_OK;
@@ -334,17 +308,13 @@ int32_t zorimCommandWhile(zorimInterpreter* interp, int32_t argc, char** argv, v
   if (!w.exactly(3)) return w.wrong_count();
   zorim::Condition test(argv[1], zorim::word_keep(argv, 1));
   Script body(argv[2], zorim::word_keep(argv, 2));
-  zorim::StepPasses steps(interp);
-  zorim::StepSegment tested_steps;
   for (;;) {
-    const int32_t code = test.run(interp, steps, tested_steps);
+    const int32_t code = test.run(interp);
     if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) return code;
     const char* tested = test.value();
-    if (test.stepped() ? test.number() == 0
-        : test.by_expression() ? tested && dec_to_int32(tested, nullptr) == 0
-                               : zorim::zorimTextIsZero(tested))
+    if (test.by_expression() ? tested && dec_to_int32(tested, nullptr) == 0 : zorim::zorimTextIsZero(tested))
       return ZORIM_OK;
-    const After after = after_body(body.run(steps));
+    const After after = after_body(body.run(interp));
     if (!after.go_on) return after.code;
   }
 }

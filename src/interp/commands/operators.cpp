@@ -88,7 +88,7 @@ int32_t store_variable(zorimInterpreter* interp, zorimVar* var, const char* name
 int32_t store_and_give(zorimInterpreter* interp, zorimVar* var, const char* name, bool integer, int64_t value,
                        char* text, size_t n) {
   if (integer) {
-    if (var && quick_paths() && write_int_value(var, value)) {
+    if (var && write_int_value(var, value)) {
       set_result_text(interp, var->val, static_cast<size_t>(var->size));
       return ZORIM_OK;
     }
@@ -102,7 +102,7 @@ int32_t store_and_give(zorimInterpreter* interp, zorimVar* var, const char* name
 // Word `k` as a short plain decimal (small_decimal): from the number a `$name` word's record keeps
 // beside its text, which the record then keeps when it did not yet.
 bool sourced_decimal(char** argv, int k, int64_t& value) {
-  zorimVar* var = quick_paths() ? word_record(argv, k) : nullptr;
+  zorimVar* var = word_record(argv, k);
   if (var && record_int(var, value)) return true;
   if (!small_decimal(argv[k], value)) return false;
   if (var) remember_int(var, value);
@@ -113,18 +113,18 @@ bool sourced_decimal(char** argv, int k, int64_t& value) {
 }
 // Only words copied from a `$name` can have a record: the others are read at once.
 inline bool operand_decimal(char** argv, int k, int64_t& value) {
-  if (__builtin_expect(detail::g_word_hints.sourced & (1u << k), 0)) return sourced_decimal(argv, k, value);
+  if (__builtin_expect(detail::g_word_facts.sourced & (1u << k), 0)) return sourced_decimal(argv, k, value);
   return small_decimal(argv[k], value);
 }
 // Words 1 and 2 as short plain decimals, as operand_decimal reads each.
 inline bool operand_decimals(char** argv, int64_t& a, int64_t& b) {
-  if (__builtin_expect(detail::g_word_hints.sourced & 6u, 0)) return sourced_decimals(argv, a, b);
+  if (__builtin_expect(detail::g_word_facts.sourced & 6u, 0)) return sourced_decimals(argv, a, b);
   return small_decimal(argv[1], a) && small_decimal(argv[2], b);
 }
 
 // A variable's text as a short plain decimal, from the number kept beside it when one stands.
 bool variable_decimal(zorimVar* var, const char* text, int64_t& value) {
-  return (quick_paths() && record_int(var, value)) || small_decimal(text, value);
+  return record_int(var, value) || small_decimal(text, value);
 }
 
 // 64-bit shifts with every count defined: 64 or more shift everything out (the sign for an
@@ -588,6 +588,29 @@ int32_t zorimCommandChoice(zorimInterpreter* interp, int32_t argc, char** argv, 
 // ---- The expression engine's short cut ----
 
 
+// ---- Quick operations ----
+
+// What `+ a b` and its kin give for two short plain decimals (see quick_apply).
+QuickOp arithmetic_operation(const char* op) {
+  if (!op[0] || op[1]) return QuickOp::None;
+  switch (op[0]) {
+    case '+': return QuickOp::Add;
+    case '-': return QuickOp::Subtract;
+    case '*': return QuickOp::Multiply;
+    case '/': return QuickOp::Divide;
+    case '%': return QuickOp::Remainder;
+    default: return QuickOp::None;
+  }
+}
+
+// What `< a b` and its kin give for two short plain decimals.
+QuickOp relational_operation(const char* op) {
+  if (!is_relation(op)) return QuickOp::None;
+  if (op[0] == '<') return op[1] ? QuickOp::LessEq : QuickOp::Less;
+  if (op[0] == '>') return op[1] ? QuickOp::GreaterEq : QuickOp::Greater;
+  return op[0] == '=' ? QuickOp::Equal : QuickOp::NotEqual;
+}
+
 // ---- Table ----
 
 constexpr CommandEntry kOperatorCommands[] = {
@@ -612,10 +635,8 @@ constexpr CommandEntry kOperatorCommands[] = {
 }  // namespace
 
 void register_operator_commands(CommandBatch& batch) {
-  // The engine answers two short decimals itself only while these words keep the built-in handlers.
-  core_hooks().arithmetic = zorimCommandArithmetic;
-  core_hooks().relational = zorimCommandRelational;
-  core_hooks().counter = zorimCommandIncr;
+  operate_quickly(zorimCommandArithmetic, arithmetic_operation);
+  operate_quickly(zorimCommandRelational, relational_operation);
   // They read every word before they write a variable and edit none: no copies of their words.
   for (zorimHandler h : {zorimCommandArithmetic, zorimCommandRelational, zorimCommandTextCompare, zorimCommandNot,
                          zorimCommandIncr})

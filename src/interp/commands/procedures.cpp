@@ -147,6 +147,7 @@ bool read_params(zorimInterpreter* interp, char** argv, zorimProc* proc) {
     param.defval = heap_copy(value);
     if (!param.name || !param.defval) throw std::bad_alloc();
     param.name_length = std::strlen(param.name);
+    param.slot_name = var_name({param.name, param.name_length});
   }
   proc->plain_params = true;
   for (int i = 0; i < count && proc->plain_params; ++i) {
@@ -190,7 +191,7 @@ int bind_param(zorimInterpreter* interp, const zorimProcParam& param, const char
     const char* end = value;
     int64_t number = 0;
     const char* digits = value + (value[0] == '-');
-    const bool counted = small_decimal(value, number, &end) && quick_paths() &&
+    const bool counted = small_decimal(value, number, &end) &&
                          (digits[0] != '0' || (end - digits == 1 && digits == value));
     const size_t length = static_cast<size_t>(end - value) + (*end ? std::strlen(end) : 0);
     return (*pushed = frame_push_value(interp->callframe, key, value, length, counted ? &number : nullptr)) ? 0 : 1;
@@ -240,21 +241,14 @@ class ProcCall {
     return true;
   }
   // Records a parameter the frame was given as a new record (null: one set otherwise).
-  void bound(zorimVar* var) {
-    FrameNode* frame = node_of(frame_);
-    if (!var || count_ >= FrameNode::kParamSlots) {
-      count_ = FrameNode::kParamSlots + 1;  // past the slots: none are published
-      return;
-    }
-    frame->params[count_] = var;
-    frame->param_stamps[count_++] = node_of(var)->listing_stamp;
+  void bound(const zorimProcParam& param, zorimVar* var) {
+    if (count_ < kSlotted) bound_[count_++] = {param.slot_name, var};
   }
-  // The body runs next: the parameters are its frame's slots.
-  void publish_slots() {
-    if (count_ == 0 || count_ > FrameNode::kParamSlots) return;
-    FrameNode* frame = node_of(frame_);
-    frame->param_count = count_;
-    frame->param_shape = proc_->serial;
+  // The body runs next: the parameters bound as new records go into their frame slots, now that
+  // the frame lists all of them.
+  void fill_slots() {
+    for (uint32_t i = 0; i < count_; ++i)
+      if (bound_[i].name && bound_[i].var) slot_note(interp_, bound_[i].name, bound_[i].var);
   }
   // Drops the frame now (a failed binding).
   void drop() {
@@ -275,6 +269,11 @@ class ProcCall {
   zorimProc* proc_;
   zorimCallFrame* caller_;
   zorimCallFrame* frame_ = nullptr;
+  static constexpr uint32_t kSlotted = 8;
+  struct Bound {
+    const VarName* name;
+    zorimVar* var;
+  } bound_[kSlotted];
   uint32_t count_ = 0;
 };
 
@@ -307,7 +306,7 @@ int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc
     }
     zorimVar* pushed = nullptr;
     const int bound = bind_param(interp, param, value, &pushed, proc->plain_params);
-    call.bound(pushed);
+    call.bound(param, pushed);
     if (bound != 0) {
       zorimReportError(interp, "proc '%s' Failed to set variable '%s'\r\n", argv[0], param.name);
       zorimReportError(interp, "proc: Exception calling '%s'\r\n", argv[0]);
@@ -316,8 +315,8 @@ int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc
       return ZORIM_ERROR;
     }
   }
-  call.publish_slots();
-  return eval_body(interp, proc->program);
+  call.fill_slots();
+  return eval_program(interp, proc->program, false, false);
 }
 
 struct CodeName {
@@ -362,8 +361,6 @@ int32_t zorimCommandProc(zorimInterpreter* interp, int32_t argc, char** argv, vo
     proc->body = zorim::heap_copy(argv[3]);
     if (!proc->args || !proc->body) return ZORIM_ERROR;
     proc->program = zorim::program_for_text(proc->body, std::strlen(proc->body));
-    static uint64_t definitions = 0;
-    proc->serial = ++definitions;
     return ZORIM_OK;
   });
   if (defined != ZORIM_OK) return defined;
@@ -458,7 +455,7 @@ int32_t zorimCommandReturn(zorimInterpreter* interp, int32_t argc, char** argv, 
   const char* value = w[1];
   if (argc < 2 || (argc == 2 && value[0] != '-')) {  // no "-code" among the words
     // `return [cmd]` hands back the text the bracket left as the result: nothing to copy.
-    if (interp->result && interp->result[0] == value[0] && zorim::quick_paths() && !zorim::result_is_lent(interp) &&
+    if (interp->result && interp->result[0] == value[0] && !zorim::result_is_lent(interp) &&
         std::strcmp(interp->result, value) == 0) {
       interp->result_kind = 0;
       return code;
@@ -523,8 +520,9 @@ const zorim::CommandEntry kProcedureCommands[] = {
 
 void zorim::register_procedure_commands(CommandBatch& batch) {
   core_hooks().release_proc = release_proc;
-  core_hooks().leave = zorimCommandReturn;
-  core_hooks().procedure = zorimCallProc;
+  // A call binds copies of its words; its frame shows them while the body runs, which may change a
+  // variable but never a literal of a running script.
+  mark_words(zorimCallProc, WordMark::kLiterals);
   batch.add(kProcedureCommands);
   share_words_with(zorimCommandReturn);  // it reads its words before it sets the result
 }

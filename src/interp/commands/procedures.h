@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interp/eval_internal.h"
+#include "interp/var_slots.h"
 #include "interp/zorim.h"
 
 #include <cstddef>
@@ -14,6 +15,7 @@ struct zorimProcParam {
   char* name;
   char* defval;  // "" when the definition gives none
   size_t name_length;
+  const zorim::VarName* slot_name;  // where a call's frame keeps its record (null: none)
 };
 
 // The private data of a procedure entry, shared by its aliases.
@@ -27,7 +29,6 @@ struct zorimProc {
   zorim::ProgramRef program;
   uint32_t running;
   bool released;
-  uint64_t serial;  // never given to another definition: a new frame's parameters are found by place
   bool plain_params;  // names all distinct, none empty or "::": each is a new record of the new frame
   // The name the record was last called by when no call of it was running: frames of calls by this
   // name read it in place. Replaced only while no frame reads it.

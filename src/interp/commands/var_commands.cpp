@@ -12,6 +12,7 @@
 #include "interp/var_payload.h"
 #include "interp/value_store.h"
 #include "interp/var_hints.h"
+#include "interp/word_facts.h"
 #include "interp/var_store.h"
 #include "support/hash_table.h"
 #include "support/numtext.h"
@@ -292,20 +293,6 @@ int declare_global(zorimInterpreter* interp, char* name, const char* value) {
 
 }  // namespace zorim
 
-namespace {
-
-// The evaluator's hint for the name word argv[1], brought up to date (its record is what a search
-// of the name finds, links not followed); null when the word has none.
-const zorim::VarHint* name_hint(zorimInterpreter* interp, char** argv) {
-  const zorim::WordHints& hints = zorim::detail::g_word_hints;
-  if (hints.argv != argv || !argv || !hints.hints[1] || !interp->callframe) return nullptr;
-  zorim::VarHint& hint = *hints.hints[1];
-  if (!zorim::hint_current(interp, hint)) zorim::find_var_again(interp, argv[1], hint);
-  return &hint;
-}
-
-}  // namespace
-
 // set = variable name ?value?
 int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::Words w(interp, argc, argv);
@@ -319,8 +306,9 @@ int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, voi
   const char* value = w.has(2) ? argv[2] : nullptr;
   if (!value) return zorimSetVarRef(interp, name, value, 1);
   if (interp->result_kind != zorim::kDictionaryKind) {
-    const zorim::VarHint* hint = name_hint(interp, argv);
-    return zorim::set_from_word(interp, name, argv, 2, zorimCommandSet, hint ? &hint->var : nullptr);
+    zorimVar* found = nullptr;
+    const bool searched = zorim::word_slot(interp, argv, 1, found);
+    return zorim::set_from_word(interp, name, argv, 2, zorimCommandSet, searched ? &found : nullptr);
   }
   interp->result_kind = 0;
   if (zorim::is_empty_value(value)) return zorim::make_empty_dictionary(interp, argv[0], name);
@@ -453,8 +441,6 @@ const CommandEntry kVariableCommands[] = {
 }  // namespace
 
 void register_variable_commands(CommandBatch& batch) {
-  // The engine extends a variable's own text in place only while `set` keeps this handler.
-  core_hooks().set = zorimCommandSet;
   batch.add(kVariableCommands);
 }
 
