@@ -88,11 +88,13 @@ inline bool marked_for(const WordMarks& marks, WordMark needed, int32_t argc, ch
 inline void share_words_with(zorimHandler handler) { mark_words(handler, WordMark::kShares); }
 
 // A command's quick answer, registered by the family that owns the handler, beside it: given the
-// words the evaluator gathered for a call (and their facts: see word_var, word_keep, word_record in
-// word_facts.h), it either does the handler's whole effect, leaving exactly what the handler
-// leaves, and gives true with the handler's code, or does nothing and gives false, and the handler
-// runs. The evaluator has done the call's bookkeeping around it.
-using QuickAnswer = bool (*)(zorimInterpreter* interp, int32_t argc, char** argv, int32_t& code);
+// words of a planned command the executor runs (see quick_call.h), it either does the handler's
+// whole effect, leaving exactly what the handler leaves but for the call's count and the result's
+// kind, which the executor keeps as a handler call would, and gives true with the handler's code in
+// call.code; or it changes nothing and gives false, and the handler runs. It runs no script and
+// calls no handler, and it is offered no call while a debugging hook is armed.
+struct QuickCall;
+using QuickAnswer = bool (*)(QuickCall& call);
 void answer_quickly(zorimHandler handler, QuickAnswer quick);
 // The handler's quick answer: null for none, and for every handler while the quick paths are off.
 QuickAnswer quick_answer(zorimHandler handler);

@@ -73,7 +73,7 @@ class ArmedHooks {
   {
     const HandlerCall call;
     const DispatchedHandler dispatched(handler);
-    if (!flags.quick || !flags.quick(interp, argc, argv, code)) code = handler(interp, argc, argv, privdata);
+    code = handler(interp, argc, argv, privdata);
   }
   forget_result_room();
   hooks.leave(argv[0]);
@@ -116,7 +116,7 @@ int call_entry(zorimInterpreter* interp, const zorimCmd& entry, int argc, char**
   {
     const HandlerCall call;
     const DispatchedHandler dispatched(handler);
-    if (!flags.quick || !flags.quick(interp, argc, argv, code)) code = handler(interp, argc, argv, privdata);
+    code = handler(interp, argc, argv, privdata);
   }
   // A handler that may be outside code may have freed the result and put another block there.
   if (!flags.keeps_room) forget_result_room();
@@ -148,6 +148,8 @@ zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, 
     call.marks = word_marks(call.handler);
     call.quick = quick_answer(call.handler);
     call.is_proc = entry->isproc != 0;
+    call.keeps_loan = keeps_loan(call.handler);
+    call.memo = QuickMemo{};
   }
   return entry;
 }

@@ -74,7 +74,6 @@ inline zorimCmd* planned_entry(zorimInterpreter* interp, PlannedCommand& command
 }
 // How call_entry runs a handler.
 struct CallFlags {
-  QuickAnswer quick = nullptr;  // tried first (see QuickAnswer)
   bool keeps_kind = false;      // the result's kind stays (`set`)
   bool keeps_room = false;      // a core handler: the result's block is known after it
   bool unhooked = false;        // no debugging hook runs around it (`unknown`)

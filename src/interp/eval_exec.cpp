@@ -1,20 +1,24 @@
 // The executor: runs a planned program, one loop with one switch on each command's kind. A Call
 // command's words are gathered one by one by their planned shapes (literals and variable texts
-// lent where the handler takes them as they stand, brackets run, everything else made as the
-// token path makes it) and the command goes through the one handler call, its quick answer first.
+// lent where they stand when the handler takes them so, brackets run, everything else made as the
+// token path makes it); then the command's quick answer is offered them, and the handler runs
+// through the one handler call when it declines.
 #include "interp/eval.h"
+#include "interp/eval_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_tokens.h"
-#include "interp/eval_words.h"
 #include "interp/list_index.h"
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"
 #include "interp/word_facts.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zorim {
 
@@ -32,22 +36,101 @@ inline Lending lending(const WordMarks& marks) {
                                              : Lending::None;
 }
 
+// The words of one command: texts lent by their owners (literals, variables) and copies made here,
+// short ones in place, long ones on the heap until the command is done.
+class CommandWords {
+ public:
+  explicit CommandWords(uint32_t count) : count_(count) {
+    if (count > kStackWords) {
+      more_.resize(count + 1, nullptr);
+      lengths_more_.resize(count, 0);
+      argv_ = more_.data();
+      lengths_ = lengths_more_.data();
+    }
+    argv_[count] = nullptr;
+  }
+  ~CommandWords() {
+    for (char* block : heap_) std::free(block);
+  }
+  CommandWords(const CommandWords&) = delete;
+  CommandWords& operator=(const CommandWords&) = delete;
+
+  char** argv() { return argv_; }
+  int argc() const { return static_cast<int>(count_); }
+  bool any_lent() const { return lent_ != 0; }
+
+  // Word `k` as `text` itself, `n` bytes: copied by own() unless the handler takes it so.
+  void lend(uint32_t k, const char* text, size_t n) {
+    argv_[k] = const_cast<char*>(text);
+    lengths_[k] = n;
+    if (k < 32) lent_ |= 1u << k;
+    else copy(k, text, n);
+  }
+  // Word `k` as its own copy of `n` bytes of `text`.
+  void copy(uint32_t k, const char* text, size_t n) {
+    char* to;
+    if (n < sizeof arena_ - used_) {
+      to = arena_ + used_;
+      used_ += n + 1;
+    } else {
+      if (!(to = static_cast<char*>(std::malloc(n + 1)))) throw std::bad_alloc();
+      heap_.push_back(to);
+    }
+    if (n > 16) {
+      std::memcpy(to, text, n);
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = text[i];
+    }
+    to[n] = 0;
+    argv_[k] = to;
+    lengths_[k] = n;
+  }
+  // Copies the lent words among `which` (bit k for word k).
+  void own(uint32_t which = ~uint32_t{0}) {
+    for (uint32_t m = lent_ & which; m; m &= m - 1) {
+      const auto k = static_cast<uint32_t>(__builtin_ctz(m));
+      copy(k, argv_[k], lengths_[k]);
+    }
+    lent_ &= ~which;
+  }
+  size_t length(uint32_t k) const { return lengths_[k]; }
+
+ private:
+  uint32_t count_;
+  char* stack_argv_[kStackWords + 1];
+  size_t stack_lengths_[kStackWords];
+  char** argv_ = stack_argv_;
+  size_t* lengths_ = stack_lengths_;
+  std::vector<char*> more_;
+  std::vector<size_t> lengths_more_;
+  uint32_t lent_ = 0;
+  char arena_[256];
+  size_t used_ = 0;
+  std::vector<char*> heap_;
+};
+
 // One run of a planned program.
 class Executor {
  public:
   Executor(zorimInterpreter* interp, const Program& program)
       : interp_(interp), program_(program), reuse_(*program.reuse) {}
+  // Runs the commands from `from` on; the program's code.
   int run(size_t from);
+  // Runs the leading commands that their quick answers take, up to the first they do not; the
+  // number run, `outcome` telling whether the program goes on after them.
+  size_t run_answered(Outcome& outcome);
 
  private:
   Outcome call(PlannedCommand& c);
-  Outcome dispatch(PlannedCommand& c, Lending lend);
+  bool quick_plain(PlannedCommand& c, Outcome& outcome);
+  bool quick_gathered(PlannedCommand& c, CommandWords& words, Outcome& outcome);
+  Outcome handler_call(PlannedCommand& c, CommandWords& words, Lending lend);
   Outcome tokens(const PlannedCommand& c);
-  bool gather(PlannedCommand& c, Lending lend);
-  bool gather_var(const PlannedWord& w, uint32_t k, bool lend, bool settled);
-  bool gather_bracket(const PlannedWord& w);
-  bool gather_piece(uint32_t token);
-  bool gather_joined(const PlannedWord& w);
+  bool gather(PlannedCommand& c, CommandWords& words, Lending lend);
+  bool gather_var(const PlannedWord& w, uint32_t k, CommandWords& words, bool lend, bool settled);
+  bool gather_bracket(const PlannedWord& w, uint32_t k, CommandWords& words);
+  bool gather_piece(uint32_t token, uint32_t k, CommandWords& words);
+  bool gather_joined(const PlannedWord& w, uint32_t k, CommandWords& words);
   TokenPieces& pieces() {
     if (!pieces_) pieces_.emplace(interp_, program_, reuse_.hints.data());
     return *pieces_;
@@ -56,11 +139,30 @@ class Executor {
     code_ = code;
     return false;
   }
+  // The record a plain `$name` word reads its own text from (no link, field or dictionary), or null.
+  zorimVar* plain_record(const PlannedWord& w) {
+    if (!w.name) return nullptr;
+    FrameNode* frame = node_of(w.global ? frame_global(interp_->callframe) : interp_->callframe);
+    zorimVar* var = slot_find_in(frame, w.name);
+    return var && !var->parent && var->type != ZORIM_VAR_FIELD && var->type != ZORIM_VAR_DICTIONARY ? var : nullptr;
+  }
+  // Offers the command to its quick answer with its words in place; true when it answered.
+  bool offer(PlannedCommand& c, const QuickWord* words, Outcome& outcome) {
+    QuickCall call{interp_, static_cast<int>(c.count), words, c.call.memo};
+    if (!c.call.quick(call)) return false;
+    ++interp_->commands_run;
+    outcome = outcome_of(c.call.is_proc, call.code);
+    return true;
+  }
+  // Whether the quick answer may be offered the command now: no hook armed, and a lent result
+  // only to an answer whose handler keeps it.
+  bool may_offer(const PlannedCommand& c) const {
+    return c.call.quick && !debug_hooks_armed(interp_) && (c.call.keeps_loan || !result_is_lent(interp_));
+  }
 
   zorimInterpreter* interp_;
   const Program& program_;
   Program::Reuse& reuse_;
-  WordList words_;
   std::optional<TokenPieces> pieces_;  // for the words the token path makes
   unsigned sourced_ = 0;               // bit k: sources_[k] tells where word k came from
   unsigned vars_ = 0;                  // bit k: word k was lent by a variable
@@ -68,18 +170,32 @@ class Executor {
   int code_ = ZORIM_OK;  // why gathering stopped
 };
 
+size_t Executor::run_answered(Outcome& outcome) {
+  const size_t n = reuse_.plan.size();
+  size_t at = 0;
+  for (; at < n; ++at) {
+    PlannedCommand& c = reuse_.plan[at];
+    if (c.kind != CommandKind::Call || !c.plain || !c.named ||
+        !planned_entry(interp_, c, reuse_.literals.data() + reuse_.plan_words[c.words].literal) || !may_offer(c))
+      break;
+    interp_->result_kind = 0;
+    if (!quick_plain(c, outcome)) break;
+    if (!outcome.go_on) break;
+  }
+  return at;
+}
+
 int Executor::run(size_t from) {
   const size_t n = reuse_.plan.size();
   for (size_t at = from; at < n; ++at) {
     PlannedCommand& c = reuse_.plan[at];
-    // Only a dictionary left by this command's own bracketed words counts for `set`.
-    interp_->result_kind = 0;
     Outcome outcome;
     switch (c.kind) {
       case CommandKind::Call:
         outcome = call(c);
         break;
       case CommandKind::Value:
+        interp_->result_kind = 0;
         zorimSetResult(interp_, reuse_.literals.data() + reuse_.plan_words[c.words].literal, 0);
         continue;
       case CommandKind::Tokens:
@@ -99,61 +215,73 @@ Outcome Executor::tokens(const PlannedCommand& c) {
 }
 
 Outcome Executor::call(PlannedCommand& c) {
+  // Only a dictionary left by this command's own bracketed words counts for `set`.
+  interp_->result_kind = 0;
   // The handler as last found tells how it takes its words; it is checked again once they are made
   // (a bracket among them may change the table).
   Lending lend = Lending::None;
   if (c.named) {
     const char* word = reuse_.literals.data() + reuse_.plan_words[c.words].literal;
-    if (planned_entry(interp_, c, word)) lend = lending(c.call.marks);
-  }
-  if (c.all_literal && lend == Lending::All) {
-    // The plan's own vector, copied: a handler may move its pointers.
-    char* argv[kStackWords + 1];
-    if (c.count <= kStackWords) {
-      std::memcpy(argv, reuse_.shared_words.data() + c.shared_at, (c.count + 1) * sizeof(char*));
-      zorimCmd* entry = planned_entry(interp_, c, argv[0]);
-      if (entry && marked_for(c.call.marks, WordMark::kShares, static_cast<int>(c.count), argv)) {
-        WordFacts& facts = detail::g_word_facts;
-        facts.argv = argv;
-        facts.names = c.names;
-        facts.keeps = c.keeps;
-        facts.sourced = 0;
-        const int code = call_entry(interp_, *entry, static_cast<int>(c.count), argv,
-                                    CallFlags{c.call.quick, c.is_set, true});
-        forget_word_facts();
-        return outcome_of(c.call.is_proc, code);
-      }
+    if (planned_entry(interp_, c, word)) {
+      lend = lending(c.call.marks);
+      if (Outcome outcome; c.plain && may_offer(c) && quick_plain(c, outcome)) return outcome;
     }
   }
-  if (!gather(c, lend)) {
-    words_.clear();
-    return {false, code_};
-  }
-  const Outcome outcome = dispatch(c, lend);
-  words_.clear();
-  return outcome;
+  CommandWords words(c.count);
+  if (!gather(c, words, lend)) return {false, code_};
+  if (Outcome outcome; c.named && !c.plain && planned_entry(interp_, c, words.argv()[0]) && may_offer(c) &&
+                       quick_gathered(c, words, outcome))
+    return outcome;
+  return handler_call(c, words, lend);
 }
 
-Outcome Executor::dispatch(PlannedCommand& c, Lending lend) {
-  const int argc = static_cast<int>(c.count);
-  char** argv = words_.argv();
+bool Executor::quick_plain(PlannedCommand& c, Outcome& outcome) {
+  QuickWord* words = reuse_.quick_words.data() + c.quick_at;
+  const PlannedWord* word = reuse_.plan_words.data() + c.words;
+  for (unsigned m = c.var_words; m; m &= m - 1) {
+    const auto k = static_cast<unsigned>(__builtin_ctz(m));
+    zorimVar* var = plain_record(word[k]);
+    if (!var) return false;
+    static char empty[1] = {0};
+    words[k].var = var;
+    words[k].text = var->val ? var->val : empty;
+    words[k].length = static_cast<uint32_t>(var->val ? value_length(var) : 0);
+  }
+  return offer(c, words, outcome);
+}
+
+bool Executor::quick_gathered(PlannedCommand& c, CommandWords& gathered, Outcome& outcome) {
+  QuickWord* words = reuse_.quick_words.data() + c.quick_at;
+  char** argv = gathered.argv();
+  for (uint32_t k = 0; k < c.count; ++k) {
+    if (reuse_.plan_words[c.words + k].kind == WordKind::Literal) continue;
+    words[k].text = argv[k];
+    words[k].length = static_cast<uint32_t>(gathered.length(k));
+    words[k].var = nullptr;  // a text gathered here is no record's
+  }
+  return offer(c, words, outcome);
+}
+
+Outcome Executor::handler_call(PlannedCommand& c, CommandWords& words, Lending lend) {
+  const int argc = words.argc();
+  char** argv = words.argv();
   zorimCmd* entry = c.named ? planned_entry(interp_, c, argv[0]) : nullptr;
   if (!entry) {
-    words_.own_borrowed();
+    words.own();
     const PlannedWord& head = reuse_.plan_words[c.words];
     return dispatch_command(interp_, argc, argv,
                             head.kind == WordKind::Literal ? &reuse_.hints[head.token].command : nullptr);
   }
-  if (words_.has_borrowed()) {
+  if (words.any_lent()) {
     const Lending now = lending(c.call.marks);
     if (now != lend || (c.call.marks.when && !c.call.marks.when(argc, argv))) {
       // Words lent for another handler, or for a call the handler's test refuses: its own copies,
       // but for a long text a handler that only reads its words may read where it stands.
-      if (!reads_words_only(c.call.handler, argc, argv)) words_.own_borrowed();
+      if (!reads_words_only(c.call.handler, argc, argv)) words.own();
     } else if (now == Lending::Literals) {
-      words_.own_borrowed(vars_);
+      words.own(vars_);
     } else if (now == Lending::None && !reads_words_only(c.call.handler, argc, argv)) {
-      words_.own_borrowed();
+      words.own();
     }
   }
   WordFacts& facts = detail::g_word_facts;
@@ -166,12 +294,12 @@ Outcome Executor::dispatch(PlannedCommand& c, Lending lend) {
     facts.sources[k] = sources_[k];
   }
   const bool core = c.call.marks.mark != WordMark::kNone || c.call.is_proc;
-  const int code = call_entry(interp_, *entry, argc, argv, CallFlags{c.call.quick, c.is_set, core});
+  const int code = call_entry(interp_, *entry, argc, argv, CallFlags{c.is_set, core});
   forget_word_facts();
   return outcome_of(c.call.is_proc, code);
 }
 
-bool Executor::gather(PlannedCommand& c, Lending lend) {
+bool Executor::gather(PlannedCommand& c, CommandWords& words, Lending lend) {
   const PlannedWord* word = reuse_.plan_words.data() + c.words;
   const char* literals = reuse_.literals.data();
   sourced_ = 0;
@@ -181,22 +309,22 @@ bool Executor::gather(PlannedCommand& c, Lending lend) {
     bool made;
     switch (w.kind) {
       case WordKind::Literal:
-        if (lend != Lending::None) words_.borrow(literals + w.literal, w.length);
-        else words_.start_padded(literals + w.literal, w.length);
+        if (lend != Lending::None) words.lend(k, literals + w.literal, w.length);
+        else words.copy(k, literals + w.literal, w.length);
         made = true;
         break;
       case WordKind::Var:
         // Read after the last word that runs code: nothing changes it before the handler runs.
-        made = gather_var(w, k, lend == Lending::All, k >= c.last_code);
+        made = gather_var(w, k, words, lend == Lending::All, k >= c.last_code);
         break;
       case WordKind::Bracket:
-        made = gather_bracket(w);
+        made = gather_bracket(w, k, words);
         break;
       case WordKind::Token:
-        made = gather_piece(w.token);
+        made = gather_piece(w.token, k, words);
         break;
       case WordKind::Joined:
-        made = gather_joined(w);
+        made = gather_joined(w, k, words);
         break;
     }
     if (!made) return false;
@@ -204,7 +332,7 @@ bool Executor::gather(PlannedCommand& c, Lending lend) {
   return true;
 }
 
-bool Executor::gather_var(const PlannedWord& w, uint32_t k, bool lend, bool settled) {
+bool Executor::gather_var(const PlannedWord& w, uint32_t k, CommandWords& words, bool lend, bool settled) {
   static char empty[1] = {0};
   zorimVar* var = nullptr;
   bool own = true;  // the text is the record's own (no link's copy of another's)
@@ -218,12 +346,18 @@ bool Executor::gather_var(const PlannedWord& w, uint32_t k, bool lend, bool sett
       var = target ? target : (link_read(var) ? var : nullptr);
     }
   }
-  const Token& t = program_.tokens[w.token];
   if (!var || var->type == ZORIM_VAR_FIELD || var->type == ZORIM_VAR_DICTIONARY) {
     std::string scratch;
     std::string_view piece;
-    if (!plain_var_text(interp_, program_, t, reuse_.hints.data(), piece, scratch, var)) return fail(ZORIM_ERROR);
-    words_.start(piece);
+    if (!plain_var_text(interp_, program_, program_.tokens[w.token], reuse_.hints.data(), piece, scratch, var))
+      return fail(ZORIM_ERROR);
+    // A dictionary's text stays as it is until the next dictionary word.
+    if (var && var->type == ZORIM_VAR_DICTIONARY && settled && (lend || piece.size() >= kLentWord)) {
+      words.lend(k, piece.data(), piece.size());
+      vars_ |= 1u << k;
+    } else {
+      words.copy(k, piece.data(), piece.size());
+    }
     if (var && var->type == ZORIM_VAR_DICTIONARY && k < kFactWords) {
       sources_[k] = word_source_of(var);
       sourced_ |= 1u << k;
@@ -233,11 +367,11 @@ bool Executor::gather_var(const PlannedWord& w, uint32_t k, bool lend, bool sett
   const char* text = var->val ? var->val : empty;
   const size_t n = var->val ? value_length(var) : 0;
   // A link's own copy of its target's text is taken again by any read through it: never lent.
-  if (own && settled && (lend || n >= kLentWord) && k < 32) {
-    words_.borrow(text, n);
+  if (own && settled && (lend || n >= kLentWord)) {
+    words.lend(k, text, n);
     vars_ |= 1u << k;
   } else {
-    words_.start(std::string_view(text, n));
+    words.copy(k, text, n);
   }
   if (k < kFactWords && own) {
     sources_[k] = word_source_of(var);
@@ -246,53 +380,67 @@ bool Executor::gather_var(const PlannedWord& w, uint32_t k, bool lend, bool sett
   return true;
 }
 
-bool Executor::gather_bracket(const PlannedWord& w) {
+bool Executor::gather_bracket(const PlannedWord& w, uint32_t k, CommandWords& words) {
   const ProgramRef& kept = program_.brackets[static_cast<size_t>(program_.tokens[w.token].sub_start)];
   const int code = kept ? eval_program(interp_, kept, false, false)
                         : eval_program(interp_, program_for_bracket(program_, w.token), false, false);
   if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return fail(code);
   interp_->last_subst_code = code;
   const char* result = interp_->result;
-  words_.start(result ? std::string_view(result) : std::string_view());
+  if (result) words.copy(k, result, std::strlen(result));
+  else words.copy(k, "", 0);
   return true;
 }
 
-bool Executor::gather_piece(uint32_t token) {
+bool Executor::gather_piece(uint32_t token, uint32_t k, CommandWords& words) {
   std::string_view piece;
   if (!pieces().piece_of(token, piece)) return fail(pieces().code());
-  words_.start(piece);
+  words.copy(k, piece.data(), piece.size());
   return true;
 }
 
-bool Executor::gather_joined(const PlannedWord& w) {
+bool Executor::gather_joined(const PlannedWord& w, uint32_t k, CommandWords& words) {
   const PlannedWord* piece = reuse_.joined.data() + w.literal;
+  std::string joined;
   for (uint32_t p = 0; p < w.pieces; ++p) {
     std::string_view part;
     const PlannedWord& q = piece[p];
-    zorimVar* var = q.kind == WordKind::Var && q.name && !q.global ? slot_find(interp_, q.name) : nullptr;
     if (q.kind == WordKind::Literal) {
       part = std::string_view(program_.text + q.start, q.length);
-    } else if (var && !var->parent && var->type != ZORIM_VAR_FIELD && var->type != ZORIM_VAR_DICTIONARY) {
+    } else if (zorimVar* var = q.kind == WordKind::Var ? plain_record(q) : nullptr) {
       if (var->val) part = std::string_view(var->val, value_length(var));
     } else if (!pieces().piece_of(q.token, part)) {
       return fail(pieces().code());
     }
-    if (p == 0) words_.start(part);
-    else words_.append(part);
+    joined.append(part);
   }
+  words.copy(k, joined.data(), joined.size());
   return true;
 }
 
 }  // namespace
 
-int execute(zorimInterpreter* interp, const Program& program, bool subst_only, bool keep_vars) {
-  if (program.runs < 2 && ++program.runs == 2) install_plan(program);
-  if (program.reuse && !subst_only && !keep_vars && quick_paths()) {
-    Executor executor(interp, program);
-    return executor.run(0);
+int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
+  if (!quick_paths()) {
+    return run_guarded(interp, program, held_by_caller, true, [&] {
+      Evaluation evaluation(interp, program, false, false);
+      return evaluation.run();
+    });
   }
-  Evaluation evaluation(interp, program, subst_only, keep_vars);
-  return evaluation.run();
+  // Leading commands their quick answers take nest nothing and throw nothing: they run before the
+  // guards once the limits are checked, and the rest of the program inside them.
+  size_t from = 0;
+  if (nesting_allowed(program, held_by_caller)) {
+    set_empty_result(interp);
+    Executor executor(interp, program);
+    Outcome outcome{true, ZORIM_OK};
+    from = executor.run_answered(outcome);
+    if (!outcome.go_on || from == program.reuse->plan.size()) return outcome.code;
+  }
+  return run_guarded(interp, program, held_by_caller, from == 0, [&] {
+    Executor executor(interp, program);
+    return executor.run(from);
+  });
 }
 
 }  // namespace zorim

@@ -121,6 +121,8 @@ struct Program {
     std::vector<char> literals;
     // Per command of literal words only, count + 1 places: its literals' texts and a null.
     std::vector<char*> shared_words;
+    // Per command, one per word: its literals as a quick answer reads them, the rest filled as it runs.
+    std::vector<QuickWord> quick_words;
   };
   mutable std::unique_ptr<Reuse> reuse;
 
@@ -199,9 +201,9 @@ void reset_eval_state();
 // nesting budget with the program's own.
 int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
                  size_t held_by_caller = 0);
-// Runs a program inside eval_program's guards: through its plan (see eval_exec.cpp) once it has
-// one and the quick paths are on, else token by token.
-int execute(zorimInterpreter* interp, const Program& program, bool subst_only, bool keep_vars);
+// eval_program for a program with a plan: through the executor while the quick paths are on, else
+// token by token, inside the guards (see eval_guard.h).
+int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller);
 // Token offsets are 32-bit: a longer text is refused whole.
 inline constexpr size_t kLongestScript = INT32_MAX;
 // True when a script of `length` bytes can be parsed; false after reporting "Script too long".

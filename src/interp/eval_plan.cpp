@@ -2,6 +2,7 @@
 // its words' shapes, texts and interned names (see eval_plan.h).
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
+#include "interp/number_words.h"
 
 #include <cstring>
 #include <memory>
@@ -98,9 +99,12 @@ class CommandPlanner {
     c.words = static_cast<uint32_t>(reuse_.plan_words.size());
     c.count = static_cast<uint32_t>(words_.size());
     c.all_literal = true;
+    c.plain = words_.size() <= kStackWords;
     for (size_t k = 0; k < words_.size(); ++k) {
       const PlannedWord& w = words_[k];
       if (w.kind != WordKind::Literal) c.all_literal = false;
+      if (w.kind == WordKind::Var && k < kStackWords) c.var_words |= static_cast<uint8_t>(1u << k);
+      else if (w.kind != WordKind::Literal) c.plain = false;
       if (runs_code(text_, tokens_, w, reuse_.joined)) c.last_code = static_cast<uint32_t>(k + 1);
       if (k < kFactWords && w.kind == WordKind::Literal) {
         // The hints never move: the list was sized before the plan is made.
@@ -175,10 +179,23 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
     tail.end = static_cast<uint32_t>(tokens.size());
     reuse.plan.push_back(tail);
   }
-  // The literals no longer move: the shared word vectors can point at them.
+  // The literals no longer move: the shared word vectors and the quick words can point at them.
   char* literals = reuse.literals.data();
   for (PlannedCommand& c : reuse.plan) {
-    if (c.kind != CommandKind::Call || !c.all_literal) continue;
+    if (c.kind != CommandKind::Call) continue;
+    c.quick_at = static_cast<uint32_t>(reuse.quick_words.size());
+    for (uint32_t k = 0; k < c.count; ++k) {
+      const PlannedWord& w = reuse.plan_words[c.words + k];
+      QuickWord q;
+      if (w.kind == WordKind::Literal) {
+        q.text = literals + w.literal;
+        q.length = w.length;
+        q.has_number = small_decimal(q.text, q.number);
+        q.name = k < kFactWords ? c.names[k] : literal_name({q.text, q.length});
+      }
+      reuse.quick_words.push_back(q);
+    }
+    if (!c.all_literal) continue;
     c.shared_at = static_cast<uint32_t>(reuse.shared_words.size());
     for (uint32_t k = 0; k < c.count; ++k) reuse.shared_words.push_back(literals + reuse.plan_words[c.words + k].literal);
     reuse.shared_words.push_back(nullptr);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "interp/commands_table.h"
+#include "interp/quick_call.h"
 #include "interp/var_slots.h"
 #include "interp/word_facts.h"
 #include "interp/zorim.h"
@@ -59,6 +60,11 @@ struct PlannedCommand {
   uint32_t last_code = 0;  // index + 1; 0: none
   bool all_literal = false;  // its words are the plan's own texts (see shared_at)
   uint32_t shared_at = 0;    // all_literal: its word vector in Program::Reuse::shared_words
+  // Every word a literal or a plain `$name` (bit k of `var_words`), at most kStackWords: its
+  // words are read where they stand, with no code run between them and the handler.
+  bool plain = false;
+  uint8_t var_words = 0;
+  uint32_t quick_at = 0;  // its words as a quick answer reads them, in Program::Reuse::quick_words
   const VarName* names[kFactWords] = {};  // the literal words' names, as the handler is offered them
   WordKeep* keeps[kFactWords] = {};       // the literal words' keep-slots
   // Where the command table had the word, valid while the table's generation holds and the entry
@@ -71,6 +77,8 @@ struct PlannedCommand {
     WordMarks marks;                // how the handler takes its words (see mark_words)
     QuickAnswer quick = nullptr;    // its quick answer, if any
     bool is_proc = false;           // the entry's procedure flag
+    bool keeps_loan = false;        // the handler leaves a lent result as it is (see keep_loan_across)
+    QuickMemo memo;                 // the quick answer's, zeroed with every new handler
   } call;
 };
 

@@ -388,6 +388,8 @@ void before_value_change(zorimVar* var) {
 
 void keep_loan_across(zorimHandler handler) { g_loan_keepers.add(handler); }
 
+bool keeps_loan(zorimHandler handler) { return g_loan_keepers.has(handler); }
+
 void settle_before_handler(zorimInterpreter* interp, zorimHandler handler) {
   if (result_is_lent(interp) && !g_loan_keepers.has(handler)) settle_result(interp);
 }

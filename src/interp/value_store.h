@@ -145,6 +145,8 @@ void before_value_change(zorimVar* var);
 // result stays lent when one of them starts. Plug-ins, `unknown`, `exec` under autoexec and the
 // debugging hooks settle it first, and so does every public entry point before it returns.
 void keep_loan_across(zorimHandler handler);
+// Whether the handler is one of those.
+bool keeps_loan(zorimHandler handler);
 // Settles a loan before a handler runs, unless the handler is one of those.
 void settle_before_handler(zorimInterpreter* interp, zorimHandler handler);
 // Settles the loan of `var`'s text before code changes that text where it stands.

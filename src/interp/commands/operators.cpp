@@ -7,6 +7,7 @@
 #include "interp/arrays.h"
 #include "interp/classify.h"
 #include "interp/command_kit.h"
+#include "interp/quick_call.h"
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
 #include "interp/expressions.h"
@@ -611,6 +612,77 @@ QuickOp relational_operation(const char* op) {
   return op[0] == '=' ? QuickOp::Equal : QuickOp::NotEqual;
 }
 
+// ---- Quick answers ----
+// The built-in operators and counters on short plain decimals, as their handlers answer them.
+
+// A quick word as a short plain decimal: a literal read at planning, the number a record keeps
+// beside its text (kept now when it did not yet), or its text read now.
+inline bool quick_decimal(const QuickWord& w, int64_t& value) {
+  if (w.has_number) {
+    value = w.number;
+    return true;
+  }
+  if (!w.var) return small_decimal(w.text, value);
+  if (record_int(w.var, value)) return true;
+  if (!small_decimal(w.text, value)) return false;
+  remember_int(w.var, value);
+  return true;
+}
+
+// An integer result written in the result's own block when it has room, as set_result_text would.
+inline void give_int(zorimInterpreter* interp, int64_t value) {
+  if (char* block = result_in_place(interp, kIntTextSize - 1)) {
+    write_int(block, value);
+    return;
+  }
+  int_result(interp, value);
+}
+
+// + - * / % a b
+bool arithmetic_quick(QuickCall& call) {
+  int64_t a, b, r;
+  const QuickOp op = call.argc == 3 ? arithmetic_operation(operation_word(call.words[0].text)) : QuickOp::None;
+  if (op == QuickOp::None || !quick_decimal(call.words[1], a) || !quick_decimal(call.words[2], b) ||
+      !quick_apply(op, a, b, r))
+    return false;
+  give_int(call.interp, r);
+  return true;
+}
+
+// < <= > >= == != a b
+bool relational_quick(QuickCall& call) {
+  int64_t a, b, r;
+  const QuickOp op = call.argc == 3 ? relational_operation(operation_word(call.words[0].text)) : QuickOp::None;
+  if (op == QuickOp::None || !quick_decimal(call.words[1], a) || !quick_decimal(call.words[2], b) ||
+      !quick_apply(op, a, b, r))
+    return false;
+  if (char* block = result_in_place(call.interp, 1)) {
+    block[0] = static_cast<char>('0' + r);
+    block[1] = 0;
+    return true;
+  }
+  truth_result(call.interp, r != 0);
+  return true;
+}
+
+// incr decr ++ -- name ?delta?: a plain variable that holds a short plain decimal, counted in place.
+bool incr_quick(QuickCall& call) {
+  if (call.argc != 2 && call.argc != 3) return false;
+  zorimVar* var = quick_named(call, 1);
+  int64_t current, delta = 1;
+  if (!var || !is_plain_record(var) || !var->val || !variable_decimal(var, var->val, current) ||
+      (call.argc == 3 && !quick_decimal(call.words[2], delta)))
+    return false;
+  const char* op = operation_word(call.words[0].text);
+  const uint64_t step = op[0] == 'd' || op[0] == '-' ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+  const auto next = static_cast<int64_t>(static_cast<uint64_t>(current) + step);
+  if (!(record_int(var, current) && !write_needs_care(node_of(var)) && count_in_place(var, next)) &&
+      !write_int_value(var, next))
+    return false;
+  set_result_text(call.interp, var->val, node_of(var)->text_length);
+  return true;
+}
+
 // ---- Table ----
 
 constexpr CommandEntry kOperatorCommands[] = {
@@ -637,6 +709,9 @@ constexpr CommandEntry kOperatorCommands[] = {
 void register_operator_commands(CommandBatch& batch) {
   operate_quickly(zorimCommandArithmetic, arithmetic_operation);
   operate_quickly(zorimCommandRelational, relational_operation);
+  answer_quickly(zorimCommandArithmetic, arithmetic_quick);
+  answer_quickly(zorimCommandRelational, relational_quick);
+  answer_quickly(zorimCommandIncr, incr_quick);
   // They read every word before they write a variable and edit none: no copies of their words.
   for (zorimHandler h : {zorimCommandArithmetic, zorimCommandRelational, zorimCommandTextCompare, zorimCommandNot,
                          zorimCommandIncr})
