@@ -75,6 +75,7 @@ class ArmedHooks {
     const DispatchedHandler dispatched(handler);
     code = handler(interp, argc, argv, privdata);
   }
+  next_answer_round();
   forget_result_room();
   hooks.leave(argv[0]);
   return code;
@@ -118,6 +119,7 @@ int call_entry(zorimInterpreter* interp, const zorimCmd& entry, int argc, char**
     const DispatchedHandler dispatched(handler);
     code = handler(interp, argc, argv, privdata);
   }
+  next_answer_round();
   // A handler that may be outside code may have freed the result and put another block there.
   if (!flags.keeps_room) forget_result_room();
   return code;
@@ -150,6 +152,7 @@ zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, 
     call.is_proc = entry->isproc != 0;
     call.keeps_loan = keeps_loan(call.handler);
     call.memo = QuickMemo{};
+    call.bound = nullptr;
   }
   return entry;
 }
@@ -166,6 +169,7 @@ Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, Comman
     settle_result(interp);
     ++interp->commands_run;
     int code = core_hooks().exec(interp, argc, argv, nullptr);
+    next_answer_round();
     return {code == ZORIM_OK, code};
   }
   if (zorimCmd* unknown = zorimGetCommand(interp, "unknown")) return call_unknown(interp, *unknown, argc, argv);

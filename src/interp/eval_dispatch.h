@@ -33,8 +33,14 @@ struct EvalState {
 
 namespace detail {
 inline EvalState g_eval_state;
+inline uint64_t g_answer_round = 1;
 }
 inline EvalState& eval_state() { return detail::g_eval_state; }
+
+// Moves on after anything but a quick answer could have changed what answers bound to their memos
+// stand on (see BoundAnswer): every handler's return, every public evaluation's start.
+inline uint64_t answer_round() { return detail::g_answer_round; }
+inline void next_answer_round() { ++detail::g_answer_round; }
 
 // Bytes held for nested work that no running program accounts for (a child interpreter),
 // counted against the nesting budget while the holder lives.

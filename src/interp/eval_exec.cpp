@@ -150,6 +150,7 @@ class Executor {
   bool offer(PlannedCommand& c, const QuickWord* words, Outcome& outcome) {
     QuickCall call{interp_, static_cast<int>(c.count), words, c.call.memo};
     if (!c.call.quick(call)) return false;
+    c.call.bound = call.bound;
     ++interp_->commands_run;
     outcome = outcome_of(c.call.is_proc, call.code);
     return true;
@@ -172,7 +173,9 @@ class Executor {
 
 size_t Executor::run_answered(Outcome& outcome) {
   const size_t n = reuse_.plan.size();
+  const uint64_t round = answer_round(), epoch = frame_listing_epoch();
   size_t at = 0;
+  bool bound = true;
   for (; at < n; ++at) {
     PlannedCommand& c = reuse_.plan[at];
     if (c.kind != CommandKind::Call || !c.plain || !c.named ||
@@ -180,7 +183,14 @@ size_t Executor::run_answered(Outcome& outcome) {
       break;
     interp_->result_kind = 0;
     if (!quick_plain(c, outcome)) break;
-    if (!outcome.go_on) break;
+    bound = bound && c.call.bound;
+    if (!outcome.go_on) return at;
+  }
+  // Every command answered and bound with nothing else run: the next run may be the bound answers.
+  if (at == n && bound && answer_round() == round && frame_listing_epoch() == epoch) {
+    reuse_.bound_round = round;
+    reuse_.bound_epoch = epoch;
+    reuse_.bound_frame = interp_->callframe;
   }
   return at;
 }
@@ -420,27 +430,84 @@ bool Executor::gather_joined(const PlannedWord& w, uint32_t k, CommandWords& wor
 
 }  // namespace
 
-int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
+size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outcome) {
+  interp->result_length = 0;  // as an evaluation's start leaves it
+  PlannedCommand* const first = reuse.commands;
+  PlannedCommand* const end = first + reuse.count;
+  for (PlannedCommand* c = first; c != end; ++c) {
+    interp->result_kind = 0;
+    int code;
+    if (!c->call.bound(interp, c->call.memo, code)) {
+      c->call.bound = nullptr;
+      reuse.bound_round = 0;
+      return static_cast<size_t>(c - first);
+    }
+    ++interp->commands_run;
+    if (code != ZORIM_OK && !(outcome = outcome_of(c->call.is_proc, code)).go_on) return static_cast<size_t>(c - first);
+  }
+  return reuse.count;
+}
+
+namespace {
+
+// execute() but for a run of bound answers.
+[[gnu::noinline]] int execute_planned(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
   if (!quick_paths()) {
     return run_guarded(interp, program, held_by_caller, true, [&] {
       Evaluation evaluation(interp, program, false, false);
       return evaluation.run();
     });
   }
-  // Leading commands their quick answers take nest nothing and throw nothing: they run before the
-  // guards once the limits are checked, and the rest of the program inside them.
+  // Commands their quick answers take nest nothing and throw nothing: they run before the guards
+  // once the limits are checked, and the rest of the program inside them.
   size_t from = 0;
   if (nesting_allowed(program, held_by_caller)) {
+    Outcome outcome{true, ZORIM_OK};
     set_empty_result(interp);
     Executor executor(interp, program);
-    Outcome outcome{true, ZORIM_OK};
     from = executor.run_answered(outcome);
-    if (!outcome.go_on || from == program.reuse->plan.size()) return outcome.code;
+    if (!outcome.go_on || from == program.reuse->count) return outcome.code;
   }
   return run_guarded(interp, program, held_by_caller, from == 0, [&] {
     Executor executor(interp, program);
     return executor.run(from);
   });
+}
+
+}  // namespace
+
+int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
+  Program::Reuse& reuse = *program.reuse;
+  if (reuse.bound_round == answer_round() && reuse.bound_frame == interp->callframe &&
+      reuse.bound_epoch == frame_listing_epoch() && quick_paths() && nesting_allowed(program, held_by_caller))
+      [[likely]] {
+    Outcome outcome{true, ZORIM_OK};
+    const size_t from = run_bound(interp, reuse, outcome);
+    if (!outcome.go_on || from == reuse.count) return outcome.code;
+    return run_guarded(interp, program, held_by_caller, false, [&] {
+      Executor executor(interp, program);
+      return executor.run(from);
+    });
+  }
+  return execute_planned(interp, program, held_by_caller);
+}
+
+int eval_pass_on(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark, size_t from, Outcome outcome) {
+  if (!outcome.go_on) return outcome.code;
+  mark.round = 0;
+  return run_guarded(interp, *program, 0, false, [&] {
+    Executor executor(interp, *program);
+    return executor.run(from);
+  });
+}
+
+int eval_pass_anew(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark) {
+  const int code = eval_program(interp, program, false, false);
+  const Program::Reuse* reuse = program ? program->reuse.get() : nullptr;
+  const bool bound = reuse && reuse->bound_round == answer_round() && reuse->bound_frame == interp->callframe;
+  mark.round = bound ? reuse->bound_round : 0;
+  mark.frame = interp->callframe;
+  return code;
 }
 
 }  // namespace zorim

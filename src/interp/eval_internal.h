@@ -115,6 +115,8 @@ struct Program {
     std::vector<TokenHint> hints;  // one per token
     // The commands in order, and the words of those the gatherer makes.
     std::vector<PlannedCommand> plan;
+    PlannedCommand* commands = nullptr;  // plan.data() and plan.size(): the plan never changes size
+    size_t count = 0;
     std::vector<PlannedWord> plan_words;
     std::vector<PlannedWord> joined;  // the pieces of the words made of several tokens
     // The literal words' texts, each at a multiple of 8 bytes and followed by zeros up to the next.
@@ -123,6 +125,12 @@ struct Program {
     std::vector<char*> shared_words;
     // Per command, one per word: its literals as a quick answer reads them, the rest filled as it runs.
     std::vector<QuickWord> quick_words;
+    // Every command answered and bound (see BoundAnswer) in the last run, which began and ended
+    // in this answer round, listing epoch and frame: while they hold, the next run is the bound
+    // answers alone.
+    uint64_t bound_round = 0;
+    uint64_t bound_epoch = 0;
+    const zorimCallFrame* bound_frame = nullptr;
   };
   mutable std::unique_ptr<Reuse> reuse;
 
@@ -204,6 +212,35 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
 // eval_program for a program with a plan: through the executor while the quick paths are on, else
 // token by token, inside the guards (see eval_guard.h).
 int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller);
+// What a caller that runs one program over and over (a loop's condition or body) keeps of its
+// runs: the answer round and frame its last run was found bound in (see BoundAnswer).
+struct PassMark {
+  uint64_t round = 0;
+  const zorimCallFrame* frame = nullptr;
+};
+// A program whose commands were all answered and bound in its last run, run again by their bound
+// answers while nothing else ran: up to the first that declines (it and the rest then run as
+// usual), the number run; `outcome` tells whether the program goes on after them.
+size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outcome);
+// eval_pass's other ways: the rest of a program from its command `from` on, after bound answers
+// left `outcome`; and a run through eval_program, which notes whether the program is bound.
+int eval_pass_on(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark, size_t from, Outcome outcome);
+int eval_pass_anew(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark);
+// eval_program(interp, program, false, false) for such a caller: while nothing but bound answers
+// ran since the last run found the program bound, in the same frame, the run is those answers alone
+// (the nesting limits stand as they were found then).
+[[gnu::always_inline]] inline int eval_pass(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark) {
+  Program::Reuse* reuse = program ? program->reuse.get() : nullptr;
+  if (reuse && mark.round == detail::g_answer_round && mark.frame == interp->callframe &&
+      reuse->bound_round == mark.round && reuse->bound_frame == mark.frame &&
+      reuse->bound_epoch == frame_listing_epoch() && quick_paths()) [[likely]] {
+    Outcome outcome{true, ZORIM_OK};
+    const size_t from = run_bound(interp, *reuse, outcome);
+    if (from == reuse->count) [[likely]] return outcome.code;
+    return eval_pass_on(interp, program, mark, from, outcome);
+  }
+  return eval_pass_anew(interp, program, mark);
+}
 // Token offsets are 32-bit: a longer text is refused whole.
 inline constexpr size_t kLongestScript = INT32_MAX;
 // True when a script of `length` bytes can be parsed; false after reporting "Script too long".

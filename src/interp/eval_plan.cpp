@@ -208,6 +208,8 @@ void install_plan(const Program& program) {
   auto reuse = std::make_unique<Program::Reuse>();
   reuse->hints.resize(program.tokens.size());
   make_plan(program.text, program.tokens, *reuse);
+  reuse->commands = reuse->plan.data();
+  reuse->count = reuse->plan.size();
   program.reuse = std::move(reuse);
 }
 

@@ -79,6 +79,7 @@ struct PlannedCommand {
     bool is_proc = false;           // the entry's procedure flag
     bool keeps_loan = false;        // the handler leaves a lent result as it is (see keep_loan_across)
     QuickMemo memo;                 // the quick answer's, zeroed with every new handler
+    BoundAnswer bound = nullptr;    // what the answer bound to its memo (see QuickCall::bind)
   } call;
 };
 

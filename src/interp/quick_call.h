@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
+#include <type_traits>
 
 namespace zorim {
 
@@ -25,9 +27,15 @@ struct QuickWord {
 // What a quick answer keeps at one command of a planned script while the command's word keeps its
 // handler (it is zeroed when the handler changes): records it found and what they stood at.
 struct QuickMemo {
-  static constexpr size_t kWords = 6;
-  uint64_t words[kWords] = {};
+  alignas(8) unsigned char bytes[48] = {};
 };
+
+// Runs a command again from what its quick answer kept in the memo alone, in a run of its planned
+// script where nothing but answered commands ran since the answer bound it (see QuickCall::bind),
+// in the same frame: its records are listed as they were and keep their types, links and flags.
+// True with the handler's code when it did the handler's whole effect, as the quick answer does;
+// false, with nothing changed, when the memo no longer serves (the handler then runs).
+using BoundAnswer = bool (*)(zorimInterpreter* interp, QuickMemo& memo, int& code);
 
 struct QuickCall {
   zorimInterpreter* interp;
@@ -35,7 +43,19 @@ struct QuickCall {
   const QuickWord* words;  // argc of them
   QuickMemo& memo;
   int code = ZORIM_OK;  // the handler's code, when the answer did its effect
+  BoundAnswer bound = nullptr;
+  // After a successful answer: the memo now holds all `bound` needs to run the command again.
+  // Only an answer that lists, unsets and retypes no record binds.
+  void bind(BoundAnswer run) { bound = run; }
 };
+
+// The memo as the family's own record of it.
+template <typename T>
+T& memo_as(QuickMemo& memo) {
+  static_assert(sizeof(T) <= sizeof(QuickMemo) && alignof(T) <= alignof(QuickMemo), "a memo fits its place");
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>, "a memo holds plain facts");
+  return *std::launder(reinterpret_cast<T*>(memo.bytes));
+}
 
 // The record literal word `k` names in the current frame through its slot (links not followed),
 // or null: none, or a word with no slot name.

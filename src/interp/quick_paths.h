@@ -10,6 +10,6 @@ namespace detail {
 extern bool g_quick_paths;
 }
 inline bool quick_paths() { return detail::g_quick_paths; }
-inline void set_quick_paths(bool on) { detail::g_quick_paths = on; }
+inline void set_quick_paths(bool on) { detail::g_quick_paths = on; }  // read on every run: no answer stays bound past a change
 
 }  // namespace zorim

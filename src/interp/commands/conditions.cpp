@@ -26,7 +26,7 @@ int32_t Condition::run(zorimInterpreter* interp) {
     return code;
   }
   if (!program_) program_ = kept_script(keep_, text_);
-  const int32_t code = eval_program(interp, program_, false, false);
+  const int32_t code = eval_pass(interp, program_, mark_);
   value_ = interp->result;
   return code;
 }

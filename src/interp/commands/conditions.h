@@ -33,6 +33,7 @@ class Condition {
   const char* text_;
   WordKeep* keep_;
   ProgramRef program_;
+  PassMark mark_;
   HeapText owned_;
   const char* value_ = nullptr;
   bool by_expression_ = false;

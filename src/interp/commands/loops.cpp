@@ -43,13 +43,14 @@ class Script {
   explicit Script(const char* text, zorim::WordKeep* keep = nullptr) : text_(text), keep_(keep) {}
   int32_t run(zorimInterpreter* interp) {
     if (!program_) program_ = zorim::kept_script(keep_, text_);
-    return zorim::eval_program(interp, program_, false, false);
+    return zorim::eval_pass(interp, program_, mark_);
   }
 
  private:
   const char* text_;
   zorim::WordKeep* keep_;
   zorim::ProgramRef program_;
+  zorim::PassMark mark_;
 };
 
 // A list split once, empty elements kept, in one block; a copy of the variable's element index

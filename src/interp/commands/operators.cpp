@@ -613,7 +613,8 @@ QuickOp relational_operation(const char* op) {
 }
 
 // ---- Quick answers ----
-// The built-in operators and counters on short plain decimals, as their handlers answer them.
+// The built-in operators and counters on short plain decimals, as their handlers answer them: from
+// the words the evaluator gathered, and then, bound to the records they read, from the memo alone.
 
 // A quick word as a short plain decimal: a literal read at planning, the number a record keeps
 // beside its text (kept now when it did not yet), or its text read now.
@@ -629,6 +630,25 @@ inline bool quick_decimal(const QuickWord& w, int64_t& value) {
   return true;
 }
 
+// An operand as a bound answer reads it: a literal, or the number a record keeps beside its text.
+struct BoundOperand {
+  zorimVar* var;  // null: the literal
+  int64_t literal;
+};
+// The operand word `w` bound, when it is a literal number or a record keeping its number.
+inline bool bind_operand(const QuickWord& w, BoundOperand& o) {
+  int64_t kept;
+  o = {w.has_number ? nullptr : w.var, w.number};
+  return w.has_number || (w.var && record_int(w.var, kept));
+}
+inline bool bound_operand(const BoundOperand& o, int64_t& value) {
+  if (!o.var) {
+    value = o.literal;
+    return true;
+  }
+  return record_int(o.var, value);
+}
+
 // An integer result written in the result's own block when it has room, as set_result_text would.
 inline void give_int(zorimInterpreter* interp, int64_t value) {
   if (char* block = result_in_place(interp, kIntTextSize - 1)) {
@@ -637,31 +657,97 @@ inline void give_int(zorimInterpreter* interp, int64_t value) {
   }
   int_result(interp, value);
 }
+inline void give_truth(zorimInterpreter* interp, bool value) {
+  if (char* block = result_in_place(interp, 1)) {
+    block[0] = value ? '1' : '0';
+    block[1] = 0;
+    return;
+  }
+  truth_result(interp, value);
+}
+
+struct OperatorMemo {
+  QuickOp op;
+  BoundOperand a, b;
+};
+
+// The memo's operation on its operands now: false when either holds no number.
+inline bool apply_memo(const OperatorMemo& m, int64_t& r) {
+  int64_t a, b;
+  return bound_operand(m.a, a) && bound_operand(m.b, b) && quick_apply(m.op, a, b, r);
+}
+
+// An operator's words read as its memo, bound when both operands bind; false when they are no
+// such numbers or the operation is none.
+bool operator_memo(QuickCall& call, QuickOp op, BoundAnswer bound, int64_t& r) {
+  int64_t a, b;
+  if (op == QuickOp::None || call.argc != 3 || !quick_decimal(call.words[1], a) || !quick_decimal(call.words[2], b) ||
+      !quick_apply(op, a, b, r))
+    return false;
+  OperatorMemo& m = memo_as<OperatorMemo>(call.memo);
+  m.op = op;
+  if (bind_operand(call.words[1], m.a) && bind_operand(call.words[2], m.b)) call.bind(bound);
+  return true;
+}
+
+bool arithmetic_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  int64_t r;
+  if (!apply_memo(memo_as<OperatorMemo>(memo), r)) return false;
+  give_int(interp, r);
+  code = ZORIM_OK;
+  return true;
+}
+
+bool relational_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  int64_t r;
+  if (!apply_memo(memo_as<OperatorMemo>(memo), r)) return false;
+  give_truth(interp, r != 0);
+  code = ZORIM_OK;
+  return true;
+}
 
 // + - * / % a b
 bool arithmetic_quick(QuickCall& call) {
-  int64_t a, b, r;
-  const QuickOp op = call.argc == 3 ? arithmetic_operation(operation_word(call.words[0].text)) : QuickOp::None;
-  if (op == QuickOp::None || !quick_decimal(call.words[1], a) || !quick_decimal(call.words[2], b) ||
-      !quick_apply(op, a, b, r))
-    return false;
+  int64_t r;
+  if (!operator_memo(call, arithmetic_operation(operation_word(call.words[0].text)), arithmetic_bound, r)) return false;
   give_int(call.interp, r);
   return true;
 }
 
 // < <= > >= == != a b
 bool relational_quick(QuickCall& call) {
-  int64_t a, b, r;
-  const QuickOp op = call.argc == 3 ? relational_operation(operation_word(call.words[0].text)) : QuickOp::None;
-  if (op == QuickOp::None || !quick_decimal(call.words[1], a) || !quick_decimal(call.words[2], b) ||
-      !quick_apply(op, a, b, r))
-    return false;
-  if (char* block = result_in_place(call.interp, 1)) {
-    block[0] = static_cast<char>('0' + r);
-    block[1] = 0;
+  int64_t r;
+  if (!operator_memo(call, relational_operation(operation_word(call.words[0].text)), relational_bound, r)) return false;
+  give_truth(call.interp, r != 0);
+  return true;
+}
+
+struct CounterMemo {
+  zorimVar* var;
+  BoundOperand delta;
+  bool down;
+};
+
+// A counter's next value written into its plain record, carried over its digits in place when it
+// can be; false, nothing written, when the record holds no such number or the write needs more.
+inline bool count_memo(zorimInterpreter* interp, const CounterMemo& m) {
+  int64_t current, delta;
+  zorimVar* var = m.var;
+  if (!record_int(var, current) || !bound_operand(m.delta, delta) || write_needs_care(node_of(var))) return false;
+  const uint64_t step = m.down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+  if (!count_in_place(var, static_cast<int64_t>(static_cast<uint64_t>(current) + step))) return false;
+  const size_t n = node_of(var)->text_length;
+  if (char* block = result_in_place(interp, n)) {
+    std::memcpy(block, var->val, n + 1);
     return true;
   }
-  truth_result(call.interp, r != 0);
+  set_result_text(interp, var->val, n);
+  return true;
+}
+
+bool incr_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  if (!count_memo(interp, memo_as<CounterMemo>(memo))) return false;
+  code = ZORIM_OK;
   return true;
 }
 
@@ -674,11 +760,19 @@ bool incr_quick(QuickCall& call) {
       (call.argc == 3 && !quick_decimal(call.words[2], delta)))
     return false;
   const char* op = operation_word(call.words[0].text);
-  const uint64_t step = op[0] == 'd' || op[0] == '-' ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
-  const auto next = static_cast<int64_t>(static_cast<uint64_t>(current) + step);
-  if (!(record_int(var, current) && !write_needs_care(node_of(var)) && count_in_place(var, next)) &&
-      !write_int_value(var, next))
-    return false;
+  CounterMemo& m = memo_as<CounterMemo>(call.memo);
+  m.var = var;
+  m.down = op[0] == 'd' || op[0] == '-';
+  m.delta = {nullptr, delta};
+  if (call.argc == 3 && !bind_operand(call.words[2], m.delta)) m.delta = {nullptr, delta};
+  // The first count of a text no count wrote (`set i 0`) keeps its number from then on.
+  if (!record_int(var, current)) remember_int(var, current);
+  if (count_memo(call.interp, m)) {
+    if (call.argc == 2 || bind_operand(call.words[2], m.delta)) call.bind(incr_bound);
+    return true;
+  }
+  const uint64_t step = m.down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+  if (!write_int_value(var, static_cast<int64_t>(static_cast<uint64_t>(current) + step))) return false;
   set_result_text(call.interp, var->val, node_of(var)->text_length);
   return true;
 }
