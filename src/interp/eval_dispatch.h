@@ -37,8 +37,8 @@ inline uint64_t g_answer_round = 1;
 }
 inline EvalState& eval_state() { return detail::g_eval_state; }
 
-// Moves on after anything but a quick answer could have changed what answers bound to their memos
-// stand on (see BoundAnswer): every handler's return, every public evaluation's start.
+// Moves on at every handler's return and every public evaluation's start: while it holds, only
+// quick answers ran (see PassMark).
 inline uint64_t answer_round() { return detail::g_answer_round; }
 inline void next_answer_round() { ++detail::g_answer_round; }
 

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -28,29 +29,22 @@ namespace {
 // copying it for every read would cost its length each time.
 constexpr size_t kLentWord = 1024;
 
-// How far a handler takes words that are someone else's texts, by its marks.
-enum class Lending : uint8_t { None, Literals, All };
-inline Lending lending(const WordMarks& marks) {
-  return marks.mark >= WordMark::kShares ? Lending::All
-         : marks.mark == WordMark::kLiterals ? Lending::Literals
-                                             : Lending::None;
-}
-
 // The words of one command: texts lent by their owners (literals, variables) and copies made here,
 // short ones in place, long ones on the heap until the command is done.
 class CommandWords {
  public:
   explicit CommandWords(uint32_t count) : count_(count) {
-    if (count > kStackWords) {
-      more_.resize(count + 1, nullptr);
-      lengths_more_.resize(count, 0);
-      argv_ = more_.data();
-      lengths_ = lengths_more_.data();
+    if (count > kStackWords) [[unlikely]] {
+      more().argv.assign(count + 1, nullptr);
+      more().lengths.assign(count, 0);
+      argv_ = more_->argv.data();
+      lengths_ = more_->lengths.data();
     }
     argv_[count] = nullptr;
   }
   ~CommandWords() {
-    for (char* block : heap_) std::free(block);
+    if (more_) [[unlikely]]
+      for (char* block : more_->heap) std::free(block);
   }
   CommandWords(const CommandWords&) = delete;
   CommandWords& operator=(const CommandWords&) = delete;
@@ -69,18 +63,14 @@ class CommandWords {
   // Word `k` as its own copy of `n` bytes of `text`.
   void copy(uint32_t k, const char* text, size_t n) {
     char* to;
-    if (n < sizeof arena_ - used_) {
+    if (n < sizeof arena_ - used_) [[likely]] {
       to = arena_ + used_;
       used_ += n + 1;
     } else {
       if (!(to = static_cast<char*>(std::malloc(n + 1)))) throw std::bad_alloc();
-      heap_.push_back(to);
+      more().heap.push_back(to);
     }
-    if (n > 16) {
-      std::memcpy(to, text, n);
-    } else {
-      for (size_t i = 0; i < n; ++i) to[i] = text[i];
-    }
+    std::memcpy(to, text, n);
     to[n] = 0;
     argv_[k] = to;
     lengths_[k] = n;
@@ -96,17 +86,26 @@ class CommandWords {
   size_t length(uint32_t k) const { return lengths_[k]; }
 
  private:
+  // What a command of many words or long copies needs beyond the stack.
+  struct More {
+    std::vector<char*> argv;
+    std::vector<size_t> lengths;
+    std::vector<char*> heap;
+  };
+  More& more() {
+    if (!more_) more_ = std::make_unique<More>();
+    return *more_;
+  }
+
   uint32_t count_;
-  char* stack_argv_[kStackWords + 1];
-  size_t stack_lengths_[kStackWords];
+  uint32_t lent_ = 0;
   char** argv_ = stack_argv_;
   size_t* lengths_ = stack_lengths_;
-  std::vector<char*> more_;
-  std::vector<size_t> lengths_more_;
-  uint32_t lent_ = 0;
-  char arena_[256];
   size_t used_ = 0;
-  std::vector<char*> heap_;
+  std::unique_ptr<More> more_;
+  char* stack_argv_[kStackWords + 1];
+  size_t stack_lengths_[kStackWords];
+  char arena_[192];
 };
 
 // One run of a planned program.
@@ -114,20 +113,32 @@ class Executor {
  public:
   Executor(zorimInterpreter* interp, const Program& program)
       : interp_(interp), program_(program), reuse_(*program.reuse) {}
-  // Runs the commands from `from` on; the program's code.
+  // Runs the commands from `from` on while their quick answers take them, outside any guard; the
+  // index of the first that needs the guards (the count when none does), `outcome` telling
+  // whether the program goes on. Notes the program bound when its every command was answered and
+  // bound from its start.
+  size_t run_answered(size_t from, Outcome& outcome);
+  // Runs the commands from `from` on inside the guards; the program's code.
   int run(size_t from);
-  // Runs the leading commands that their quick answers take, up to the first they do not; the
-  // number run, `outcome` telling whether the program goes on after them.
-  size_t run_answered(Outcome& outcome);
 
  private:
-  Outcome call(PlannedCommand& c);
+  // A Call command: its quick answer when its words are plain and it takes them, else its words
+  // gathered and the handler called.
+  [[gnu::always_inline]] Outcome call(PlannedCommand& c) {
+    interp_->result_kind = 0;  // only a dictionary left by this command's own brackets counts for `set`
+    zorimCmd* entry = c.named ? planned_entry(interp_, c, reuse_.literals.data() + reuse_.plan_words[c.words].literal)
+                              : nullptr;
+    if (Outcome outcome; entry && c.plain && may_offer(c) && quick_plain(c, outcome)) return outcome;
+    return gathered(c, entry);
+  }
+  Outcome gathered(PlannedCommand& c, zorimCmd* entry);
   bool quick_plain(PlannedCommand& c, Outcome& outcome);
   bool quick_gathered(PlannedCommand& c, CommandWords& words, Outcome& outcome);
-  Outcome handler_call(PlannedCommand& c, CommandWords& words, Lending lend);
+  Outcome handler_call(PlannedCommand& c, CommandWords& words, uint8_t lend);
   Outcome tokens(const PlannedCommand& c);
-  bool gather(PlannedCommand& c, CommandWords& words, Lending lend);
+  bool gather(PlannedCommand& c, CommandWords& words, uint8_t lend);
   bool gather_var(const PlannedWord& w, uint32_t k, CommandWords& words, bool lend, bool settled);
+  bool gather_element(const PlannedWord& w, uint32_t k, CommandWords& words);
   bool gather_bracket(const PlannedWord& w, uint32_t k, CommandWords& words);
   bool gather_piece(uint32_t token, uint32_t k, CommandWords& words);
   bool gather_joined(const PlannedWord& w, uint32_t k, CommandWords& words);
@@ -152,7 +163,7 @@ class Executor {
     if (!c.call.quick(call)) return false;
     c.call.bound = call.bound;
     ++interp_->commands_run;
-    outcome = outcome_of(c.call.is_proc, call.code);
+    outcome = call.code == ZORIM_OK ? Outcome{true, ZORIM_OK} : outcome_of(c.call.is_proc, call.code);
     return true;
   }
   // Whether the quick answer may be offered the command now: no hook armed, and a lent result
@@ -167,28 +178,29 @@ class Executor {
   std::optional<TokenPieces> pieces_;  // for the words the token path makes
   unsigned sourced_ = 0;               // bit k: sources_[k] tells where word k came from
   unsigned vars_ = 0;                  // bit k: word k was lent by a variable
+  int code_ = ZORIM_OK;                // why gathering stopped
   WordSource sources_[kFactWords];
-  int code_ = ZORIM_OK;  // why gathering stopped
 };
 
-size_t Executor::run_answered(Outcome& outcome) {
-  const size_t n = reuse_.plan.size();
-  const uint64_t round = answer_round(), epoch = frame_listing_epoch();
-  size_t at = 0;
-  bool bound = true;
+size_t Executor::run_answered(size_t from, Outcome& outcome) {
+  PlannedCommand* const first = reuse_.commands;
+  const size_t n = reuse_.count;
+  const uint64_t generation = command_table_generation(), epoch = frame_listing_epoch();
+  bool bound = from == 0;
+  size_t at = from;
   for (; at < n; ++at) {
-    PlannedCommand& c = reuse_.plan[at];
-    if (c.kind != CommandKind::Call || !c.plain || !c.named ||
-        !planned_entry(interp_, c, reuse_.literals.data() + reuse_.plan_words[c.words].literal) || !may_offer(c))
-      break;
+    PlannedCommand& c = first[at];
+    if (c.kind != CommandKind::Call || !c.plain || !c.named) break;
     interp_->result_kind = 0;
-    if (!quick_plain(c, outcome)) break;
+    if (!planned_entry(interp_, c, reuse_.literals.data() + reuse_.plan_words[c.words].literal) || !may_offer(c) ||
+        !quick_plain(c, outcome))
+      break;
     bound = bound && c.call.bound;
     if (!outcome.go_on) return at;
   }
   // Every command answered and bound with nothing else run: the next run may be the bound answers.
-  if (at == n && bound && answer_round() == round && frame_listing_epoch() == epoch) {
-    reuse_.bound_round = round;
+  if (at == n && bound && command_table_generation() == generation && frame_listing_epoch() == epoch) {
+    reuse_.bound_generation = generation;
     reuse_.bound_epoch = epoch;
     reuse_.bound_frame = interp_->callframe;
   }
@@ -196,9 +208,10 @@ size_t Executor::run_answered(Outcome& outcome) {
 }
 
 int Executor::run(size_t from) {
-  const size_t n = reuse_.plan.size();
+  PlannedCommand* const first = reuse_.commands;
+  const size_t n = reuse_.count;
   for (size_t at = from; at < n; ++at) {
-    PlannedCommand& c = reuse_.plan[at];
+    PlannedCommand& c = first[at];
     Outcome outcome;
     switch (c.kind) {
       case CommandKind::Call:
@@ -224,19 +237,10 @@ Outcome Executor::tokens(const PlannedCommand& c) {
   return {go_on, code};
 }
 
-Outcome Executor::call(PlannedCommand& c) {
-  // Only a dictionary left by this command's own bracketed words counts for `set`.
-  interp_->result_kind = 0;
+[[gnu::noinline]] Outcome Executor::gathered(PlannedCommand& c, zorimCmd* entry) {
   // The handler as last found tells how it takes its words; it is checked again once they are made
   // (a bracket among them may change the table).
-  Lending lend = Lending::None;
-  if (c.named) {
-    const char* word = reuse_.literals.data() + reuse_.plan_words[c.words].literal;
-    if (planned_entry(interp_, c, word)) {
-      lend = lending(c.call.marks);
-      if (Outcome outcome; c.plain && may_offer(c) && quick_plain(c, outcome)) return outcome;
-    }
-  }
+  const uint8_t lend = entry ? c.call.lend : uint8_t{kLendNone};
   CommandWords words(c.count);
   if (!gather(c, words, lend)) return {false, code_};
   if (Outcome outcome; c.named && !c.plain && planned_entry(interp_, c, words.argv()[0]) && may_offer(c) &&
@@ -263,8 +267,9 @@ bool Executor::quick_plain(PlannedCommand& c, Outcome& outcome) {
 bool Executor::quick_gathered(PlannedCommand& c, CommandWords& gathered, Outcome& outcome) {
   QuickWord* words = reuse_.quick_words.data() + c.quick_at;
   char** argv = gathered.argv();
+  const PlannedWord* word = reuse_.plan_words.data() + c.words;
   for (uint32_t k = 0; k < c.count; ++k) {
-    if (reuse_.plan_words[c.words + k].kind == WordKind::Literal) continue;
+    if (word[k].kind == WordKind::Literal) continue;
     words[k].text = argv[k];
     words[k].length = static_cast<uint32_t>(gathered.length(k));
     words[k].var = nullptr;  // a text gathered here is no record's
@@ -272,7 +277,7 @@ bool Executor::quick_gathered(PlannedCommand& c, CommandWords& gathered, Outcome
   return offer(c, words, outcome);
 }
 
-Outcome Executor::handler_call(PlannedCommand& c, CommandWords& words, Lending lend) {
+Outcome Executor::handler_call(PlannedCommand& c, CommandWords& words, uint8_t lend) {
   const int argc = words.argc();
   char** argv = words.argv();
   zorimCmd* entry = c.named ? planned_entry(interp_, c, argv[0]) : nullptr;
@@ -283,14 +288,14 @@ Outcome Executor::handler_call(PlannedCommand& c, CommandWords& words, Lending l
                             head.kind == WordKind::Literal ? &reuse_.hints[head.token].command : nullptr);
   }
   if (words.any_lent()) {
-    const Lending now = lending(c.call.marks);
+    const uint8_t now = c.call.lend;
     if (now != lend || (c.call.marks.when && !c.call.marks.when(argc, argv))) {
       // Words lent for another handler, or for a call the handler's test refuses: its own copies,
       // but for a long text a handler that only reads its words may read where it stands.
       if (!reads_words_only(c.call.handler, argc, argv)) words.own();
-    } else if (now == Lending::Literals) {
+    } else if (now == kLendLiterals) {
       words.own(vars_);
-    } else if (now == Lending::None && !reads_words_only(c.call.handler, argc, argv)) {
+    } else if (now == kLendNone && !reads_words_only(c.call.handler, argc, argv)) {
       words.own();
     }
   }
@@ -303,13 +308,13 @@ Outcome Executor::handler_call(PlannedCommand& c, CommandWords& words, Lending l
     const auto k = static_cast<unsigned>(__builtin_ctz(m));
     facts.sources[k] = sources_[k];
   }
-  const bool core = c.call.marks.mark != WordMark::kNone || c.call.is_proc;
-  const int code = call_entry(interp_, *entry, argc, argv, CallFlags{c.is_set, core});
+  // A core handler replaces the result's block only through result_field, which forgets it.
+  const int code = call_entry(interp_, *entry, argc, argv, CallFlags{c.is_set, c.call.keeps_loan || c.call.is_proc});
   forget_word_facts();
   return outcome_of(c.call.is_proc, code);
 }
 
-bool Executor::gather(PlannedCommand& c, CommandWords& words, Lending lend) {
+bool Executor::gather(PlannedCommand& c, CommandWords& words, uint8_t lend) {
   const PlannedWord* word = reuse_.plan_words.data() + c.words;
   const char* literals = reuse_.literals.data();
   sourced_ = 0;
@@ -319,13 +324,16 @@ bool Executor::gather(PlannedCommand& c, CommandWords& words, Lending lend) {
     bool made;
     switch (w.kind) {
       case WordKind::Literal:
-        if (lend != Lending::None) words.lend(k, literals + w.literal, w.length);
+        if (lend != kLendNone) words.lend(k, literals + w.literal, w.length);
         else words.copy(k, literals + w.literal, w.length);
         made = true;
         break;
       case WordKind::Var:
         // Read after the last word that runs code: nothing changes it before the handler runs.
-        made = gather_var(w, k, words, lend == Lending::All, k >= c.last_code);
+        made = gather_var(w, k, words, lend == kLendAll, k >= c.last_code);
+        break;
+      case WordKind::Element:
+        made = gather_element(w, k, words);
         break;
       case WordKind::Bracket:
         made = gather_bracket(w, k, words);
@@ -390,6 +398,29 @@ bool Executor::gather_var(const PlannedWord& w, uint32_t k, CommandWords& words,
   return true;
 }
 
+bool Executor::gather_element(const PlannedWord& w, uint32_t k, CommandWords& words) {
+  const Token& t = program_.tokens[w.token];
+  std::string_view key(program_.text + t.sub_start, t.sub_length);
+  zorimVar* array = w.name ? slot_find(interp_, w.name) : nullptr;
+  // Links, tables that ignore case and elements not there take the token path (and its reports).
+  bool found = array && !array->parent && array->type == ZORIM_VAR_ARRAY && array->table && !array->ignore_case;
+  if (found && w.index) {
+    // The key as the subscript's script gives it: the variable's own text, which must not be empty.
+    zorimVar* index = room_to_nest(kSubscriptWeight) ? slot_var(interp_, w.index) : nullptr;
+    found = index && index->type != ZORIM_VAR_FIELD && index->type != ZORIM_VAR_DICTIONARY && index->val && *index->val;
+    if (found) key = std::string_view(index->val, value_length(index));
+  }
+  char* value = nullptr;
+  if (!found || !array->table->get(key, &value)) return gather_piece(w.token, k, words);
+  // What reading the subscript leaves: the key as the result.
+  interp_->result_kind = 0;
+  set_result_text(interp_, key.data(), key.size());
+  if (!w.index) interp_->result_length = static_cast<int32_t>(key.size());  // as zorimSetResult leaves it
+  if (value) words.copy(k, value, std::strlen(value));
+  else words.copy(k, "", 0);
+  return true;
+}
+
 bool Executor::gather_bracket(const PlannedWord& w, uint32_t k, CommandWords& words) {
   const ProgramRef& kept = program_.brackets[static_cast<size_t>(program_.tokens[w.token].sub_start)];
   const int code = kept ? eval_program(interp_, kept, false, false)
@@ -439,7 +470,7 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
     int code;
     if (!c->call.bound(interp, c->call.memo, code)) {
       c->call.bound = nullptr;
-      reuse.bound_round = 0;
+      reuse.bound_generation = 0;
       return static_cast<size_t>(c - first);
     }
     ++interp->commands_run;
@@ -450,25 +481,10 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
 
 namespace {
 
-// execute() but for a run of bound answers.
-[[gnu::noinline]] int execute_planned(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
-  if (!quick_paths()) {
-    return run_guarded(interp, program, held_by_caller, true, [&] {
-      Evaluation evaluation(interp, program, false, false);
-      return evaluation.run();
-    });
-  }
-  // Commands their quick answers take nest nothing and throw nothing: they run before the guards
-  // once the limits are checked, and the rest of the program inside them.
-  size_t from = 0;
-  if (nesting_allowed(program, held_by_caller)) {
-    Outcome outcome{true, ZORIM_OK};
-    set_empty_result(interp);
-    Executor executor(interp, program);
-    from = executor.run_answered(outcome);
-    if (!outcome.go_on || from == program.reuse->count) return outcome.code;
-  }
-  return run_guarded(interp, program, held_by_caller, from == 0, [&] {
+// The program from its command `from` on inside the guards, the limits checked (`clear`: the result
+// starts empty).
+int run_rest(zorimInterpreter* interp, const Program& program, size_t held_by_caller, size_t from) {
+  return run_counted(interp, program, held_by_caller, from == 0, [&] {
     Executor executor(interp, program);
     return executor.run(from);
   });
@@ -477,35 +493,39 @@ namespace {
 }  // namespace
 
 int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
-  Program::Reuse& reuse = *program.reuse;
-  if (reuse.bound_round == answer_round() && reuse.bound_frame == interp->callframe &&
-      reuse.bound_epoch == frame_listing_epoch() && quick_paths() && nesting_allowed(program, held_by_caller))
-      [[likely]] {
-    Outcome outcome{true, ZORIM_OK};
-    const size_t from = run_bound(interp, reuse, outcome);
-    if (!outcome.go_on || from == reuse.count) return outcome.code;
-    return run_guarded(interp, program, held_by_caller, false, [&] {
-      Executor executor(interp, program);
-      return executor.run(from);
+  if (!quick_paths()) [[unlikely]] {
+    return run_guarded(interp, program, held_by_caller, true, [&] {
+      Evaluation evaluation(interp, program, false, false);
+      return evaluation.run();
     });
   }
-  return execute_planned(interp, program, held_by_caller);
+  if (!nesting_allowed(program, held_by_caller)) [[unlikely]] return refuse_nesting(interp);
+  // Commands their quick answers take nest nothing and throw nothing: they run before the guards,
+  // and the rest of the program inside them.
+  Program::Reuse& reuse = *program.reuse;
+  Outcome outcome{true, ZORIM_OK};
+  size_t from;
+  if (runs_bound(interp, reuse)) {
+    from = run_bound(interp, reuse, outcome);
+  } else {
+    set_empty_result(interp);
+    Executor executor(interp, program);
+    from = executor.run_answered(0, outcome);
+  }
+  if (!outcome.go_on || from == reuse.count) return outcome.code;
+  return run_rest(interp, program, held_by_caller, from);
 }
 
 int eval_pass_on(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark, size_t from, Outcome outcome) {
   if (!outcome.go_on) return outcome.code;
   mark.round = 0;
-  return run_guarded(interp, *program, 0, false, [&] {
-    Executor executor(interp, *program);
-    return executor.run(from);
-  });
+  return run_rest(interp, *program, 0, from);
 }
 
 int eval_pass_anew(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark) {
   const int code = eval_program(interp, program, false, false);
   const Program::Reuse* reuse = program ? program->reuse.get() : nullptr;
-  const bool bound = reuse && reuse->bound_round == answer_round() && reuse->bound_frame == interp->callframe;
-  mark.round = bound ? reuse->bound_round : 0;
+  mark.round = reuse && runs_bound(interp, *reuse) ? answer_round() : 0;
   mark.frame = interp->callframe;
   return code;
 }

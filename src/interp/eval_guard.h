@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 namespace zorim {
 
@@ -109,13 +110,16 @@ using guard_detail::stack_allows;
 }
 
 
-// Runs `run` as an evaluation of `program`: the nesting limits, the result cleared, faults caught.
+// The report of an evaluation the nesting limits refuse.
+[[gnu::cold]] inline int refuse_nesting(zorimInterpreter* interp) {
+  zorimSetErrorKind(interp, ZORIM_ERRKIND_STACK_OVERFLOW, "eval: Nesting limit reached");
+  return ZORIM_ERROR;
+}
+
+// run_guarded once the limits were checked: the depth and text counted while `run` runs, the result
+// cleared first (`clear`), faults caught.
 template <typename Run>
-int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by_caller, bool clear, Run&& run) {
-  if (!nesting_allowed(program, held_by_caller)) {
-    zorimSetErrorKind(interp, ZORIM_ERRKIND_STACK_OVERFLOW, "eval: Nesting limit reached");
-    return ZORIM_ERROR;
-  }
+int run_counted(zorimInterpreter* interp, const Program& program, size_t held_by_caller, bool clear, Run&& run) {
   bool outermost = detail::g_eval_state.depth == 0;
   try {
     const DepthGuard depth(detail::g_eval_state.depth, INT32_MAX);  // nesting_allowed has checked the limit
@@ -133,5 +137,12 @@ int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by
   }
 }
 
+// Runs `run` as an evaluation of `program`: the nesting limits, the result cleared (`clear`),
+// faults caught.
+template <typename Run>
+int run_guarded(zorimInterpreter* interp, const Program& program, size_t held_by_caller, bool clear, Run&& run) {
+  if (!nesting_allowed(program, held_by_caller)) return refuse_nesting(interp);
+  return run_counted(interp, program, held_by_caller, clear, std::forward<Run>(run));
+}
 
 }  // namespace zorim

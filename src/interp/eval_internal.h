@@ -126,9 +126,9 @@ struct Program {
     // Per command, one per word: its literals as a quick answer reads them, the rest filled as it runs.
     std::vector<QuickWord> quick_words;
     // Every command answered and bound (see BoundAnswer) in the last run, which began and ended
-    // in this answer round, listing epoch and frame: while they hold, the next run is the bound
-    // answers alone.
-    uint64_t bound_round = 0;
+    // with this command table generation and listing epoch, in this frame: while they hold (and no
+    // debugging hook is armed), the next run is the bound answers alone.
+    uint64_t bound_generation = 0;
     uint64_t bound_epoch = 0;
     const zorimCallFrame* bound_frame = nullptr;
   };
@@ -213,7 +213,8 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
 // token by token, inside the guards (see eval_guard.h).
 int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller);
 // What a caller that runs one program over and over (a loop's condition or body) keeps of its
-// runs: the answer round and frame its last run was found bound in (see BoundAnswer).
+// runs: the answer round and frame of its last run, when that run found the program bound (see
+// BoundAnswer): while no handler ran since, the nesting limits stand as they were found then.
 struct PassMark {
   uint64_t round = 0;
   const zorimCallFrame* frame = nullptr;
@@ -229,11 +230,15 @@ int eval_pass_anew(zorimInterpreter* interp, const ProgramRef& program, PassMark
 // eval_program(interp, program, false, false) for such a caller: while nothing but bound answers
 // ran since the last run found the program bound, in the same frame, the run is those answers alone
 // (the nesting limits stand as they were found then).
+// Whether the program's last run left it bound and what that stood on still holds.
+[[gnu::always_inline]] inline bool runs_bound(const zorimInterpreter* interp, const Program::Reuse& reuse) {
+  return reuse.bound_generation == command_table_generation() && reuse.bound_frame == interp->callframe &&
+         reuse.bound_epoch == frame_listing_epoch() && !debug_hooks_armed(interp) && quick_paths();
+}
 [[gnu::always_inline]] inline int eval_pass(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark) {
   Program::Reuse* reuse = program ? program->reuse.get() : nullptr;
-  if (reuse && mark.round == detail::g_answer_round && mark.frame == interp->callframe &&
-      reuse->bound_round == mark.round && reuse->bound_frame == mark.frame &&
-      reuse->bound_epoch == frame_listing_epoch() && quick_paths()) [[likely]] {
+  if (reuse && mark.round == answer_round() && mark.frame == interp->callframe && runs_bound(interp, *reuse))
+      [[likely]] {
     Outcome outcome{true, ZORIM_OK};
     const size_t from = run_bound(interp, *reuse, outcome);
     if (from == reuse->count) [[likely]] return outcome.code;
@@ -268,6 +273,8 @@ int resolve_element(zorimInterpreter* interp, std::string_view name, std::string
 // subscript's name. `shaped`: the names are known to be plain (see element_shaped).
 bool element_piece(zorimInterpreter* interp, std::string_view name, std::string_view subscript, TokenHint& hint,
                    std::string_view& piece, bool shaped = false);
+// What running a one-token subscript costs against the nesting limits: its token list.
+inline constexpr size_t kSubscriptWeight = 1024;
 // Whether token `t` of a program of `text` is `$name(key)` or `$name($index)` with plain names: an
 // element a light command reads (see element_text).
 bool element_shaped(const char* text, const Token& t);

@@ -13,6 +13,18 @@ namespace zorim {
 
 namespace {
 
+// The array of a word that names an element, `name(...)` with a plain name (`text` is the word or
+// its first piece, which holds the "("); else null.
+const VarName* element_array(std::string_view text) {
+  const size_t open = text.find('(');
+  if (open == 0 || open == std::string_view::npos) return nullptr;
+  for (size_t i = 0; i < open; ++i) {
+    const char c = text[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return nullptr;
+  }
+  return var_name(text.substr(0, open));
+}
+
 // A literal word that may name a variable for its handler (`incr i`, `set x`, `upvar 1 a b`).
 const VarName* literal_name(std::string_view text) {
   return text.size() <= kLongestSlotName && text.find_first_of(" \t\r\n$[\\") == std::string_view::npos
@@ -35,6 +47,11 @@ PlannedWord word_of(const char* text, const Token& t, uint32_t index) {
     std::string_view name(text + t.start, t.length);
     w.global = name.size() > 2 && name[0] == ':' && name[1] == ':';
     w.name = var_name(w.global ? name.substr(2) : name);
+  } else if (element_shaped(text, t)) {
+    w.kind = WordKind::Element;
+    w.name = var_name({text + t.start, t.length});
+    const std::string_view subscript(text + t.sub_start, t.sub_length);
+    if (subscript[0] == '$') w.index = var_name(subscript.substr(1));
   } else if (t.type == PT_CMD && t.length && !(first >= '0' && first <= '9')) {
     w.kind = WordKind::Bracket;
   } else {
@@ -192,6 +209,17 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         q.length = w.length;
         q.has_number = small_decimal(q.text, q.number);
         q.name = k < kFactWords ? c.names[k] : literal_name({q.text, q.length});
+        q.keep = &reuse.hints[w.token].keep;
+      }
+      if (!q.name) {
+        // `a(5)`, or `a($i)` joined from a literal `a(`, its key and `)`.
+        const PlannedWord& head = w.kind == WordKind::Joined ? reuse.joined[w.literal] : w;
+        const PlannedWord& tail = w.kind == WordKind::Joined ? reuse.joined[w.literal + w.pieces - 1] : w;
+        if ((w.kind == WordKind::Literal || w.kind == WordKind::Joined) && head.kind == WordKind::Literal &&
+            tail.kind == WordKind::Literal && tail.length && text[tail.start + tail.length - 1] == ')') {
+          q.name = element_array({text + head.start, head.length});
+          q.element = q.name != nullptr;
+        }
       }
       reuse.quick_words.push_back(q);
     }

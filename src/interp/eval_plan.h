@@ -25,6 +25,7 @@ enum class CommandKind : uint8_t {
 enum class WordKind : uint8_t {
   Literal,  // the text as written (in Program::Reuse::literals, terminated)
   Var,      // a plain `$name`: its record's text, found through the frame slot of `name`
+  Element,  // `$name(key)` or `$name($index)` of plain names: the element, through the frame slots
   Bracket,  // a bracketed command: its result (a bracket starting with a digit is the text itself)
   Token,    // any other single token, as the token path makes its piece (`$a(...)`, `${x}`, `$$x`)
   Joined,   // adjacent tokens joined into one word (`"x$i,"`, `a($i)`, `v$i`)
@@ -39,8 +40,17 @@ struct PlannedWord {
   uint32_t length = 0;
   uint32_t literal = 0;     // Literal: its text in Program::Reuse::literals; Joined: its first piece in `joined`
   uint32_t pieces = 0;      // Joined: the number of pieces
-  const VarName* name = nullptr;  // Var, and a Literal that could name a variable
+  const VarName* name = nullptr;   // Var, Element (the array), and a Literal that could name a variable
+  const VarName* index = nullptr;  // Element: the `$index` name (null: the subscript is the key)
 };
+
+// How far a handler takes words that are someone else's texts: none (its own copies of all), the
+// literals of a running script (which never change while it runs), or every word, literals and
+// variables' texts read after the last word that runs code.
+enum Lending : uint8_t { kLendNone, kLendLiterals, kLendAll };
+inline uint8_t lending(const WordMarks& marks) {
+  return marks.mark >= WordMark::kShares ? kLendAll : marks.mark == WordMark::kLiterals ? kLendLiterals : kLendNone;
+}
 
 // Words a command keeps facts for, and words gathered into a vector on the stack.
 inline constexpr uint32_t kFactWords = WordFacts::kWords;
@@ -75,6 +85,8 @@ struct PlannedCommand {
     zorimCmd* entry = nullptr;  // null: not found
     zorimHandler handler = nullptr;
     WordMarks marks;                // how the handler takes its words (see mark_words)
+    // How far it takes words that are someone else's texts (see Lending), as its marks tell.
+    uint8_t lend = 0;
     QuickAnswer quick = nullptr;    // its quick answer, if any
     bool is_proc = false;           // the entry's procedure flag
     bool keeps_loan = false;        // the handler leaves a lent result as it is (see keep_loan_across)

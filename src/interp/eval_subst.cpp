@@ -107,17 +107,13 @@ bool is_plain_name(std::string_view name) {
   return true;
 }
 
-// What running a one-token subscript costs against the nesting limits: its token list.
-constexpr size_t kSubscriptWeight = 1024;
-
 }  // namespace
 
 bool element_piece(zorimInterpreter* interp, std::string_view name, std::string_view subscript, TokenHint& hint,
                    std::string_view& piece, bool shaped) {
   // A subscript of plain name characters is its own key: no script runs for it.
   const bool indexed = !subscript.empty() && subscript[0] == '$';
-  if (!quick_paths() ||
-      (!shaped && (!is_plain_name(name) || !is_plain_name(subscript.substr(indexed ? 1 : 0)))) ||
+  if ((!shaped && (!is_plain_name(name) || !is_plain_name(subscript.substr(indexed ? 1 : 0)))) ||
       (indexed && !room_to_nest(kSubscriptWeight)))
     return false;
   std::string_view key = subscript;

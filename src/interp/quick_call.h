@@ -14,12 +14,18 @@
 
 namespace zorim {
 
+struct WordKeep;  // eval_internal.h
+
 struct QuickWord {
   const char* text = nullptr;  // terminated
   uint32_t length = 0;
   bool has_number = false;  // a literal short plain decimal, read at planning
   int64_t number = 0;
   const VarName* name = nullptr;  // a literal word that may name a variable: its slot name
+  // The word names an element, `name(key)`: `name` is the array's, the key is what `text` holds
+  // between its first "(" and its last ")".
+  bool element = false;
+  WordKeep* keep = nullptr;       // a literal word's keep-slot (see word_keep)
   zorimVar* var = nullptr;        // a `$name` word: the plain record (no link) whose own text `text` is
   std::string_view view() const { return {text, length}; }
 };
@@ -30,11 +36,13 @@ struct QuickMemo {
   alignas(8) unsigned char bytes[48] = {};
 };
 
-// Runs a command again from what its quick answer kept in the memo alone, in a run of its planned
-// script where nothing but answered commands ran since the answer bound it (see QuickCall::bind),
-// in the same frame: its records are listed as they were and keep their types, links and flags.
-// True with the handler's code when it did the handler's whole effect, as the quick answer does;
-// false, with nothing changed, when the memo no longer serves (the handler then runs).
+// Runs a command again from what its quick answer kept in the memo alone, in a later run of its
+// planned script in the same frame, while no record of any frame was listed or unset and the
+// command table did not change since the answer bound it (see QuickCall::bind): the records are
+// the ones its words name. Anything else may have changed (a record's type, flags, link or text):
+// it checks what it relies on. True with the handler's code when it did the handler's whole
+// effect, as the quick answer does; false, with nothing changed, when the memo no longer serves
+// (the handler then runs).
 using BoundAnswer = bool (*)(zorimInterpreter* interp, QuickMemo& memo, int& code);
 
 struct QuickCall {
@@ -61,7 +69,15 @@ T& memo_as(QuickMemo& memo) {
 // or null: none, or a word with no slot name.
 inline zorimVar* quick_named(const QuickCall& call, int k) {
   const VarName* name = call.words[k].name;
-  return name && call.interp->callframe ? slot_find(call.interp, name) : nullptr;
+  return name && !call.words[k].element && call.interp->callframe ? slot_find(call.interp, name) : nullptr;
+}
+// For a word that names an element: the array record its name finds in the current frame (links not
+// followed; null: none) and the key.
+inline zorimVar* quick_element(const QuickCall& call, int k, std::string_view& key) {
+  const QuickWord& w = call.words[k];
+  if (!w.element || !call.interp->callframe) return nullptr;
+  key = std::string_view(w.text + w.name->length + 1, w.length - w.name->length - 2);
+  return slot_find(call.interp, w.name);
 }
 
 }  // namespace zorim

@@ -6,6 +6,7 @@
 #include "commands/data/container_text.h"
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
+#include "interp/quick_call.h"
 #include "interp/core_hooks.h"
 #include "interp/eval_internal.h"
 #include "interp/list_index.h"
@@ -969,6 +970,58 @@ int32_t zorimCommandArrayToList(zorimInterpreter* interp, int32_t argc, char** a
   return ZORIM_OK;
 }
 
+// `lappend name value` of one short value onto a plain record, as lappend_short appends it; bound to
+// the record and the value's literal or record.
+struct AppendMemo {
+  zorimVar* named;      // what the name finds (a link, for a link)
+  zorimVar* var;        // the record grown
+  zorimVar* source;     // the value's record, or null for the literal
+  const char* literal;
+  size_t length;
+};
+
+bool append_short(zorimInterpreter* interp, const AppendMemo& m, const char* value, size_t length, bool digits) {
+  if (length >= kShortElement) return false;
+  if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
+  if (!append_element(m.var, value, length, digits)) return false;  // the handler reports it
+  if (m.named != m.var) link_written(m.named);
+  lend_text(interp, m.var);
+  return true;
+}
+
+bool lappend_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  const AppendMemo& m = memo_as<AppendMemo>(memo);
+  if ((m.named != m.var && written_through(interp, m.named) != m.var) || !is_plain_record(m.var) ||
+      (m.source && (m.source->parent || m.source->type != ZORIM_VAR_AUTO)))
+    return false;
+  int64_t number;
+  const bool digits = m.source && record_int(m.source, number);
+  static char empty[1] = {0};
+  const char* value = m.source ? (m.source->val ? m.source->val : empty) : m.literal;
+  const size_t length = !m.source ? m.length : digits ? node_of(m.source)->text_length : std::strlen(value);
+  if (!append_short(interp, m, value, length, digits)) return false;
+  code = ZORIM_OK;
+  return true;
+}
+
+bool lappend_quick(QuickCall& call) {
+  if (call.argc != 3 || names_element(call.words[1].text)) return false;
+  zorimVar* named = quick_named(call, 1);
+  zorimVar* var = named;
+  if (!var || var->subscript || var->is_pointer || var->is_constant || var->type != ZORIM_VAR_AUTO ||
+      !(var = written_through(call.interp, var)))
+    return false;
+  const QuickWord& w = call.words[2];
+  int64_t number;
+  const bool digits = w.var && record_int(w.var, number);
+  AppendMemo& m = memo_as<AppendMemo>(call.memo);
+  m = {named, var, w.var, w.var ? nullptr : w.text, w.length};
+  if (!append_short(call.interp, m, w.text, w.length, digits)) return false;
+  // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
+  if (w.var || w.keep) call.bind(lappend_bound);
+  return true;
+}
+
 const CommandEntry kListCommands[] = {
     {"list", zorimCommandList},
     {"args", zorimCommandList},
@@ -999,6 +1052,7 @@ void register_list_commands(CommandBatch& batch) {
   add_word_reader(guarded_handler<zorimCommandLRange>);
   // Every word is read before the variable is written (a new one is made empty first).
   share_words_with(guarded_handler<zorimCommandLAppend>);
+  answer_quickly(guarded_handler<zorimCommandLAppend>, lappend_quick);
 }
 
 }  // namespace zorim

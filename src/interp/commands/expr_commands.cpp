@@ -3,6 +3,7 @@
 #include "interp/expressions.h"
 
 #include "interp/command_kit.h"
+#include "interp/quick_call.h"
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
 #include "interp/messages.h"
@@ -118,6 +119,30 @@ int32_t zorimCommandExpr(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_ERROR;
 }
 
+// `expr {...}` of a literal word the handler parsed before into integer code: its value from that
+// code, as the handler gives it; bound to the word's keep-slot, which the script holds.
+struct ExprMemo {
+  WordKeep* keep;
+};
+
+bool expr_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  interp->last_subst_code = 0;
+  if (!integer_expression(interp, *memo_as<ExprMemo>(memo).keep)) return false;
+  code = ZORIM_OK;
+  return true;
+}
+
+bool expr_quick(QuickCall& call) {
+  WordKeep* keep = call.argc == 2 && call.words[1].length ? call.words[1].keep : nullptr;
+  const char* word = operation_word(call.words[0].text);
+  if (!keep || (word[0] == 'c' && std::strcmp(word, "calc") == 0)) return false;
+  call.interp->last_subst_code = 0;
+  if (!integer_expression(call.interp, *keep)) return false;
+  memo_as<ExprMemo>(call.memo).keep = keep;
+  call.bind(expr_bound);
+  return true;
+}
+
 // A prefix form that is one bracketed command runs as that command.
 std::string_view without_outer_brackets(std::string_view prefix) {
   if (prefix.size() < 2 || prefix.front() != '[') return prefix;
@@ -192,6 +217,7 @@ void register_expression_commands(CommandBatch& batch) {
   // `expr` copies its words into the parsed form before anything runs, edits none, and reads its
   // text afterwards only when nothing ran: no copies of its words.
   share_words_with(zorimCommandExpr);
+  answer_quickly(zorimCommandExpr, expr_quick);
   batch.add(kExpressionCommands);
 }
 

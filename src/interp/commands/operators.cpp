@@ -646,7 +646,8 @@ inline bool bound_operand(const BoundOperand& o, int64_t& value) {
     value = o.literal;
     return true;
   }
-  return record_int(o.var, value);
+  // A record that became a link or another type reads otherwise.
+  return !o.var->parent && o.var->type == ZORIM_VAR_AUTO && record_int(o.var, value);
 }
 
 // An integer result written in the result's own block when it has room, as set_result_text would.
@@ -733,7 +734,9 @@ struct CounterMemo {
 inline bool count_memo(zorimInterpreter* interp, const CounterMemo& m) {
   int64_t current, delta;
   zorimVar* var = m.var;
-  if (!record_int(var, current) || !bound_operand(m.delta, delta) || write_needs_care(node_of(var))) return false;
+  if (!is_plain_record(var) || !record_int(var, current) || !bound_operand(m.delta, delta) ||
+      write_needs_care(node_of(var)))
+    return false;
   const uint64_t step = m.down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
   if (!count_in_place(var, static_cast<int64_t>(static_cast<uint64_t>(current) + step))) return false;
   const size_t n = node_of(var)->text_length;

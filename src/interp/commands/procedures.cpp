@@ -8,6 +8,7 @@
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/number_words.h"
+#include "interp/quick_call.h"
 #include "interp/report.h"
 #include "interp/value_store.h"
 #include "interp/var_hints.h"
@@ -510,6 +511,45 @@ int32_t zorimCommandGosub(zorimInterpreter* interp, int32_t argc, char** argv, v
   return w.fail("%s: '%s' is not a valid proc\r\n", argv[0], argv[1]);
 }
 
+// `return value` of a literal or a variable's own text: the value as the result, as the handler
+// leaves it, and code 2; bound to the literal or the record.
+struct ReturnMemo {
+  const char* literal;  // null: the record's text
+  zorimVar* var;
+};
+
+bool give_return(zorimInterpreter* interp, const char* value, size_t length) {
+  if (value[0] == '-') return false;  // an option word: the handler reads it
+  interp->result_kind = 0;
+  // The result that is the value already stays as it is.
+  if (!interp->result || interp->result[0] != value[0] || zorim::result_is_lent(interp) ||
+      std::strcmp(interp->result, value) != 0)
+    zorim::set_result_text(interp, value, length);
+  return true;
+}
+
+bool return_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
+  const ReturnMemo& m = zorim::memo_as<ReturnMemo>(memo);
+  static char empty[1] = {0};
+  if (!m.literal && (m.var->parent || m.var->type != ZORIM_VAR_AUTO)) return false;  // reads otherwise now
+  const char* value = m.literal ? m.literal : m.var->val ? m.var->val : empty;
+  if (!give_return(interp, value, m.literal ? std::strlen(value) : zorim::value_length(m.var))) return false;
+  code = ZORIM_RETURN;
+  return true;
+}
+
+bool return_quick(zorim::QuickCall& call) {
+  if (call.argc != 2 || !give_return(call.interp, call.words[1].text, call.words[1].length)) return false;
+  call.code = ZORIM_RETURN;
+  const zorim::QuickWord& w = call.words[1];
+  ReturnMemo& m = zorim::memo_as<ReturnMemo>(call.memo);
+  m.var = w.var;
+  m.literal = w.var ? nullptr : w.text;
+  // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
+  if (w.var || w.keep) call.bind(return_bound);
+  return true;
+}
+
 const zorim::CommandEntry kProcedureCommands[] = {
     {"proc", zorimCommandProc},     {"sub", zorimCommandSub},     {"apply", zorimCommandApply},
     {"return", zorimCommandReturn}, {"level", zorimCommandLevel}, {"call", zorimCommandCall},
@@ -525,4 +565,5 @@ void zorim::register_procedure_commands(CommandBatch& batch) {
   mark_words(zorimCallProc, WordMark::kLiterals);
   batch.add(kProcedureCommands);
   share_words_with(zorimCommandReturn);  // it reads its words before it sets the result
+  answer_quickly(zorimCommandReturn, return_quick);
 }

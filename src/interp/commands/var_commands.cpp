@@ -8,6 +8,7 @@
 #include "interp/list_text.h"
 #include "interp/messages.h"
 #include "interp/command_kit.h"
+#include "interp/quick_call.h"
 #include "interp/report.h"
 #include "interp/var_payload.h"
 #include "interp/value_store.h"
@@ -293,6 +294,108 @@ int declare_global(zorimInterpreter* interp, char* name, const char* value) {
 
 }  // namespace zorim
 
+namespace {
+
+// The longest text `set`'s quick answer writes into a variable's own block (as the handler does).
+constexpr size_t kShortSet = 64;
+
+// `set name value` of a short text into an existing plain record's own block, as the handler writes
+// it, the text then the result; false, with nothing written, when the handler must write it.
+bool set_short(zorimInterpreter* interp, zorimVar* var, const char* value, size_t length) {
+  zorim::VarNode* node = zorim::node_of(var);
+  char* old = var->val;
+  const size_t capacity = node->text_capacity;
+  if (!old || node->text_block != old || length >= capacity || length > kShortSet) return false;
+  if (zorim::result_is_lent(interp)) zorim::result_field(interp);  // replaced below in any case
+  zorim::before_value_change(var);
+  std::memmove(old, value, length);  // the value may be the record's own text
+  old[length] = 0;
+  if (node->extra) node->extra->stored_val = nullptr;
+  zorim::record_text(node, length, capacity);
+  var->size = static_cast<int32_t>(length);
+  var->changed = 1;
+  zorim::set_result_text(interp, old, length);
+  return true;
+}
+
+// `set name` of a plain record: its text as the result.
+void give_value(zorimInterpreter* interp, zorimVar* var) {
+  static char empty[1] = {0};
+  zorim::set_result_text(interp, var->val ? var->val : empty, zorim::value_length(var));
+}
+
+struct SetMemo {
+  zorimVar* var;
+  zorimVar* source;     // the value's record, or null for the literal
+  const char* literal;  // null for `set name`
+  size_t length;
+};
+
+bool set_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
+  const SetMemo& m = zorim::memo_as<SetMemo>(memo);
+  if (!zorim::is_plain_record(m.var)) return false;
+  code = ZORIM_OK;
+  if (!m.literal && !m.source) {
+    give_value(interp, m.var);
+    return true;
+  }
+  static char empty[1] = {0};
+  if (m.source && (m.source->parent || m.source->type != ZORIM_VAR_AUTO)) return false;  // reads otherwise now
+  const char* value = m.source ? (m.source->val ? m.source->val : empty) : m.literal;
+  return set_short(interp, m.var, value, m.source ? zorim::value_length(m.source) : m.length);
+}
+
+// `set name(key) value` of an array of its own (no link, constant or pointer) and a key that needs
+// no cleaning (no quotes at its ends, no backslash), as the handler stores it: the value as the result.
+bool set_element(zorimInterpreter* interp, zorimVar* array, std::string_view key, const zorim::QuickWord& value) {
+  if (!array || array->parent || array->type != ZORIM_VAR_ARRAY || !array->table || array->is_constant ||
+      array->is_pointer || key.empty() || key.front() == '"' || key.back() == '"' ||
+      key.find('\\') != std::string_view::npos)
+    return false;
+  zorim::set_result_text(interp, value.text, value.length);
+  if (!interp->result || !array->table->set(key, interp->result, value.length, 1)) return false;
+  array->changed = 1;
+  return true;
+}
+
+// set name ?value?: a plain variable of the current frame read, or written with a short text; an
+// element of an array written.
+bool set_quick(zorim::QuickCall& call) {
+  zorimInterpreter* interp = call.interp;
+  if ((call.argc != 2 && call.argc != 3) || interp->result_kind == zorim::kDictionaryKind) return false;
+  if (std::string_view key; call.argc == 3 && call.words[1].element)
+    return set_element(interp, zorim::quick_element(call, 1, key), key, call.words[2]);
+  if (call.words[1].text[0] == '-' && !call.words[1].text[1]) return false;  // `set -` writes nothing
+  zorimVar* var = zorim::quick_named(call, 1);
+  SetMemo& m = zorim::memo_as<SetMemo>(call.memo);
+  m = {var, nullptr, nullptr, 0};
+  if (call.argc == 2) {
+    if (!var || !zorim::is_plain_record(var)) return false;
+    give_value(interp, var);
+    call.bind(set_bound);
+    return true;
+  }
+  const zorim::QuickWord& value = call.words[2];
+  if (!var) {
+    // A new variable of the current frame, as the handler lists it: no answer stays bound past it.
+    if (!call.words[1].name || value.length > kShortSet) return false;
+    var = zorim::frame_push_value(interp->callframe, {call.words[1].name->text, call.words[1].name->length},
+                                  value.text, value.length);
+    if (!var) return false;
+    give_value(interp, var);
+    return true;
+  }
+  if (!zorim::is_plain_record(var) || !set_short(interp, var, value.text, value.length)) return false;
+  m.source = value.var;
+  m.literal = value.var ? nullptr : value.text;
+  m.length = value.length;
+  // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
+  if (value.var || value.keep) call.bind(set_bound);
+  return true;
+}
+
+}  // namespace
+
 // set = variable name ?value?
 int32_t zorimCommandSet(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   const zorim::Words w(interp, argc, argv);
@@ -442,6 +545,7 @@ const CommandEntry kVariableCommands[] = {
 
 void register_variable_commands(CommandBatch& batch) {
   batch.add(kVariableCommands);
+  answer_quickly(zorimCommandSet, set_quick);
 }
 
 }  // namespace zorim
