@@ -126,6 +126,7 @@ struct MarkRow {
   zorimHandler handler = nullptr;
   WordMarks marks;
   QuickAnswer quick = nullptr;
+  bool runs_scripts = false;
   QuickOperation operation = nullptr;
 };
 constexpr size_t kMarkRows = 256;
@@ -162,13 +163,17 @@ WordMarks word_marks(zorimHandler handler) {
   return row ? row->marks : WordMarks{};
 }
 
-void answer_quickly(zorimHandler handler, QuickAnswer quick) {
-  if (MarkRow* row = row_of(handler, true)) row->quick = quick;
+void answer_quickly(zorimHandler handler, QuickAnswer quick, bool runs_scripts) {
+  if (MarkRow* row = row_of(handler, true)) {
+    row->quick = quick;
+    row->runs_scripts = runs_scripts;
+  }
 }
 
-QuickAnswer quick_answer(zorimHandler handler) {
+QuickAnswer quick_answer(zorimHandler handler, bool* runs_scripts) {
   if (!quick_paths()) return nullptr;
   const MarkRow* row = row_of(handler, false);
+  if (runs_scripts) *runs_scripts = row && row->runs_scripts;
   return row ? row->quick : nullptr;
 }
 

@@ -91,13 +91,18 @@ inline void share_words_with(zorimHandler handler) { mark_words(handler, WordMar
 // words of a planned command the executor runs (see quick_call.h), it either does the handler's
 // whole effect, leaving exactly what the handler leaves but for the call's count and the result's
 // kind, which the executor keeps as a handler call would, and gives true with the handler's code in
-// call.code; or it changes nothing and gives false, and the handler runs. It runs no script and
-// calls no handler, and it is offered no call while a debugging hook is armed.
+// call.code; or it changes nothing and gives false, and the handler runs. It reads its words before
+// it writes the result (a word may be the result's own text). It runs no script and
+// calls no handler, and it is offered no call while a debugging hook is armed. An answer registered
+// as running scripts may run them through eval_program once it can no longer decline: the
+// evaluator then keeps the whole of a handler call's bookkeeping around it (the count, the frame's
+// words, the nesting count, the dispatched handler).
 struct QuickCall;
 using QuickAnswer = bool (*)(QuickCall& call);
-void answer_quickly(zorimHandler handler, QuickAnswer quick);
+void answer_quickly(zorimHandler handler, QuickAnswer quick, bool runs_scripts = false);
 // The handler's quick answer: null for none, and for every handler while the quick paths are off.
-QuickAnswer quick_answer(zorimHandler handler);
+// `runs_scripts` tells how it was registered.
+QuickAnswer quick_answer(zorimHandler handler, bool* runs_scripts = nullptr);
 // An operator command's value for two short plain decimals (see quick_apply), registered by its
 // family: the operation its handler performs for the command word `op` (no "::"), None for none.
 using QuickOperation = QuickOp (*)(const char* op);

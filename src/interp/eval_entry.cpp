@@ -60,29 +60,41 @@ void reset_eval_state() {
   reset_parse_cache();
 }
 
+namespace {
+
+// A text run as it is tokenised: one evaluation over the whole of it, so what it carries from
+// command to command (the last code) carries across the pieces the stream hands over.
+[[gnu::noinline]] int eval_streamed(zorimInterpreter* interp, Program& program, size_t held_by_caller) {
+  return run_guarded(interp, program, held_by_caller, true, [&] {
+    Evaluation evaluation(interp, program, false, false);
+    TokenStream stream(program);
+    int code = ZORIM_OK;
+    while (stream.next()) {
+      if (!evaluation.run_tokens(0, program.tokens.size(), code)) return code;
+    }
+    return code;
+  });
+}
+
+// A program with no plan yet, or run for its substitutions alone: token by token.
+[[gnu::noinline]] int eval_tokens(zorimInterpreter* interp, const Program& program, bool subst_only, bool keep_vars,
+                                  size_t held_by_caller) {
+  return run_guarded(interp, program, held_by_caller, true, [&] {
+    Evaluation evaluation(interp, program, subst_only, keep_vars);
+    return evaluation.run();
+  });
+}
+
+}  // namespace
+
 int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
                  size_t held_by_caller) {
   if (!program || program->length == 0) return ZORIM_OK;
   Program& p = const_cast<Program&>(*program);
-  if (p.streamed) {
-    return run_guarded(interp, p, held_by_caller, true, [&] {
-      // One evaluation over the whole text: what it carries from command to command (the last
-      // code) carries across the pieces the stream hands over.
-      Evaluation evaluation(interp, p, false, false);
-      TokenStream stream(p);
-      int code = ZORIM_OK;
-      while (stream.next()) {
-        if (!evaluation.run_tokens(0, p.tokens.size(), code)) return code;
-      }
-      return code;
-    });
-  }
+  if (p.streamed) [[unlikely]] return eval_streamed(interp, p, held_by_caller);
   if (p.runs < 2 && ++p.runs == 2) install_plan(p);
-  if (p.reuse && !subst_only && !keep_vars) return execute(interp, p, held_by_caller);
-  return run_guarded(interp, p, held_by_caller, true, [&] {
-    Evaluation evaluation(interp, p, subst_only, keep_vars);
-    return evaluation.run();
-  });
+  if (p.reuse && !subst_only && !keep_vars) [[likely]] return execute(interp, p, held_by_caller);
+  return eval_tokens(interp, p, subst_only, keep_vars, held_by_caller);
 }
 
 }  // namespace zorim

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,7 +104,31 @@ class CommandWords {
   std::unique_ptr<More> more_;
   char* stack_argv_[kStackWords + 1];
   size_t stack_lengths_[kStackWords];
-  char arena_[192];
+  char arena_[96];
+};
+
+// A bracket's result held while another runs: in place when short.
+class HeldText {
+ public:
+  HeldText() = default;
+  ~HeldText() {
+    if (text_ != small_) std::free(text_);
+  }
+  HeldText(const HeldText&) = delete;
+  HeldText& operator=(const HeldText&) = delete;
+  void take(const char* text) {
+    if (!text) text = "";
+    length_ = std::strlen(text);
+    if (length_ >= sizeof small_ && !(text_ = static_cast<char*>(std::malloc(length_ + 1)))) throw std::bad_alloc();
+    std::memcpy(text_, text, length_ + 1);
+  }
+  const char* text() const { return length_ == SIZE_MAX ? nullptr : text_; }
+  size_t length() const { return length_; }
+
+ private:
+  size_t length_ = SIZE_MAX;  // SIZE_MAX: none taken
+  char small_[24];
+  char* text_ = small_;
 };
 
 // One run of a planned program.
@@ -129,9 +152,14 @@ class Executor {
     zorimCmd* entry = c.named ? planned_entry(interp_, c, reuse_.literals.data() + reuse_.plan_words[c.words].literal)
                               : nullptr;
     if (Outcome outcome; entry && c.plain && may_offer(c) && quick_plain(c, outcome)) return outcome;
+    if (c.brackets_first) return bracketed(c);
     return gathered(c, entry);
   }
   Outcome gathered(PlannedCommand& c, zorimCmd* entry);
+  Outcome bracketed(PlannedCommand& c);
+  Outcome made_words(PlannedCommand& c, const char* first, size_t first_length);
+  Outcome after_gather(PlannedCommand& c, CommandWords& words, uint8_t lend);
+  int run_bracket(const PlannedWord& w);
   bool quick_plain(PlannedCommand& c, Outcome& outcome);
   bool quick_gathered(PlannedCommand& c, CommandWords& words, Outcome& outcome);
   Outcome handler_call(PlannedCommand& c, CommandWords& words, uint8_t lend);
@@ -143,7 +171,7 @@ class Executor {
   bool gather_piece(uint32_t token, uint32_t k, CommandWords& words);
   bool gather_joined(const PlannedWord& w, uint32_t k, CommandWords& words);
   TokenPieces& pieces() {
-    if (!pieces_) pieces_.emplace(interp_, program_, reuse_.hints.data());
+    if (!pieces_) pieces_ = std::make_unique<TokenPieces>(interp_, program_, reuse_.hints.data());
     return *pieces_;
   }
   bool fail(int code) {
@@ -159,11 +187,36 @@ class Executor {
   }
   // Offers the command to its quick answer with its words in place; true when it answered.
   bool offer(PlannedCommand& c, const QuickWord* words, Outcome& outcome) {
+    if (c.call.quick_runs) [[unlikely]] return offer_running(c, words, outcome);
     QuickCall call{interp_, static_cast<int>(c.count), words, c.call.memo};
     if (!c.call.quick(call)) return false;
     c.call.bound = call.bound;
     ++interp_->commands_run;
     outcome = call.code == ZORIM_OK ? Outcome{true, ZORIM_OK} : outcome_of(c.call.is_proc, call.code);
+    return true;
+  }
+  // offer() for an answer that may run scripts: inside a handler call's bookkeeping, as call_entry
+  // keeps it (the count taken back when it declines, having run nothing).
+  [[gnu::noinline]] bool offer_running(PlannedCommand& c, const QuickWord* words, Outcome& outcome) {
+    char* argv[kStackWords + 1];
+    const int argc = static_cast<int>(c.count);
+    for (int k = 0; k < argc; ++k) argv[k] = const_cast<char*>(words[k].text);
+    argv[argc] = nullptr;
+    QuickCall call{interp_, argc, words, c.call.memo};
+    bool answered;
+    ++interp_->commands_run;
+    {
+      const FrameWords frame_words(interp_, argc, argv);
+      const HandlerCall handler_call;
+      const DispatchedHandler dispatched(c.call.handler);
+      answered = c.call.quick(call);
+    }
+    if (!answered) {
+      --interp_->commands_run;
+      return false;
+    }
+    next_answer_round();
+    outcome = outcome_of(c.call.is_proc, call.code);
     return true;
   }
   // Whether the quick answer may be offered the command now: no hook armed, and a lent result
@@ -175,12 +228,19 @@ class Executor {
   zorimInterpreter* interp_;
   const Program& program_;
   Program::Reuse& reuse_;
-  std::optional<TokenPieces> pieces_;  // for the words the token path makes
-  unsigned sourced_ = 0;               // bit k: sources_[k] tells where word k came from
+  std::unique_ptr<TokenPieces> pieces_;  // for the words the token path makes, made on first use
+  // Bit k: word k is the text of the record in sourced_vars_[k], read after the last word that runs
+  // code (nothing changes it before the handler runs).
+  unsigned sourced_ = 0;
   unsigned vars_ = 0;                  // bit k: word k was lent by a variable
   int code_ = ZORIM_OK;                // why gathering stopped
-  WordSource sources_[kFactWords];
+  zorimVar* sourced_vars_[kFactWords];
 };
+
+[[gnu::noinline]] size_t run_answered(zorimInterpreter* interp, const Program& program, Outcome& outcome) {
+  Executor executor(interp, program);
+  return executor.run_answered(0, outcome);
+}
 
 size_t Executor::run_answered(size_t from, Outcome& outcome) {
   PlannedCommand* const first = reuse_.commands;
@@ -190,7 +250,7 @@ size_t Executor::run_answered(size_t from, Outcome& outcome) {
   size_t at = from;
   for (; at < n; ++at) {
     PlannedCommand& c = first[at];
-    if (c.kind != CommandKind::Call || !c.plain || !c.named) break;
+    if (!c.answerable) break;
     interp_->result_kind = 0;
     if (!planned_entry(interp_, c, reuse_.literals.data() + reuse_.plan_words[c.words].literal) || !may_offer(c) ||
         !quick_plain(c, outcome))
@@ -199,7 +259,7 @@ size_t Executor::run_answered(size_t from, Outcome& outcome) {
     if (!outcome.go_on) return at;
   }
   // Every command answered and bound with nothing else run: the next run may be the bound answers.
-  if (at == n && bound && command_table_generation() == generation && frame_listing_epoch() == epoch) {
+  if (at == n && n && bound && command_table_generation() == generation && frame_listing_epoch() == epoch) {
     reuse_.bound_generation = generation;
     reuse_.bound_epoch = epoch;
     reuse_.bound_frame = interp_->callframe;
@@ -243,13 +303,88 @@ Outcome Executor::tokens(const PlannedCommand& c) {
   const uint8_t lend = entry ? c.call.lend : uint8_t{kLendNone};
   CommandWords words(c.count);
   if (!gather(c, words, lend)) return {false, code_};
+  return after_gather(c, words, lend);
+}
+
+Outcome Executor::after_gather(PlannedCommand& c, CommandWords& words, uint8_t lend) {
   if (Outcome outcome; c.named && !c.plain && planned_entry(interp_, c, words.argv()[0]) && may_offer(c) &&
                        quick_gathered(c, words, outcome))
     return outcome;
   return handler_call(c, words, lend);
 }
 
-bool Executor::quick_plain(PlannedCommand& c, Outcome& outcome) {
+// The brackets of a command of literals and brackets, run before any word is made: while one runs,
+// the stack holds nothing of the command but an earlier bracket's result.
+[[gnu::noinline]] Outcome Executor::bracketed(PlannedCommand& c) {
+  const PlannedWord* word = reuse_.plan_words.data() + c.words;
+  HeldText first;  // the first of two brackets' result, while the second runs
+  bool second = false;
+  for (uint32_t k = 0; k < c.count; ++k) {
+    if (word[k].kind != WordKind::Bracket) continue;
+    if (second) first.take(interp_->result);
+    const int code = run_bracket(word[k]);
+    if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
+    interp_->last_subst_code = code;
+    second = true;
+  }
+  return made_words(c, first.text(), first.length());
+}
+
+// The words of a command whose brackets ran (see bracketed): `first`, when not null, is the first
+// bracket's result; the last one's is the interpreter's. Its quick answer reads them where they
+// stand; a handler gets its own copies.
+[[gnu::noinline]] Outcome Executor::made_words(PlannedCommand& c, const char* first, size_t first_length) {
+  zorimCmd* entry = c.named ? planned_entry(interp_, c, reuse_.literals.data() + reuse_.plan_words[c.words].literal)
+                            : nullptr;
+  const PlannedWord* word = reuse_.plan_words.data() + c.words;
+  const char* result = interp_->result ? interp_->result : "";
+  if (entry && may_offer(c)) {
+    QuickWord* words = reuse_.quick_words.data() + c.quick_at;
+    const char* held = first;
+    for (uint32_t k = 0; k < c.count; ++k) {
+      if (word[k].kind != WordKind::Bracket) continue;
+      words[k].var = nullptr;
+      if (held) {
+        words[k].text = held;
+        words[k].length = static_cast<uint32_t>(first_length);
+        held = nullptr;
+      } else {
+        words[k].text = result;
+        words[k].length = static_cast<uint32_t>(std::strlen(result));
+      }
+    }
+    if (Outcome outcome; offer(c, words, outcome)) return outcome;
+  }
+  const uint8_t lend = entry ? c.call.lend : uint8_t{kLendNone};
+  const char* literals = reuse_.literals.data();
+  CommandWords words(c.count);
+  sourced_ = 0;
+  vars_ = 0;
+  for (uint32_t k = 0; k < c.count; ++k) {
+    const PlannedWord& w = word[k];
+    if (w.kind == WordKind::Literal) {
+      if (lend != kLendNone) words.lend(k, literals + w.literal, w.length);
+      else words.copy(k, literals + w.literal, w.length);
+    } else if (first) {
+      words.lend(k, first, first_length);  // held by the caller until the command is done
+      vars_ |= 1u << k;                     // copied for a handler that takes only literals
+      first = nullptr;
+    } else {
+      words.copy(k, result, std::strlen(result));
+    }
+  }
+  return handler_call(c, words, lend);
+}
+
+int Executor::run_bracket(const PlannedWord& w) {
+  const ProgramRef& kept = program_.brackets[static_cast<size_t>(program_.tokens[w.token].sub_start)];
+  // A bracket run before is planned: as eval_program runs it, without its first checks.
+  if (kept && kept->reuse) [[likely]] return execute(interp_, *kept, 0);
+  return kept ? eval_program(interp_, kept, false, false)
+              : eval_program(interp_, program_for_bracket(program_, w.token), false, false);
+}
+
+[[gnu::noinline]] bool Executor::quick_plain(PlannedCommand& c, Outcome& outcome) {
   QuickWord* words = reuse_.quick_words.data() + c.quick_at;
   const PlannedWord* word = reuse_.plan_words.data() + c.words;
   for (unsigned m = c.var_words; m; m &= m - 1) {
@@ -306,7 +441,7 @@ Outcome Executor::handler_call(PlannedCommand& c, CommandWords& words, uint8_t l
   facts.sourced = sourced_;
   for (unsigned m = sourced_; m; m &= m - 1) {
     const auto k = static_cast<unsigned>(__builtin_ctz(m));
-    facts.sources[k] = sources_[k];
+    facts.sources[k] = word_source_of(sourced_vars_[k]);
   }
   // A core handler replaces the result's block only through result_field, which forgets it.
   const int code = call_entry(interp_, *entry, argc, argv, CallFlags{c.is_set, c.call.keeps_loan || c.call.is_proc});
@@ -376,8 +511,8 @@ bool Executor::gather_var(const PlannedWord& w, uint32_t k, CommandWords& words,
     } else {
       words.copy(k, piece.data(), piece.size());
     }
-    if (var && var->type == ZORIM_VAR_DICTIONARY && k < kFactWords) {
-      sources_[k] = word_source_of(var);
+    if (var && var->type == ZORIM_VAR_DICTIONARY && settled && k < kFactWords) {
+      sourced_vars_[k] = var;
       sourced_ |= 1u << k;
     }
     return true;
@@ -391,8 +526,8 @@ bool Executor::gather_var(const PlannedWord& w, uint32_t k, CommandWords& words,
   } else {
     words.copy(k, text, n);
   }
-  if (k < kFactWords && own) {
-    sources_[k] = word_source_of(var);
+  if (k < kFactWords && own && settled) {
+    sourced_vars_[k] = var;
     sourced_ |= 1u << k;
   }
   return true;
@@ -422,9 +557,7 @@ bool Executor::gather_element(const PlannedWord& w, uint32_t k, CommandWords& wo
 }
 
 bool Executor::gather_bracket(const PlannedWord& w, uint32_t k, CommandWords& words) {
-  const ProgramRef& kept = program_.brackets[static_cast<size_t>(program_.tokens[w.token].sub_start)];
-  const int code = kept ? eval_program(interp_, kept, false, false)
-                        : eval_program(interp_, program_for_bracket(program_, w.token), false, false);
+  const int code = run_bracket(w);
   if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return fail(code);
   interp_->last_subst_code = code;
   const char* result = interp_->result;
@@ -468,7 +601,8 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
   for (PlannedCommand* c = first; c != end; ++c) {
     interp->result_kind = 0;
     int code;
-    if (!c->call.bound(interp, c->call.memo, code)) {
+    // A command found again for another interpreter since lost its binding.
+    if (c->call.interp != interp || !c->call.bound || !c->call.bound(interp, c->call.memo, code)) {
       c->call.bound = nullptr;
       reuse.bound_generation = 0;
       return static_cast<size_t>(c - first);
@@ -481,45 +615,48 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
 
 namespace {
 
-// The program from its command `from` on inside the guards, the limits checked (`clear`: the result
-// starts empty).
-int run_rest(zorimInterpreter* interp, const Program& program, size_t held_by_caller, size_t from) {
-  return run_counted(interp, program, held_by_caller, from == 0, [&] {
+// The program from its command `from` on inside the guards, its limits checked; apart from the
+// quick answers before it, so that a run they finish holds no more of the stack than theirs.
+[[gnu::noinline]] int run_program(zorimInterpreter* interp, const Program& program, size_t held_by_caller,
+                                  size_t from) {
+  return run_counted(interp, program, held_by_caller, false, [&] {
     Executor executor(interp, program);
     return executor.run(from);
+  });
+}
+
+// The program token by token, as it runs while the quick paths are off.
+[[gnu::noinline]] int run_tokens(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
+  return run_guarded(interp, program, held_by_caller, true, [&] {
+    Evaluation evaluation(interp, program, false, false);
+    return evaluation.run();
   });
 }
 
 }  // namespace
 
 int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
-  if (!quick_paths()) [[unlikely]] {
-    return run_guarded(interp, program, held_by_caller, true, [&] {
-      Evaluation evaluation(interp, program, false, false);
-      return evaluation.run();
-    });
-  }
+  if (!quick_paths()) [[unlikely]] return run_tokens(interp, program, held_by_caller);
   if (!nesting_allowed(program, held_by_caller)) [[unlikely]] return refuse_nesting(interp);
   // Commands their quick answers take nest nothing and throw nothing: they run before the guards,
   // and the rest of the program inside them.
   Program::Reuse& reuse = *program.reuse;
   Outcome outcome{true, ZORIM_OK};
-  size_t from;
+  size_t from = 0;
   if (runs_bound(interp, reuse)) {
     from = run_bound(interp, reuse, outcome);
   } else {
     set_empty_result(interp);
-    Executor executor(interp, program);
-    from = executor.run_answered(0, outcome);
+    if (reuse.count && reuse.commands[0].answerable) from = run_answered(interp, program, outcome);
   }
   if (!outcome.go_on || from == reuse.count) return outcome.code;
-  return run_rest(interp, program, held_by_caller, from);
+  return run_program(interp, program, held_by_caller, from);
 }
 
 int eval_pass_on(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark, size_t from, Outcome outcome) {
   if (!outcome.go_on) return outcome.code;
   mark.round = 0;
-  return run_rest(interp, *program, 0, from);
+  return run_program(interp, *program, 0, from);
 }
 
 int eval_pass_anew(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark) {

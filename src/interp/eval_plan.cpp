@@ -135,6 +135,14 @@ class CommandPlanner {
     c.kind = number && c.all_literal ? CommandKind::Value : CommandKind::Call;
     c.named = word && !number && !(word[0] == ':' && word[1] == ':');
     c.is_set = word && std::strcmp(word, "set") == 0;
+    c.answerable = c.kind == CommandKind::Call && c.plain && c.named;
+    unsigned brackets = 0, others = 0;
+    for (const PlannedWord& w : words_) {
+      brackets += w.kind == WordKind::Bracket;
+      others += w.kind != WordKind::Bracket && w.kind != WordKind::Literal;
+    }
+    c.brackets_first = c.kind == CommandKind::Call && others == 0 && (brackets == 1 || brackets == 2) &&
+                       words_.size() <= kStackWords;
     reuse_.plan_words.insert(reuse_.plan_words.end(), words_.begin(), words_.end());
     return c;
   }

@@ -73,6 +73,10 @@ struct PlannedCommand {
   // Every word a literal or a plain `$name` (bit k of `var_words`), at most kStackWords: its
   // words are read where they stand, with no code run between them and the handler.
   bool plain = false;
+  bool answerable = false;  // plain, a Call of a literal command word: its quick answer may take it
+  // Its words are literals and one or two brackets, at most kStackWords: the brackets run before any
+  // word is made (`return [cmd]`, `+ [a] [b]`, `name [cmd]`).
+  bool brackets_first = false;
   uint8_t var_words = 0;
   uint32_t quick_at = 0;  // its words as a quick answer reads them, in Program::Reuse::quick_words
   const VarName* names[kFactWords] = {};  // the literal words' names, as the handler is offered them
@@ -88,6 +92,7 @@ struct PlannedCommand {
     // How far it takes words that are someone else's texts (see Lending), as its marks tell.
     uint8_t lend = 0;
     QuickAnswer quick = nullptr;    // its quick answer, if any
+    bool quick_runs = false;        // the answer may run scripts (see answer_quickly)
     bool is_proc = false;           // the entry's procedure flag
     bool keeps_loan = false;        // the handler leaves a lent result as it is (see keep_loan_across)
     QuickMemo memo;                 // the quick answer's, zeroed with every new handler

@@ -3,6 +3,7 @@
 #include "interp/commands/choices.h"
 
 #include "interp/command_kit.h"
+#include "interp/quick_call.h"
 #include "interp/core_hooks.h"
 #include "interp/commands/conditions.h"
 #include "interp/eval.h"
@@ -107,6 +108,16 @@ bool first_branch(zorimInterpreter* interp, const zorim::ProgramRef& condition, 
   if (code != ZORIM_OK) return true;
   if (!holds(interp->result)) return false;
   code = zorim::eval_kept(interp, body_keep, body);
+  return true;
+}
+
+// `if cond body` of literal words whose condition the handler parsed before: as the handler runs it.
+bool if_quick(zorim::QuickCall& call) {
+  if (call.argc != 3 || zorim::switches().expression == 0 || !call.words[2].keep) return false;
+  const zorim::ProgramRef* condition = zorim::kept_program(call.words[1].keep);
+  if (!condition) return false;
+  if (first_branch(call.interp, *condition, call.words[2].keep, call.words[2].text, call.code)) return true;
+  call.code = ZORIM_OK;
   return true;
 }
 
@@ -382,4 +393,5 @@ bool if_shares_words(int32_t argc, char**) { return argc == 3; }
 void zorim::register_choice_commands(CommandBatch& batch) {
   batch.add(kChoiceCommands);
   mark_words(zorimCommandIf, WordMark::kShares, if_shares_words);
+  answer_quickly(zorimCommandIf, if_quick, true);
 }

@@ -241,15 +241,11 @@ class ProcCall {
     interp_->callframe = frame_;
     return true;
   }
-  // Records a parameter the frame was given as a new record (null: one set otherwise).
+  // A parameter the frame was given as a new record (null: one set otherwise) goes into its frame
+  // slot: the body finds it there. The parameters' names are all distinct, so listing the next
+  // leaves it standing.
   void bound(const zorimProcParam& param, zorimVar* var) {
-    if (count_ < kSlotted) bound_[count_++] = {param.slot_name, var};
-  }
-  // The body runs next: the parameters bound as new records go into their frame slots, now that
-  // the frame lists all of them.
-  void fill_slots() {
-    for (uint32_t i = 0; i < count_; ++i)
-      if (bound_[i].name && bound_[i].var) slot_note(interp_, bound_[i].name, bound_[i].var);
+    if (param.slot_name && var) slot_note(interp_, param.slot_name, var);
   }
   // Drops the frame now (a failed binding).
   void drop() {
@@ -270,12 +266,6 @@ class ProcCall {
   zorimProc* proc_;
   zorimCallFrame* caller_;
   zorimCallFrame* frame_ = nullptr;
-  static constexpr uint32_t kSlotted = 8;
-  struct Bound {
-    const VarName* name;
-    zorimVar* var;
-  } bound_[kSlotted];
-  uint32_t count_ = 0;
 };
 
 int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc* proc) {
@@ -316,7 +306,6 @@ int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc
       return ZORIM_ERROR;
     }
   }
-  call.fill_slots();
   return eval_program(interp, proc->program, false, false);
 }
 
