@@ -42,6 +42,17 @@ WORKLOADS = [
     ("lappend_proc", 200000, "200000 19999900000", 1000),
     ("lsort_proc", 200000, "200000 0 199999 100", 1000),
     ("array_proc", 200000, "39999800000", 1000),
+    # Scripts of ordinary shapes, written as users write them, all inside procedures.
+    ("wordcmp", 200000, "10349980", 100),
+    ("while3", 30000, "2864311", 100),
+    ("treesum", 10000, "43770000", 10),
+    ("upvar2", 1000000, "999999000000", 1000),
+    ("textbuild", 100000, "8800000 TQBFJOTLDWSTOW: The Q", 100),
+    ("lsetloop", 1500000, "23257107", 1000),
+    ("defaults", 1000000, "3999998000000", 1000),
+    ("csvsplit", 25000, "175750000", 10),
+    ("lsearchloop", 60000, "10980000", 10),
+    ("catcherr", 400000, "106666133334 133334", 1000),
 ]
 # Peak memory: n plain variables; full size and tiny size.
 MEMORY_WORKLOAD = ("manyvars", 1000000, 1000)
