@@ -149,7 +149,7 @@ class Executor {
   // gathered and the handler called.
   [[gnu::always_inline]] Outcome call(PlannedCommand& c) {
     interp_->result_kind = 0;  // only a dictionary left by this command's own brackets counts for `set`
-    zorimCmd* entry = c.named ? planned_entry(interp_, c, reuse_.literals.data() + reuse_.plan_words[c.words].literal)
+    zorimCmd* entry = c.named ? planned_entry(interp_, c, c.command_word)
                               : nullptr;
     if (Outcome outcome; entry && c.plain && may_offer(c) && quick_plain(c, outcome)) return outcome;
     if (c.brackets_first) return bracketed(c);
@@ -252,7 +252,7 @@ size_t Executor::run_answered(size_t from, Outcome& outcome) {
     PlannedCommand& c = first[at];
     if (!c.answerable) break;
     interp_->result_kind = 0;
-    if (!planned_entry(interp_, c, reuse_.literals.data() + reuse_.plan_words[c.words].literal) || !may_offer(c) ||
+    if (!planned_entry(interp_, c, c.command_word) || !may_offer(c) ||
         !quick_plain(c, outcome))
       break;
     bound = bound && c.call.bound;
@@ -279,7 +279,7 @@ int Executor::run(size_t from) {
         break;
       case CommandKind::Value:
         interp_->result_kind = 0;
-        zorimSetResult(interp_, reuse_.literals.data() + reuse_.plan_words[c.words].literal, 0);
+        zorimSetResult(interp_, c.command_word, 0);
         continue;
       case CommandKind::Tokens:
         outcome = tokens(c);
@@ -316,17 +316,22 @@ Outcome Executor::after_gather(PlannedCommand& c, CommandWords& words, uint8_t l
 // The brackets of a command of literals and brackets, run before any word is made: while one runs,
 // the stack holds nothing of the command but an earlier bracket's result.
 [[gnu::noinline]] Outcome Executor::bracketed(PlannedCommand& c) {
-  const PlannedWord* word = reuse_.plan_words.data() + c.words;
-  HeldText first;  // the first of two brackets' result, while the second runs
-  bool second = false;
-  for (uint32_t k = 0; k < c.count; ++k) {
-    if (word[k].kind != WordKind::Bracket) continue;
-    if (second) first.take(interp_->result);
-    const int code = run_bracket(word[k]);
+  const PlannedWord* word = c.word_list;
+  int code;
+  if (!c.second_bracket) {
+    code = run_bracket(word[c.first_bracket]);
     if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
     interp_->last_subst_code = code;
-    second = true;
+    return made_words(c, nullptr, 0);
   }
+  HeldText first;  // the first bracket's result, while the second runs
+  code = run_bracket(word[c.first_bracket]);
+  if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
+  interp_->last_subst_code = code;
+  first.take(interp_->result);
+  code = run_bracket(word[c.second_bracket]);
+  if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) return {false, code};
+  interp_->last_subst_code = code;
   return made_words(c, first.text(), first.length());
 }
 
@@ -334,24 +339,20 @@ Outcome Executor::after_gather(PlannedCommand& c, CommandWords& words, uint8_t l
 // bracket's result; the last one's is the interpreter's. Its quick answer reads them where they
 // stand; a handler gets its own copies.
 [[gnu::noinline]] Outcome Executor::made_words(PlannedCommand& c, const char* first, size_t first_length) {
-  zorimCmd* entry = c.named ? planned_entry(interp_, c, reuse_.literals.data() + reuse_.plan_words[c.words].literal)
+  zorimCmd* entry = c.named ? planned_entry(interp_, c, c.command_word)
                             : nullptr;
-  const PlannedWord* word = reuse_.plan_words.data() + c.words;
+  const PlannedWord* word = c.word_list;
   const char* result = interp_->result ? interp_->result : "";
   if (entry && may_offer(c)) {
-    QuickWord* words = reuse_.quick_words.data() + c.quick_at;
-    const char* held = first;
-    for (uint32_t k = 0; k < c.count; ++k) {
-      if (word[k].kind != WordKind::Bracket) continue;
-      words[k].var = nullptr;
-      if (held) {
-        words[k].text = held;
-        words[k].length = static_cast<uint32_t>(first_length);
-        held = nullptr;
-      } else {
-        words[k].text = result;
-        words[k].length = static_cast<uint32_t>(std::strlen(result));
-      }
+    QuickWord* words = c.quick_list;
+    QuickWord& last = words[c.second_bracket ? c.second_bracket : c.first_bracket];
+    last.var = nullptr;
+    last.text = result;
+    last.length = static_cast<uint32_t>(std::strlen(result));
+    if (c.second_bracket) {
+      words[c.first_bracket].var = nullptr;
+      words[c.first_bracket].text = first;
+      words[c.first_bracket].length = static_cast<uint32_t>(first_length);
     }
     if (Outcome outcome; offer(c, words, outcome)) return outcome;
   }
@@ -385,8 +386,8 @@ int Executor::run_bracket(const PlannedWord& w) {
 }
 
 [[gnu::noinline]] bool Executor::quick_plain(PlannedCommand& c, Outcome& outcome) {
-  QuickWord* words = reuse_.quick_words.data() + c.quick_at;
-  const PlannedWord* word = reuse_.plan_words.data() + c.words;
+  QuickWord* words = c.quick_list;
+  const PlannedWord* word = c.word_list;
   for (unsigned m = c.var_words; m; m &= m - 1) {
     const auto k = static_cast<unsigned>(__builtin_ctz(m));
     zorimVar* var = plain_record(word[k]);
@@ -400,9 +401,9 @@ int Executor::run_bracket(const PlannedWord& w) {
 }
 
 bool Executor::quick_gathered(PlannedCommand& c, CommandWords& gathered, Outcome& outcome) {
-  QuickWord* words = reuse_.quick_words.data() + c.quick_at;
+  QuickWord* words = c.quick_list;
   char** argv = gathered.argv();
-  const PlannedWord* word = reuse_.plan_words.data() + c.words;
+  const PlannedWord* word = c.word_list;
   for (uint32_t k = 0; k < c.count; ++k) {
     if (word[k].kind == WordKind::Literal) continue;
     words[k].text = argv[k];
@@ -450,7 +451,7 @@ Outcome Executor::handler_call(PlannedCommand& c, CommandWords& words, uint8_t l
 }
 
 bool Executor::gather(PlannedCommand& c, CommandWords& words, uint8_t lend) {
-  const PlannedWord* word = reuse_.plan_words.data() + c.words;
+  const PlannedWord* word = c.word_list;
   const char* literals = reuse_.literals.data();
   sourced_ = 0;
   vars_ = 0;

@@ -120,9 +120,16 @@ using guard_detail::stack_allows;
 // cleared first (`clear`), faults caught.
 template <typename Run>
 int run_counted(zorimInterpreter* interp, const Program& program, size_t held_by_caller, bool clear, Run&& run) {
-  bool outermost = detail::g_eval_state.depth == 0;
+  EvalState& st = detail::g_eval_state;
+  const bool outermost = st.depth == 0;
+  // nesting_allowed has checked the limit: the depth is counted without a test.
+  struct Depth {
+    int32_t& depth;
+    explicit Depth(int32_t& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  };
   try {
-    const DepthGuard depth(detail::g_eval_state.depth, INT32_MAX);  // nesting_allowed has checked the limit
+    const Depth depth(st.depth);
     const RunningText running(program, held_by_caller);
     if (clear) set_empty_result(interp);
     return run();

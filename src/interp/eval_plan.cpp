@@ -143,6 +143,11 @@ class CommandPlanner {
     }
     c.brackets_first = c.kind == CommandKind::Call && others == 0 && (brackets == 1 || brackets == 2) &&
                        words_.size() <= kStackWords;
+    for (size_t k = words_.size(); k-- > 0 && c.brackets_first;) {
+      if (words_[k].kind != WordKind::Bracket) continue;
+      c.second_bracket = c.first_bracket;
+      c.first_bracket = static_cast<uint8_t>(k);
+    }
     reuse_.plan_words.insert(reuse_.plan_words.end(), words_.begin(), words_.end());
     return c;
   }
@@ -246,6 +251,12 @@ void install_plan(const Program& program) {
   make_plan(program.text, program.tokens, *reuse);
   reuse->commands = reuse->plan.data();
   reuse->count = reuse->plan.size();
+  for (PlannedCommand& c : reuse->plan) {
+    c.word_list = reuse->plan_words.data() + c.words;
+    c.quick_list = reuse->quick_words.data() + c.quick_at;
+    c.command_word = c.count && c.word_list[0].kind == WordKind::Literal ? reuse->literals.data() + c.word_list[0].literal
+                                                                      : nullptr;
+  }
   program.reuse = std::move(reuse);
 }
 

@@ -58,6 +58,14 @@ inline constexpr uint32_t kStackWords = 8;
 
 struct PlannedCommand {
   CommandKind kind = CommandKind::Tokens;
+  // Where its words, its quick words and its command word's text are, once the plan is made (the
+  // plan's lists never move after that).
+  const PlannedWord* word_list = nullptr;
+  QuickWord* quick_list = nullptr;
+  const char* command_word = nullptr;  // a literal command word's text; null otherwise
+  // brackets_first: the places of its brackets (`second` 0: one bracket).
+  uint8_t first_bracket = 0;
+  uint8_t second_bracket = 0;
   uint32_t first = 0;  // its first token
   uint32_t end = 0;    // one past its end-of-command token (or the last token, for a tail)
   uint32_t words = 0;  // offset of its words in Program::Reuse::plan_words

@@ -111,13 +111,32 @@ bool first_branch(zorimInterpreter* interp, const zorim::ProgramRef& condition, 
   return true;
 }
 
-// `if cond body` of literal words whose condition the handler parsed before: as the handler runs it.
+// if cond body ?elseif cond body ...? ?else body?, its conditions scripts: as the handler runs it,
+// each condition and body parsed once and kept on its word. Words that are a variable's own text
+// or the result itself (which a condition changes) go to the handler, which copies them, and so
+// does a command the handler would refuse.
 bool if_quick(zorim::QuickCall& call) {
-  if (call.argc != 3 || zorim::switches().expression == 0 || !call.words[2].keep) return false;
-  const zorim::ProgramRef* condition = zorim::kept_program(call.words[1].keep);
-  if (!condition) return false;
-  if (first_branch(call.interp, *condition, call.words[2].keep, call.words[2].text, call.code)) return true;
-  call.code = ZORIM_OK;
+  const int argc = call.argc;
+  const zorim::QuickWord* w = call.words;
+  if (argc < 3 || argc == 4 || argc == 7 || zorim::switches().expression == 0) return false;
+  const char* result = call.interp->result;
+  for (int k = 1; k < argc; ++k)
+    if (w[k].var || (result && w[k].text == result)) return false;
+  const bool has_else = argc > 3 && stricmp_ascii(w[argc - 2].text, "else") == 0;
+  const int end = has_else ? argc - 2 : argc;
+  for (int i = 3; i < end; i += 3)
+    if (stricmp_ascii(w[i].text, "elseif") != 0 || i + 2 >= end) return false;
+  zorimInterpreter* interp = call.interp;
+  if (first_branch(interp, zorim::kept_script(w[1].keep, w[1].text), w[2].keep, w[2].text, call.code)) return true;
+  for (int i = 3; i < end; i += 3) {
+    zorim::Condition next(w[i + 1].text, w[i + 1].keep);
+    if ((call.code = next.run(interp)) != ZORIM_OK) return true;
+    if (holds(next.value())) {
+      call.code = zorim::eval_kept(interp, w[i + 2].keep, w[i + 2].text);
+      return true;
+    }
+  }
+  call.code = has_else ? zorim::eval_kept(interp, w[argc - 1].keep, w[argc - 1].text) : ZORIM_OK;
   return true;
 }
 

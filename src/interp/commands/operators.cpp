@@ -618,15 +618,14 @@ QuickOp relational_operation(const char* op) {
 
 // A quick word as a short plain decimal: a literal read at planning, the number a record keeps
 // beside its text (kept now when it did not yet), or its text read now.
-inline bool quick_decimal(const QuickWord& w, int64_t& value) {
+[[gnu::always_inline]] inline bool quick_decimal(const QuickWord& w, int64_t& value) {
   if (w.has_number) {
     value = w.number;
     return true;
   }
-  if (!w.var) return small_decimal(w.text, value);
-  if (record_int(w.var, value)) return true;
+  if (w.var && record_int(w.var, value)) return true;
   if (!small_decimal(w.text, value)) return false;
-  remember_int(w.var, value);
+  if (w.var) remember_int(w.var, value);
   return true;
 }
 
@@ -635,13 +634,7 @@ struct BoundOperand {
   zorimVar* var;  // null: the literal
   int64_t literal;
 };
-// The operand word `w` bound, when it is a literal number or a record keeping its number.
-inline bool bind_operand(const QuickWord& w, BoundOperand& o) {
-  int64_t kept;
-  o = {w.has_number ? nullptr : w.var, w.number};
-  return w.has_number || (w.var && record_int(w.var, kept));
-}
-inline bool bound_operand(const BoundOperand& o, int64_t& value) {
+[[gnu::always_inline]] inline bool bound_operand(const BoundOperand& o, int64_t& value) {
   if (!o.var) {
     value = o.literal;
     return true;
@@ -651,14 +644,14 @@ inline bool bound_operand(const BoundOperand& o, int64_t& value) {
 }
 
 // An integer result written in the result's own block when it has room, as set_result_text would.
-inline void give_int(zorimInterpreter* interp, int64_t value) {
+[[gnu::always_inline]] inline void give_int(zorimInterpreter* interp, int64_t value) {
   if (char* block = result_in_place(interp, kIntTextSize - 1)) {
     write_int(block, value);
     return;
   }
   int_result(interp, value);
 }
-inline void give_truth(zorimInterpreter* interp, bool value) {
+[[gnu::always_inline]] inline void give_truth(zorimInterpreter* interp, bool value) {
   if (char* block = result_in_place(interp, 1)) {
     block[0] = value ? '1' : '0';
     block[1] = 0;
@@ -667,27 +660,35 @@ inline void give_truth(zorimInterpreter* interp, bool value) {
   truth_result(interp, value);
 }
 
+// What an operator's quick answer keeps: its operation, found on its first answer (the command
+// word is the planned command's own), and its operands once they bind.
 struct OperatorMemo {
   QuickOp op;
   BoundOperand a, b;
 };
 
 // The memo's operation on its operands now: false when either holds no number.
-inline bool apply_memo(const OperatorMemo& m, int64_t& r) {
+[[gnu::always_inline]] inline bool apply_memo(const OperatorMemo& m, int64_t& r) {
   int64_t a, b;
   return bound_operand(m.a, a) && bound_operand(m.b, b) && quick_apply(m.op, a, b, r);
 }
 
-// An operator's words read as its memo, bound when both operands bind; false when they are no
-// such numbers or the operation is none.
-bool operator_memo(QuickCall& call, QuickOp op, BoundAnswer bound, int64_t& r) {
-  int64_t a, b;
-  if (op == QuickOp::None || call.argc != 3 || !quick_decimal(call.words[1], a) || !quick_decimal(call.words[2], b) ||
-      !quick_apply(op, a, b, r))
-    return false;
+// An operator's words read as its memo, bound when both operands are literals or records that keep
+// their numbers; false when they are no such numbers or the operation is none.
+template <QuickOp (*Operation)(const char*)>
+[[gnu::always_inline]] inline bool operator_memo(QuickCall& call, BoundAnswer bound, int64_t& r) {
   OperatorMemo& m = memo_as<OperatorMemo>(call.memo);
-  m.op = op;
-  if (bind_operand(call.words[1], m.a) && bind_operand(call.words[2], m.b)) call.bind(bound);
+  if (m.op == QuickOp::None) m.op = Operation(operation_word(call.words[0].text));
+  int64_t a, b;
+  const QuickWord& x = call.words[1];
+  const QuickWord& y = call.words[2];
+  if (m.op == QuickOp::None || call.argc != 3 || !quick_decimal(x, a) || !quick_decimal(y, b) ||
+      !quick_apply(m.op, a, b, r))
+    return false;
+  // A literal, or a record whose number stands now (quick_decimal kept it), binds.
+  m.a = {x.has_number ? nullptr : x.var, x.number};
+  m.b = {y.has_number ? nullptr : y.var, y.number};
+  if ((x.has_number || x.var) && (y.has_number || y.var)) call.bind(bound);
   return true;
 }
 
@@ -710,7 +711,7 @@ bool relational_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
 // + - * / % a b
 bool arithmetic_quick(QuickCall& call) {
   int64_t r;
-  if (!operator_memo(call, arithmetic_operation(operation_word(call.words[0].text)), arithmetic_bound, r)) return false;
+  if (!operator_memo<arithmetic_operation>(call, arithmetic_bound, r)) return false;
   give_int(call.interp, r);
   return true;
 }
@@ -718,7 +719,7 @@ bool arithmetic_quick(QuickCall& call) {
 // < <= > >= == != a b
 bool relational_quick(QuickCall& call) {
   int64_t r;
-  if (!operator_memo(call, relational_operation(operation_word(call.words[0].text)), relational_bound, r)) return false;
+  if (!operator_memo<relational_operation>(call, relational_bound, r)) return false;
   give_truth(call.interp, r != 0);
   return true;
 }
@@ -766,12 +767,13 @@ bool incr_quick(QuickCall& call) {
   CounterMemo& m = memo_as<CounterMemo>(call.memo);
   m.var = var;
   m.down = op[0] == 'd' || op[0] == '-';
-  m.delta = {nullptr, delta};
-  if (call.argc == 3 && !bind_operand(call.words[2], m.delta)) m.delta = {nullptr, delta};
+  const QuickWord* d = call.argc == 3 ? &call.words[2] : nullptr;
+  const bool binds = !d || d->has_number || d->var;  // a literal, or a record keeping its number
+  m.delta = {d && !d->has_number ? d->var : nullptr, delta};
   // The first count of a text no count wrote (`set i 0`) keeps its number from then on.
   if (!record_int(var, current)) remember_int(var, current);
   if (count_memo(call.interp, m)) {
-    if (call.argc == 2 || bind_operand(call.words[2], m.delta)) call.bind(incr_bound);
+    if (binds) call.bind(incr_bound);
     return true;
   }
   const uint64_t step = m.down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
