@@ -245,7 +245,7 @@ ProgramRef program_for_held_text(const char* text, size_t length) {
 }  // namespace
 
 int eval_held_text(zorimInterpreter* interp, const char* text, size_t length) {
-  if (length == 0 || length >= kStreamFrom || !quick_paths()) return zorimEval(interp, text, 0, 0);
+  if (length == 0 || length >= kStreamFrom) return zorimEval(interp, text, 0, 0);
   ProgramRef program = program_for_held_text(text, length);
   // As zorimEval runs it: the holder's text counts beside the program, as if it held a copy.
   const int code = eval_program(interp, program, false, false, length);

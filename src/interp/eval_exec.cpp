@@ -5,6 +5,7 @@
 // through the one handler call when it declines.
 #include "interp/eval.h"
 #include "interp/eval_guard.h"
+#include "interp/eval_exec.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_tokens.h"
 #include "interp/list_index.h"

@@ -212,40 +212,6 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
 // eval_program for a program with a plan: through the executor while the quick paths are on, else
 // token by token, inside the guards (see eval_guard.h).
 int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller);
-// What a caller that runs one program over and over (a loop's condition or body) keeps of its
-// runs: the answer round and frame of its last run, when that run found the program bound (see
-// BoundAnswer): while no handler ran since, the nesting limits stand as they were found then.
-struct PassMark {
-  uint64_t round = 0;
-  const zorimCallFrame* frame = nullptr;
-};
-// A program whose commands were all answered and bound in its last run, run again by their bound
-// answers while nothing else ran: up to the first that declines (it and the rest then run as
-// usual), the number run; `outcome` tells whether the program goes on after them.
-size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outcome);
-// eval_pass's other ways: the rest of a program from its command `from` on, after bound answers
-// left `outcome`; and a run through eval_program, which notes whether the program is bound.
-int eval_pass_on(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark, size_t from, Outcome outcome);
-int eval_pass_anew(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark);
-// eval_program(interp, program, false, false) for such a caller: while nothing but bound answers
-// ran since the last run found the program bound, in the same frame, the run is those answers alone
-// (the nesting limits stand as they were found then).
-// Whether the program's last run left it bound and what that stood on still holds.
-[[gnu::always_inline]] inline bool runs_bound(const zorimInterpreter* interp, const Program::Reuse& reuse) {
-  return reuse.bound_generation == command_table_generation() && reuse.bound_frame == interp->callframe &&
-         reuse.bound_epoch == frame_listing_epoch() && !debug_hooks_armed(interp) && quick_paths();
-}
-[[gnu::always_inline]] inline int eval_pass(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark) {
-  Program::Reuse* reuse = program ? program->reuse.get() : nullptr;
-  if (reuse && mark.round == answer_round() && mark.frame == interp->callframe && runs_bound(interp, *reuse))
-      [[likely]] {
-    Outcome outcome{true, ZORIM_OK};
-    const size_t from = run_bound(interp, *reuse, outcome);
-    if (from == reuse->count) [[likely]] return outcome.code;
-    return eval_pass_on(interp, program, mark, from, outcome);
-  }
-  return eval_pass_anew(interp, program, mark);
-}
 // Token offsets are 32-bit: a longer text is refused whole.
 inline constexpr size_t kLongestScript = INT32_MAX;
 // True when a script of `length` bytes can be parsed; false after reporting "Script too long".

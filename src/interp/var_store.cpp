@@ -2,7 +2,6 @@
 #include "interp/var_store.h"
 
 #include "interp/addresses.h"
-#include "interp/eval_internal.h"
 #include "interp/value_store.h"
 #include "interp/short_moves.h"
 #include "interp/var_payload.h"
@@ -650,7 +649,7 @@ zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) { return pu
 zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const char* text, size_t n,
                            const int64_t* number) {
   if (!frame) return nullptr;
-  if (VarNode* node = node_of(frame)->kept && quick_paths() ? take_kept(node_of(frame), name, n) : nullptr) {
+  if (VarNode* node = node_of(frame)->kept ? take_kept(node_of(frame), name, n) : nullptr) {
     // A parameter of the last call through this frame: name and block are there already.
     move_bytes(node->rec.val, text, n);
     node->rec.val[n] = 0;

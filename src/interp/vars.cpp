@@ -69,7 +69,7 @@ bool refresh_link(zorimVar* var) {
 
 zorimVar* zorim::written_through(zorimInterpreter* interp, zorimVar* var) {
   if (!var->parent) return var;
-  if (!quick_paths() || debug_hooks_armed(interp)) return nullptr;
+  if (debug_hooks_armed(interp)) return nullptr;
   zorimVar* r = var;
   // Chains are short; the bound stops a cycle made through a plug-in's direct writes.
   for (int guard = 0; r->parent; r = r->parent) {
@@ -187,7 +187,7 @@ int set_element(zorimInterpreter* interp, const std::string& array, std::string_
     const std::string text(value);  // `value` may be the element's old text, which the store replaces
     // An array of its own (no link, no flags to honour) takes the element without a second search.
     if (existing && !existing->parent && existing->type == ZORIM_VAR_ARRAY && existing->table &&
-        !existing->is_constant && !existing->is_pointer && !key.empty() && zorim::quick_paths() &&
+        !existing->is_constant && !existing->is_pointer && !key.empty() &&
         existing->table->set(key.c_str(), text.c_str(), 1)) {
       existing->changed = 1;
       assign_text(zorim::result_field(interp), text.c_str());
@@ -223,7 +223,7 @@ bool set_own_element(zorimInterpreter* interp, const char* name, const char* ope
   const size_t name_length = static_cast<size_t>(open - name);
   const size_t key_length = close ? static_cast<size_t>(close - open - 1) : 0;
   char buffer[96];
-  if (!zorim::quick_paths() || key_length == 0 || name_length + key_length + 2 > sizeof buffer || open[1] == '"' ||
+  if (key_length == 0 || name_length + key_length + 2 > sizeof buffer || open[1] == '"' ||
       close[-1] == '"' || std::memchr(open + 1, '\\', key_length))
     return false;
   zorim::move_bytes(buffer, name, name_length);

@@ -189,7 +189,7 @@ bool reads_back_plain(const char* text, size_t* length = nullptr) {
 // without its record (a first run, a bracket) is compared with the last dictionary text made.
 zorimVar* word_dictionary(Words& w) {
   zorimVar* var = zorim::word_record(w.argv(), 2);
-  if (!var && zorim::quick_paths()) var = zorim::dictionary_of_text(w[2]);
+  if (!var) var = zorim::dictionary_of_text(w[2]);
   return var && var->type == ZORIM_VAR_DICTIONARY && var->table ? var : nullptr;
 }
 

@@ -372,7 +372,7 @@ char* sort_bare_integers(const char* text, bool descending) {
 
 char* sort_list_text(const char* text, bool descending, bool nocase, bool integer, bool real) {
   if (!text || !*text) return nullptr;
-  if (integer && quick_paths())
+  if (integer)
     if (char* sorted = sort_bare_integers(text, descending)) return sorted;
   ElementTexts elements;
   elements.split(text, false);

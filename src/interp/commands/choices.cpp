@@ -122,10 +122,25 @@ bool if_quick(zorim::QuickCall& call) {
   const char* result = call.interp->result;
   for (int k = 1; k < argc; ++k)
     if (w[k].var || (result && w[k].text == result)) return false;
-  const bool has_else = argc > 3 && stricmp_ascii(w[argc - 2].text, "else") == 0;
+  // The shape (where `else` stands, the `elseif` words checked) is kept once its words are the
+  // script's own literals.
+  struct Shape {
+    bool known;
+    bool has_else;
+  };
+  Shape& shape = zorim::memo_as<Shape>(call.memo);
+  bool has_else = shape.has_else;
+  if (!shape.known) {
+    has_else = argc > 3 && stricmp_ascii(w[argc - 2].text, "else") == 0;
+    const int end = has_else ? argc - 2 : argc;
+    bool literal = argc == 3 || w[argc - 2].keep != nullptr;
+    for (int i = 3; i < end; i += 3) {
+      if (stricmp_ascii(w[i].text, "elseif") != 0 || i + 2 >= end) return false;
+      literal = literal && w[i].keep;
+    }
+    if (literal) shape = {true, has_else};
+  }
   const int end = has_else ? argc - 2 : argc;
-  for (int i = 3; i < end; i += 3)
-    if (stricmp_ascii(w[i].text, "elseif") != 0 || i + 2 >= end) return false;
   zorimInterpreter* interp = call.interp;
   if (first_branch(interp, zorim::kept_script(w[1].keep, w[1].text), w[2].keep, w[2].text, call.code)) return true;
   for (int i = 3; i < end; i += 3) {

@@ -3,6 +3,7 @@
 // zero test of their results.
 #pragma once
 
+#include "interp/eval_exec.h"
 #include "interp/eval_internal.h"
 #include "interp/switches.h"
 #include "interp/zorim.h"

@@ -5,6 +5,7 @@
 #include "interp/command_kit.h"
 #include "interp/commands/conditions.h"
 #include "interp/eval.h"
+#include "interp/eval_exec.h"
 #include "interp/eval_internal.h"
 #include "interp/list_index.h"
 #include "interp/list_text.h"
