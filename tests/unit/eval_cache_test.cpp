@@ -114,7 +114,7 @@ TEST_F(EvalTest, CacheEvictsUnderPressureWhileEntriesRun) {
 // `set s {rec; uplevel $s-}; uplevel $s` runs a new text one byte longer at every level, each once,
 // all alive until the nesting budget ends the chain. Each runs from the word that holds it: no copy
 // and no cache entry, however deep the chain goes; the budget counts each level as before and the
-// chain stops at the same level as on the interpreted path, which copies and caches every text.
+// chain stops at the same level with the quick paths off.
 TEST_F(EvalTest, TextsRunOnceFromHeldWordsAreNeitherCopiedNorCached) {
   add("uplevel", zorimCommandUplevel);
   zorimRemoveCommand(&interp, "eval");
@@ -148,8 +148,8 @@ TEST_F(EvalTest, TextsRunOnceFromHeldWordsAreNeitherCopiedNorCached) {
     // The outer script and the first level's text, whatever the depth.
     EXPECT_LT(small.copied, 200u) << script;
     EXPECT_EQ(large.copied, small.copied) << script;
-    // Level k's text is at least k bytes longer than the first's.
-    EXPECT_GT(copied.copied, copied.levels * copied.levels / 2) << script;
+    // Held texts run from their words on the token path too: no level's text is copied there either.
+    EXPECT_LT(copied.copied, 200u) << script;
     // Every level is tokenised once.
     EXPECT_LE(large.parsed, large.levels + 3) << script;
   }
