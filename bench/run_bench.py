@@ -42,6 +42,12 @@ WORKLOADS = [
     ("lappend_proc", 200000, "200000 19999900000", 1000),
     ("lsort_proc", 200000, "200000 0 199999 100", 1000),
     ("array_proc", 200000, "39999800000", 1000),
+    # Patterns whose cost must not grow with their container, each inside procedures.
+    ("strindex", 200000, "200000 28571", 1000),
+    ("dictlappend", 200000, "100 9900000", 1000),
+    ("dictunset", 100000, "100000 0", 1000),
+    ("switch", 200000, "50000 4999950000 50000 50000", 1000),
+    ("global", 200000, "200000 19999900000 400000", 1000),
 ]
 # Peak memory: n plain variables; full size and tiny size.
 MEMORY_WORKLOAD = ("manyvars", 1000000, 1000)
