@@ -195,6 +195,10 @@ hash_table::~hash_table() { destroy(); }
 void hash_table::touch() {
   static uint64_t last_version = 0;
   version_ = ++last_version;
+  if (this == watched_) [[unlikely]] {
+    watched_ = nullptr;
+    before_change_();
+  }
 }
 
 void hash_table::destroy() {

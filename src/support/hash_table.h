@@ -117,6 +117,14 @@ class hash_table {
   // Taken anew from one process-wide count at creation and at every write through the table, so
   // that (table, version) names one content for good: caches of a table's text compare it.
   uint64_t version() const { return version_; }
+  // One table at a time may be watched: `before_change` runs once, before that table's next write
+  // or its end, the watch having ended first. For something made from the table's content that
+  // must be made before the content changes. A null table ends the watch.
+  static void watch(hash_table* table, void (*before_change)()) {
+    watched_ = table;
+    before_change_ = before_change;
+  }
+  static bool is_watched(const hash_table* table) { return table && watched_ == table; }
 
  private:
   void release_nodes();
@@ -210,6 +218,8 @@ class hash_table {
   short is_binary_ = 0;
   uint64_t version_ = 0;
   void touch();
+  inline static hash_table* watched_ = nullptr;
+  inline static void (*before_change_)() = nullptr;
 };
 
 // The evaluator's per-command profile table (100 buckets). Built on first use, destroyed by an

@@ -39,6 +39,9 @@ using zorim::set_result_copy;
 using zorim::set_result_int;
 using zorim::set_result_text;
 
+// dict subcommand ?word ...? (the handler the dispatcher runs for every subcommand)
+int32_t zorimCommandDict(zorimInterpreter* interp, int32_t argc, char** argv, void*);
+
 constexpr int kDictionaryBuckets = 100;
 constexpr int kScratchBuckets = 50;
 constexpr int kNestingLimit = 1000;
@@ -92,6 +95,7 @@ zorimVar* dict_var_for_write(Words& w) {
   return var;
 }
 
+// Also the text a result standing for a dictionary's table is written as (see set_table_result).
 std::string table_text(hash_table& table) {
   zorim::TableListing all(table);
   ListTextBuilder out;
@@ -278,6 +282,7 @@ int32_t dict_set(Words& w) {
   if (!var->table) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
   const char* value = w[w.count() - 1];
   const char* first = w[3];
+  const zorim::TableChange change(var->table);  // the result is replaced below
   if (w.count() == 5) {
     if (!write_pair(var, first, value, std::strlen(value)))
       return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
@@ -415,9 +420,10 @@ int32_t dict_unset(Words& w) {
   zorimVar* var = dict_var(w.interp(), w[2]);
   if (!var) return w.fail(zorim::msg::kNotADictionary, w.name(), w[1], w[2]);
   if (!var->table) return ZORIM_OK;
+  const zorim::TableChange change(var->table);  // the result is replaced below
   for (int32_t i = 3; i < w.count(); ++i) var->table->erase(w[i]);
   var->changed = 1;
-  set_dict_result(w.interp(), table_text(*var->table));
+  zorim::set_table_result(w.interp(), *var->table, table_text, zorimCommandDict);
   return ZORIM_OK;
 }
 
@@ -559,9 +565,10 @@ int32_t dict_lappend(Words& w) {
   var->table->get(w[3], &old);
   ListTextBuilder value(old ? old : "");
   for (int32_t i = 4; i < w.count(); ++i) value.dict_word(w[i]);
+  const zorim::TableChange change(var->table);  // a refused store leaves the table as it was
   if (!var->table->set(w[3], value.finish().c_str(), 1)) return ZORIM_ERROR;
   var->changed = 1;
-  set_dict_result(w.interp(), table_text(*var->table));
+  zorim::set_table_result(w.interp(), *var->table, table_text, zorimCommandDict);
   return ZORIM_OK;
 }
 
@@ -576,6 +583,7 @@ int32_t dict_append(Words& w) {
   var->table->get(w[3], &old);
   std::string value = old ? old : "";
   for (int32_t i = 4; i < w.count(); ++i) value += w[i];
+  const zorim::TableChange change(var->table);  // the result is replaced below
   if (!var->table->set(w[3], value.c_str(), 1)) {
     set_result_copy(w.interp(), "");
     return w.fail("%s %s: Failed to set key '%s' in dictionary '%s'\r\n", w.name(), w[1], w[3], w[2]);
