@@ -72,6 +72,11 @@ class hash_table {
   // for a binary table or a null value).
   short set(std::string_view key, const char* value, size_t value_length, short auto_resize);
   // Exact key; *out receives the table's own value (null when absent).
+  // Appends `n` bytes of `text` (not lying in the value) to the value of an existing key whose
+  // length, `length`, the caller knows: the value's block gets room to grow geometrically, so
+  // appends to one value cost O(all appended) in all. 0, the table unchanged, for a binary table,
+  // an absent key or value, or when memory runs out.
+  short append(std::string_view key, size_t length, const char* text, size_t n, short auto_resize);
   short get(const char* key, char** out);
   short get(std::string_view key, char** out);
   short erase(const char* key);
@@ -195,6 +200,10 @@ class hash_table {
   };
   using folded_index = text_index<FoldGroup, group_key>;
   bool replace_value(hash_node* n, const char* value, size_t length);
+  // The bytes the value's block holds from the value's start (0: no value).
+  size_t value_room(const hash_node* n) const;
+  // What a write of an existing key logs for the chain layout.
+  void log_replaced(short auto_resize);
   hash_node* find_nocase(const char* key);
   bool build_folded();
   void fold_in(hash_node* node);

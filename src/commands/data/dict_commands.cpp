@@ -26,6 +26,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -556,6 +557,57 @@ int32_t dict_replace(Words& w) {
   return ZORIM_OK;
 }
 
+// The lengths of the values `dict lappend` wrote last, by value text, for one table while nothing
+// else wrote it (the table's version is still the one its last append left): the next append to
+// such a value finds its end without reading it.
+class AppendedLengths {
+ public:
+  // The length of `value` in `table`, when known.
+  bool find(const hash_table& table, const char* value, size_t& length) {
+    if (&table != table_ || table.version() != version_) return false;
+    const auto it = lengths_.find(value);
+    if (it == lengths_.end()) return false;
+    length = it->second;
+    return true;
+  }
+  // After an append to `table` left `value` (which was `old`) `length` bytes long.
+  void note(const hash_table& table, const char* old, const char* value, size_t length) {
+    if (&table != table_ || lengths_.size() >= kKept) {
+      lengths_.clear();
+      table_ = &table;
+    } else if (old != value) {
+      lengths_.erase(old);
+    }
+    lengths_[value] = length;
+    version_ = table.version();
+  }
+
+ private:
+  static constexpr size_t kKept = 4096;
+  const hash_table* table_ = nullptr;
+  uint64_t version_ = 0;
+  std::unordered_map<const char*, size_t> lengths_;
+};
+AppendedLengths g_appended;
+
+// `dict lappend` of words to a value that is not empty: the words with the blanks before them
+// added at its end, in place, when they read back as written (the whole text needs no securing).
+// False, with the table unchanged, when the value must be written again whole.
+bool append_words(Words& w, hash_table& table, const char* old) {
+  ListTextBuilder tail(std::string(1, 'x'));  // a text that is not empty: every word gets its blank
+  for (int32_t i = 4; i < w.count(); ++i) tail.dict_word(w[i]);
+  if (!tail.exact()) return false;
+  size_t length;
+  if (!g_appended.find(table, old, length)) length = std::strlen(old);
+  const std::string_view added = std::string_view(tail.text()).substr(1);
+  const std::string_view key(w[3]);
+  if (!table.append(key, length, added.data(), added.size(), 1)) return false;
+  char* now = nullptr;
+  table.get(key, &now);
+  if (now) g_appended.note(table, old, now, length + added.size());
+  return true;
+}
+
 int32_t dict_lappend(Words& w) {
   if (!w.at_least(4)) return w.wrong_count();
   zorimVar* var = dict_var_for_write(w);
@@ -563,10 +615,12 @@ int32_t dict_lappend(Words& w) {
   if (!var->table) return ZORIM_ERROR;
   char* old = nullptr;
   var->table->get(w[3], &old);
-  ListTextBuilder value(old ? old : "");
-  for (int32_t i = 4; i < w.count(); ++i) value.dict_word(w[i]);
   const zorim::TableChange change(var->table);  // a refused store leaves the table as it was
-  if (!var->table->set(w[3], value.finish().c_str(), 1)) return ZORIM_ERROR;
+  if (!old || !*old || var->table->is_binary() || !append_words(w, *var->table, old)) {
+    ListTextBuilder value(old ? old : "");
+    for (int32_t i = 4; i < w.count(); ++i) value.dict_word(w[i]);
+    if (!var->table->set(w[3], value.finish().c_str(), 1)) return ZORIM_ERROR;
+  }
   var->changed = 1;
   zorim::set_table_result(w.interp(), *var->table, table_text, zorimCommandDict);
   return ZORIM_OK;
