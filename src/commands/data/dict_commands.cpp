@@ -326,6 +326,22 @@ int32_t dict_item(Words& w) {
   const char* fallback = "";
   for (int32_t i = 4; i < w.count(); ++i)
     if (!w.is(i, "-nocase") && !w.is(i, "-glob")) fallback = w[i];
+  // A dictionary variable's text: its one pair of an exact key is the table's entry, when key and
+  // value read back as the text writes them.
+  if (zorimVar* var = nocase || glob ? nullptr : word_dictionary(w)) {
+    size_t key_length;
+    if (reads_back_plain(w[3], &key_length)) {
+      const char* value = plain_key_value(*var->table, w[3], key_length);
+      if (!value) {
+        set_result_copy(w.interp(), fallback);
+        return ZORIM_OK;
+      }
+      if (size_t length; reads_back_plain(value, &length)) {
+        set_result_text(w.interp(), value, length);
+        return ZORIM_OK;
+      }
+    }
+  }
   Items items(w[2]);
   for (int i = 0; i < items.size(); i += 2) {
     const char* key = items[i];
@@ -843,7 +859,7 @@ const CommandEntry kDictCommands[] = {
 
 }  // namespace
 
-// `dict get`, `size`, `keys` and `values` only read their words.
+// `dict get`, `size`, `keys`, `values`, `item` and `filter` only read their words.
 bool dict_get_call(int32_t argc, char** argv) {
   if (argc <= 2) return false;
   const char* word = argv[1];
@@ -852,6 +868,8 @@ bool dict_get_call(int32_t argc, char** argv) {
     case 's': return std::strcmp(word, "size") == 0;
     case 'k': return std::strcmp(word, "keys") == 0;
     case 'v': return std::strcmp(word, "values") == 0;
+    case 'i': return std::strcmp(word, "item") == 0;
+    case 'f': return std::strcmp(word, "filter") == 0;
     default: return false;
   }
 }
