@@ -147,13 +147,14 @@ SWEEP_ROUNDS = {True: 100000, False: 2000}
 
 def sweep_table(zorim, tmp, tiny) -> int:
     """Prints each sweep command's milliseconds at both sizes and their ratio; 1 on a cliff."""
-    big = SWEEP_SIZE * SWEEP_FACTOR
-    print(f"\n{'sweep (us/op)':<18} {'n=' + str(SWEEP_SIZE):>10} {'n=' + str(big):>11} {'growth':>7}  work")
+    small = 50 if tiny else SWEEP_SIZE
+    big = small * SWEEP_FACTOR
+    print(f"\n{'sweep (us/op)':<18} {'n=' + str(small):>10} {'n=' + str(big):>11} {'growth':>7}  work")
     cliffs = 0
     for family, name, setup, op, flat in SWEEP:
         rounds = 20 if tiny else SWEEP_ROUNDS[flat]
         times = []
-        for size in (SWEEP_SIZE, big):
+        for size in (small, big):
             path = os.path.join(tmp, f"sweep_{family}_{name}_{size}.tcl")
             with open(path, "w") as f:
                 f.write(sweep_text(setup, op, size, rounds))
