@@ -381,9 +381,11 @@ Outcome Executor::after_gather(PlannedCommand& c, CommandWords& words, uint8_t l
 int Executor::run_bracket(const PlannedWord& w) {
   const ProgramRef& kept = program_.brackets[static_cast<size_t>(program_.tokens[w.token].sub_start)];
   // A bracket run before is planned: as eval_program runs it, without its first checks.
-  if (kept && kept->reuse) [[likely]] return execute(interp_, *kept, 0);
-  return kept ? eval_program(interp_, kept, false, false)
-              : eval_program(interp_, program_for_bracket(program_, w.token), false, false);
+  const int code = kept && kept->reuse ? execute(interp_, *kept, 0)
+                   : kept              ? eval_program(interp_, kept, false, false)
+                                       : eval_program(interp_, program_for_bracket(program_, w.token), false, false);
+  realize_result(interp_);  // its result is read as a word
+  return code;
 }
 
 [[gnu::noinline]] bool Executor::quick_plain(PlannedCommand& c, Outcome& outcome) {

@@ -174,6 +174,7 @@ bool TokenPieces::bracket_piece(size_t index, std::string_view& piece) {
     return true;
   }
   int code = eval_program(interp_, program_for_bracket(program_, index), false, false);
+  realize_result(interp_);
   if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) {
     code_ = code;
     return false;
