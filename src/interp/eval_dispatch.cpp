@@ -75,7 +75,6 @@ class ArmedHooks {
     const DispatchedHandler dispatched(handler);
     code = handler(interp, argc, argv, privdata);
   }
-  next_answer_round();
   forget_result_room();
   hooks.leave(argv[0]);
   return code;
@@ -119,7 +118,6 @@ int call_entry(zorimInterpreter* interp, const zorimCmd& entry, int argc, char**
     const DispatchedHandler dispatched(handler);
     code = handler(interp, argc, argv, privdata);
   }
-  next_answer_round();
   // A handler that may be outside code may have freed the result and put another block there.
   if (!flags.keeps_room) forget_result_room();
   return code;
@@ -170,7 +168,6 @@ Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, Comman
     settle_result(interp);
     ++interp->commands_run;
     int code = core_hooks().exec(interp, argc, argv, nullptr);
-    next_answer_round();
     return {code == ZORIM_OK, code};
   }
   if (zorimCmd* unknown = zorimGetCommand(interp, "unknown")) return call_unknown(interp, *unknown, argc, argv);

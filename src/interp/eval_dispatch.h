@@ -33,14 +33,8 @@ struct EvalState {
 
 namespace detail {
 inline EvalState g_eval_state;
-inline uint64_t g_answer_round = 1;
 }
 inline EvalState& eval_state() { return detail::g_eval_state; }
-
-// Moves on at every handler's return and every public evaluation's start: while it holds, only
-// quick answers ran (see PassMark).
-inline uint64_t answer_round() { return detail::g_answer_round; }
-inline void next_answer_round() { ++detail::g_answer_round; }
 
 // Bytes held for nested work that no running program accounts for (a child interpreter),
 // counted against the nesting budget while the holder lives.

@@ -101,7 +101,6 @@ int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst
 
 extern "C" int zorimEval(zorimInterpreter* interp, const char* script, int16_t subst_only, int16_t keep_vars) {
   if (!interp || !script || !*script) return ZORIM_OK;
-  zorim::next_answer_round();  // the host may have changed anything since the last evaluation
   const size_t length = std::strlen(script);
   if (!zorim::script_fits(interp, length)) return ZORIM_ERROR;
   const bool once = subst_only == 0 && keep_vars == 0 && zorim::runs_once({script, length});

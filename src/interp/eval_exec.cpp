@@ -5,7 +5,6 @@
 // through the one handler call when it declines.
 #include "interp/eval.h"
 #include "interp/eval_guard.h"
-#include "interp/eval_exec.h"
 #include "interp/eval_internal.h"
 #include "interp/eval_tokens.h"
 #include "interp/list_index.h"
@@ -137,12 +136,8 @@ class Executor {
  public:
   Executor(zorimInterpreter* interp, const Program& program)
       : interp_(interp), program_(program), reuse_(*program.reuse) {}
-  // Runs the commands from `from` on while their quick answers take them, outside any guard; the
-  // index of the first that needs the guards (the count when none does), `outcome` telling
-  // whether the program goes on. Notes the program bound when its every command was answered and
-  // bound from its start.
-  size_t run_answered(size_t from, Outcome& outcome);
-  // Runs the commands from `from` on inside the guards; the program's code.
+  // Runs the commands from `from` on; the program's code. Notes the program bound when a run from
+  // its start had its every command answered and bound, with nothing else run.
   int run(size_t from);
 
  private:
@@ -192,6 +187,7 @@ class Executor {
     QuickCall call{interp_, static_cast<int>(c.count), words, c.call.memo};
     if (!c.call.quick(call)) return false;
     c.call.bound = call.bound;
+    answered_bound_ = call.bound != nullptr;
     ++interp_->commands_run;
     outcome = call.code == ZORIM_OK ? Outcome{true, ZORIM_OK} : outcome_of(c.call.is_proc, call.code);
     return true;
@@ -216,7 +212,6 @@ class Executor {
       --interp_->commands_run;
       return false;
     }
-    next_answer_round();
     outcome = outcome_of(c.call.is_proc, call.code);
     return true;
   }
@@ -235,58 +230,41 @@ class Executor {
   unsigned sourced_ = 0;
   unsigned vars_ = 0;                  // bit k: word k was lent by a variable
   int code_ = ZORIM_OK;                // why gathering stopped
+  bool answered_bound_ = false;        // the last command was answered by a quick answer that bound
   zorimVar* sourced_vars_[kFactWords];
 };
-
-[[gnu::noinline]] size_t run_answered(zorimInterpreter* interp, const Program& program, Outcome& outcome) {
-  Executor executor(interp, program);
-  return executor.run_answered(0, outcome);
-}
-
-size_t Executor::run_answered(size_t from, Outcome& outcome) {
-  PlannedCommand* const first = reuse_.commands;
-  const size_t n = reuse_.count;
-  const uint64_t generation = command_table_generation(), epoch = frame_listing_epoch();
-  bool bound = from == 0;
-  size_t at = from;
-  for (; at < n; ++at) {
-    PlannedCommand& c = first[at];
-    if (!c.answerable) break;
-    interp_->result_kind = 0;
-    if (!planned_entry(interp_, c, c.command_word) || !may_offer(c) ||
-        !quick_plain(c, outcome))
-      break;
-    bound = bound && c.call.bound;
-    if (!outcome.go_on) return at;
-  }
-  // Every command answered and bound with nothing else run: the next run may be the bound answers.
-  if (at == n && n && bound && command_table_generation() == generation && frame_listing_epoch() == epoch) {
-    reuse_.bound_generation = generation;
-    reuse_.bound_epoch = epoch;
-    reuse_.bound_frame = interp_->callframe;
-  }
-  return at;
-}
 
 int Executor::run(size_t from) {
   PlannedCommand* const first = reuse_.commands;
   const size_t n = reuse_.count;
+  const uint64_t generation = command_table_generation(), epoch = frame_listing_epoch();
+  bool bound = from == 0;
   for (size_t at = from; at < n; ++at) {
     PlannedCommand& c = first[at];
     Outcome outcome;
     switch (c.kind) {
       case CommandKind::Call:
+        answered_bound_ = false;
         outcome = call(c);
+        bound = bound && answered_bound_;
         break;
       case CommandKind::Value:
         interp_->result_kind = 0;
         zorimSetResult(interp_, c.command_word, 0);
+        bound = false;
         continue;
       case CommandKind::Tokens:
         outcome = tokens(c);
+        bound = false;
         break;
     }
     if (!outcome.go_on) return outcome.code;
+  }
+  // Every command answered and bound with nothing else run: the next run may be the bound answers.
+  if (bound && n && command_table_generation() == generation && frame_listing_epoch() == epoch) {
+    reuse_.bound_generation = generation;
+    reuse_.bound_epoch = epoch;
+    reuse_.bound_frame = interp_->callframe;
   }
   return ZORIM_OK;
 }
@@ -596,8 +574,15 @@ bool Executor::gather_joined(const PlannedWord& w, uint32_t k, CommandWords& wor
   return true;
 }
 
-}  // namespace
+// Whether the program's last run left it bound (see BoundAnswer) and what that stood on still holds.
+[[gnu::always_inline]] inline bool runs_bound(const zorimInterpreter* interp, const Program::Reuse& reuse) {
+  return reuse.bound_generation == command_table_generation() && reuse.bound_frame == interp->callframe &&
+         reuse.bound_epoch == frame_listing_epoch() && !debug_hooks_armed(interp);
+}
 
+// A program whose commands were all answered and bound in its last run, run again by their bound
+// answers: up to the first that declines (it and the rest then run as usual), the number run;
+// `outcome` tells whether the program goes on after them.
 size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outcome) {
   interp->result_length = 0;  // as an evaluation's start leaves it
   PlannedCommand* const first = reuse.commands;
@@ -617,13 +602,11 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
   return reuse.count;
 }
 
-namespace {
-
-// The program from its command `from` on inside the guards, its limits checked; apart from the
-// quick answers before it, so that a run they finish holds no more of the stack than theirs.
+// The program from its command `from` on inside the guards, its limits checked: from its start with
+// the result cleared, or on from the bound answers that ran before.
 [[gnu::noinline]] int run_program(zorimInterpreter* interp, const Program& program, size_t held_by_caller,
                                   size_t from) {
-  return run_counted(interp, program, held_by_caller, false, [&] {
+  return run_counted(interp, program, held_by_caller, from == 0, [&] {
     Executor executor(interp, program);
     return executor.run(from);
   });
@@ -642,33 +625,15 @@ namespace {
 int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
   if (!quick_paths()) [[unlikely]] return run_tokens(interp, program, held_by_caller);
   if (!nesting_allowed(program, held_by_caller)) [[unlikely]] return refuse_nesting(interp);
-  // Commands their quick answers take nest nothing and throw nothing: they run before the guards,
-  // and the rest of the program inside them.
   Program::Reuse& reuse = *program.reuse;
-  Outcome outcome{true, ZORIM_OK};
   size_t from = 0;
   if (runs_bound(interp, reuse)) {
+    // Bound answers nest nothing and throw nothing: they run before the guards.
+    Outcome outcome{true, ZORIM_OK};
     from = run_bound(interp, reuse, outcome);
-  } else {
-    set_empty_result(interp);
-    if (reuse.count && reuse.commands[0].answerable) from = run_answered(interp, program, outcome);
+    if (!outcome.go_on || from == reuse.count) return outcome.code;
   }
-  if (!outcome.go_on || from == reuse.count) return outcome.code;
   return run_program(interp, program, held_by_caller, from);
-}
-
-int eval_pass_on(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark, size_t from, Outcome outcome) {
-  if (!outcome.go_on) return outcome.code;
-  mark.round = 0;
-  return run_program(interp, *program, 0, from);
-}
-
-int eval_pass_anew(zorimInterpreter* interp, const ProgramRef& program, PassMark& mark) {
-  const int code = eval_program(interp, program, false, false);
-  const Program::Reuse* reuse = program ? program->reuse.get() : nullptr;
-  mark.round = reuse && runs_bound(interp, *reuse) ? answer_round() : 0;
-  mark.frame = interp->callframe;
-  return code;
 }
 
 }  // namespace zorim

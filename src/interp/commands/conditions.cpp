@@ -27,7 +27,7 @@ int32_t Condition::run(zorimInterpreter* interp) {
     return code;
   }
   if (!program_) program_ = kept_script(keep_, text_);
-  const int32_t code = eval_pass(interp, program_, mark_);
+  const int32_t code = eval_program(interp, program_, false, false);
   realize_result(interp);
   value_ = interp->result;
   return code;

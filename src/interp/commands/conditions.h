@@ -3,7 +3,6 @@
 // zero test of their results.
 #pragma once
 
-#include "interp/eval_exec.h"
 #include "interp/eval_internal.h"
 #include "interp/switches.h"
 #include "interp/zorim.h"
@@ -34,7 +33,6 @@ class Condition {
   const char* text_;
   WordKeep* keep_;
   ProgramRef program_;
-  PassMark mark_;
   HeapText owned_;
   const char* value_ = nullptr;
   bool by_expression_ = false;

@@ -5,7 +5,6 @@
 #include "interp/command_kit.h"
 #include "interp/commands/conditions.h"
 #include "interp/eval.h"
-#include "interp/eval_exec.h"
 #include "interp/eval_internal.h"
 #include "interp/list_index.h"
 #include "interp/list_text.h"
@@ -44,14 +43,13 @@ class Script {
   explicit Script(const char* text, zorim::WordKeep* keep = nullptr) : text_(text), keep_(keep) {}
   int32_t run(zorimInterpreter* interp) {
     if (!program_) program_ = zorim::kept_script(keep_, text_);
-    return zorim::eval_pass(interp, program_, mark_);
+    return zorim::eval_program(interp, program_, false, false);
   }
 
  private:
   const char* text_;
   zorim::WordKeep* keep_;
   zorim::ProgramRef program_;
-  zorim::PassMark mark_;
 };
 
 // A list split once, empty elements kept, in one block; a copy of the variable's element index
