@@ -195,16 +195,6 @@ bool append_to_value(zorimVar* var, std::string_view bytes) {
 
 namespace {
 
-// What append_element looks for in a value's bytes: white space (the value goes in braces) and
-// the bytes it escapes.
-constexpr unsigned char kBlank = 1, kEscaped = 2;
-constexpr std::array<unsigned char, 256> kAppendedKinds = [] {
-  std::array<unsigned char, 256> kinds{};
-  for (unsigned char c : std::string_view(" \t\r\n")) kinds[c] = kBlank;
-  for (unsigned char c : std::string_view("\\$[]{}")) kinds[c] = kEscaped;
-  return kinds;
-}();
-
 // Appends `text`, which adds `element` to the list value of `had` bytes, and lets an index of the
 // list's elements take it rather than be built again.
 [[gnu::noinline]] bool append_indexed(zorimVar* var, std::string_view text, size_t had, std::string_view element) {
@@ -214,51 +204,124 @@ constexpr std::array<unsigned char, 256> kAppendedKinds = [] {
   return true;
 }
 
+// Where the evaluator stands at the end of a record's text of `length` bytes, when that was
+// recorded for this very text (see VarExtra); else null.
+const ScriptEnd* known_list_end(zorimVar* var, size_t length) {
+  const VarNode* node = node_of(var);
+  const VarExtra* extra = node->extra;
+  if (!extra || !extra->list_end_text || extra->list_end_text != var->val || extra->list_end_version != node->version ||
+      extra->list_end_length != length)
+    return nullptr;
+  return &extra->list_end;
+}
+
+// Records where the evaluator stands at the end of the record's current text (null: not known).
+void record_list_end(zorimVar* var, const ScriptEnd* end) {
+  VarNode* node = node_of(var);
+  VarExtra* extra = end ? extra_of(node) : node->extra;
+  if (!extra) return;
+  extra->list_end_text = nullptr;
+  if (!end || !var->val) return;
+  extra->list_end = *end;
+  extra->list_end_version = node->version;
+  extra->list_end_text = var->val;
+  extra->list_end_length = value_length(var);
+}
+
+// After `added` went onto a record's text of `had` bytes whose end was known (`before`, or null):
+// the end moves on over the words added.
+[[gnu::noinline]] void move_list_end(zorimVar* var, const ScriptEnd* before, std::string_view added) {
+  ScriptEnd end;
+  if (before) end = *before;
+  record_list_end(var, before && continues_literal(added, true, end) ? &end : nullptr);
+}
+
 }  // namespace
 
-bool append_element(zorimVar* var, const char* value, size_t length, bool digits) {
-  // The escaped value goes after room for a blank and an opening brace, which are put in front
-  // once the value shows whether it needs them.
-  constexpr size_t kAdded = 2 * kShortElement + 4;
-  char added[kAdded];
-  size_t n = 2;
-  unsigned seen = 0;
-  if (digits) {
-    for (size_t i = 0; i < length; ++i) added[n + i] = value[i];
-    n += length;
+bool append_list_elements(zorimVar* var, const std::string_view* values, size_t count) {
+  if (!var || !is_plain_record(var)) return false;
+  const size_t had = value_length(var);
+  const std::string_view old(var->val ? var->val : "", had);
+  std::string added;
+  const bool exact = append_list_words(added, had > 0, values, count);
+  // The evaluator must read the grown text as words and nothing more: only the new words are read
+  // where the end of the text before them is known (each append records it).
+  ScriptEnd end;
+  bool literal;
+  if (const ScriptEnd* known = known_list_end(var, had)) {
+    end = *known;
+    literal = true;
+  } else {
+    literal = continues_literal(old, false, end);
   }
-  for (size_t i = 0; i < length && !digits; ++i) {
+  // Words each written for every reader leave the evaluator between words, as they found it.
+  if (literal && !(exact && end.depth == 0)) literal = continues_literal(added, had > 0, end);
+  if (literal) {
+    if (!append_to_value(var, added)) return false;
+    record_list_end(var, &end);
+    return true;
+  }
+  // Words written for the list splitter alone, or a text before them read as more than words: the
+  // whole text is written for the evaluator where it must be.
+  std::string text;
+  text.reserve(had + added.size());
+  text.append(old).append(added);
+  secure_list_text(text);
+  end = {};
+  const bool known = continues_literal(text, false, end);
+  if (!replace_in_value(var, 0, had, text)) return false;
+  record_list_end(var, known ? &end : nullptr);
+  return true;
+}
+
+bool append_element(zorimVar* var, const char* value, size_t length, bool digits) {
+  // The value goes after room for a blank, which is put in front when the text is not empty.
+  constexpr size_t kAdded = kShortElement + 2;
+  char added[kAdded];
+  size_t n = 1;
+  bool bare = length > 0;
+  for (size_t i = 0; i < length; ++i) {
     const char c = value[i];
-    const unsigned char kind = kAppendedKinds[static_cast<unsigned char>(c)];
-    seen |= kind;
-    if (kind & kEscaped) added[n++] = '\\';
+    bare &= kBareChars[static_cast<unsigned char>(c)];
     added[n++] = c;
   }
-  size_t first = 2;
-  if ((seen & kBlank) || length == 0) {
-    added[--first] = '{';
-    added[n++] = '}';
-  }
   const size_t had = value_length(var);
+  // A digit word is bare; a word that is not, or a leading '#' opening the text, is written by
+  // the general writer.
+  if (!(digits || bare) || (had == 0 && value[0] == '#')) {
+    const std::string_view one(value, length);
+    return append_list_elements(var, &one, 1);
+  }
+  size_t first = 1;
   if (had > 0) added[--first] = ' ';
-  if (__builtin_expect(detail::g_built_indexes != 0, 0) && had > 0 && seen == 0)
-    return append_indexed(var, {added + first, n - first}, had, {value, length});
   VarNode* node = node_of(var);
-  const size_t grown = had + n - first;
-  if (!var->val || node->text_block != var->val || grown >= node->text_capacity || grown >= INT32_MAX ||
-      write_needs_care(node) || !is_plain_record(var))
-    return append_to_value(var, {added + first, n - first});
-  // append_to_value's write into the room the block has, for a record with nothing else to see to:
-  // with room to spare, the whole buffer in one fixed copy (what follows the terminator is no text).
-  char* to = var->val + had;
-  if (had + kAdded < node->text_capacity) std::memcpy(to, added + first, kAdded - 2);
-  else std::memcpy(to, added + first, n - first);
-  to[n - first] = 0;
-  node->version = new_version();  // what before_value_change leaves when nothing needs care
-  record_text(node, grown, node->text_capacity);
-  var->size = static_cast<int32_t>(grown);
-  var->changed = 1;
-  return true;
+  const std::string_view words(added + first, n - first);
+  const ScriptEnd* end = node->extra ? known_list_end(var, had) : nullptr;
+  bool written;
+  if (__builtin_expect(detail::g_built_indexes != 0, 0) && had > 0) {
+    written = append_indexed(var, words, had, {value, length});
+  } else {
+    const size_t grown = had + n - first;
+    if (!var->val || node->text_block != var->val || grown >= node->text_capacity || grown >= INT32_MAX ||
+        write_needs_care(node) || !is_plain_record(var)) {
+      written = append_to_value(var, words);
+    } else {
+      // append_to_value's write into the room the block has, for a record with nothing else to see
+      // to: with room to spare, the whole buffer in one fixed copy (what follows the terminator is no
+      // text).
+      char* to = var->val + had;
+      if (had + kAdded < node->text_capacity) std::memcpy(to, added + first, kAdded - 1);
+      else std::memcpy(to, added + first, n - first);
+      to[n - first] = 0;
+      node->version = new_version();  // what before_value_change leaves when nothing needs care
+      record_text(node, grown, node->text_capacity);
+      var->size = static_cast<int32_t>(grown);
+      var->changed = 1;
+      written = true;
+    }
+  }
+  if (written && node->extra && node->extra->list_end_text) move_list_end(var, end, words);
+  return written;
 }
 
 void remember_int(zorimVar* var, int64_t value) {

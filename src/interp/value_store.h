@@ -55,11 +55,14 @@ bool append_to_value(zorimVar* var, std::string_view bytes);
 bool replace_in_value(zorimVar* var, size_t at, size_t removed, std::string_view bytes);
 // The values append_element takes: shorter than this.
 inline constexpr size_t kShortElement = 32;
-// `lappend`'s write of one short value as a list element at the end of a plain record's text: a
-// backslash before each of \ $ [ ] { }, braces around a value with white space or none, a blank
-// before it unless the text is empty. An index of the list's elements takes it rather than being
-// made again. `digits`: the value is a number's digits, with nothing to escape. False, nothing
-// written, when memory runs out.
+// `lappend`'s write of values as list elements at the end of a plain record's text: each written
+// as `list` writes it (append_list_word; the first as a first word when the text is empty), a
+// blank before each unless the text is empty. The evaluator still reads the grown text as words
+// and nothing more: where the words would make it read more, the whole text is written for it
+// (secure_list_text). False, nothing written, for any other record or when memory runs out.
+bool append_list_elements(zorimVar* var, const std::string_view* values, size_t count);
+// append_list_elements of one short value: a bare one is copied straight in, and an index of the
+// list's elements takes it rather than being made again. `digits`: the value is a number's digits.
 bool append_element(zorimVar* var, const char* value, size_t length, bool digits);
 
 // ---- Numbers beside the text ----

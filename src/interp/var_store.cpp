@@ -366,6 +366,7 @@ void forget_unset(VarNode* node) {
     e->copied_version = 0;
     e->copied_val = nullptr;
     e->value_number = e->record_number = e->block_number = 0;  // forgotten by the registry first
+    e->list_end_text = nullptr;
   }
   node->text_length = 0;
   node->lends_result = false;

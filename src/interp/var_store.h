@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interp/frame_index.h"
+#include "interp/list_text.h"
 #include "interp/zorim.h"
 
 #include <cstdint>
@@ -38,6 +39,13 @@ struct VarExtra {
   char* spare_val = nullptr;
   uint32_t spare_name_size = 0;  // the usable bytes of each
   uint32_t spare_val_size = 0;
+  // Where the evaluator stands at the end of the value text as list elements were last appended
+  // to it (see value_store.cpp, append_list_elements): it stands while the record's version, text
+  // and length are still these.
+  uint64_t list_end_version = 0;
+  const char* list_end_text = nullptr;
+  size_t list_end_length = 0;
+  ScriptEnd list_end;
 };
 
 // A variable record with its bookkeeping. `rec` comes first so a zorimVar* is a VarNode*.
