@@ -517,12 +517,16 @@ inline void give_counter(zorimInterpreter* interp, zorimVar* var) {
 
 bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& c) {
   StepOp op;
+  op.counter = op.vars[0] = op.vars[1] = nullptr;
   if (!step_of(interp, program, c, op)) return false;
   // A lent result is not refused: the step replaces it, and replacing ends the loan without a copy
   // (a counter that is itself the lender settles first, as any write to it does).
+  // One command alone: its records' numbers are checked as it runs.
   int64_t a = 0, b = 0;
   if (op.op != QuickOp::None) {
     int64_t r;
+    check_kept_int(op.vars[0]);
+    check_kept_int(op.vars[1]);
     if (!step_operand(op.vars[0], op.literals[0], a) || !step_operand(op.vars[1], op.literals[1], b) ||
         !quick_apply(op.op, a, b, r))
       return false;
@@ -531,6 +535,7 @@ bool run_step(zorimInterpreter* interp, const Program& program, PlannedCommand& 
     return true;
   }
   zorimVar* var = op.counter;
+  check_kept_int(op.vars[1]);
   if (!var->val || !record_int(var, a) || !step_operand(op.vars[1], op.literals[1], b)) return false;
   return count_into(interp, var, op.count_by, a, b);
 }
@@ -606,8 +611,10 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
       op.array_stamps[j] = op.arrays[j] ? node_of(op.arrays[j])->listing_stamp : 0;
     }
     op.inner_handler = op.inner_entry ? op.inner_entry->handler : nullptr;
+    check_step_numbers(op);
     ++segment.count;
   }
+  for (uint32_t k = 0; k < segment.nested_count; ++k) check_nested_numbers(segment.nested[k]);
   if (segment.count == 0) return false;
   segment.whole = segment.from + segment.count == reuse.plan.size();
   same_state();
@@ -679,6 +686,9 @@ bool StepPasses::recheck(const Program& program, StepSegment& segment) {
       if (step.vars[j] && (node_of(step.vars[j])->listing_stamp != step.stamps[j] || !step_readable(step.vars[j])))
         return false;
   }
+  // Code outside the core may have run since the last check: each kept number is looked at again.
+  for (uint32_t k = 0; k < segment.count; ++k) check_step_numbers(segment.ops[k]);
+  for (uint32_t k = 0; k < segment.nested_count; ++k) check_nested_numbers(segment.nested[k]);
   segment.checked = round_;
   detail::g_word_hints.argv = nullptr;
   return true;
@@ -768,14 +778,14 @@ bool StepPasses::append(const StepSegment& segment, const StepOp& op) {
     if (!var->val) return false;
     int64_t kept;
     text = var->val;
-    number = record_int(var, kept);
+    number = kept_int(var, kept);
     // The handler measures the word as the text it is handed.
     length = number ? node_of(var)->text_length : strnlen(text, kShortElement);
     if (length >= kShortElement) return false;
   }
   // The result is replaced in any case: a lent text stays with its variable.
   if (result_is_lent(interp_)) result_field(interp_);
-  if (!append_element(op.counter, text, length, number)) return false;
+  if (!append_element(op.counter, text, length, number, true)) return false;
   if (op.nested_count) count_brackets(interp_, op.nested_count);
   return true;
 }
@@ -784,7 +794,7 @@ bool StepPasses::store(const StepSegment& segment, const StepOp& op) {
   const zorimVar* index = op.vars[0];
   int64_t key, value;
   // The key is the index's text: a kept number's digits need no cleaning.
-  if (!index->val || !record_int(index, key) || !nested_value(segment, op, value)) return false;
+  if (!index->val || !kept_int(index, key) || !nested_value(segment, op, value)) return false;
   char digits[kIntTextSize];
   write_int(digits, value);
   zorimVar* array = op.arrays[0];
@@ -814,8 +824,8 @@ bool StepPasses::read_step(const StepOp& op) {
     // A counter whose text no count wrote yet (`set s 0`) keeps its number from this first count
     // on, as the handler's write would leave it: the loop's first pass then reads no bracket.
     zorimVar* var = op.counter;
-    const bool kept = var->val && (record_int(var, a) ||
-                                   (small_decimal(var->val, a) && (remember_int(var, a), record_int(var, a))));
+    const bool kept = var->val && (kept_int(var, a) ||
+                                   (small_decimal(var->val, a) && (remember_int(var, a), kept_int(var, a))));
     if (!kept || !operand(op, 1, b)) return false;
     const int64_t next = counted(op.reads_count_by, a, b);
     if (!count_in_place(var, next)) return false;
@@ -834,7 +844,7 @@ bool StepPasses::read_step(const StepOp& op) {
 // The length of a record's text when it is the digits of the number kept beside it; else SIZE_MAX.
 inline size_t digits_length(zorimVar* var) {
   int64_t kept;
-  return record_int(var, kept) ? node_of(var)->text_length : SIZE_MAX;
+  return kept_int(var, kept) ? node_of(var)->text_length : SIZE_MAX;
 }
 
 bool dict_operand(zorimVar* dict, zorimVar* key_var, const char* key, int64_t& value) {
@@ -880,7 +890,7 @@ bool StepPasses::dict_set(const StepSegment& segment, const StepOp& op) {
 bool element_operand(zorimVar* array, zorimVar* index, int64_t& value) {
   int64_t key;
   char* text = nullptr;
-  return index->val && record_int(index, key) &&
+  return index->val && kept_int(index, key) &&
          array->table->get(std::string_view(index->val, node_of(index)->text_length), &text) && text &&
          small_decimal(text, value);
 }

@@ -190,8 +190,7 @@ bool variable_int(zorimVar* var, int64_t& number) {
       std::memcmp(text, g_written.text, g_written.length) == 0) {
     // The recorded text is write_int's digits of the number: kept as remember_int keeps it.
     number = g_written.value;
-    node->int_value = number;
-    node->holds_int = true;
+    keep_int(node, number);
     return true;
   }
   if (!small_decimal(text, number)) return false;

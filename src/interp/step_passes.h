@@ -212,13 +212,26 @@ class StepPasses {
   char pair_value_[kShortPairWord + 1] = {};
 };
 
-// A step's operand now: its literal, or the number its record keeps (false when none stands).
+// A step's operand now: its literal, or the number its record keeps (false when none stands). The
+// steps' records are checked (check_kept_int) when their steps are (see check_step_numbers).
 [[gnu::always_inline]] inline bool step_operand(const zorimVar* var, int64_t literal, int64_t& value) {
   if (!var) {
     value = literal;
     return true;
   }
-  return var->val && record_int(var, value);
+  return var->val && kept_int(var, value);
+}
+// The numbers kept beside a step's records checked against their texts, and the length of the list
+// an append grows, as the step is checked.
+inline void check_step_numbers(const StepOp& op) {
+  if (op.appends) value_length(op.counter);
+  check_kept_int(op.counter);
+  check_kept_int(op.vars[0]);
+  check_kept_int(op.vars[1]);
+}
+inline void check_nested_numbers(const NestedStep& step) {
+  check_kept_int(step.vars[0]);
+  check_kept_int(step.vars[1]);
 }
 // An element operand now: the element its index's kept number names, read as a short plain decimal
 // as the handlers read it (false when it is missing or no such number).
@@ -249,7 +262,7 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
       pending_ = op.op >= QuickOp::Less ? Pending::Truth : Pending::Number;
     } else if (op.count_by != 0) {
       zorimVar* var = op.counter;
-      if (!var->val || !record_int(var, a) || !step_operand(op.vars[1], op.literals[1], b)) break;
+      if (!var->val || !kept_int(var, a) || !step_operand(op.vars[1], op.literals[1], b)) break;
       const int64_t next = counted(op.count_by, a, b);
       if (!count_in_place(var, next)) break;
       pending_ = Pending::Counter;

@@ -228,13 +228,20 @@ void record_list_end(zorimVar* var, const ScriptEnd* end) {
   extra->list_end_length = value_length(var);
 }
 
-// After `added` went onto a record's text of `had` bytes whose end was known (`before`, or null):
-// the end moves on over the words added.
-[[gnu::noinline]] void move_list_end(zorimVar* var, const ScriptEnd* before, std::string_view added) {
+// append_element's write of bare `words` (element `element`) onto a text of `had` bytes whose
+// evaluator's end was recorded: the end moves on over them.
+[[gnu::noinline]] bool append_tracked(zorimVar* var, std::string_view words, size_t had, std::string_view element) {
   ScriptEnd end;
+  const ScriptEnd* before = known_list_end(var, had);
   if (before) end = *before;
-  record_list_end(var, before && continues_literal(added, true, end) ? &end : nullptr);
+  const bool written = detail::g_built_indexes != 0 && had > 0 ? append_indexed(var, words, had, element)
+                                                                 : append_to_value(var, words);
+  if (written) record_list_end(var, before && continues_literal(words, true, end) ? &end : nullptr);
+  return written;
 }
+
+// append_list_elements of one word, away from append_element's own path.
+[[gnu::noinline]] bool append_one(zorimVar* var, std::string_view word) { return append_list_elements(var, &word, 1); }
 
 }  // namespace
 
@@ -274,54 +281,46 @@ bool append_list_elements(zorimVar* var, const std::string_view* values, size_t 
   return true;
 }
 
-bool append_element(zorimVar* var, const char* value, size_t length, bool digits) {
+bool append_element(zorimVar* var, const char* value, size_t length, bool digits, bool length_found) {
   // The value goes after room for a blank, which is put in front when the text is not empty.
   constexpr size_t kAdded = kShortElement + 2;
   char added[kAdded];
   size_t n = 1;
   bool bare = length > 0;
-  for (size_t i = 0; i < length; ++i) {
-    const char c = value[i];
-    bare &= kBareChars[static_cast<unsigned char>(c)];
-    added[n++] = c;
+  if (digits) {
+    for (size_t i = 0; i < length; ++i) added[n + i] = value[i];
+    n += length;
+  } else {
+    for (size_t i = 0; i < length; ++i) {
+      const char c = value[i];
+      bare &= kBareChars[static_cast<unsigned char>(c)];
+      added[n++] = c;
+    }
   }
-  const size_t had = value_length(var);
-  // A digit word is bare; a word that is not, or a leading '#' opening the text, is written by
-  // the general writer.
-  if (!(digits || bare) || (had == 0 && value[0] == '#')) {
-    const std::string_view one(value, length);
-    return append_list_elements(var, &one, 1);
-  }
+  const size_t had = length_found ? checked_length(var) : value_length(var);
+  // A word that is not bare, or a leading '#' opening the text, is written by the general writer.
+  if (!bare || (had == 0 && value[0] == '#')) return append_one(var, {value, length});
   size_t first = 1;
   if (had > 0) added[--first] = ' ';
   VarNode* node = node_of(var);
   const std::string_view words(added + first, n - first);
-  const ScriptEnd* end = node->extra ? known_list_end(var, had) : nullptr;
-  bool written;
-  if (__builtin_expect(detail::g_built_indexes != 0, 0) && had > 0) {
-    written = append_indexed(var, words, had, {value, length});
-  } else {
-    const size_t grown = had + n - first;
-    if (!var->val || node->text_block != var->val || grown >= node->text_capacity || grown >= INT32_MAX ||
-        write_needs_care(node) || !is_plain_record(var)) {
-      written = append_to_value(var, words);
-    } else {
-      // append_to_value's write into the room the block has, for a record with nothing else to see
-      // to: with room to spare, the whole buffer in one fixed copy (what follows the terminator is no
-      // text).
-      char* to = var->val + had;
-      if (had + kAdded < node->text_capacity) std::memcpy(to, added + first, kAdded - 1);
-      else std::memcpy(to, added + first, n - first);
-      to[n - first] = 0;
-      node->version = new_version();  // what before_value_change leaves when nothing needs care
-      record_text(node, grown, node->text_capacity);
-      var->size = static_cast<int32_t>(grown);
-      var->changed = 1;
-      written = true;
-    }
-  }
-  if (written && node->extra && node->extra->list_end_text) move_list_end(var, end, words);
-  return written;
+  if (__builtin_expect(node->extra && node->extra->list_end_text, 0)) return append_tracked(var, words, had, {value, length});
+  if (__builtin_expect(detail::g_built_indexes != 0, 0) && had > 0) return append_indexed(var, words, had, {value, length});
+  const size_t grown = had + n - first;
+  if (!var->val || node->text_block != var->val || grown >= node->text_capacity || grown >= INT32_MAX ||
+      write_needs_care(node) || !is_plain_record(var))
+    return append_to_value(var, words);
+  // append_to_value's write into the room the block has, for a record with nothing else to see to:
+  // with room to spare, the whole buffer in one fixed copy (what follows the terminator is no text).
+  char* to = var->val + had;
+  if (had + kAdded < node->text_capacity) std::memcpy(to, added + first, kAdded - 1);
+  else std::memcpy(to, added + first, n - first);
+  to[n - first] = 0;
+  node->version = new_version();  // what before_value_change leaves when nothing needs care
+  record_text(node, grown, node->text_capacity);
+  var->size = static_cast<int32_t>(grown);
+  var->changed = 1;
+  return true;
 }
 
 void remember_int(zorimVar* var, int64_t value) {
@@ -332,8 +331,7 @@ void remember_int(zorimVar* var, int64_t value) {
   VarNode* node = node_of(var);
   value_length(var);
   if (node->text_block != var->val) return;
-  node->int_value = value;
-  node->holds_int = true;
+  keep_int(node, value);
 }
 
 namespace {
@@ -359,7 +357,8 @@ bool write_int_value(zorimVar* var, int64_t value) {
   VarNode* node = node_of(var);
   if (int64_t kept; record_int(var, kept) && !write_needs_care(node) && count_in_place(var, value)) return true;
   const bool recorded = var->val && node->text_block == var->val;
-  const bool counted = recorded && node->holds_int;  // the text is `int_value` as write_int writes it
+  // The text is `int_value` as write_int writes it: a step may carry over its digits.
+  const bool counted = recorded && node->holds_int && kept_text_holds(node, var->val);
   const int64_t last = node->int_value;
   size_t length = node->text_length;
   // The block is used whole: digits of any count fit once it holds kIntTextSize bytes.
@@ -377,8 +376,7 @@ bool write_int_value(zorimVar* var, int64_t value) {
   }
   record_text(node, length, capacity);
   // Kept only as a text small_decimal reads back: at most 18 digits.
-  node->holds_int = length - (value < 0) <= 18;
-  node->int_value = value;
+  if (length - (value < 0) <= 18) keep_int(node, value);
   var->changed = 1;
   var->size = static_cast<int32_t>(length);
   return true;
