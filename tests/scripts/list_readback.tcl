@@ -40,3 +40,9 @@ proc cap {args} { return $args }
 set c [cap {$y} {} {[x]} "a b"]; row "args" "[llength $c] <[lindex $c 0]> <[lindex $c 1]> <[lindex $c 2]>"
 proc {Zp q} {} {}; proc {Zr$s} {} {}; proc {Z;t} {} {}
 foreach name [procs Z*] {row "proc name" <$name>}
+# Lists other commands write: each element reads back whole.
+set s [split [format "a{%c;" 36] {}]; row "split chars" "[llength $s] <[lindex $s 1]> <[lindex $s 2]> <[lindex $s 3]>"
+set s [strsplit "x{,y\[1\],z" ,]; row "strsplit" "[llength $s] <[lindex $s 0]> <[lindex $s 1]>"
+set s [slice "ab{cdef" 3 7]; row "slice" "[llength $s] <[lindex $s 0]> <[lindex $s 1]>"
+writefile f.csv [format {p%c,"q r",%cs} 123 36]; set s [input_csv f.csv]
+row "input_csv" "[llength $s] <[lindex $s 0]> <[lindex $s 1]> <[lindex $s 2]>"

@@ -815,15 +815,13 @@ int32_t split_chars(Words& w, const char* text, const char* array) {
     set_result_int(w.interp(), static_cast<int64_t>(n));
     return ZORIM_OK;
   }
-  std::string out;
+  // Each character an element, written as `list` writes it.
+  ListTextBuilder out;
   for (const char* p = text; *p; ++p) {
-    if (p != text) out += ' ';
-    const bool braces = std::strchr("\b\t\n\r \"$", *p) != nullptr;
-    if (braces) out += '{';
-    out += *p;
-    if (braces) out += '}';
+    if (p != text) out.text() += ' ';
+    out.word(std::string_view(p, 1), p == text);
   }
-  set_list_result(w.interp(), out);
+  set_list_result(w.interp(), out.finish());
   return ZORIM_OK;
 }
 
