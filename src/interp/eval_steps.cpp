@@ -611,7 +611,7 @@ bool StepPasses::find_steps(const Program& program, StepSegment& segment) {
       op.array_stamps[j] = op.arrays[j] ? node_of(op.arrays[j])->listing_stamp : 0;
     }
     op.inner_handler = op.inner_entry ? op.inner_entry->handler : nullptr;
-    check_step_numbers(op);
+    check_step_numbers(interp_, op);
     ++segment.count;
   }
   for (uint32_t k = 0; k < segment.nested_count; ++k) check_nested_numbers(segment.nested[k]);
@@ -687,7 +687,7 @@ bool StepPasses::recheck(const Program& program, StepSegment& segment) {
         return false;
   }
   // Code outside the core may have run since the last check: each kept number is looked at again.
-  for (uint32_t k = 0; k < segment.count; ++k) check_step_numbers(segment.ops[k]);
+  for (uint32_t k = 0; k < segment.count; ++k) check_step_numbers(interp_, segment.ops[k]);
   for (uint32_t k = 0; k < segment.nested_count; ++k) check_nested_numbers(segment.nested[k]);
   segment.checked = round_;
   detail::g_word_hints.argv = nullptr;

@@ -155,7 +155,7 @@ void find_operators(zorimInterpreter* interp, IntegerCode& code) {
 
 // The integer code's variables as find_variable finds them: searched again, all of them, only
 // after the frame or what frames list changed.
-void find_variables(zorimInterpreter* interp, IntegerCode& code) {
+[[gnu::always_inline]] inline void find_variables(zorimInterpreter* interp, IntegerCode& code) {
   const zorimCallFrame* frame = interp->callframe;
   const uint64_t epoch = frame_listing_epoch();
   if (frame && code.frame == frame && code.epoch == epoch) return;
@@ -180,8 +180,8 @@ WrittenInt g_written;
 
 // A plain record's text as a short plain decimal: the number kept beside it, else read (and kept
 // for the next reader).
-bool variable_int(zorimVar* var, int64_t& number) {
-  if (record_int(var, number)) return true;
+bool variable_int(zorimVar* var, int64_t& number, bool checked) {
+  if (checked ? kept_int(var, number) : record_int(var, number)) return true;
   const char* text = var->val;
   if (!text) return false;
   // The recorded length says the text holds no fewer bytes than are compared.
@@ -202,7 +202,7 @@ bool variable_int(zorimVar* var, int64_t& number) {
 // values, the same count of commands run and the same last result (every walk ends with an
 // operator, so the last operator's value is the value), without the operand stack of texts.
 // False, with nothing changed but lookups, when the values or the shape ask for the general walk.
-bool integer_run(zorimInterpreter* interp, const Parsed& parsed, int64_t& out) {
+bool integer_run(zorimInterpreter* interp, const Parsed& parsed, int64_t& out, bool numbers_checked = false) {
   if (numeric_names_listed()) return false;  // each walk's value would be looked up
   IntegerCode& code = parsed.integer;
   // The table cannot change while the code runs (no command runs): one look covers every operator.
@@ -213,7 +213,8 @@ bool integer_run(zorimInterpreter* interp, const Parsed& parsed, int64_t& out) {
   for (size_t k = 0; k < code.variables.size(); ++k) {
     // Only a plain variable is read from the record: a link is refreshed by its lookup.
     zorimVar* var = code.variables[k].var;
-    if (!var || var->type != ZORIM_VAR_AUTO || var->parent || !variable_int(var, numbers[k])) return false;
+    if (!var || var->type != ZORIM_VAR_AUTO || var->parent || !variable_int(var, numbers[k], numbers_checked))
+      return false;
   }
   // Short decimals cannot overflow a sum, a difference or a remainder; products wrap as the
   // commands' own do.
@@ -682,8 +683,9 @@ bool set_expression_of(zorimInterpreter* interp, const Program& program, Planned
   return true;
 }
 
-bool set_expression_value(zorimInterpreter* interp, const infix::Parsed& parsed, zorimVar* var, int64_t& value) {
-  if (!infix::integer_run(interp, parsed, value) || !write_int_value(var, value)) return false;
+bool set_expression_value(zorimInterpreter* interp, const infix::Parsed& parsed, zorimVar* var, int64_t& value,
+                          bool numbers_checked) {
+  if (!infix::integer_run(interp, parsed, value, numbers_checked) || !write_int_value(var, value)) return false;
   // What the bracket's evaluation and `expr` leave: the counts, the codes, no dictionary.
   interp->commands_run += 1 + parsed.integer.applies;
   interp->last_subst_code = ZORIM_OK;
@@ -691,6 +693,12 @@ bool set_expression_value(zorimInterpreter* interp, const infix::Parsed& parsed,
   interp->result_kind = 0;
   if (VarExtra* extra = node_of(var)->extra) extra->stored_val = nullptr;
   return true;
+}
+
+void check_expression_numbers(zorimInterpreter* interp, const infix::Parsed& parsed) {
+  infix::IntegerCode& code = parsed.integer;
+  infix::find_variables(interp, code);
+  for (const infix::IntegerCode::Source& source : code.variables) check_kept_int(source.var);
 }
 
 bool set_from_expression(zorimInterpreter* interp, const Program& program, PlannedCommand& command) {

@@ -118,8 +118,13 @@ bool set_expression_of(zorimInterpreter* interp, const Program& program, Planned
                        SetExpression& found);
 // The integer code's value (*value) written to `var`, with the counts and codes the bracket and
 // `expr` leave; `set`'s own count and result are the caller's. False, with nothing changed but
-// lookups, when the command must be dispatched.
-bool set_expression_value(zorimInterpreter* interp, const infix::Parsed& parsed, zorimVar* var, int64_t& value);
+// lookups, when the command must be dispatched. `numbers_checked`: the numbers kept beside the
+// code's variables were checked (check_expression_numbers) since code outside the core last ran.
+bool set_expression_value(zorimInterpreter* interp, const infix::Parsed& parsed, zorimVar* var, int64_t& value,
+                          bool numbers_checked = false);
+// The numbers kept beside the integer code's variables checked against their texts (see
+// check_kept_int).
+void check_expression_numbers(zorimInterpreter* interp, const infix::Parsed& parsed);
 
 // DecomposeExpression with its two interpreters named: constant forms fold in `fold` (none: no
 // folding), reports go to `report`.

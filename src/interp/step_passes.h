@@ -221,10 +221,11 @@ class StepPasses {
   }
   return var->val && kept_int(var, value);
 }
-// The numbers kept beside a step's records checked against their texts, and the length of the list
-// an append grows, as the step is checked.
-inline void check_step_numbers(const StepOp& op) {
+// The numbers kept beside a step's records (an expression's too) checked against their texts, and
+// the length of the list an append grows, as the step is checked.
+inline void check_step_numbers(zorimInterpreter* interp, const StepOp& op) {
   if (op.appends) value_length(op.counter);
+  if (op.parsed) check_expression_numbers(interp, *op.parsed);
   check_kept_int(op.counter);
   check_kept_int(op.vars[0]);
   check_kept_int(op.vars[1]);
@@ -281,7 +282,7 @@ inline uint32_t StepPasses::apply(const StepSegment& segment) {
       pending_ = Pending::Pair;
     } else {
       int64_t next;
-      if (!set_expression_value(interp_, *op.parsed, op.counter, next)) break;
+      if (!set_expression_value(interp_, *op.parsed, op.counter, next, true)) break;
       pending_ = Pending::Counter;
       written_ = op.counter;
       value_ = next;

@@ -355,11 +355,14 @@ bool step_digits(char* text, size_t length, int64_t last, int64_t value) {
 bool write_int_value(zorimVar* var, int64_t value) {
   if (!var || !is_plain_record(var) || !node_of(var)->listed) return false;
   VarNode* node = node_of(var);
-  if (int64_t kept; record_int(var, kept) && !write_needs_care(node) && count_in_place(var, value)) return true;
+  // A step of one carries over the digits in place: only over digits checked to be the kept
+  // number's (any other value is written whole).
+  if (node->holds_int && node->text_block == var->val && !write_needs_care(node) &&
+      (value != node->int_value + 1 || kept_text_holds(node, var->val)) && count_in_place(var, value))
+    return true;
   const bool recorded = var->val && node->text_block == var->val;
-  // The text is `int_value` as write_int writes it: a step may carry over its digits.
-  const bool counted = recorded && node->holds_int && kept_text_holds(node, var->val);
   const int64_t last = node->int_value;
+  const bool counted = recorded && node->holds_int && value == last + 1 && kept_text_holds(node, var->val);
   size_t length = node->text_length;
   // The block is used whole: digits of any count fit once it holds kIntTextSize bytes.
   size_t capacity = recorded ? node->text_capacity : 0;

@@ -104,27 +104,57 @@ bool append_element(zorimVar* var, const char* value, size_t length, bool digits
 // the text without that call breaks the embedding contract, but is never read as the old number:
 // the text is compared with the number's digits before the number is used (at most 20 bytes).
 
-// Whether `text` is the `length` digits (a '-' first for a negative) that write_int gives for
-// `value`: a byte at a time, never past the text's terminator.
-inline bool digits_of(const char* text, uint32_t length, int64_t value) {
+// The value of the `n` digits (1 to 8) at `p`, which has eight bytes to read: false when any of
+// them is no digit. The bytes after them do not count.
+[[gnu::always_inline]] inline bool digit_word(const char* p, uint32_t n, uint64_t& value) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  // A byte's top bit: below '0', above '9', or not ASCII; exact up to the first such byte.
+  const uint64_t digits = bytes - 0x3030303030303030u;
+  const uint64_t others = (digits | (bytes + 0x4646464646464646u) | bytes) & 0x8080808080808080u;
+  if (others & (n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1)) return false;
+  // The digits moved to the top with zeros before them, then added up in pairs, fours, eights.
+  uint64_t v = digits << (64 - 8 * n);
+  v = v * 10 + (v >> 8);
+  value = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+           (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
+  return true;
+}
+// Whether `text`, in a block of `capacity` bytes, is the `length` digits (a '-' first for a
+// negative) that write_int gives for `value`: read a word at a time where the block holds one,
+// else a byte at a time, never past the text's terminator.
+inline bool digits_of(const char* text, uint32_t length, uint32_t capacity, int64_t value) {
   const bool negative = value < 0;
   if (negative != (*text == '-')) return false;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const char* digits = text + negative;
+  const uint32_t n = length - negative;
   uint64_t read = 0;
-  for (const char* p = text + negative; p < text + length; ++p) {
-    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
-    if (d > 9) return false;
-    read = read * 10 + d;
+  if (std::endian::native == std::endian::little && n >= 1 && n <= 16 && capacity >= (n > 8 ? 16u : 8u) + negative) {
+    static constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    uint64_t low = 0;
+    if (!digit_word(digits, n > 8 ? 8 : n, read)) return false;
+    if (n > 8) {
+      if (!digit_word(digits + 8, n - 8, low)) return false;
+      read = read * kPowers[n - 8] + low;
+    }
+  } else {
+    for (const char* p = digits; p < text + length; ++p) {
+      const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
+      if (d > 9) return false;
+      read = read * 10 + d;
+    }
   }
-  return text[length] == 0 && read == (negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value));
+  return text[length] == 0 && read == magnitude;
 }
 // Whether a record's text (its recorded block) is still the digits of the number kept beside it:
 // a short one compared as one word with its bytes as they were when the number was kept (0: not
 // taken yet; it is taken once the digits are found to hold).
 [[gnu::always_inline]] inline bool kept_text_holds(const VarNode* node, const char* text) {
-  if (!short_text(node)) return digits_of(text, node->text_length, node->int_value);
+  if (!short_text(node)) return digits_of(text, node->text_length, node->text_capacity, node->int_value);
   const uint64_t head = text_head(text, node->text_length);
   if (head == node->int_text) return true;
-  if (node->int_text != 0 || !digits_of(text, node->text_length, node->int_value)) return false;
+  if (node->int_text != 0 || !digits_of(text, node->text_length, node->text_capacity, node->int_value)) return false;
   const_cast<VarNode*>(node)->int_text = head;
   return true;
 }
@@ -161,8 +191,9 @@ bool write_int_value(zorimVar* var, int64_t value);
 inline bool write_needs_care(const VarNode* node) {
   return node->lends_result || (node->extra && (node->extra->value_number || node->extra->copied_from));
 }
-// write_int_value for a plain listed record that keeps its number (record_int, whose look at the
-// text means no step is carried into digits that are not the number's) and needs no care:
+// write_int_value for a plain listed record that keeps its number (for a step of one, checked by
+// record_int or kept_text_holds: no step is carried into digits that are not the number's) and
+// needs no care:
 // the next count carried over the digits in place, any other value written whole into a block of
 // kIntTextSize bytes or more. False, with nothing written, when the block is smaller.
 [[gnu::always_inline]] inline bool count_in_place(zorimVar* var, int64_t value) {
@@ -187,7 +218,7 @@ inline bool write_needs_care(const VarNode* node) {
   node->version = new_version();  // what before_value_change leaves when nothing needs care
   node->text_length = length;
   // Kept only as a text small_decimal reads back: at most 18 digits. The text's word is taken when
-  // the number is next read (see kept_text_holds).
+  // the number is next read (see kept_text_holds): a loop's counts its own steps read never take it.
   node->holds_int = length - (value < 0) <= 18;
   node->int_value = value;
   node->int_text = 0;
