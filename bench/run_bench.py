@@ -42,6 +42,12 @@ WORKLOADS = [
     ("lappend_proc", 200000, "200000 19999900000", 1000),
     ("lsort_proc", 200000, "200000 0 199999 100", 1000),
     ("array_proc", 200000, "39999800000", 1000),
+    # Patterns whose cost must not grow with their container, each inside procedures.
+    ("strindex", 200000, "200000 28571", 1000),
+    ("dictlappend", 200000, "100 9900000", 1000),
+    ("dictunset", 100000, "100000 0", 1000),
+    ("switch", 200000, "50000 4999950000 50000 50000", 1000),
+    ("global", 200000, "200000 19999900000 400000", 1000),
 ]
 # Peak memory: n plain variables; full size and tiny size.
 MEMORY_WORKLOAD = ("manyvars", 1000000, 1000)
@@ -56,6 +62,124 @@ GROWTH_LIMITS = {"setgrow": 4.5}
 # Workloads the references cannot run as written: their `uplevel` refuses level 1 at the top level
 # ("bad level"), so their checksum agrees while they did none of the work. Zorim's time alone is shown.
 NO_REFERENCE = {"uplevel": "references stop at once: bad level at the top"}
+
+
+# The sweep: each command that reads or writes one part of a container, timed on containers of
+# SWEEP_SIZE and 16 times that many characters, elements or keys, in Zorim alone. A command whose
+# work does not grow with the container ("flat") must not take more than SWEEP_LIMIT times as long
+# on the larger one; the others grow by nature and are shown for what they cost.
+SWEEP_SIZE = 1000
+SWEEP_FACTOR = 16
+SWEEP_LIMIT = 2.0
+SWEEP_SETUP = {
+    # $s: text of n characters; $t: another text of n characters, different at the first; $m: the
+    # middle position, element index or key, $n two past it; $l: list, $d: dictionary, $a: array
+    # of n parts. A `$name` word read before a bracket word is a copy the evaluator makes of the
+    # whole value (the bracket may change it): the operations name their positions in variables.
+    "text": "set s [makestr @S@ a]; set t [makestr @S@ b]; set m [/ @S@ 2]; set n [+ $m 2]",
+    "list": "set l {}; set i 0; while {< $i @S@} {lappend l $i; incr i}; set m [/ @S@ 2]; set n [+ $m 2]",
+    "dict": "set i 0; while {< $i @S@} {dict set d $i $i; incr i}; set m [/ @S@ 2]",
+    "array": "set i 0; while {< $i @S@} {set a($i) $i; incr i}; set m [/ @S@ 2]",
+}
+# family, command as shown, container, one operation, whether its work is flat
+SWEEP = [
+    ("string", "tolower", "text", "string tolower $s", False),
+    ("string", "isempty", "text", "string isempty $s", True),
+    ("string", "toupper", "text", "string toupper $s", False),
+    ("string", "length", "text", "string length $s", True),
+    ("string", "trim", "text", "string trim $s", False),
+    ("string", "trimleft", "text", "string trimleft $s", False),
+    ("string", "trimright", "text", "string trimright $s", False),
+    ("string", "totitle", "text", "string totitle $s", False),
+    ("string", "initcaps", "text", "string initcaps $s", False),
+    ("string", "is_alpha", "text", "string is_alpha $s", False),
+    ("string", "is_alnum", "text", "string is_alnum $s", False),
+    ("string", "repeat", "text", "string repeat $s 3", True),
+    ("string", "reverse", "text", "string reverse $s", False),
+    ("string", "equal", "text", "string equal $s $t", True),
+    ("string", "to_wchar", "text", "string to_wchar $s w", False),
+    ("string", "slice", "text", "string slice $s 2 4", False),
+    ("string", "index", "text", "string index $s $m", True),
+    ("string", "left", "text", "string left $s 3", True),
+    ("string", "mids", "text", "string mids $s $m 3", True),
+    ("string", "match", "text", "string match b* $s", True),
+    ("string", "right", "text", "string right $s 3", True),
+    ("string", "map", "text", "string map {b c} $s", False),
+    ("string", "toarray", "text", "string toarray $s x; unset x", False),
+    ("string", "replace", "text", "string replace $s b c", False),
+    ("string", "range", "text", "string range $s $m $n", True),
+    ("list", "lindex", "list", "lindex $l $m", True),
+    ("list", "llength", "list", "llength $l", True),
+    ("list", "lrange", "list", "lrange $l $m $n", True),
+    ("list", "lappend", "list", "lappend l x", True),
+    ("list", "lset", "list", "lset l $m x", True),
+    ("list", "lreplace", "list", "lreplace $l $m $m x", False),
+    ("list", "lsearch", "list", "lsearch $l $m", False),
+    ("dict", "get", "dict", "dict get $d $m", True),
+    ("dict", "set", "dict", "dict set d $m x", True),
+    ("dict", "exists", "dict", "dict exists d $m", True),
+    ("dict", "size", "dict", "dict size d", True),
+    ("dict", "item", "dict", "dict item $d $m", True),
+    ("dict", "filter", "dict", "dict filter $d $m", True),
+    ("dict", "unset", "dict", "dict unset d $m; dict set d $m 1", True),
+    ("dict", "lappend", "dict", "dict lappend d $m x", True),
+    ("dict", "append", "dict", "dict set d $m 1; dict append d $m x", True),
+    ("array", "element", "array", "set x $a($m)", True),
+    ("array", "set", "array", "set a($m) x", True),
+    ("array", "exists", "array", "array exists a($m)", True),
+    ("array", "is_set", "array", "array is_set a($m)", True),
+    ("array", "size", "array", "array size a", True),
+    ("array", "item", "array", "array item a $m", True),
+    ("array", "unset", "array", "array unset a($m); set a($m) 1", True),
+    ("array", "find", "array", "array find a $m", False),
+]
+
+
+def sweep_text(setup: str, op: str, size: int, rounds: int) -> str:
+    return (SWEEP_SETUP[setup].replace("@S@", str(size)) + "\n"
+            f"set i 0; set t0 [timer]\nwhile {{< $i {rounds}}} {{{op}; incr i}}\nputs [- [timer] $t0]\n")
+
+
+# Passes per size: many for the commands that should take the same time at any size, fewer for
+# those that grow (each pass there reads the whole container).
+SWEEP_ROUNDS = {True: 100000, False: 2000}
+
+
+def sweep_table(zorim, tmp, tiny) -> int:
+    """Prints each sweep command's milliseconds at both sizes and their ratio; 1 on a cliff."""
+    small = 50 if tiny else SWEEP_SIZE
+    big = small * SWEEP_FACTOR
+    print(f"\n{'sweep (us/op)':<18} {'n=' + str(small):>10} {'n=' + str(big):>11} {'growth':>7}  work")
+    cliffs = 0
+    for family, name, setup, op, flat in SWEEP:
+        rounds = 20 if tiny else SWEEP_ROUNDS[flat]
+        times = []
+        for size in (small, big):
+            path = os.path.join(tmp, f"sweep_{family}_{name}_{size}.tcl")
+            with open(path, "w") as f:
+                f.write(sweep_text(setup, op, size, rounds))
+            best = None
+            for _ in range(1 if tiny else 3):
+                _, code, output, _ = run_once(zorim, path)
+                lines = output.split()
+                if code != 0 or not lines or not lines[-1].isdigit():
+                    best = None
+                    break
+                ms = int(lines[-1])
+                best = ms if best is None else min(best, ms)
+            times.append(best)
+        label = f"{family} {name}"
+        if None in times:
+            print(f"{label:<18} failed")
+            cliffs += 1
+            continue
+        growth = times[1] / max(times[0], 1)
+        cliff = flat and not tiny and growth > SWEEP_LIMIT
+        cliffs += cliff
+        note = ("flat  CLIFF" if cliff else "flat") if flat else "grows"
+        per_op = [1000.0 * t / rounds for t in times]
+        print(f"{label:<18} {per_op[0]:>10.3f} {per_op[1]:>11.3f} {growth:>7.2f}  {note}")
+    return 1 if cliffs else 0
 
 
 def script_text(dialect: str, name: str, n: int) -> str:
@@ -187,6 +311,7 @@ def main() -> int:
             note = f"  ({NO_REFERENCE[name]})" if name in NO_REFERENCE and not args.tiny else ""
             print(f"{name:<12} {' '.join(cells)} {' '.join(ratios)}  {growth}{note}")
         failures += memory_table(args.tiny, zorim, tclsh, jimsh, tmp)
+        failures += sweep_table(zorim, tmp, args.tiny)
     return 1 if failures else 0
 
 

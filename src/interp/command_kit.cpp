@@ -3,6 +3,8 @@
 #include "interp/command_kit.h"
 
 #include "interp/eval_internal.h"
+#include "interp/eval_words.h"
+#include "interp/var_hints.h"
 #include "interp/messages.h"
 #include "interp/report.h"
 #include "interp/short_moves.h"
@@ -222,6 +224,38 @@ bool equal_words(const char* a, const char* b, Case match) {
 // ---- The word reader ----
 
 int32_t Words::wrong_count() const { return zorimWrongArgCount(interp_, argc_, argv_); }
+
+namespace {
+
+// Word k of `argv` as the evaluator made it: the recorded length of the variable text it is, or
+// the length its word list measured.
+bool measured_word(char** argv, int k, size_t& n) {
+  if (zorimVar* var = word_record(argv, k); var && var->type != ZORIM_VAR_DICTIONARY) {
+    n = value_length(var);
+    return true;
+  }
+  return WordList::holds(argv, k, n);
+}
+
+}  // namespace
+
+bool Words::known_length(int32_t i, size_t& n) const {
+  if (!has(i)) {
+    n = 0;
+    return true;
+  }
+  if (measured_word(argv_, i, n)) return true;
+  // A subcommand's handler may have the words from the subcommand on: the evaluator's vector
+  // starts one word before (compared as addresses only).
+  char** whole = reinterpret_cast<char**>(reinterpret_cast<uintptr_t>(argv_) - sizeof(char*));
+  return measured_word(whole, i + 1, n);
+}
+
+size_t Words::length_within(int32_t i, size_t limit) const {
+  size_t n;
+  if (known_length(i, n)) return n;
+  return strnlen(argv_[i], limit);
+}
 
 int32_t Words::int32_or(int32_t i, int32_t fallback) const {
   return has(i) ? dec_to_int32(argv_[i], nullptr) : fallback;

@@ -112,6 +112,14 @@ class Words {
   // Word i, or "" past the last word.
   const char* operator[](int32_t i) const { return i >= 0 && i < argc_ ? argv_[i] : ""; }
   bool has(int32_t i) const { return i >= 0 && i < argc_; }
+  // The byte length of word i when it is known without reading the text (a variable's recorded
+  // text the evaluator handed as the word, a word it measured as it made it): true with `n`; a
+  // word past the last is known to be empty.
+  bool known_length(int32_t i, size_t& n) const;
+  // The length of word i, read no further than `limit` bytes when it is not known: at most `limit`
+  // then, so a caller asking about a position reads no more than the position.
+  size_t length_within(int32_t i, size_t limit) const;
+  size_t length(int32_t i) const { return length_within(i, SIZE_MAX); }
 
   // Word counts, the command word included.
   bool at_least(int32_t n) const { return argc_ >= n; }

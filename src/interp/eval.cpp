@@ -822,7 +822,8 @@ class ResultCopy {
 };
 
 // The bracket word `w` run as bracket_piece runs it; gives its code.
-[[gnu::always_inline]] inline int bracket_word(zorimInterpreter* interp, const Program& program, const PlannedWord& w) {
+[[gnu::always_inline]] inline int run_bracket_word(zorimInterpreter* interp, const Program& program,
+                                                   const PlannedWord& w) {
   const ProgramRef& kept = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)];
   Program::Reuse* inner = kept ? kept->reuse.get() : nullptr;
   if (inner && inner->light && !has_step(inner->plan[0])) {
@@ -842,6 +843,12 @@ class ResultCopy {
     return ZORIM_OK;  // one step (`- $n 1`), as eval_script runs it
   return kept ? eval_program(interp, kept, false, false)
               : eval_program(interp, program_for_bracket(program, w.token), false, false);
+}
+// run_bracket_word with its result ready to be read as a word.
+[[gnu::always_inline]] inline int bracket_word(zorimInterpreter* interp, const Program& program, const PlannedWord& w) {
+  const int code = run_bracket_word(interp, program, w);
+  realize_result(interp);
+  return code;
 }
 
 // `return [cmd]` (its entry word `name`) once the bracket has run: its result is the value
@@ -1351,6 +1358,7 @@ bool Evaluation::bracket_piece(size_t index, std::string_view& piece) {
     return true;
   }
   int code = eval_program(interp_, program_for_bracket(program_, index), false, false);
+  realize_result(interp_);
   if (code != ZORIM_OK && code != ZORIM_RETURN && code != ZORIM_BREAK) {
     code_ = code;
     return false;

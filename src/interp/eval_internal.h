@@ -72,11 +72,12 @@ struct WordKeep {
   ProgramRef program;
   size_t counted = 0;  // what the kept program weighs against the process-wide bound
   std::shared_ptr<const infix::Parsed> expression;  // `expr`'s parsed form of the word
+  std::shared_ptr<const void> facts;                // any other owner's parsed form (`switch`'s cases)
   WordKeep() = default;
   ~WordKeep();
   WordKeep(WordKeep&& other) noexcept  // the hints are sized once, before anything is kept
       : owner(other.owner), key(other.key), row(other.row), program(std::move(other.program)), counted(other.counted),
-        expression(std::move(other.expression)) {
+        expression(std::move(other.expression)), facts(std::move(other.facts)) {
     other.counted = 0;
   }
   WordKeep(const WordKeep&) = delete;

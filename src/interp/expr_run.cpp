@@ -387,6 +387,7 @@ class Runner {
     if (unary) argv[argc++] = zero;
     for (size_t k = first; k < stack_->size(); ++k) argv[argc++] = materialize((*stack_)[k]).data();
     const int code = run_handler(interp_, *entry, argc, argv);
+    realize_result(interp_);
     if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) {
       error = code;
       return false;

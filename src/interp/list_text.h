@@ -105,6 +105,8 @@ class ListTextBuilder {
     text_ += other.text_;
     exact_ = exact_ && other.exact_;
   }
+  // Whether the text needs no securing: every word was written as it reads back.
+  bool exact() const { return exact_; }
   // The complete text, secured where it must be.
   std::string& finish() {
     if (!exact_) secure_list_text(text_);

@@ -4,7 +4,11 @@
 
 #include "interp/addresses.h"
 #include "interp/arrays.h"
+#include "interp/command_kit.h"
 #include "interp/commands_table.h"
+#include "interp/eval_internal.h"
+#include "interp/switches.h"
+#include "support/hash_table.h"
 #include "interp/list_index.h"
 #include "interp/number_words.h"
 #include "interp/var_store.h"
@@ -395,11 +399,77 @@ void lend_result(zorimInterpreter* interp, zorimVar* var, zorimHandler self) {
   lend_text(interp, var);
 }
 
+namespace {
+
+// Ends a standing result without writing it: its block stays the result's.
+void drop_standing() {
+  if (hash_table::is_watched(detail::g_standing.table)) hash_table::watch(nullptr, nullptr);
+  detail::g_standing = {};
+  detail::g_lending_interp = nullptr;
+}
+
+// The watch's call: the table is about to change or go.
+void write_before_change() {
+  if (detail::g_standing.table) detail::write_standing_result(detail::g_lending_interp);
+}
+
+}  // namespace
+
+namespace detail {
+
+void write_standing_result(zorimInterpreter* interp) {
+  const StandingResult standing = g_standing;
+  drop_standing();
+  if (!interp || interp->result != standing.block) return;  // replaced meanwhile: nothing stands
+  char* copy = nullptr;
+  try {
+    const std::string text = standing.writer(*standing.table);
+    copy = heap_bytes(text);
+  } catch (const std::bad_alloc&) {
+  }
+  if (!copy) return;  // out of memory: the empty text stays
+  std::free(interp->result);
+  interp->result = copy;  // the kind mark stays: the result is the table's text now
+}
+
+}  // namespace detail
+
+void set_table_result(zorimInterpreter* interp, hash_table& table, TableTextWriter writer, zorimHandler self) {
+  const Switches& sw = switches();
+  const bool shown = (interp->trace_on && interp->trace_names) || sw.stacktrace || sw.single_step;
+  if (!self || self != detail::g_dispatched || shown || !quick_paths()) {
+    const std::string text = writer(table);
+    set_result_text(interp, text.data(), text.size());
+    interp->result_kind = kDictionaryKind;
+    return;
+  }
+  set_result_text(interp, "", 0);  // ends a loan or a standing result of this interpreter
+  if (!interp->result) return;
+  if (detail::g_lending_interp) settle_result(detail::g_lending_interp);  // another interpreter's
+  forget_result_room();  // nothing writes into the block in place while it stands
+  detail::g_standing = {&table, writer, interp->result};
+  detail::g_lending_interp = interp;
+  hash_table::watch(&table, write_before_change);
+  interp->result_kind = kDictionaryKind;
+}
+
+TableChange::TableChange(hash_table* table) : held_(nullptr) {
+  if (table && detail::g_standing.table == table) {
+    held_ = table;
+    hash_table::watch(nullptr, nullptr);
+  }
+}
+
+TableChange::~TableChange() {
+  if (held_ && detail::g_standing.table == held_) hash_table::watch(held_, write_before_change);
+}
+
 void lend_text(zorimInterpreter* interp, zorimVar* var) {
   // What result_field does, with the block it frees kept as the spare.
   interp->result_kind = 0;
   const detail::ResultRoom known = detail::g_result_room;
   forget_result_room();
+  if (result_is_lent(interp) && !g_lender) drop_standing();  // its block is parked below
   if (result_is_lent(interp)) {
     g_lender->lends_result = false;  // its text stays with its variable
   } else {
@@ -414,6 +484,10 @@ void lend_text(zorimInterpreter* interp, zorimVar* var) {
 
 void settle_result(zorimInterpreter* interp) {
   if (!result_is_lent(interp)) return;
+  if (!g_lender) {
+    detail::write_standing_result(interp);
+    return;
+  }
   VarNode* lender = g_lender;
   const std::string_view text{lender->rec.val, value_length(&lender->rec)};
   char* copy = heap_bytes(text);
@@ -428,7 +502,9 @@ char** result_field(zorimInterpreter* interp) {
   // command ran (catch, a loop) must not outlive that script's text.
   interp->result_kind = 0;
   forget_result_room();  // the caller may replace the block
-  if (result_is_lent(interp)) {
+  if (result_is_lent(interp) && !g_lender) {
+    drop_standing();  // its block is the result's, for the caller to replace
+  } else if (result_is_lent(interp)) {
     g_lender->lends_result = false;
     g_lender = nullptr;
     detail::g_lending_interp = nullptr;

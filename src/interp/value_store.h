@@ -9,7 +9,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+
+class hash_table;
 
 namespace zorim {
 
@@ -273,10 +276,49 @@ int set_from_word(zorimInterpreter* interp, const char* name, char** argv, int k
 struct VarHint;
 bool set_element_word(zorimInterpreter* interp, const char* name, VarHint& hint, const char* value);
 
+// ---- Results that stand for a table ----
+// A dictionary writer whose result is the dictionary's whole text may leave a result that stands
+// for the table instead: the result's own block holds the empty text until the table's text is
+// written there. It is written when the result is settled (as a lent result is: before a handler
+// not known to keep it, when a public evaluation or a direct handler call returns), when a core
+// reader takes the result (realize_result: a bracket's result made a word, a condition's result
+// tested), and before the table changes or goes. Replaced unread, it costs nothing: a loop of
+// such writes whose results nobody reads makes no text. It counts as lent (result_is_lent), so
+// whatever ends or settles a loan ends or writes it.
+using TableTextWriter = std::string (*)(hash_table& table);
+// The result `writer`'s text of `table`, with the dictionary kind: standing for the table when
+// `self` is the handler the dispatcher is running and nothing would show the result at once (a
+// trace), else written now.
+void set_table_result(zorimInterpreter* interp, hash_table& table, TableTextWriter writer, zorimHandler self);
 namespace detail {
-inline zorimInterpreter* g_lending_interp = nullptr;  // the interpreter whose result is lent
+struct StandingResult {
+  hash_table* table = nullptr;  // null: no result stands
+  TableTextWriter writer = nullptr;
+  char* block = nullptr;  // the result's block while it stands
+};
+inline StandingResult g_standing;
+inline zorimInterpreter* g_lending_interp = nullptr;  // the interpreter whose result is lent or stands
 inline zorimHandler g_dispatched = nullptr;            // the handler the dispatcher is running
+void write_standing_result(zorimInterpreter* interp);
+}  // namespace detail
+// Writes out a result that stands for a table; any other result, a lent one too, stays as it is.
+inline void realize_result(zorimInterpreter* interp) {
+  if (detail::g_standing.table && detail::g_lending_interp == interp) [[unlikely]]
+    detail::write_standing_result(interp);
 }
+// For the length of a writer's change of `table`, which then replaces the result (or, failing,
+// leaves the table as it was): a result standing for that table is neither written out nor
+// dropped by the change itself.
+class TableChange {
+ public:
+  explicit TableChange(hash_table* table);
+  ~TableChange();
+  TableChange(const TableChange&) = delete;
+  TableChange& operator=(const TableChange&) = delete;
+
+ private:
+  hash_table* held_;  // the table whose standing result waits, or null
+};
 
 // The handler the dispatcher runs, for the length of its call.
 class DispatchedHandler {

@@ -58,7 +58,8 @@ const char* TextEdit::type_name() const {
 
 size_t TextEdit::length() const {
   if (!measured_) {
-    length_ = text_ ? std::strlen(text_) : 0;
+    // A record's own text has its length recorded beside it; an element's is measured.
+    length_ = !text_ ? 0 : !key_ && text_ == var_->val ? value_length(var_) : std::strlen(text_);
     measured_ = true;
   }
   return length_;

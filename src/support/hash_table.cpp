@@ -195,6 +195,10 @@ hash_table::~hash_table() { destroy(); }
 void hash_table::touch() {
   static uint64_t last_version = 0;
   version_ = ++last_version;
+  if (this == watched_) [[unlikely]] {
+    watched_ = nullptr;
+    before_change_();
+  }
 }
 
 void hash_table::destroy() {
@@ -998,6 +1002,21 @@ void hash_table::settle_in_place() {
   }
 }
 
+size_t hash_table::value_room(const hash_node* n) const {
+  if (n->value_inline)
+    return (n->block_size ? n->block_size : zplat::heap_block_size(const_cast<hash_node*>(n))) -
+           static_cast<size_t>(n->value - reinterpret_cast<const char*>(n));
+  return n->value ? zplat::heap_block_size(n->value) : 0;
+}
+
+void hash_table::log_replaced(short auto_resize) {
+  if (!auto_resize) return;
+  if (!pending_.empty() && pending_.back().kind == Pending::decide && pending_.back().repeat < 1000000)
+    ++pending_.back().repeat;
+  else
+    pending_.push_back(PendingOp{nullptr, Pending::decide, 1});
+}
+
 bool hash_table::replace_value(hash_node* n, const char* value, size_t length) {
   if (is_binary_) {
     n->value = const_cast<char*>(value);
@@ -1008,10 +1027,7 @@ bool hash_table::replace_value(hash_node* n, const char* value, size_t length) {
     length = 0;
   }
   // The old room takes the new text when it fits (value may lie inside it).
-  size_t room = 0;
-  if (n->value_inline)
-    room = (n->block_size ? n->block_size : zplat::heap_block_size(n)) - static_cast<size_t>(n->value - reinterpret_cast<char*>(n));
-  else if (n->value) room = zplat::heap_block_size(n->value);
+  const size_t room = value_room(n);
   if (room > length) {
     std::memmove(n->value, value, length + 1);
     return true;
@@ -1036,12 +1052,7 @@ short hash_table::set(std::string_view key_text, const char* value, size_t value
   const auto spot = index_.probe(key_text);
   if (hash_node** found = spot.found) {
     if (!replace_value(*found, value, value_length)) return 0;
-    if (auto_resize) {
-      if (!pending_.empty() && pending_.back().kind == Pending::decide && pending_.back().repeat < 1000000)
-        ++pending_.back().repeat;
-      else
-        pending_.push_back(PendingOp{nullptr, Pending::decide, 1});
-    }
+    log_replaced(auto_resize);
     return 1;
   }
   // Key and value live in the node's own block: one allocation per entry, and reading an entry
@@ -1084,6 +1095,31 @@ short hash_table::set(std::string_view key_text, const char* value, size_t value
     return 0;
   }
   if (folded_) fold_in(n);
+  return 1;
+}
+
+short hash_table::append(std::string_view key, size_t length, const char* text, size_t n, short auto_resize) {
+  if (!has_buckets() || is_binary_) return 0;
+  hash_node** found = index_.find(key);
+  if (!found || !(*found)->value) return 0;
+  hash_node* node = *found;
+  const size_t total = length + n;
+  if (value_room(node) <= total) {
+    // At least twice the old text: a value grown by many appends is copied O(log) times.
+    const size_t capacity = std::max(total + 1, 2 * length + 16);
+    auto* grown = static_cast<char*>(std::malloc(capacity));
+    if (!grown) return 0;
+    std::memcpy(grown, node->value, length);
+    touch();
+    if (!node->value_inline) std::free(node->value);
+    node->value = grown;
+    node->value_inline = false;
+  } else {
+    touch();
+  }
+  std::memcpy(node->value + length, text, n);
+  node->value[total] = 0;
+  log_replaced(auto_resize);
   return 1;
 }
 

@@ -72,6 +72,11 @@ class hash_table {
   // for a binary table or a null value).
   short set(std::string_view key, const char* value, size_t value_length, short auto_resize);
   // Exact key; *out receives the table's own value (null when absent).
+  // Appends `n` bytes of `text` (not lying in the value) to the value of an existing key whose
+  // length, `length`, the caller knows: the value's block gets room to grow geometrically, so
+  // appends to one value cost O(all appended) in all. 0, the table unchanged, for a binary table,
+  // an absent key or value, or when memory runs out.
+  short append(std::string_view key, size_t length, const char* text, size_t n, short auto_resize);
   short get(const char* key, char** out);
   short get(std::string_view key, char** out);
   short erase(const char* key);
@@ -117,6 +122,14 @@ class hash_table {
   // Taken anew from one process-wide count at creation and at every write through the table, so
   // that (table, version) names one content for good: caches of a table's text compare it.
   uint64_t version() const { return version_; }
+  // One table at a time may be watched: `before_change` runs once, before that table's next write
+  // or its end, the watch having ended first. For something made from the table's content that
+  // must be made before the content changes. A null table ends the watch.
+  static void watch(hash_table* table, void (*before_change)()) {
+    watched_ = table;
+    before_change_ = before_change;
+  }
+  static bool is_watched(const hash_table* table) { return table && watched_ == table; }
 
  private:
   void release_nodes();
@@ -187,6 +200,10 @@ class hash_table {
   };
   using folded_index = text_index<FoldGroup, group_key>;
   bool replace_value(hash_node* n, const char* value, size_t length);
+  // The bytes the value's block holds from the value's start (0: no value).
+  size_t value_room(const hash_node* n) const;
+  // What a write of an existing key logs for the chain layout.
+  void log_replaced(short auto_resize);
   hash_node* find_nocase(const char* key);
   bool build_folded();
   void fold_in(hash_node* node);
@@ -210,6 +227,8 @@ class hash_table {
   short is_binary_ = 0;
   uint64_t version_ = 0;
   void touch();
+  inline static hash_table* watched_ = nullptr;
+  inline static void (*before_change_)() = nullptr;
 };
 
 // The evaluator's per-command profile table (100 buckets). Built on first use, destroyed by an

@@ -26,6 +26,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,9 @@ using zorim::ListTextBuilder;
 using zorim::set_result_copy;
 using zorim::set_result_int;
 using zorim::set_result_text;
+
+// dict subcommand ?word ...? (the handler the dispatcher runs for every subcommand)
+int32_t zorimCommandDict(zorimInterpreter* interp, int32_t argc, char** argv, void*);
 
 constexpr int kDictionaryBuckets = 100;
 constexpr int kScratchBuckets = 50;
@@ -92,6 +96,7 @@ zorimVar* dict_var_for_write(Words& w) {
   return var;
 }
 
+// Also the text a result standing for a dictionary's table is written as (see set_table_result).
 std::string table_text(hash_table& table) {
   zorim::TableListing all(table);
   ListTextBuilder out;
@@ -278,6 +283,7 @@ int32_t dict_set(Words& w) {
   if (!var->table) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
   const char* value = w[w.count() - 1];
   const char* first = w[3];
+  const zorim::TableChange change(var->table);  // the result is replaced below
   if (w.count() == 5) {
     if (!write_pair(var, first, value, std::strlen(value)))
       return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
@@ -320,6 +326,22 @@ int32_t dict_item(Words& w) {
   const char* fallback = "";
   for (int32_t i = 4; i < w.count(); ++i)
     if (!w.is(i, "-nocase") && !w.is(i, "-glob")) fallback = w[i];
+  // A dictionary variable's text: its one pair of an exact key is the table's entry, when key and
+  // value read back as the text writes them.
+  if (zorimVar* var = nocase || glob ? nullptr : word_dictionary(w)) {
+    size_t key_length;
+    if (reads_back_plain(w[3], &key_length)) {
+      const char* value = plain_key_value(*var->table, w[3], key_length);
+      if (!value) {
+        set_result_copy(w.interp(), fallback);
+        return ZORIM_OK;
+      }
+      if (size_t length; reads_back_plain(value, &length)) {
+        set_result_text(w.interp(), value, length);
+        return ZORIM_OK;
+      }
+    }
+  }
   Items items(w[2]);
   for (int i = 0; i < items.size(); i += 2) {
     const char* key = items[i];
@@ -415,9 +437,10 @@ int32_t dict_unset(Words& w) {
   zorimVar* var = dict_var(w.interp(), w[2]);
   if (!var) return w.fail(zorim::msg::kNotADictionary, w.name(), w[1], w[2]);
   if (!var->table) return ZORIM_OK;
+  const zorim::TableChange change(var->table);  // the result is replaced below
   for (int32_t i = 3; i < w.count(); ++i) var->table->erase(w[i]);
   var->changed = 1;
-  set_dict_result(w.interp(), table_text(*var->table));
+  zorim::set_table_result(w.interp(), *var->table, table_text, zorimCommandDict);
   return ZORIM_OK;
 }
 
@@ -550,6 +573,57 @@ int32_t dict_replace(Words& w) {
   return ZORIM_OK;
 }
 
+// The lengths of the values `dict lappend` wrote last, by value text, for one table while nothing
+// else wrote it (the table's version is still the one its last append left): the next append to
+// such a value finds its end without reading it.
+class AppendedLengths {
+ public:
+  // The length of `value` in `table`, when known.
+  bool find(const hash_table& table, const char* value, size_t& length) {
+    if (&table != table_ || table.version() != version_) return false;
+    const auto it = lengths_.find(value);
+    if (it == lengths_.end()) return false;
+    length = it->second;
+    return true;
+  }
+  // After an append to `table` left `value` (which was `old`) `length` bytes long.
+  void note(const hash_table& table, const char* old, const char* value, size_t length) {
+    if (&table != table_ || lengths_.size() >= kKept) {
+      lengths_.clear();
+      table_ = &table;
+    } else if (old != value) {
+      lengths_.erase(old);
+    }
+    lengths_[value] = length;
+    version_ = table.version();
+  }
+
+ private:
+  static constexpr size_t kKept = 4096;
+  const hash_table* table_ = nullptr;
+  uint64_t version_ = 0;
+  std::unordered_map<const char*, size_t> lengths_;
+};
+AppendedLengths g_appended;
+
+// `dict lappend` of words to a value that is not empty: the words with the blanks before them
+// added at its end, in place, when they read back as written (the whole text needs no securing).
+// False, with the table unchanged, when the value must be written again whole.
+bool append_words(Words& w, hash_table& table, const char* old) {
+  ListTextBuilder tail(std::string(1, 'x'));  // a text that is not empty: every word gets its blank
+  for (int32_t i = 4; i < w.count(); ++i) tail.dict_word(w[i]);
+  if (!tail.exact()) return false;
+  size_t length;
+  if (!g_appended.find(table, old, length)) length = std::strlen(old);
+  const std::string_view added = std::string_view(tail.text()).substr(1);
+  const std::string_view key(w[3]);
+  if (!table.append(key, length, added.data(), added.size(), 1)) return false;
+  char* now = nullptr;
+  table.get(key, &now);
+  if (now) g_appended.note(table, old, now, length + added.size());
+  return true;
+}
+
 int32_t dict_lappend(Words& w) {
   if (!w.at_least(4)) return w.wrong_count();
   zorimVar* var = dict_var_for_write(w);
@@ -557,11 +631,14 @@ int32_t dict_lappend(Words& w) {
   if (!var->table) return ZORIM_ERROR;
   char* old = nullptr;
   var->table->get(w[3], &old);
-  ListTextBuilder value(old ? old : "");
-  for (int32_t i = 4; i < w.count(); ++i) value.dict_word(w[i]);
-  if (!var->table->set(w[3], value.finish().c_str(), 1)) return ZORIM_ERROR;
+  const zorim::TableChange change(var->table);  // a refused store leaves the table as it was
+  if (!old || !*old || var->table->is_binary() || !append_words(w, *var->table, old)) {
+    ListTextBuilder value(old ? old : "");
+    for (int32_t i = 4; i < w.count(); ++i) value.dict_word(w[i]);
+    if (!var->table->set(w[3], value.finish().c_str(), 1)) return ZORIM_ERROR;
+  }
   var->changed = 1;
-  set_dict_result(w.interp(), table_text(*var->table));
+  zorim::set_table_result(w.interp(), *var->table, table_text, zorimCommandDict);
   return ZORIM_OK;
 }
 
@@ -576,6 +653,7 @@ int32_t dict_append(Words& w) {
   var->table->get(w[3], &old);
   std::string value = old ? old : "";
   for (int32_t i = 4; i < w.count(); ++i) value += w[i];
+  const zorim::TableChange change(var->table);  // the result is replaced below
   if (!var->table->set(w[3], value.c_str(), 1)) {
     set_result_copy(w.interp(), "");
     return w.fail("%s %s: Failed to set key '%s' in dictionary '%s'\r\n", w.name(), w[1], w[3], w[2]);
@@ -781,7 +859,7 @@ const CommandEntry kDictCommands[] = {
 
 }  // namespace
 
-// `dict get`, `size`, `keys` and `values` only read their words.
+// `dict get`, `size`, `keys`, `values`, `item` and `filter` only read their words.
 bool dict_get_call(int32_t argc, char** argv) {
   if (argc <= 2) return false;
   const char* word = argv[1];
@@ -790,6 +868,8 @@ bool dict_get_call(int32_t argc, char** argv) {
     case 's': return std::strcmp(word, "size") == 0;
     case 'k': return std::strcmp(word, "keys") == 0;
     case 'v': return std::strcmp(word, "values") == 0;
+    case 'i': return std::strcmp(word, "item") == 0;
+    case 'f': return std::strcmp(word, "filter") == 0;
     default: return false;
   }
 }

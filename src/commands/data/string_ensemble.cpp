@@ -39,7 +39,7 @@ bool is_var_word(const char* word) {
 // names. Any other variable (or none) leaves the word itself as the text.
 class Subject {
  public:
-  explicit Subject(const Words& w, int32_t var_words = 4) : word_(w[2]) {
+  explicit Subject(const Words& w, int32_t var_words = 4) : words_(w), word_(w[2]) {
     if (w.count() >= var_words && is_var_word(w[w.count() - 1])) {
       var_.emplace(w.interp(), w[2]);
       if (!var_->readable()) var_.reset();
@@ -49,10 +49,17 @@ class Subject {
   bool has_value() const { return !var_ || var_->has_value(); }
   // The text, read no further than its terminator.
   const char* text() const { return var_ ? (var_->has_value() ? var_->data() : "") : word_; }
-  std::string_view view() const { return var_ ? var_->view() : std::string_view(word_); }
+  std::string_view view() const { return var_ ? var_->view() : std::string_view(word_, words_.length(2)); }
+  // The text's length when it is below `limit`, else `limit`: the word is read no further than
+  // that when its length is not known.
+  size_t length_within(size_t limit) const {
+    if (var_) return var_->has_value() ? std::min(var_->length(), limit) : 0;
+    return std::min(words_.length_within(2, limit), limit);
+  }
   TextEdit& var() { return *var_; }
 
  private:
+  const Words& words_;
   const char* word_;
   std::optional<TextEdit> var_;
 };
@@ -271,11 +278,9 @@ int32_t string_index(zorimInterpreter* interp, int32_t argc, char** argv, void*)
   Subject subject(w, 5);
   const int64_t pos = w.has(3) ? strings::word_int32(w[3]) : 0;
   if (!subject.has_value() || pos < 0) return invalid(w);
-  const char* text = subject.text();
-  // Reads no further than the position asked (or the terminator before it).
-  for (int64_t i = 0; i <= pos; ++i)
-    if (!text[i]) return invalid(w);
-  strings::result_text(interp, std::string_view(text + pos, 1));
+  // The position is checked against the known length, or the text read no further than it.
+  if (subject.length_within(static_cast<size_t>(pos) + 1) <= static_cast<size_t>(pos)) return invalid(w);
+  strings::result_text(interp, std::string_view(subject.text() + pos, 1));
   return ZORIM_OK;
 }
 
@@ -326,14 +331,16 @@ int32_t string_range(zorimInterpreter* interp, int32_t argc, char** argv, void*)
   Words w(interp, argc, argv);
   const int64_t first = w.has(3) ? strings::word_int32(w[3]) : 0;
   if (first < 0) return w.fail(msg::kInvalidArgumentWord, w.name(), w[3]);
-  const std::string_view text(w[2]);
-  const auto length = static_cast<int64_t>(text.size());
-  int64_t last = length - 1;  // "end", in any case; the below-0 test is for number words
-  if (!w.has(4) || !strings::is_end_word(w[4])) {
+  int64_t last;
+  const bool to_end = w.has(4) && strings::is_end_word(w[4]);  // "end", in any case
+  if (!to_end) {
     last = w.has(4) ? strings::word_int32(w[4]) : 0;
-    if (last < 0) return w.fail(msg::kInvalidArgumentWord, w.name(), w[4]);
-    last = std::min(last, length - 1);
+    if (last < 0) return w.fail(msg::kInvalidArgumentWord, w.name(), w[4]);  // number words only
   }
+  // The text is read no further than the last position asked, unless its length is known.
+  const std::string_view text(w[2], to_end ? w.length(2) : w.length_within(2, static_cast<size_t>(last) + 1));
+  const auto length = static_cast<int64_t>(text.size());
+  last = to_end ? length - 1 : std::min(last, length - 1);
   const bool inside = first <= last && first < length;
   strings::result_text(interp, inside ? text.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1))
                                         : std::string_view());

@@ -33,19 +33,19 @@ const char* variable_text(zorimInterpreter* interp, const char* name) {
   return var.readable() ? var.data() : nullptr;
 }
 
-// The length of `text` when it is below `limit`, else `limit`: reads no further than asked.
-int64_t bounded_length(const char* text, int64_t limit) {
-  if (limit <= 0) return 0;
-  const void* end = std::memchr(text, 0, static_cast<size_t>(limit));
-  return end ? static_cast<const char*>(end) - text : limit;
+// The same as a text of known length (its data null when there is none).
+std::string_view variable_view(zorimInterpreter* interp, const char* name) {
+  TextEdit var(interp, name);
+  return var.readable() && var.has_value() ? var.view() : std::string_view();
 }
 
 // What `left` and `right` cut: the text word, or with four words or more only an auto variable's
-// value named by the text word with "-var" last; null gives "".
-const char* cut_source(const Words& w) {
-  if (w.count() == 3) return w[1];
-  if (!w.last_is("-var")) return nullptr;
-  return variable_text(w.interp(), w[1]);
+// value named by the text word with "-var" last; otherwise "". `limit`: the text need not be read
+// further when its length is not known.
+std::string_view cut_source(const Words& w, size_t limit = SIZE_MAX) {
+  if (w.count() == 3) return {w[1], w.length_within(1, limit)};
+  if (!w.last_is("-var")) return {};
+  return variable_view(w.interp(), w[1]);
 }
 
 // `trunc` takes a sign, digits and at most one point, or any integer text.
@@ -80,7 +80,7 @@ namespace {
 int32_t zorimCommandLen(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  zorim::set_result_int(interp, static_cast<int64_t>(std::strlen(w[1])));
+  zorim::set_result_int(interp, static_cast<int64_t>(w.length(1)));
   return ZORIM_OK;
 }
 
@@ -90,12 +90,18 @@ int32_t zorimCommandIndex(zorimInterpreter* interp, int32_t argc, char** argv, v
   if (!w.at_least(3)) return w.wrong_count();
   return zorim::guarded(w, {zorim::GuardStyle::kException, "zorimCommandIndex"}, [&] {
     const char* text = w[1];
+    const int64_t pos = std::max<int32_t>(w.int32_or(2, 0), 0);
+    // The position is checked against a known length, or the text read no further than it.
+    int64_t length = -1;
     if (w.find("-var", Case::Exact, 3)) {
       TextEdit var(interp, w[1]);
-      if (var.readable()) text = var.has_value() ? var.data() : "";
+      if (var.readable()) {
+        text = var.has_value() ? var.data() : "";
+        length = static_cast<int64_t>(var.has_value() ? var.length() : 0);
+      }
     }
-    const int64_t pos = std::max<int32_t>(w.int32_or(2, 0), 0);
-    const bool inside = bounded_length(text, pos + 1) > pos;
+    if (length < 0) length = static_cast<int64_t>(w.length_within(1, static_cast<size_t>(pos) + 1));
+    const bool inside = length > pos;
     strings::result_text(interp, inside ? std::string_view(text + pos, 1) : std::string_view());
     return ZORIM_OK;
   });
@@ -105,7 +111,7 @@ int32_t zorimCommandIndex(zorimInterpreter* interp, int32_t argc, char** argv, v
 int32_t zorimCommandLastChar(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
-  const std::string_view text(w[1]);
+  const std::string_view text(w[1], w.length(1));
   strings::result_text(interp, text.empty() ? text : text.substr(text.size() - 1));
   return ZORIM_OK;
 }
@@ -126,9 +132,9 @@ int32_t zorimCommandDot(zorimInterpreter* interp, int32_t argc, char** argv, voi
 int32_t zorimCommandLeft(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  const char* text = cut_source(w);
-  const int64_t n = text ? bounded_length(text, w.int32_or(2, 0)) : 0;
-  strings::result_text(interp, std::string_view(text ? text : "", static_cast<size_t>(n)));
+  const int64_t want = std::max<int64_t>(w.int32_or(2, 0), 0);
+  const std::string_view text = cut_source(w, static_cast<size_t>(want));
+  strings::result_text(interp, text.substr(0, static_cast<size_t>(std::min<int64_t>(want, text.size()))));
   return ZORIM_OK;
 }
 
@@ -136,8 +142,7 @@ int32_t zorimCommandLeft(zorimInterpreter* interp, int32_t argc, char** argv, vo
 int32_t zorimCommandRight(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  const char* text = cut_source(w);
-  const std::string_view value(text ? text : "");
+  const std::string_view value = cut_source(w);
   const int64_t n = std::clamp<int64_t>(w.int32_or(2, 0), 0, static_cast<int64_t>(value.size()));
   strings::result_text(interp, value.substr(value.size() - static_cast<size_t>(n)));
   return ZORIM_OK;
@@ -148,14 +153,16 @@ int32_t zorimCommandMids(zorimInterpreter* interp, int32_t argc, char** argv, vo
   Words w(interp, argc, argv);
   int32_t words = argc;
   const char* text = w[1];
+  int64_t length = -1;  // not known yet
   if (w.last_is("-var")) {
     --words;
     TextEdit var(interp, w[1]);
     text = var.readable() ? var.data() : nullptr;
+    if (text) length = static_cast<int64_t>(var.length());
   }
   if (words < 3) return w.wrong_count();
   if (!text || !*text) return w.fail(zorim::msg::kSubInvalidArgument, w.name(), w[1]);
-  const auto length = static_cast<int64_t>(std::strlen(text));
+  if (length < 0) length = static_cast<int64_t>(w.length(1));
   const int64_t start = w.int32_or(2, 0);
   const int64_t available = length - start + 1;
   int64_t count = words >= 4 ? w.int32_or(3, 0) : available;

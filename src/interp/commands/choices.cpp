@@ -6,9 +6,11 @@
 #include "interp/core_hooks.h"
 #include "interp/commands/conditions.h"
 #include "interp/eval.h"
+#include "interp/eval_internal.h"
 #include "interp/expressions.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "support/console.h"
 #include "support/numtext.h"
 #include "support/strsearch.h"
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +108,7 @@ bool first_branch(zorimInterpreter* interp, const zorim::ProgramRef& condition, 
                   const char* body, int32_t& code) {
   code = zorim::eval_script(interp, condition);
   if (code != ZORIM_OK) return true;
+  zorim::realize_result(interp);
   if (!holds(interp->result)) return false;
   code = zorim::eval_kept(interp, body_keep, body);
   return true;
@@ -221,18 +225,75 @@ bool read_switch_option(const char* word, SwitchOptions& o) {
   return true;
 }
 
-bool switch_matches(const std::string& pattern, const char* value, const SwitchOptions& o) {
-  const char* p = pattern.c_str();
-  if (is_numeric_text(p) && is_numeric_text(value) && (is_decimal_text(p) || is_decimal_text(value)))
+// What `switch` compares by: a text read as a real, as an integer, or as text.
+struct TextKind {
+  bool numeric = false;
+  bool decimal = false;
+  bool integer = false;
+};
+TextKind kind_of(const char* text) {
+  return {is_numeric_text(text) != 0, is_decimal_text(text) != 0, is_integer_text(text) != 0};
+}
+
+bool switch_matches(const char* p, const TextKind& pk, const char* value, const TextKind& vk, const SwitchOptions& o) {
+  if (pk.numeric && vk.numeric && (pk.decimal || vk.decimal))
     return text_to_real(p, nullptr) == text_to_real(value, nullptr);
-  if (is_integer_text(p) && is_integer_text(value)) return dec_to_int64(p, nullptr) == dec_to_int64(value, nullptr);
+  if (pk.integer && vk.integer) return dec_to_int64(p, nullptr) == dec_to_int64(value, nullptr);
   if (o.match == Match::Glob) return wildcard_match(value, p, o.nocase ? 1 : 0) != 0;
   return o.nocase ? stricmp_ascii(p, value) == 0 : std::strcmp(p, value) == 0;
 }
 
-int32_t run_switch_body(zorimInterpreter* interp, const std::string& body, const char* value) {
+// A braced case list as split, with what each pair's words are read as, and each body's parsed
+// script once it ran: kept on a literal word (see word_keep) for as long as its script lives.
+struct CaseList {
+  struct Pair {
+    bool is_default;  // "default", in any case
+    bool carries;     // the body "-", in any case
+    TextKind kind;    // the pattern's, as written
+    zorim::ProgramRef body;  // parsed on its first run
+  };
+  std::string text;  // the word the list was split from: the list stands only for that text
+  std::vector<std::string> words;
+  std::vector<Pair> pairs;
+};
+const char kSwitchKeep = 0;  // the owner of a keep-slot holding a case list
+
+// The case list of `word`, from its keep-slot when the slot holds the list of the same text; split
+// (and kept, when the slot is free) otherwise.
+std::shared_ptr<CaseList> case_list(zorim::WordKeep* keep, const char* word) {
+  if (keep && keep->owner == &kSwitchKeep) {
+    auto kept = std::const_pointer_cast<CaseList>(std::static_pointer_cast<const CaseList>(keep->facts));
+    if (kept->text == word) return kept;
+  }
+  auto list = std::make_shared<CaseList>();
+  list->text = word;
+  zorim::zorimSplitCaseList(word, list->words, true);
+  for (size_t i = 0; i + 1 < list->words.size(); i += 2) {
+    const char* pattern = list->words[i].c_str();
+    list->pairs.push_back({stricmp_ascii(pattern, "default") == 0, stricmp_ascii(list->words[i + 1].c_str(), "-") == 0,
+                           kind_of(pattern), nullptr});
+  }
+  if (keep && !keep->owner) {
+    keep->owner = &kSwitchKeep;
+    keep->facts = list;
+  }
+  return list;
+}
+
+// Runs a chosen body: parsed once into `kept` when given.
+int32_t run_switch_body(zorimInterpreter* interp, const std::string& body, const char* value,
+                        zorim::ProgramRef* kept = nullptr) {
   int32_t code = ZORIM_OK;
-  if (body != "{}") code = zorimEval(interp, body.c_str(), 0, 0);
+  if (body != "{}") {
+    if (kept && zorim::quick_paths() && !body.empty() && body.size() <= zorim::kLongestScript) {
+      if (!*kept) *kept = zorim::program_for_text(body.data(), body.size());
+      // As eval_kept runs a kept script: the list holds the text beside the program.
+      code = zorim::eval_program(interp, *kept, false, false, body.size());
+      zorim::settle_result(interp);
+    } else {
+      code = zorimEval(interp, body.c_str(), 0, 0);
+    }
+  }
   if ((!interp->result || !*interp->result || interp->last_subst_code != 0) && *value)
     zorim::set_result_copy(interp, value);
   return code == ZORIM_RETURN ? ZORIM_OK : code;
@@ -267,26 +328,33 @@ int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, 
     return w.fail("switch: Invalid argument count\r\n");
   }
   const char* value = argv[value_at];
-  std::vector<std::string> cases;
+  std::shared_ptr<CaseList> list;
+  std::vector<std::string> own;  // the inline form's words, or a list a fall-through changes
+  const std::vector<std::string>* cases = &own;
   if (plain_after == 1) {
     for (int32_t i = value_at + 1; i < argc; ++i) read_switch_option(argv[i], options);
-    zorim::zorimSplitCaseList(argv[list_at], cases, true);
+    // The slot is taken before any body runs: a nested dispatch replaces the slots.
+    list = case_list(zorim::word_keep(argv, list_at), argv[list_at]);
+    cases = &list->words;
   } else {
     for (int32_t i = value_at + 1; i < argc; ++i)
-      if (std::strcmp(argv[i], "--") != 0) cases.emplace_back(argv[i]);
-    if (cases.size() % 2 != 0) return w.wrong_count();
+      if (std::strcmp(argv[i], "--") != 0) own.emplace_back(argv[i]);
+    if (own.size() % 2 != 0) return w.wrong_count();
   }
   set_var(interp, "this", value, -1);
-  if (cases.size() % 2 != 0)
+  if (cases->size() % 2 != 0)
     return w.fail("%s: Error: Odd number of switch argument pairs (%li)\r\n", argv[0],
-                        static_cast<long>(cases.size()));
-  if (cases.size() < 2) return no_matching_case(w, value);
+                        static_cast<long>(cases->size()));
+  if (cases->size() < 2) return no_matching_case(w, value);
+  const TextKind value_kind = kind_of(value);
   bool falling = false;
-  for (size_t i = 0; i + 1 < cases.size(); i += 2) {
-    const std::string& pattern = cases[i];
-    const std::string& body = cases[i + 1];
-    if (stricmp_ascii(pattern.c_str(), "default") == 0) {
-      if (i + 2 < cases.size()) {
+  for (size_t i = 0; i + 1 < cases->size(); i += 2) {
+    const std::string& pattern = (*cases)[i];
+    const std::string& body = (*cases)[i + 1];
+    CaseList::Pair* pair = list && cases == &list->words ? &list->pairs[i / 2] : nullptr;
+    const bool is_default = pair ? pair->is_default : stricmp_ascii(pattern.c_str(), "default") == 0;
+    if (is_default) {
+      if (i + 2 < cases->size()) {
         zorimSetResult(interp, "", 0);
         return w.fail("switch: default statement must appear last\n");
       }
@@ -294,18 +362,27 @@ int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, 
         zorimSetResult(interp, "", 0);
         return ZORIM_OK;
       }
-      return run_switch_body(interp, body, value);
+      return run_switch_body(interp, body, value, pair ? &pair->body : nullptr);
     }
-    const bool carries = stricmp_ascii(body.c_str(), "-") == 0;
+    const bool carries = pair ? pair->carries : stricmp_ascii(body.c_str(), "-") == 0;
     std::string text;
+    const char* compared = pattern.c_str();  // the pattern text
+    TextKind kind;
+    bool kind_known = false;
     if (options.match == Match::Glob) {
-      text = pattern;
+      kind_known = pair != nullptr;
+      if (pair) kind = pair->kind;
     } else if (pattern.size() > 1 && pattern[0] == '$') {
       zorimVar* var = zorimGetVar(interp, pattern.c_str() + 1, -1);
       if (var && var->val) text = var->val;
+      compared = text.c_str();
     } else if (carries) {
       // A fall-through pair: a match hands the value on as the next pair's pattern.
-      if (pattern == value && i + 2 < cases.size()) cases[i + 2] = value;
+      if (pattern == value && i + 2 < cases->size()) {
+        if (cases != &own) own = *cases;  // the kept list stays as it was split
+        cases = &own;
+        own[i + 2] = value;
+      }
       continue;
     } else if (options.match == Match::Eval) {
       // The expression engine gives the pattern its value.
@@ -315,21 +392,28 @@ int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, 
       zorim::HeapText hold(evaluated);
       if (code == ZORIM_ERROR) return ZORIM_ERROR;
       if (evaluated) text = evaluated;
+      compared = text.c_str();
     } else {
-      text = pattern;
+      kind_known = pair != nullptr;
+      if (pair) kind = pair->kind;
     }
-    if (!falling && (text.empty() || interp->last_subst_code != 0 || !switch_matches(text, value, options))) continue;
+    if (!falling) {
+      if (!*compared || interp->last_subst_code != 0) continue;
+      if (!kind_known) kind = kind_of(compared);
+      if (!switch_matches(compared, kind, value, value_kind, options)) continue;
+    }
     if (carries) {
       falling = true;
       continue;
     }
-    return run_switch_body(interp, body, value);
+    return run_switch_body(interp, body, value, pair ? &pair->body : nullptr);
   }
   return no_matching_case(w, value);
 }
 
 // pipe stage ?, stage ...?
 int32_t zorimCommandPipe(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::realize_result(interp);  // the first stage reads the result this command found
   std::string all;
   for (int32_t i = 1; i < argc; ++i) {
     if (i > 1) all += ' ';

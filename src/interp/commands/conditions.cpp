@@ -4,6 +4,7 @@
 
 #include "interp/expressions.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 
 #include <cstring>
 
@@ -28,6 +29,7 @@ int32_t Condition::run(zorimInterpreter* interp) {
   }
   if (!program_) program_ = kept_script(keep_, text_);
   const int32_t code = eval_program(interp, program_, false, false);
+  realize_result(interp);
   value_ = interp->result;
   return code;
 }

@@ -36,6 +36,7 @@ class Condition {
     by_expression_ = false;
     if (!program_) program_ = kept_script(keep_, text_);
     const int32_t code = steps.run(program_, segment, &stepped_, &number_);
+    if (!stepped_) realize_result(interp);
     value_ = stepped_ ? nullptr : interp->result;
     return code;
   }

@@ -521,11 +521,27 @@ int32_t zorimCommandIncr(zorimInterpreter* interp, int32_t argc, char** argv, vo
   if (argc < 2) return zorimWrongArgCount(interp, argc, argv);
   const char* op = operation_word(argv[0]);
   const bool subtract = op[0] == 'd' || op[0] == '-';
-  // The counting loop's own forms, `incr name` and `incr name delta`: one lookup, one store in place.
-  zorimVar* var = word_var(interp, argv, 1);
+  // The counting loop's own forms, `incr name` and `incr name delta`: one lookup, one store in place,
+  // through a plain link (`global`, `upvar`) to its target's own record.
   int64_t current, delta = 1;
-  if ((argc == 2 || (argc == 3 && operand_decimal(argv, 2, delta))) && var && var->val &&
-      variable_decimal(var, var->val, current)) {
+  const bool counting = argc == 2 || (argc == 3 && operand_decimal(argv, 2, delta));
+  zorimVar* found = counting ? word_var_unread(interp, argv, 1) : nullptr;
+  zorimVar* target = found ? written_through(interp, found) : nullptr;
+  if (target && target->val && variable_decimal(target, target->val, current)) {
+    const uint64_t step = subtract ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+    const auto value = static_cast<int64_t>(static_cast<uint64_t>(current) + step);
+    if (target == found) {
+      char text[kIntTextSize];
+      return store_and_give(interp, target, argv[1], true, value, text, 0);
+    }
+    if (write_int_value(target, value)) {
+      link_written(found);
+      set_result_text(interp, target->val, static_cast<size_t>(target->size));
+      return ZORIM_OK;
+    }
+  }
+  zorimVar* var = word_var(interp, argv, 1);
+  if (counting && var && var->val && variable_decimal(var, var->val, current)) {
     const uint64_t step = subtract ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
     char text[kIntTextSize];
     return store_and_give(interp, var, argv[1], true, static_cast<int64_t>(static_cast<uint64_t>(current) + step),

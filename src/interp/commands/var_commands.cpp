@@ -148,26 +148,29 @@ struct LinkRequest {
 // Reads the words after the command word into a request; false when no name is given.
 bool parse_upvar(const Words& w, LinkRequest& req) {
   zorimInterpreter* interp = w.interp();
-  std::vector<const char*> words;
+  // Only the first three names are read; the count chooses the form.
+  const char* words[3] = {};
+  size_t named = 0;
   for (int32_t i = 1; i < w.count(); ++i) {
     if (w[i][0] == '-') {
       if (w.is(i, "-nocomplain", Case::Any)) req.nocomplain = true;
     } else {
-      words.push_back(w[i]);
+      if (named < 3) words[named] = w[i];
+      ++named;
     }
   }
-  if (words.empty()) return false;
+  if (named == 0) return false;
   const int32_t current = interp->callframe->level;
   const int32_t caller = current > 0 ? current - 1 : 0;
   const char* target = nullptr;
   const char* local = nullptr;
   bool level_given = false;
-  if (words.size() == 1) {
+  if (named == 1) {
     target = words[0];
-  } else if (words.size() == 2 && (words[0][0] == '@' || (words[0][0] >= '0' && words[0][0] <= '9'))) {
+  } else if (named == 2 && (words[0][0] == '@' || (words[0][0] >= '0' && words[0][0] <= '9'))) {
     level_given = true;
     target = words[1];
-  } else if (words.size() == 2) {
+  } else if (named == 2) {
     target = words[0];
     local = words[1];
   } else {
@@ -202,6 +205,24 @@ void copy_link_fields(zorimVar* link, zorimVar* parent, const char* value) {
 zorimVar* push_link(zorimInterpreter* interp, const std::string& name, zorimVar* parent) {
   zorimVar* link = frame_push_new(interp->callframe, name);
   if (link) var_link(link, parent);
+  return link;
+}
+
+// push_link with copy_link_fields for a plain record `parent` (no link itself): the link's copy of
+// the text goes into a block the frame or the record pool kept, so a procedure that links the
+// same names call after call asks the heap nothing.
+zorimVar* push_plain_link(zorimInterpreter* interp, std::string_view name, zorimVar* parent) {
+  const char* text = parent->val ? parent->val : "";
+  zorimVar* link = frame_push_value(interp->callframe, name, text, parent->val ? value_length(parent) : 0);
+  if (!link) return nullptr;
+  var_link(link, parent);
+  link->changed = 0;  // as a new link record is
+  link->type = parent->type;
+  link->size = parent->size;
+  link->is_pointer = parent->is_pointer;
+  link->is_constant = parent->is_constant;
+  link->is_protected = parent->is_protected;
+  link->ignore_case = parent->ignore_case;
   return link;
 }
 
@@ -265,10 +286,7 @@ int link_variable(zorimInterpreter* interp, const LinkRequest& req, zorimCallFra
     if (!subscript.empty()) assign_text(&link->subscript, subscript.c_str());
     return ZORIM_OK;
   }
-  zorimVar* link = push_link(interp, req.local, parent);
-  if (!link) return ZORIM_ERROR;
-  copy_link_fields(link, parent, parent->val);
-  return ZORIM_OK;
+  return push_plain_link(interp, req.local, parent) ? ZORIM_OK : ZORIM_ERROR;
 }
 
 // Whether a global variable or element of that name exists.
@@ -278,8 +296,20 @@ bool global_exists(zorimInterpreter* interp, const char* name) {
   return zorimGetVar(interp, global.c_str(), -1) != nullptr;
 }
 
+// `global name` in a procedure for a plain name (no element, no "::") whose global record is there
+// and no link, with no local of the name yet: linked as `upvar @0 name name` links it, without the
+// command's own search. False, with nothing done, when the general way must run.
+bool link_global_name(zorimInterpreter* interp, const char* name) {
+  zorimCallFrame* frame = interp->callframe;
+  if (frame->level == 0 || !quick_paths() || std::strchr(name, '(') || std::strstr(name, "::")) return false;
+  zorimVar* parent = frame_find(frame_global(frame), name);
+  if (!parent || parent->parent || frame_find(frame, name)) return false;
+  return push_plain_link(interp, name, parent) != nullptr;
+}
+
 // Makes a global name visible in the current frame; at level 0 it is there already.
 int declare_global(zorimInterpreter* interp, char* name, const char* value) {
+  if (link_global_name(interp, name)) return ZORIM_OK;  // the global existed: no value is set
   const bool existed = global_exists(interp, name);
   if (interp->callframe->level == 0) return existed ? ZORIM_OK : zorimSetVarRef(interp, name, value ? value : "", 0);
   const std::string local(local_part(name));
