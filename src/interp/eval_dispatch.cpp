@@ -80,6 +80,14 @@ class ArmedHooks {
   return code;
 }
 
+// Whether a command word may go to the shell under autoexec: no control byte (TAB aside) in it, so a
+// binary file read as a script is never run there byte by byte.
+bool shell_word(const char* word) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(word); *p; ++p)
+    if ((*p < 0x20 && *p != '\t') || *p == 0x7F) return false;
+  return true;
+}
+
 // The `unknown` command gets the words with its own name in front; code 2 lets the script go on.
 Outcome call_unknown(zorimInterpreter* interp, const zorimCmd& entry, int argc, char** argv) {
   std::vector<char*> words;
@@ -164,7 +172,7 @@ Outcome dispatch_command(zorimInterpreter* interp, int argc, char** argv, Comman
   }
   zorimCmd* entry = hint ? find_command(interp, argv[0], *hint) : zorimGetCommand(interp, argv[0]);
   if (entry) return call_handler(interp, *entry, argc, argv);
-  if (switches().autoexec && core_hooks().exec) {
+  if (switches().autoexec && core_hooks().exec && shell_word(argv[0])) {
     settle_result(interp);
     ++interp->commands_run;
     int code = core_hooks().exec(interp, argc, argv, nullptr);

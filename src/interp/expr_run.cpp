@@ -155,7 +155,7 @@ void find_operators(zorimInterpreter* interp, IntegerCode& code) {
 
 // The integer code's variables as find_variable finds them: searched again, all of them, only
 // after the frame or what frames list changed.
-void find_variables(zorimInterpreter* interp, IntegerCode& code) {
+[[gnu::always_inline]] inline void find_variables(zorimInterpreter* interp, IntegerCode& code) {
   const zorimCallFrame* frame = interp->callframe;
   const uint64_t epoch = frame_listing_epoch();
   if (frame && code.frame == frame && code.epoch == epoch) return;
@@ -180,8 +180,8 @@ WrittenInt g_written;
 
 // A plain record's text as a short plain decimal: the number kept beside it, else read (and kept
 // for the next reader).
-bool variable_int(zorimVar* var, int64_t& number) {
-  if (record_int(var, number)) return true;
+bool variable_int(zorimVar* var, int64_t& number, bool checked) {
+  if (checked ? kept_int(var, number) : record_int(var, number)) return true;
   const char* text = var->val;
   if (!text) return false;
   // The recorded length says the text holds no fewer bytes than are compared.
@@ -190,8 +190,7 @@ bool variable_int(zorimVar* var, int64_t& number) {
       std::memcmp(text, g_written.text, g_written.length) == 0) {
     // The recorded text is write_int's digits of the number: kept as remember_int keeps it.
     number = g_written.value;
-    node->int_value = number;
-    node->holds_int = true;
+    keep_int(node, number);
     return true;
   }
   if (!small_decimal(text, number)) return false;
@@ -203,7 +202,7 @@ bool variable_int(zorimVar* var, int64_t& number) {
 // values, the same count of commands run and the same last result (every walk ends with an
 // operator, so the last operator's value is the value), without the operand stack of texts.
 // False, with nothing changed but lookups, when the values or the shape ask for the general walk.
-bool integer_run(zorimInterpreter* interp, const Parsed& parsed, int64_t& out) {
+bool integer_run(zorimInterpreter* interp, const Parsed& parsed, int64_t& out, bool numbers_checked = false) {
   if (numeric_names_listed()) return false;  // each walk's value would be looked up
   IntegerCode& code = parsed.integer;
   // The table cannot change while the code runs (no command runs): one look covers every operator.
@@ -214,7 +213,8 @@ bool integer_run(zorimInterpreter* interp, const Parsed& parsed, int64_t& out) {
   for (size_t k = 0; k < code.variables.size(); ++k) {
     // Only a plain variable is read from the record: a link is refreshed by its lookup.
     zorimVar* var = code.variables[k].var;
-    if (!var || var->type != ZORIM_VAR_AUTO || var->parent || !variable_int(var, numbers[k])) return false;
+    if (!var || var->type != ZORIM_VAR_AUTO || var->parent || !variable_int(var, numbers[k], numbers_checked))
+      return false;
   }
   // Short decimals cannot overflow a sum, a difference or a remainder; products wrap as the
   // commands' own do.

@@ -338,7 +338,10 @@ bool append_list_word(std::string& out, std::string_view word, bool first, WordR
     out += "{}";
   } else if (!separator && reads_back_bare(word, first)) {
     out += word;
-  } else if (reads_back_braced(word) && !(first && runs_as_script(word))) {
+  } else if (reads_back_braced(word)) {
+    // A blank first keeps `eval`, given the text as one word, from running the group's content
+    // as a script of its own, where that content would act as more than its words.
+    if (first && runs_as_script(word)) out += ' ';
     out.append(1, '{').append(word).append(1, '}');
   } else if (quoted_run_end(word, 0) == word.size()) {
     out.append(1, '"').append(word).append(1, '"');
@@ -352,7 +355,8 @@ bool append_list_word(std::string& out, std::string_view word, bool first, WordR
       append_double_quoted(out, word);
       return true;
     }
-    if (splitters_read_braced(word) && word != "*" && !(first && runs_as_script(word))) {
+    if (splitters_read_braced(word) && word != "*") {
+      if (first && runs_as_script(word)) out += ' ';
       out.append(1, '{').append(word).append(1, '}');
     } else {
       append_pieces(out, word, first);
@@ -362,31 +366,86 @@ bool append_list_word(std::string& out, std::string_view word, bool first, WordR
   return true;
 }
 
-bool reads_as_literal_words(std::string_view text) {
+namespace {
+
+// The evaluator's brace group read on over `text` from `from` while it stays open (see ScriptEnd):
+// answers the offset just past the brace that closes it, or npos.
+size_t read_open_group(std::string_view text, size_t from, ScriptEnd& end) {
+  for (size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (end.hidden) {
+      end.hidden = false;
+    } else if (c == '\\') {
+      end.hidden = true;
+    } else if (c == '"') {
+      end.quoted = !end.quoted;
+    } else if (!end.quoted && c == '{') {
+      ++end.depth;
+    } else if (!end.quoted && c == '}' && --end.depth == 0) {
+      end = {};
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// Whether the evaluator reads `text` as literal words, after a word (`after_word`) or at a
+// command's start. With `end` given, a text left inside double quotes does not count, and `end`
+// tells where the evaluator stands after the text.
+bool literal_tokens(std::string_view text, bool after_word, ScriptEnd* end) {
   if (text.size() >= INT32_MAX) return false;
   zorimParser p;
   zorimParserInit(&p, "");
   p.text = p.cursor = text.data();
   p.left = static_cast<int32_t>(text.size());
+  if (after_word) p.token_type = PT_STR;
+  bool words = after_word;  // a word read: a command end that follows ends a command
   for (;;) {
     if (zorimNextToken(&p) != 0) return false;
+    if (p.token_type == PT_ESC || p.token_type == PT_STR || p.token_type == PT_EXPAND) words = true;
     switch (p.token_type) {
       case PT_EOF:
-        return true;
-      case PT_ESC:
+        return !(end && p.in_quote);
       case PT_STR:
+        // A group the text leaves open ends its last token at the text's end (a closed one just
+        // before its brace): the evaluator stands inside it.
+        if (end && p.left == 0 && p.token_end == text.data() + text.size() - 1) {
+          *end = {};
+          end->depth = 1;
+          read_open_group(std::string_view(p.token_start, static_cast<size_t>(p.token_end + 1 - p.token_start)), 0,
+                          *end);
+        }
+        break;
+      case PT_ESC:
       case PT_SEP:
         break;
       case PT_EXPAND:
         if (p.left == 0 || *p.cursor != '"') return false;  // before a quote the marker is text
         break;
       case PT_EOL:
-        if (p.left != 0) return false;  // only the end of the text ends the command
+        // Only the end of the text ends the command; blanks before the first word end none.
+        if (p.left != 0 && words) return false;
         break;
       default:
         return false;
     }
   }
+}
+
+}  // namespace
+
+bool reads_as_literal_words(std::string_view text) { return literal_tokens(text, false, nullptr); }
+
+bool continues_literal(std::string_view more, bool after_text, ScriptEnd& end) {
+  if (end.depth > 0) {
+    const size_t closed = read_open_group(more, 0, end);
+    if (closed == std::string_view::npos) return true;
+    more.remove_prefix(closed);
+    after_text = true;
+  } else {
+    end = {};
+  }
+  return literal_tokens(more, after_text, &end);
 }
 
 void secure_list_text(std::string& text) {
@@ -826,17 +885,32 @@ char* join_list_words(char** words, int count, WordReader reader) {
   return heap_copy(text.finish());
 }
 
-void ListTextBuilder::item(const char* item, bool empty_braces) {
-  if (!item || !*item) {
-    if (empty_braces) text_ += "{}";
-    return;
+bool append_list_words(std::string& out, bool after_text, const std::string_view* words, size_t count) {
+  bool exact = true;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0 || after_text) out += ' ';
+    exact = append_list_word(out, words[i], i == 0 && !after_text) && exact;
   }
-  word(item, text_.empty());
+  return exact;
+}
+
+void ListTextBuilder::item(const char* item) { word(item ? item : "", text_.empty()); }
+
+void ListTextBuilder::sublist(const char* const* items, size_t count) {
+  ListTextBuilder inner;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) inner.text_ += ' ';
+    inner.item(items[i]);
+  }
+  const std::string& list = inner.finish();
+  const bool first = text_.empty();
+  if (reads_back_braced(list) && !(first && runs_as_script(list))) text_.append(1, '{').append(list).append(1, '}');
+  else word(list, first);
 }
 
 void ListTextBuilder::dict_word(const char* item) {
   if (!text_.empty()) text_ += ' ';
-  this->item(item, true);
+  this->item(item);
 }
 
 }  // namespace zorim

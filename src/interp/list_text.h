@@ -49,10 +49,10 @@ int list_element_at(const char* text, int64_t index, std::string& out, int* quot
 enum class WordReader { List, Script };
 // Appends `word` written so that the list splitter, the word splitter and the evaluator read it
 // back as that one word: bare when none acts on anything in it (a leading '#' counts for the
-// first word of a command), in braces when its braces pair up for all (not for a first word that
-// `eval` would run as a script of its own), in double quotes when nothing acts inside them, else
-// in pieces ("a{"{$b}: quoted runs, braced pieces) that the list splitter and the evaluator join
-// back. Where no text serves both (an unpaired '"', a final backslash) list text is written for
+// first word of a command), in braces when its braces pair up for all (after a blank for a first
+// word whose group `eval` would run as a script of its own), in double quotes when nothing acts
+// inside them, else in pieces ("a{"{$b}: quoted runs, braced pieces) that the list splitter and
+// the evaluator join back (the word splitter reads each piece as a word of its own). Where no text serves both (an unpaired '"', a final backslash) list text is written for
 // the list splitter (in braces when they pair up for both splitters) and a script for the
 // evaluator (double quotes with '"', '$', '[' and a final backslash escaped).
 // False when the word was written for the list splitter alone: the evaluator may read the text
@@ -63,6 +63,19 @@ bool bare_list_word(std::string_view word, bool first);
 // Whether the evaluator reads `text` as one command of literal words: no variable, bracket,
 // expansion or second command.
 bool reads_as_literal_words(std::string_view text);
+// Where the evaluator stands after a text that reads as literal words: between words (depth 0),
+// or inside a brace group that a word written for the list splitter alone left open, with the
+// group's depth, whether a double quote inside it shields braces, and whether a final backslash
+// takes the next character.
+struct ScriptEnd {
+  int32_t depth = 0;
+  bool quoted = false;
+  bool hidden = false;
+};
+// Whether `more`, read after a text (`after_text`; else alone) that left the evaluator at `end`,
+// still reads as literal words, and does not leave it inside double quotes: then `end` tells
+// where the evaluator stands after `more`. Appending list words thus checks only the new words.
+bool continues_literal(std::string_view more, bool after_text, ScriptEnd& end);
 // Finishes list text in which some word was written for the list splitter alone: where the
 // evaluator would read more than words, each such word is written for the evaluator instead
 // (the evaluator's safety wins over the list splitter's exact reading for that text).
@@ -77,11 +90,14 @@ class ListTextBuilder {
   void word(std::string_view word, bool first, WordReader reader = WordReader::List) {
     exact_ = append_list_word(text_, word, first, reader) && exact_;
   }
-  // A container item: an empty one as "{}" with `empty_braces`, as nothing without; the text's
-  // first item is written as `list` writes a first word (a command word to `eval`).
-  void item(const char* item, bool empty_braces = true);
-  // A blank (unless the text is empty), then the item by the rule above with empty braces.
+  // A container item: an empty one as "{}"; the text's first item is written as `list` writes a
+  // first word (a command word to `eval`).
+  void item(const char* item);
+  // A blank (unless the text is empty), then the item by the rule above.
   void dict_word(const char* item);
+  // A list of `count` items (empty ones as "{}") as one item of this text, in braces wherever
+  // they read back: the pairs of an array listing.
+  void sublist(const char* const* items, size_t count);
   // Bytes that are no word: blanks, the braces around a pair.
   std::string& text() { return text_; }
   // Another builder's text at the end, with its need to be secured.
@@ -102,6 +118,10 @@ class ListTextBuilder {
   std::string text_;
   bool exact_ = true;
 };
+// Appends `words` to `out` as list words, a blank before each but the first unless `after_text`
+// (then there is text before them; else the first is written as a first word). False when some
+// word was written for the list splitter alone (see append_list_word).
+bool append_list_words(std::string& out, bool after_text, const std::string_view* words, size_t count);
 // zorimJoinList with the reader chosen: a heap text or null (no words).
 char* join_list_words(char** words, int count, WordReader reader);
 // Appends `text` escaped as zorimEscapeText escapes it.

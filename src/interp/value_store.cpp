@@ -198,16 +198,6 @@ bool append_to_value(zorimVar* var, std::string_view bytes) {
 
 namespace {
 
-// What append_element looks for in a value's bytes: white space (the value goes in braces) and
-// the bytes it escapes.
-constexpr unsigned char kBlank = 1, kEscaped = 2;
-constexpr std::array<unsigned char, 256> kAppendedKinds = [] {
-  std::array<unsigned char, 256> kinds{};
-  for (unsigned char c : std::string_view(" \t\r\n")) kinds[c] = kBlank;
-  for (unsigned char c : std::string_view("\\$[]{}")) kinds[c] = kEscaped;
-  return kinds;
-}();
-
 // Appends `text`, which adds `element` to the list value of `had` bytes, and lets an index of the
 // list's elements take it rather than be built again.
 [[gnu::noinline]] bool append_indexed(zorimVar* var, std::string_view text, size_t had, std::string_view element) {
@@ -217,44 +207,116 @@ constexpr std::array<unsigned char, 256> kAppendedKinds = [] {
   return true;
 }
 
+// Where the evaluator stands at the end of a record's text of `length` bytes, when that was
+// recorded for this very text (see VarExtra); else null.
+const ScriptEnd* known_list_end(zorimVar* var, size_t length) {
+  const VarNode* node = node_of(var);
+  const VarExtra* extra = node->extra;
+  if (!extra || !extra->list_end_text || extra->list_end_text != var->val || extra->list_end_version != node->version ||
+      extra->list_end_length != length)
+    return nullptr;
+  return &extra->list_end;
+}
+
+// Records where the evaluator stands at the end of the record's current text (null: not known).
+void record_list_end(zorimVar* var, const ScriptEnd* end) {
+  VarNode* node = node_of(var);
+  VarExtra* extra = end ? extra_of(node) : node->extra;
+  if (!extra) return;
+  extra->list_end_text = nullptr;
+  if (!end || !var->val) return;
+  extra->list_end = *end;
+  extra->list_end_version = node->version;
+  extra->list_end_text = var->val;
+  extra->list_end_length = value_length(var);
+}
+
+// append_element's write of bare `words` (element `element`) onto a text of `had` bytes whose
+// evaluator's end was recorded: the end moves on over them.
+[[gnu::noinline]] bool append_tracked(zorimVar* var, std::string_view words, size_t had, std::string_view element) {
+  ScriptEnd end;
+  const ScriptEnd* before = known_list_end(var, had);
+  if (before) end = *before;
+  const bool written = detail::g_built_indexes != 0 && had > 0 ? append_indexed(var, words, had, element)
+                                                                 : append_to_value(var, words);
+  if (written) record_list_end(var, before && continues_literal(words, true, end) ? &end : nullptr);
+  return written;
+}
+
+// append_list_elements of one word, away from append_element's own path.
+[[gnu::noinline]] bool append_one(zorimVar* var, std::string_view word) { return append_list_elements(var, &word, 1); }
+
 }  // namespace
 
-bool append_element(zorimVar* var, const char* value, size_t length, bool digits) {
-  // The escaped value goes after room for a blank and an opening brace, which are put in front
-  // once the value shows whether it needs them.
-  constexpr size_t kAdded = 2 * kShortElement + 4;
+bool append_list_elements(zorimVar* var, const std::string_view* values, size_t count) {
+  if (!var || !is_plain_record(var)) return false;
+  const size_t had = value_length(var);
+  const std::string_view old(var->val ? var->val : "", had);
+  std::string added;
+  const bool exact = append_list_words(added, had > 0, values, count);
+  // The evaluator must read the grown text as words and nothing more: only the new words are read
+  // where the end of the text before them is known (each append records it).
+  ScriptEnd end;
+  bool literal;
+  if (const ScriptEnd* known = known_list_end(var, had)) {
+    end = *known;
+    literal = true;
+  } else {
+    literal = continues_literal(old, false, end);
+  }
+  // Words each written for every reader leave the evaluator between words, as they found it.
+  if (literal && !(exact && end.depth == 0)) literal = continues_literal(added, had > 0, end);
+  if (literal) {
+    if (!append_to_value(var, added)) return false;
+    record_list_end(var, &end);
+    return true;
+  }
+  // Words written for the list splitter alone, or a text before them read as more than words: the
+  // whole text is written for the evaluator where it must be.
+  std::string text;
+  text.reserve(had + added.size());
+  text.append(old).append(added);
+  secure_list_text(text);
+  end = {};
+  const bool known = continues_literal(text, false, end);
+  if (!replace_in_value(var, 0, had, text)) return false;
+  record_list_end(var, known ? &end : nullptr);
+  return true;
+}
+
+bool append_element(zorimVar* var, const char* value, size_t length, bool digits, bool length_found) {
+  // The value goes after room for a blank, which is put in front when the text is not empty.
+  constexpr size_t kAdded = kShortElement + 2;
   char added[kAdded];
-  size_t n = 2;
-  unsigned seen = 0;
+  size_t n = 1;
+  bool bare = length > 0;
   if (digits) {
     for (size_t i = 0; i < length; ++i) added[n + i] = value[i];
     n += length;
+  } else {
+    for (size_t i = 0; i < length; ++i) {
+      const char c = value[i];
+      bare &= kBareChars[static_cast<unsigned char>(c)];
+      added[n++] = c;
+    }
   }
-  for (size_t i = 0; i < length && !digits; ++i) {
-    const char c = value[i];
-    const unsigned char kind = kAppendedKinds[static_cast<unsigned char>(c)];
-    seen |= kind;
-    if (kind & kEscaped) added[n++] = '\\';
-    added[n++] = c;
-  }
-  size_t first = 2;
-  if ((seen & kBlank) || length == 0) {
-    added[--first] = '{';
-    added[n++] = '}';
-  }
-  const size_t had = value_length(var);
+  const size_t had = length_found ? checked_length(var) : value_length(var);
+  // A word that is not bare, or a leading '#' opening the text, is written by the general writer.
+  if (!bare || (had == 0 && value[0] == '#')) return append_one(var, {value, length});
+  size_t first = 1;
   if (had > 0) added[--first] = ' ';
-  if (__builtin_expect(detail::g_built_indexes != 0, 0) && had > 0 && seen == 0)
-    return append_indexed(var, {added + first, n - first}, had, {value, length});
   VarNode* node = node_of(var);
+  const std::string_view words(added + first, n - first);
+  if (__builtin_expect(node->extra && node->extra->list_end_text, 0)) return append_tracked(var, words, had, {value, length});
+  if (__builtin_expect(detail::g_built_indexes != 0, 0) && had > 0) return append_indexed(var, words, had, {value, length});
   const size_t grown = had + n - first;
   if (!var->val || node->text_block != var->val || grown >= node->text_capacity || grown >= INT32_MAX ||
       write_needs_care(node) || !is_plain_record(var))
-    return append_to_value(var, {added + first, n - first});
+    return append_to_value(var, words);
   // append_to_value's write into the room the block has, for a record with nothing else to see to:
   // with room to spare, the whole buffer in one fixed copy (what follows the terminator is no text).
   char* to = var->val + had;
-  if (had + kAdded < node->text_capacity) std::memcpy(to, added + first, kAdded - 2);
+  if (had + kAdded < node->text_capacity) std::memcpy(to, added + first, kAdded - 1);
   else std::memcpy(to, added + first, n - first);
   to[n - first] = 0;
   node->version = new_version();  // what before_value_change leaves when nothing needs care
@@ -272,8 +334,7 @@ void remember_int(zorimVar* var, int64_t value) {
   VarNode* node = node_of(var);
   value_length(var);
   if (node->text_block != var->val) return;
-  node->int_value = value;
-  node->holds_int = true;
+  keep_int(node, value);
 }
 
 namespace {
@@ -297,10 +358,14 @@ bool step_digits(char* text, size_t length, int64_t last, int64_t value) {
 bool write_int_value(zorimVar* var, int64_t value) {
   if (!var || !is_plain_record(var) || !node_of(var)->listed) return false;
   VarNode* node = node_of(var);
-  if (int64_t kept; record_int(var, kept) && !write_needs_care(node) && count_in_place(var, value)) return true;
+  // A step of one carries over the digits in place: only over digits checked to be the kept
+  // number's (any other value is written whole).
+  if (node->holds_int && node->text_block == var->val && !write_needs_care(node) &&
+      (value != node->int_value + 1 || kept_text_holds(node, var->val)) && count_in_place(var, value))
+    return true;
   const bool recorded = var->val && node->text_block == var->val;
-  const bool counted = recorded && node->holds_int;  // the text is `int_value` as write_int writes it
   const int64_t last = node->int_value;
+  const bool counted = recorded && node->holds_int && value == last + 1 && kept_text_holds(node, var->val);
   size_t length = node->text_length;
   // The block is used whole: digits of any count fit once it holds kIntTextSize bytes.
   size_t capacity = recorded ? node->text_capacity : 0;
@@ -317,8 +382,7 @@ bool write_int_value(zorimVar* var, int64_t value) {
   }
   record_text(node, length, capacity);
   // Kept only as a text small_decimal reads back: at most 18 digits.
-  node->holds_int = length - (value < 0) <= 18;
-  node->int_value = value;
+  if (length - (value < 0) <= 18) keep_int(node, value);
   var->changed = 1;
   var->size = static_cast<int32_t>(length);
   return true;

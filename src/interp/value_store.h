@@ -6,7 +6,9 @@
 #include "interp/var_store.h"
 #include "interp/zorim.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -42,7 +44,33 @@ std::string_view value_bytes(zorimVar* var);
 // The byte length of a record's value text: the one recorded beside the record while the value is
 // still the text it was recorded for, otherwise counted (and recorded). 0 for no value.
 size_t measure_value(zorimVar* var);
+// Whether no terminator comes before `length` within the text's first eight bytes: a text code
+// outside the core wrote into the block, or into a new block at the same address, without the
+// propagate routine is seen where it is shorter than the recorded one's first eight bytes.
+[[gnu::always_inline]] inline bool no_early_end(const char* text, uint32_t length, uint32_t capacity) {
+  if (length == 0) return true;
+  if (std::endian::native == std::endian::little && capacity >= 8) {
+    uint64_t bytes;
+    std::memcpy(&bytes, text, sizeof bytes);
+    // A zero byte's top bit, exact up to the first zero byte.
+    const uint64_t zeros = (bytes - 0x0101010101010101u) & ~bytes & 0x8080808080808080u;
+    return (zeros & (length >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1)) == 0;
+  }
+  for (uint32_t i = 0; i < length && i < 8; ++i)
+    if (text[i] == 0) return false;
+  return true;
+}
 inline size_t value_length(zorimVar* var) {
+  if (!var || !var->val) return 0;
+  const VarNode* node = node_of(var);
+  if (node->text_block == var->val && var->val[node->text_length] == 0 &&
+      no_early_end(var->val, node->text_length, node->text_capacity))
+    return node->text_length;
+  return measure_value(var);
+}
+// value_length without the look at the text's first bytes, for a record whose length was found
+// (value_length) since any code outside the core last ran: the loop step runner's passes.
+inline size_t checked_length(zorimVar* var) {
   if (!var || !var->val) return 0;
   const VarNode* node = node_of(var);
   if (node->text_block == var->val && var->val[node->text_length] == 0) return node->text_length;
@@ -58,26 +86,102 @@ bool append_to_value(zorimVar* var, std::string_view bytes);
 bool replace_in_value(zorimVar* var, size_t at, size_t removed, std::string_view bytes);
 // The values append_element takes: shorter than this.
 inline constexpr size_t kShortElement = 32;
-// `lappend`'s write of one short value as a list element at the end of a plain record's text: a
-// backslash before each of \ $ [ ] { }, braces around a value with white space or none, a blank
-// before it unless the text is empty. An index of the list's elements takes it rather than being
-// made again. `digits`: the value is a number's digits, with nothing to escape. False, nothing
-// written, when memory runs out.
-bool append_element(zorimVar* var, const char* value, size_t length, bool digits);
+// `lappend`'s write of values as list elements at the end of a plain record's text: each written
+// as `list` writes it (append_list_word; the first as a first word when the text is empty), a
+// blank before each unless the text is empty. The evaluator still reads the grown text as words
+// and nothing more: where the words would make it read more, the whole text is written for it
+// (secure_list_text). False, nothing written, for any other record or when memory runs out.
+bool append_list_elements(zorimVar* var, const std::string_view* values, size_t count);
+// append_list_elements of one short value: a bare one is copied straight in, and an index of the
+// list's elements takes it rather than being made again. `digits`: the value is a number's digits.
+// `length_found`: the record's length was found since code outside the core last ran (see
+// checked_length).
+bool append_element(zorimVar* var, const char* value, size_t length, bool digits, bool length_found = false);
 
 // ---- Numbers beside the text ----
 // A record may keep the integer its text reads as, when that text is a short plain decimal (what
 // small_decimal reads), so readers of integer operands skip parsing. The number stands only while
 // `rec.val` is the text block recorded with it: every core write starts a new record of the text
 // (before_value_change), and code outside the core that replaces `val`, or edits it in place and
-// calls the propagate routine, leaves the recorded block behind.
+// calls the propagate routine, leaves the recorded block behind. Code outside the core that edits
+// the text without that call breaks the embedding contract, but is never read as the old number:
+// the text is compared with the number's digits before the number is used (at most 20 bytes).
 
-// The number kept beside a record's text; false when none stands.
-inline bool record_int(const zorimVar* var, int64_t& value) {
+// The value of the `n` digits (1 to 8) at `p`, which has eight bytes to read: false when any of
+// them is no digit. The bytes after them do not count.
+[[gnu::always_inline]] inline bool digit_word(const char* p, uint32_t n, uint64_t& value) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  // A byte's top bit: below '0', above '9', or not ASCII; exact up to the first such byte.
+  const uint64_t digits = bytes - 0x3030303030303030u;
+  const uint64_t others = (digits | (bytes + 0x4646464646464646u) | bytes) & 0x8080808080808080u;
+  if (others & (n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1)) return false;
+  // The digits moved to the top with zeros before them, then added up in pairs, fours, eights.
+  uint64_t v = digits << (64 - 8 * n);
+  v = v * 10 + (v >> 8);
+  value = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+           (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
+  return true;
+}
+// Whether `text`, in a block of `capacity` bytes, is the `length` digits (a '-' first for a
+// negative) that write_int gives for `value`: read a word at a time where the block holds one,
+// else a byte at a time, never past the text's terminator.
+inline bool digits_of(const char* text, uint32_t length, uint32_t capacity, int64_t value) {
+  const bool negative = value < 0;
+  if (negative != (*text == '-')) return false;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const char* digits = text + negative;
+  const uint32_t n = length - negative;
+  uint64_t read = 0;
+  if (std::endian::native == std::endian::little && n >= 1 && n <= 16 && capacity >= (n > 8 ? 16u : 8u) + negative) {
+    static constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    uint64_t low = 0;
+    if (!digit_word(digits, n > 8 ? 8 : n, read)) return false;
+    if (n > 8) {
+      if (!digit_word(digits + 8, n - 8, low)) return false;
+      read = read * kPowers[n - 8] + low;
+    }
+  } else {
+    for (const char* p = digits; p < text + length; ++p) {
+      const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
+      if (d > 9) return false;
+      read = read * 10 + d;
+    }
+  }
+  return text[length] == 0 && read == magnitude;
+}
+// Whether a record's text (its recorded block) is still the digits of the number kept beside it:
+// a short one compared as one word with its bytes as they were when the number was kept (0: not
+// taken yet; it is taken once the digits are found to hold).
+[[gnu::always_inline]] inline bool kept_text_holds(const VarNode* node, const char* text) {
+  if (!short_text(node)) return digits_of(text, node->text_length, node->text_capacity, node->int_value);
+  const uint64_t head = text_head(text, node->text_length);
+  if (head == node->int_text) return true;
+  if (node->int_text != 0 || !digits_of(text, node->text_length, node->text_capacity, node->int_value)) return false;
+  const_cast<VarNode*>(node)->int_text = head;
+  return true;
+}
+
+// The number kept beside a record's text, its text checked; false when none stands.
+[[gnu::always_inline]] inline bool record_int(const zorimVar* var, int64_t& value) {
+  const VarNode* node = reinterpret_cast<const VarNode*>(var);
+  if (!node->holds_int || node->text_block != var->val || !kept_text_holds(node, var->val)) return false;
+  value = node->int_value;
+  return true;
+}
+// record_int without the look at the text, for a record checked (check_kept_int) since any code
+// outside the core last ran: the loop step runner's passes, between which only its steps run.
+[[gnu::always_inline]] inline bool kept_int(const zorimVar* var, int64_t& value) {
   const VarNode* node = reinterpret_cast<const VarNode*>(var);
   if (!node->holds_int || node->text_block != var->val) return false;
   value = node->int_value;
   return true;
+}
+// Forgets the number kept beside a record (null: none) whose text is no longer its digits.
+[[gnu::always_inline]] inline void check_kept_int(zorimVar* var) {
+  if (!var) return;
+  VarNode* node = reinterpret_cast<VarNode*>(var);
+  if (node->holds_int && node->text_block == var->val && !kept_text_holds(node, var->val)) node->holds_int = false;
 }
 // Keeps `value` beside a record's text, which small_decimal has just read as `value`, when the text
 // is the digits write_int gives for it (a counter's next step may then carry over them in place).
@@ -90,7 +194,9 @@ bool write_int_value(zorimVar* var, int64_t value);
 inline bool write_needs_care(const VarNode* node) {
   return node->lends_result || (node->extra && (node->extra->value_number || node->extra->copied_from));
 }
-// write_int_value for a plain listed record that keeps its number (record_int) and needs no care:
+// write_int_value for a plain listed record that keeps its number (for a step of one, checked by
+// record_int or kept_text_holds: no step is carried into digits that are not the number's) and
+// needs no care:
 // the next count carried over the digits in place, any other value written whole into a block of
 // kIntTextSize bytes or more. False, with nothing written, when the block is smaller.
 [[gnu::always_inline]] inline bool count_in_place(zorimVar* var, int64_t value) {
@@ -114,9 +220,11 @@ inline bool write_needs_care(const VarNode* node) {
   }
   node->version = new_version();  // what before_value_change leaves when nothing needs care
   node->text_length = length;
-  // Kept only as a text small_decimal reads back: at most 18 digits.
+  // Kept only as a text small_decimal reads back: at most 18 digits. The text's word is taken when
+  // the number is next read (see kept_text_holds): a loop's counts its own steps read never take it.
   node->holds_int = length - (value < 0) <= 18;
   node->int_value = value;
+  node->int_text = 0;
   var->changed = 1;
   var->size = static_cast<int32_t>(length);
   return true;

@@ -366,6 +366,7 @@ void forget_unset(VarNode* node) {
     e->copied_version = 0;
     e->copied_val = nullptr;
     e->value_number = e->record_number = e->block_number = 0;  // forgotten by the registry first
+    e->list_end_text = nullptr;
   }
   node->text_length = 0;
   node->lends_result = false;
@@ -374,7 +375,7 @@ void forget_unset(VarNode* node) {
 }
 
 void reset_node(VarNode* node) {
-  static_assert(sizeof(VarNode) == 216, "a field added to VarNode is reset here too");
+  static_assert(sizeof(VarNode) == 224, "a field added to VarNode is reset here too");
   reset_state(node);
   node->rec.val = node->rec.name = nullptr;
   std::memset(node->short_name, 0, sizeof node->short_name);
@@ -657,10 +658,7 @@ zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const c
     node->owner = node_of(frame);
     relist(&node->rec);
     record_text(node, n, node->text_capacity);
-    if (number) {
-      node->int_value = *number;
-      node->holds_int = true;
-    }
+    if (number) keep_int(node, *number);
     node->rec.changed = 1;
     return &node->rec;
   }
@@ -674,10 +672,7 @@ zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const c
   }
   // Known now: neither a read of its length nor its release asks the heap.
   record_text(node, n, capacity ? capacity : n + 1);
-  if (number) {
-    node->int_value = *number;
-    node->holds_int = true;
-  }
+  if (number) keep_int(node, *number);
   var->changed = 1;
   return var;
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "interp/frame_index.h"
+#include "interp/list_text.h"
 #include "interp/zorim.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +41,13 @@ struct VarExtra {
   char* spare_val = nullptr;
   uint32_t spare_name_size = 0;  // the usable bytes of each
   uint32_t spare_val_size = 0;
+  // Where the evaluator stands at the end of the value text as list elements were last appended
+  // to it (see value_store.cpp, append_list_elements): it stands while the record's version, text
+  // and length are still these.
+  uint64_t list_end_version = 0;
+  const char* list_end_text = nullptr;
+  size_t list_end_length = 0;
+  ScriptEnd list_end;
 };
 
 // A variable record with its bookkeeping. `rec` comes first so a zorimVar* is a VarNode*.
@@ -65,6 +75,7 @@ struct VarNode {
   uint32_t text_length = 0;
   uint32_t text_capacity = 0;
   int64_t int_value = 0;
+  uint64_t int_text = 0;      // a short text's bytes as the number was kept (0: not taken; see keep_int)
   uint64_t version = 0;       // changes with every core write of the value text (see new_version)
   VarExtra* extra = nullptr;  // made on first use (see extra_of)
 };
@@ -130,6 +141,25 @@ inline void record_text(VarNode* node, size_t length, size_t capacity) {
   node->text_block = node->rec.val;
   node->text_length = static_cast<uint32_t>(length);
   node->text_capacity = static_cast<uint32_t>(capacity);
+}
+// A text of `length` bytes (below eight) in a block of eight bytes or more, as one word: its bytes
+// and its terminator, those past the terminator read as 0.
+inline uint64_t text_head(const char* text, uint32_t length) {
+  uint64_t bytes;
+  std::memcpy(&bytes, text, sizeof bytes);
+  return std::endian::native == std::endian::little ? bytes & (~uint64_t{0} >> (56 - 8 * length)) : 0;
+}
+// Whether a record's recorded text is short enough to be compared with its number as one word.
+inline bool short_text(const VarNode* node) {
+  return std::endian::native == std::endian::little && node->text_length < 8 && node->text_capacity >= 8;
+}
+// Keeps `value` beside the record's recorded text, which is its digits as write_int writes them,
+// with the text's word when `now`; else that is taken when the number is first read (see
+// kept_text_holds): a loop's writes that its own steps read back never take it.
+inline void keep_int(VarNode* node, int64_t value, bool now = true) {
+  node->int_value = value;
+  node->holds_int = true;
+  node->int_text = now && short_text(node) ? text_head(node->rec.val, node->text_length) : 0;
 }
 // The record's side record, made when missing: null only when out of memory.
 VarExtra* extra_of(VarNode* node);

@@ -62,7 +62,13 @@ enum {
 };
 
 typedef struct zorimVar {
-  char* val;            /* value text; "<array>" / "<stack>" for containers */
+  /* Value text; "<array>" / "<stack>" for containers. A host or plug-in may change it, in place
+     or by a new heap block (the old one freed with free()), and must then call
+     zorimPropagateValue(var) before the interpreter runs anything again: the interpreter keeps
+     the text's length, and the number it reads as, beside the record. Where that call is missed
+     the interpreter checks what it cheaply can before using them (a kept number against the
+     text's digits, a length against the text's first bytes); it cannot see every change. */
+  char* val;
   char* name;           /* without a leading "::" */
   int32_t type;         /* ZORIM_VAR_* */
   int32_t size;         /* byte length of a binary value, or struct/member size */
@@ -145,6 +151,9 @@ int zorimVarExists(zorimInterpreter* interp, const char* name);
 int zorimSetVarType(zorimInterpreter* interp, const char* name, int32_t type);
 int zorimSetVarSize(zorimInterpreter* interp, const char* name, int32_t size);
 int zorimSetVarPointerFlag(zorimInterpreter* interp, const char* name, int on);
+/* After any change to var->val from outside the interpreter (see zorimVar): copies the text to
+   every variable along the parent chain (or into the array element a link stands for), sets their
+   `changed`, and makes the interpreter forget what it kept beside the old text. */
 void zorimPropagateValue(zorimVar* var);
 int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value, int complain);
 /* Borrowed: the variable's own value, until the variable next changes. */

@@ -73,7 +73,7 @@ lset lv 0 q
 puts $v
 # lappend: escaped values, line ends braced, links and elements written as set writes them
 puts <[lappend n {a b} {} c]>
-lappend e {$x}; puts [lsearch -exact $e {\$x}]
+lappend e {$x}; puts [lsearch -exact $e {$x}]
 lappend m "x
 y"; puts [llength $m]
 puts [catch {lappend h x}]

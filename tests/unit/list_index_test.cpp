@@ -97,7 +97,8 @@ TEST_F(ListIndexTest, AppendsBetweenReadsAreSeen) {
   const std::string interpreted = run(loop);
   zorim::set_quick_paths(true);
   EXPECT_EQ(quick, interpreted);
-  const std::string start = "101 n7 n7 n7 102 {a b} n7 {a b} 103 5 n7 5 104 {} n7 {} 105 9 n7 9 106 end n7 end 107 x";
+  const std::string start =
+      "101 n7 n7 n7 102 {a b} n7 {a b} 103 5 n7 5 104 {} n7 {} 105 9 n7 9 106 end n7 end 107 {x$y} n7 {x$y}";
   EXPECT_EQ(quick.substr(0, start.size()), start);
 }
 

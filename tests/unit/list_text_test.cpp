@@ -2,6 +2,7 @@
 #include "interp/list_text.h"
 
 #include "interp/arrays.h"
+#include "interp/commands/script_commands.h"
 #include "interp/var_store.h"
 #include "support/hash_table.h"
 
@@ -334,16 +335,22 @@ TEST_F(JoinedWords, ScriptsAreWrittenForTheEvaluator) {
 TEST_F(JoinedWords, GroupsStandAndACommentIsNotMade) {
   char* group[] = {const_cast<char*>("rec"), const_cast<char*>("{a b}"), const_cast<char*>("{}")};
   EXPECT_EQ(heap(zorimJoinList(group, 3, 0)), "rec {{a b}} {{}}");  // written again: one element each
-  // A first word is not braced where `eval`, which runs a leading brace group's content, would
-  // take it for a comment or more commands.
+  // A first word whose group `eval`, which runs a leading brace group's content, would take for
+  // a comment or more commands is braced after a blank: `eval` reads that text as words, and the
+  // group still holds the whole element for `lindex`'s reading of a one-element list.
   char* first[] = {const_cast<char*>("#rec"), const_cast<char*>("x"), const_cast<char*>("a;b c"),
                    const_cast<char*>("a b")};
-  EXPECT_EQ(heap(zorimJoinList(first, 2, 0)), R"("#rec" x)");
-  EXPECT_EQ(heap(zorimJoinList(first + 2, 2, 0)), R"("a;b c" {a b})");
+  EXPECT_EQ(heap(zorimJoinList(first, 2, 0)), " {#rec} x");
+  EXPECT_EQ(heap(zorimJoinList(first + 2, 2, 0)), " {a;b c} {a b}");
+  EXPECT_EQ(heap(zorimJoinList(first + 2, 1, 0)), " {a;b c}");
   EXPECT_EQ(heap(zorimJoinList(first + 3, 1, 0)), "{a b}");
   add("#rec", eval_test::cmd_rec);
-  ASSERT_EQ(eval(R"("#rec" x)"), 0);
-  EXPECT_EQ(eval_test::recorded(), (std::vector<std::vector<std::string>>{{"#rec", "x"}}));
+  add("a;b c", eval_test::cmd_rec);
+  for (const char* text : {" {#rec} x", " {a;b c}"}) {
+    char* words[] = {const_cast<char*>("eval"), const_cast<char*>(text)};
+    ASSERT_EQ(zorimCommandEval(&interp, 2, words, nullptr), 0) << text;
+  }
+  EXPECT_EQ(eval_test::recorded(), (std::vector<std::vector<std::string>>{{"#rec", "x"}, {"a;b c"}}));
 }
 
 TEST(JoinList, TextsTheEvaluatorReadsAsWords) {

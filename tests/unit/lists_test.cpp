@@ -56,7 +56,7 @@ TEST_F(ListsTest, SortListGivesACallerOwnedTextOrNull) {
       {"3 -2 x 1", 1, 0, 1, 0, "-2 x 1 3"},  // "x" reads 0
       {"1 1.0 0.5", 2, 0, 0, 1, "1 1.0 0.5"},  // equal values keep their order, descending too
       {"B a C", 1, 1, 0, 0, "a B C"},
-      {"{a\nb} c", 1, 0, 0, 0, "\"a\nb\" c"},  // a first word with a line end is quoted, as `list` writes it
+      {"{a\nb} c", 1, 0, 0, 0, " {a\nb} c"},  // a first word with a line end braced after a blank, as `list` writes it
   };
   for (const auto& c : cases) {
     zorim::HeapText sorted(zorimSortList(c.text, c.order, c.nocase, c.integer, c.real));

@@ -120,7 +120,7 @@ TEST_F(StreamsTest, CsvLinesBecomeListText) {
       {"a,,b,\r\n", 0, false, "a {} b {}", 4},  // empty fields keep their columns
       {"a,b,c", 2, false, "a b", 2},
       {"a,b", 0, true, "a\r\n b\r\n", 2},
-      {"p{q}r,t\tu,v{w", 0, false, "{p{q}r} {t\tu} v{w", 3},
+      {"p{q}r,t\tu,v{w", 0, false, "{p{q}r} {t\tu} \"v{w\"", 3},  // each field as `list` writes it
       {"", 0, false, "", 0},
   };
   for (const Case& c : cases) {

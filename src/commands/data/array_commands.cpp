@@ -161,16 +161,12 @@ int32_t list_keys(Words& w, bool with_values) {
     const char* key = all.key(i);
     if (!filter.wanted(key)) continue;
     if (o.pair) {
-      out += '{';
-      out += key;
-      if (with_values) {
-        out += ' ';
-        out += all.value(i);
-      }
-      out += "} ";
+      const char* pair[] = {key, all.value(i)};
+      list.sublist(pair, with_values ? 2 : 1);
+      out += ' ';
       continue;
     }
-    list.item(key, false);
+    list.item(key);
     if (with_values) {
       out += ' ';
       list.item(all.value(i));
@@ -256,7 +252,7 @@ int32_t sort_or_list(Words& w) {
   }
   zorim::ListTextBuilder list;
   for (size_t i = 0; i < items.size(); ++i) {
-    list.item(items[i], false);
+    list.item(items[i]);
     if (i + 1 < items.size()) list.text() += ' ';
   }
   const std::string& out = list.finish();

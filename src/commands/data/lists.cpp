@@ -388,34 +388,22 @@ int32_t zorimCommandLReplace(zorimInterpreter* interp, int32_t argc, char** argv
   const int64_t count = v.size();
   const int64_t first = std::max<int64_t>(lreplace_index(argv[2], count - 1), 0);
   const int64_t last = lreplace_index(argv[3], count - 1);
-  ListTextBuilder added;
-  for (int32_t i = 4; i < argc; ++i) {
-    if (i > 4) added.text() += ' ';
-    added.item(argv[i]);
-  }
+  // The elements before `first`, the new ones and those after `last`, one blank between any two.
+  ListTextBuilder out;
+  auto add = [&out](const char* element) {
+    if (!out.text().empty()) out.text() += ' ';
+    out.item(element);
+  };
   if (!*argv[1]) {
     if (first != 0) return w.fail("%s: List doesn't contain element %li\r\n", argv[0], static_cast<long>(first));
-    set_list_result(interp, added.finish());
-    return ZORIM_OK;
-  }
-  if (last < first || count == 0) {
+  } else if (last < first || count == 0) {
     if (last < first) return w.fail("%s: Error, start index > end index\r\n", argv[0]);
     return w.fail("%s: Failed to process arguments\r\n", argv[0]);
   }
-  ListTextBuilder out;
-  if (first > 0) {
-    HeapText prefix(zorimJoinList(v.data(), static_cast<int>(count), static_cast<int>(std::min(first, count))));
-    if (prefix) out.text() = prefix.get();
-  }
-  if (argc > 4) out.text() += ' ';
-  out.append(added);
-  if (last + 1 < count) {
-    out.text() += ' ';
-    append_range(out, v, last + 1, count - 1);
-  }
-  const std::string& text = out.finish();
-  const size_t lead = text.find_first_not_of(' ');
-  set_result_copy(interp, lead == std::string::npos ? "" : text.c_str() + lead);
+  for (int64_t i = 0; i < std::min(first, count); ++i) add(v[static_cast<int>(i)]);
+  for (int32_t i = 4; i < argc; ++i) add(argv[i]);
+  for (int64_t i = last + 1; i < count; ++i) add(v[static_cast<int>(i)]);
+  set_list_result(interp, out.finish());
   return ZORIM_OK;
 }
 
@@ -438,6 +426,10 @@ int32_t zorimCommandLReverse(zorimInterpreter* interp, int32_t argc, char** argv
 
 enum class LsetFailure { None, Inner, Last };
 
+// The elements of one level of an `lset` path: as the list splitter reads them, empty ones kept,
+// so every index means what `lindex` and `llength` make of it.
+int lset_elements(const char* text, char*** out) { return zorimListElements(text, out, nullptr, out == nullptr, 1); }
+
 // Replaces the element at `path` of `text` by `element`, one level after another without
 // recursion: each level's elements are kept until the levels below are rebuilt.
 LsetFailure lset_walk(const std::string& text, const std::vector<int64_t>& path, const char* element,
@@ -445,21 +437,19 @@ LsetFailure lset_walk(const std::string& text, const std::vector<int64_t>& path,
   std::vector<SplitItems> levels(path.size());
   std::string level_text = text;
   for (size_t k = 0; k < path.size(); ++k) {
-    const size_t b = level_text.find_first_not_of(" \t");
-    const size_t e = level_text.find_last_not_of(" \t");
-    level_text = b == std::string::npos ? std::string() : level_text.substr(b, e - b + 1);
     SplitItems& v = levels[k];
-    v.adopt(zorimSplitQuotedWords(level_text.c_str(), v.holder(), 0));
+    v.adopt(lset_elements(level_text.c_str(), v.holder()));
     if (path[k] >= v.size()) return k + 1 < path.size() ? LsetFailure::Inner : LsetFailure::Last;
     if (k + 1 < path.size()) level_text = v[static_cast<int>(path[k])];
   }
-  std::string replacement = *element ? element : "{}";
+  // An empty element is stored empty: the joiner writes it as "{}".
+  std::string replacement = element;
   for (size_t k = path.size(); k-- > 0;) {
     SplitItems& v = levels[k];
     char*& slot = v.data()[path[k]];
     HeapText old(slot);
-    slot = heap_copy(replacement);
-    if (!slot) throw std::bad_alloc();
+    slot = replacement.empty() ? nullptr : heap_copy(replacement);
+    if (!slot && !replacement.empty()) throw std::bad_alloc();
     HeapText joined(zorimJoinList(v.data(), v.size(), 0));
     replacement = joined ? joined.get() : "";
   }
@@ -581,7 +571,7 @@ int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, vo
     pieces.adopt(zorimSplitQuotedWords(index_text.c_str(), pieces.holder(), 0));
     for (int i = 0; i < pieces.size(); ++i) path.push_back(dec_to_int32(std::string(pieces[i]).c_str(), nullptr));
   } else {
-    const int64_t count = zorimSplitQuotedWords(target.value, nullptr, 1);
+    const int64_t count = lset_elements(target.value, nullptr);
     const char* rest = index_text.c_str() + 3;
     int64_t back = 0;
     if (*rest == '-') back = dec_to_int32(rest + 1, nullptr);
@@ -608,20 +598,6 @@ int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, vo
 }
 
 // ---- lappend, lassign ----
-
-// A value as lappend writes it: escaped, "{}" when empty, in braces when it holds white space.
-void append_escaped(std::string& out, std::string_view value) {
-  // Escaping adds no white space: whether braces are needed shows on the value itself.
-  if (value.empty()) {
-    out += "{}";
-    return;
-  }
-  bool braces = false;  // a blank, TAB or line end
-  for (char c : value) braces = braces || c == ' ' || c == '\t' || c == '\r' || c == '\n';
-  if (braces) out += '{';
-  append_escaped_text(out, value);
-  if (braces) out += '}';
-}
 
 int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv, void*);
 
@@ -686,15 +662,15 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   // A plain variable grows in place; links and elements are written as `set` writes them.
   const bool in_place =
       var && target.found && !names_element(name) && !var->parent && !var->subscript && !var->is_pointer;
-  const bool stored = in_place ? value_length(var) > 0 : *target.value != 0;
-  std::string added;
-  for (int32_t i = 2; i < argc; ++i) {
-    if (i > 2 || stored) added += ' ';
-    append_escaped(added, argv[i]);
+  const std::vector<std::string_view> values(argv + 2, argv + argc);
+  if (!in_place) {
+    std::string text = target.value;
+    append_list_words(text, !text.empty(), values.data(), values.size());
+    secure_list_text(text);
+    return write_target(interp, name, text);
   }
-  if (!in_place) return write_target(interp, name, target.value + added);
   if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
-  if (!append_to_value(var, added)) throw std::bad_alloc();
+  if (!append_list_elements(var, values.data(), values.size())) throw std::bad_alloc();
   if (var == grown && named != var) link_written(named);
   lend_result(interp, var, guarded_handler<zorimCommandLAppend>);
   return ZORIM_OK;
@@ -840,15 +816,13 @@ int32_t split_chars(Words& w, const char* text, const char* array) {
     set_result_int(w.interp(), static_cast<int64_t>(n));
     return ZORIM_OK;
   }
-  std::string out;
+  // Each character an element, written as `list` writes it.
+  ListTextBuilder out;
   for (const char* p = text; *p; ++p) {
-    if (p != text) out += ' ';
-    const bool braces = std::strchr("\b\t\n\r \"$", *p) != nullptr;
-    if (braces) out += '{';
-    out += *p;
-    if (braces) out += '}';
+    if (p != text) out.text() += ' ';
+    out.word(std::string_view(p, 1), p == text);
   }
-  set_list_result(w.interp(), out);
+  set_list_result(w.interp(), out.finish());
   return ZORIM_OK;
 }
 
@@ -910,8 +884,9 @@ int32_t zorimCommandListToArray(zorimInterpreter* interp, int32_t argc, char** a
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const int64_t start = std::max<int32_t>(w.int32_or(3, 0), 0);
+  // The elements as `lindex` reads them, empty ones kept: element i is always stored at start+i.
   SplitItems v;
-  v.adopt(zorimSplitQuotedWords(argv[1], v.holder(), 0));
+  v.adopt(zorimListElements(argv[1], v.holder(), nullptr, 0, 1));
   for (int i = 0; i < v.size(); ++i) {
     const std::string key = std::to_string(start + i);
     if (zorimArraySet(interp, argv[2], key.c_str(), std::string(v[i]).c_str(), 0, 0, 0) != 0) {
@@ -951,14 +926,11 @@ int32_t zorimCommandArrayToList(zorimInterpreter* interp, int32_t argc, char** a
   for (int i = 0; i < count; ++i) {
     if (i > 0) list.text() += ' ';
     if (values_only) {
-      list.item(value_holder[i], false);
+      list.item(value_holder[i]);
       continue;
     }
-    list.text() += '{';
-    list.item(key_holder[i], false);
-    list.text() += ' ';
-    list.item(value_holder[i], false);
-    list.text() += '}';
+    const char* pair[] = {key_holder[i], value_holder[i]};
+    list.sublist(pair, 2);
   }
   std::string& out = list.finish();
   if (count == 0) out = "{}";

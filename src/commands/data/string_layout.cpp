@@ -238,17 +238,11 @@ int32_t content_words(Words& w) {
 
 // ---- slice ----
 
-// Adds a finished field: trailing blanks dropped, braced when it holds a blank or TAB.
-void add_field(std::string& out, std::string& field) {
+// Adds a finished field, its trailing blanks dropped, as `list` writes an element, and a blank.
+void add_field(ListTextBuilder& out, std::string& field) {
   while (!field.empty() && field.back() == ' ') field.pop_back();
-  if (field.find_first_of(" \t") != std::string::npos) {
-    out += '{';
-    out += field;
-    out += '}';
-  } else {
-    out += field;
-  }
-  out += ' ';
+  out.item(field.c_str());
+  out.text() += ' ';
   field.clear();
 }
 
@@ -266,7 +260,8 @@ int32_t slice_words(Words& w) {
     set_result_copy(w.interp(), w[1]);
     return ZORIM_OK;
   }
-  std::string out, field;
+  ListTextBuilder out;
+  std::string field;
   int64_t column = 1;
   size_t next = 0;
   for (char c : text) {
@@ -279,8 +274,7 @@ int32_t slice_words(Words& w) {
     if (c != '\r') {
       if (!(field.empty() && (c == ' ' || c == '\t'))) field.push_back(c);
       if (next < stops.size() && column == stops[next]) {
-        if (field.empty()) out += "{} ";
-        else add_field(out, field);
+        add_field(out, field);
         ++next;
       }
     }
@@ -288,8 +282,9 @@ int32_t slice_words(Words& w) {
   }
   // A last line without a line end loses what follows its last stop.
   if (!field.empty() && next < stops.size()) add_field(out, field);
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  set_result_copy(w.interp(), out.c_str());
+  std::string& fields = out.text();
+  while (!fields.empty() && fields.back() == ' ') fields.pop_back();
+  set_result_copy(w.interp(), out.finish());
   return ZORIM_OK;
 }
 

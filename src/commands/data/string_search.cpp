@@ -255,15 +255,12 @@ int32_t strsplit_words(Words& w) {
   if (!w.at_least(2)) return w.wrong_count();
   const char* separator = w.has(2) ? w[2] : kDefaultSplitter;
   const size_t n = std::strlen(separator);
-  strings::HeapText list;
+  zorim::ListTextBuilder list;
   // Cut at every occurrence of the separator, empty pieces dropped, straight into list text.
   auto add_piece = [&list](std::string_view piece) {
     if (piece.empty()) return;
-    if (!list.empty()) list.push(' ');
-    const bool blank = piece.find(' ') != std::string_view::npos;
-    if (blank) list.push('{');
-    list.append(piece);
-    if (blank) list.push('}');
+    if (!list.text().empty()) list.text() += ' ';
+    list.word(piece, list.text().empty());
   };
   if (n > 0) {
     const text::Finder finder(separator, n, false);
@@ -274,8 +271,8 @@ int32_t strsplit_words(Words& w) {
     }
     add_piece(at);
   }
-  if (list.empty() && !list.failed()) return ZORIM_ERROR;  // nothing to split: no message, the result stays
-  char* text = list.release();
+  if (list.text().empty()) return ZORIM_ERROR;  // nothing to split: no message, the result stays
+  char* text = zorim::heap_copy(list.finish());
   if (!text) throw std::bad_alloc();
   int32_t code = ZORIM_OK;
   if (w.has(3) && zorimSetVarRef(w.interp(), w[3], text, 1) != ZORIM_OK) code = ZORIM_ERROR;

@@ -44,21 +44,11 @@ using HeapText = std::unique_ptr<char, decltype(&std::free)>;
 
 void set_text(zorimInterpreter* interp, std::string_view text) { zorim::set_result_copy(interp, text); }
 
-// Joins names as list text (an empty name "{}", one with blanks or line ends braced).
+// Joins names as list text, each written as `list` writes it.
 void set_list(zorimInterpreter* interp, std::vector<const char*>& names) {
   if (names.empty()) return set_text(interp, "");
   HeapText joined(zorimJoinList(const_cast<char**>(names.data()), static_cast<int>(names.size()), 0), &std::free);
   set_text(interp, joined ? joined.get() : "");
-}
-
-// Names joined by single spaces, unquoted, as the command and function listings give them.
-void set_spaced(zorimInterpreter* interp, const std::vector<const char*>& names) {
-  std::string out;
-  for (const char* name : names) {
-    if (!out.empty()) out += ' ';
-    out += name;
-  }
-  set_text(interp, out);
 }
 
 bool matches(const char* name, const char* pattern) {
@@ -82,7 +72,7 @@ int32_t list_commands(zorimInterpreter* interp, int32_t argc, char** argv, bool 
     const zorimCmd& entry = interp->commands[i];
     if ((!procs_only || entry.isproc) && entry.name && matches(entry.name, pattern)) names.push_back(entry.name);
   }
-  set_spaced(interp, names);
+  set_list(interp, names);
   return ZORIM_OK;
 }
 
@@ -102,7 +92,7 @@ int32_t zorimCommandFunctions(zorimInterpreter* interp, int32_t argc, char** arg
   std::vector<const char*> names;
   for (int i = 0; i < kFunctionCount; ++i)
     if (matches(zorimExprFunctionNames[i].name, pattern)) names.push_back(zorimExprFunctionNames[i].name);
-  set_spaced(interp, names);
+  set_list(interp, names);
   return ZORIM_OK;
 }
 

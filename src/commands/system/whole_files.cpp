@@ -40,44 +40,23 @@ struct FileBlock {
   ~FileBlock() { std::free(data); }
 };
 
-bool balanced_braces(const char* text, size_t n) {
-  int depth = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (text[i] == '{') ++depth;
-    else if (text[i] == '}' && --depth < 0) return false;
-  }
-  return depth == 0;
-}
-
-// A field is braced when it holds a space; also when it holds a tab or braces that balance, which
-// would otherwise be lost when the list is read back.
-bool needs_braces(const char* text, size_t n) {
-  if (std::memchr(text, ' ', n)) return true;
-  const bool tab = std::memchr(text, '\t', n) != nullptr;
-  const bool brace = std::memchr(text, '{', n) || std::memchr(text, '}', n);
-  return (tab || brace) && balanced_braces(text, n);
-}
-
 }  // namespace
 
 int csv_line_to_list(const char* line, std::string& out, int limit, bool crlf) {
   if (!line || !*line || !out.empty()) return 0;
   FileLines fields;
   fields.count = split_csv_fields(line, &fields.items, limit, 1);  // an empty field keeps its column
+  // Each field, its trailing blanks dropped, as `list` writes an element.
+  ListTextBuilder list;
   for (int i = 0; i < fields.count; ++i) {
     const char* field = fields[i];
     size_t n = std::strlen(field);
     while (n > 0 && field[n - 1] == ' ') --n;
-    if (i > 0) out += ' ';
-    if (n == 0 || needs_braces(field, std::strlen(field))) {
-      out += '{';
-      out.append(field, n);
-      out += '}';
-    } else {
-      out.append(field, n);
-    }
-    if (crlf) out += "\r\n";
+    if (i > 0) list.text() += ' ';
+    list.word(std::string_view(field, n), i == 0);
+    if (crlf) list.text() += "\r\n";
   }
+  out = std::move(list.finish());
   return fields.count;
 }
 

@@ -3,6 +3,7 @@
 #include "interp/commands/command_names.h"
 
 #include "interp/command_kit.h"
+#include "interp/list_text.h"
 #include "interp/commands_table.h"
 #include "interp/messages.h"
 #include "interp/commands/procedures.h"
@@ -47,23 +48,10 @@ int32_t unregister_failed(zorimInterpreter* interp, const char* name) {
   return ZORIM_ERROR;
 }
 
-void append_list_word(std::string& list, const std::string& word) {
-  if (word.empty()) {
-    list += "{}";
-  } else if (word.find(' ') != std::string::npos) {
-    list += '{';
-    list += word;
-    list += '}';
-  } else {
-    list += word;
-  }
-  list += ' ';
-}
-
 int32_t undef_glob(Words& w, const char* pattern, bool procs_only, bool complain) {
   zorimInterpreter* interp = w.interp();
   if (!*pattern) return w.fail("%s: -glob requires a filter argument\r\n", w.name());
-  std::string removed;
+  ListTextBuilder removed;
   for (const std::string& name : matching_names(interp, pattern, procs_only)) {
     if (const int active = zorimIsActiveProc(interp, name.c_str())) {
       if (complain) return refuse_active(w, active, "undef", name.c_str());
@@ -73,10 +61,10 @@ int32_t undef_glob(Words& w, const char* pattern, bool procs_only, bool complain
       if (complain) return unregister_failed(interp, name.c_str());
       continue;
     }
-    append_list_word(removed, name);
+    if (!removed.text().empty()) removed.text() += ' ';
+    removed.item(name.c_str());
   }
-  while (!removed.empty() && removed.back() == ' ') removed.pop_back();
-  set_result_copy(interp, removed);
+  set_result_copy(interp, removed.finish());
   return ZORIM_OK;
 }
 

@@ -166,8 +166,8 @@ class LoopVar {
       var->val[n] = 0;
     }
     node->text_length = static_cast<uint32_t>(n);
-    node->holds_int = number != nullptr;
-    if (number) node->int_value = *number;
+    node->holds_int = false;
+    if (number) zorim::keep_int(node, *number, false);
     node->version = zorim::new_version();
     var->changed = 1;
   }

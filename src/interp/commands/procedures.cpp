@@ -159,23 +159,14 @@ bool read_params(zorimInterpreter* interp, char** argv, zorimProc* proc) {
   return true;
 }
 
-// `args` gathers the remaining words: an empty word is "{}", one holding white space is braced.
+// `args` gathers the remaining words as list text, each written as `list` writes it.
 std::string gather_args(int32_t argc, char** argv, int32_t first) {
-  std::string joined;
+  ListTextBuilder joined;
   for (int32_t i = first; i < argc; ++i) {
-    if (i > first) joined += ' ';
-    const char* word = argv[i];
-    if (!*word) {
-      joined += "{}";
-    } else if (std::strpbrk(word, " \t\r\n")) {
-      joined += '{';
-      joined += word;
-      joined += '}';
-    } else {
-      joined += word;
-    }
+    if (i > first) joined.text() += ' ';
+    joined.item(argv[i]);
   }
-  return joined;
+  return std::move(joined.finish());
 }
 
 // Sets a parameter in the new frame as set_var does; a name the frame does not hold yet (the usual

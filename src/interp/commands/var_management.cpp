@@ -200,13 +200,6 @@ Outcome unset_name(Words& w, const char* word, const UnsetOptions& opt, int32_t&
 
 // ---- clear ----
 
-void append_list_name(std::string& out, const char* name) {
-  if (!*name) out += "{}";
-  else if (std::strchr(name, ' ')) out.append("{").append(name).append("}");
-  else out += name;
-  out += ' ';
-}
-
 // A global record as `unset name -nocomplain` (or the struct and stack releases) would remove it;
 // false when that kind is left in place.
 bool clear_one(zorimVar* var) {
@@ -760,16 +753,19 @@ int32_t zorimCommandClear(zorimInterpreter* interp, int32_t argc, char** argv, v
   for (zorimVar* v = interp->callframe->vars; v; v = v->next) {
     if (!v->is_protected && v->type != ZORIM_VAR_FIELD) records.push_back(v);
   }
-  std::string names;
+  ListTextBuilder names;  // each name followed by a blank
   int64_t count = 0;
   for (zorimVar* v : records) {
     const std::string name = v->name ? v->name : "";
     v->is_constant = 0;
     if (!clear_one(v)) continue;
     ++count;
-    if (list_mode) append_list_name(names, name.c_str());
+    if (list_mode) {
+      names.item(name.c_str());
+      names.text() += ' ';
+    }
   }
-  if (list_mode) set_result_copy(interp, names.empty() ? std::string_view("{}") : std::string_view(names));
+  if (list_mode) set_result_copy(interp, count == 0 ? std::string("{}") : names.finish());
   else set_result_int(interp, count);
   return ZORIM_OK;
 }
