@@ -220,11 +220,11 @@ inline bool write_needs_care(const VarNode* node) {
   }
   node->version = new_version();  // what before_value_change leaves when nothing needs care
   node->text_length = length;
-  // Kept only as a text small_decimal reads back: at most 18 digits. The text's word is taken when
-  // the number is next read (see kept_text_holds): a loop's counts its own steps read never take it.
+  // Kept only as a text small_decimal reads back: at most 18 digits, with the text's word when it
+  // is short (the digits were just written: next reads compare one word).
   node->holds_int = length - (value < 0) <= 18;
   node->int_value = value;
-  node->int_text = 0;
+  node->int_text = short_text(node) ? text_head(text, length) : 0;
   var->changed = 1;
   var->size = static_cast<int32_t>(length);
   return true;
