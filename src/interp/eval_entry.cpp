@@ -87,8 +87,8 @@ namespace {
 
 }  // namespace
 
-int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
-                 size_t held_by_caller) {
+int eval_program_entry(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
+                       size_t held_by_caller) {
   if (!program || program->length == 0) return ZORIM_OK;
   Program& p = const_cast<Program&>(*program);
   if (p.streamed) [[unlikely]] return eval_streamed(interp, p, held_by_caller);

@@ -208,11 +208,18 @@ void reset_eval_state();
 // front of it.
 // `held_by_caller`: bytes the caller holds for this evaluation while it runs, counted against the
 // nesting budget with the program's own.
-int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
-                 size_t held_by_caller = 0);
+int eval_program_entry(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
+                       size_t held_by_caller);
 // eval_program for a program with a plan: through the executor while the quick paths are on, else
 // token by token, inside the guards (see eval_guard.h).
 int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller);
+// A planned program goes straight to the executor; any other through eval_program_entry.
+inline int eval_program(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
+                        size_t held_by_caller = 0) {
+  const Program* p = program.get();
+  if (p && p->reuse && !subst_only && !keep_vars) [[likely]] return execute(interp, *p, held_by_caller);
+  return eval_program_entry(interp, program, subst_only, keep_vars, held_by_caller);
+}
 // Token offsets are 32-bit: a longer text is refused whole.
 inline constexpr size_t kLongestScript = INT32_MAX;
 // True when a script of `length` bytes can be parsed; false after reporting "Script too long".

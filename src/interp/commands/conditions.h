@@ -7,6 +7,7 @@
 #include "interp/switches.h"
 #include "interp/zorim.h"
 #include "support/heapstr.h"
+#include "support/numtext.h"
 
 #include <cstdint>
 
@@ -14,6 +15,12 @@ namespace zorim {
 
 // 1 when every character is "+", "-", "." or "0" (the empty text too); 0 for null or any other.
 int zorimTextIsZero(const char* text);
+// dec_to_int32 of a tested text, a one-digit text (what the operators leave) read without the
+// general parse.
+inline int32_t tested_number(const char* text) {
+  if (text[0] >= '0' && text[0] <= '9' && text[1] == 0) return text[0] - '0';
+  return dec_to_int32(text, nullptr);
+}
 
 // A condition, parsed once so that a loop does not look its text up on every pass. The option
 // is read on every run: a body may turn it.

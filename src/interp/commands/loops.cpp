@@ -119,8 +119,8 @@ int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, voi
     const int32_t code = test.run(interp);
     if (code != ZORIM_OK) return code;
     const char* tested = test.value();
-    if (test.by_expression() ? tested && dec_to_int32(tested, nullptr) == 0
-                             : dec_to_int32(tested ? tested : "", nullptr) == 0)
+    if (test.by_expression() ? tested && zorim::tested_number(tested) == 0
+                             : zorim::tested_number(tested ? tested : "") == 0)
       return ZORIM_OK;
   }
 }
@@ -312,7 +312,7 @@ int32_t zorimCommandWhile(zorimInterpreter* interp, int32_t argc, char** argv, v
     const int32_t code = test.run(interp);
     if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) return code;
     const char* tested = test.value();
-    if (test.by_expression() ? tested && dec_to_int32(tested, nullptr) == 0 : zorim::zorimTextIsZero(tested))
+    if (test.by_expression() ? tested && zorim::tested_number(tested) == 0 : zorim::zorimTextIsZero(tested))
       return ZORIM_OK;
     const After after = after_body(body.run(interp));
     if (!after.go_on) return after.code;
@@ -348,8 +348,8 @@ int32_t zorimCommandDo(zorimInterpreter* interp, int32_t argc, char** argv, void
       return code;
     }
     const char* tested = test.value();
-    const bool ended = until ? tested && dec_to_int32(tested, nullptr) != 0
-                             : !tested || dec_to_int32(tested, nullptr) == 0;
+    const bool ended = until ? tested && zorim::tested_number(tested) != 0
+                             : !tested || zorim::tested_number(tested) == 0;
     if (ended) break;
     if (code == ZORIM_RETURN || code == ZORIM_BREAK || code == ZORIM_GOTO) {
       if (test.by_expression()) zorim::set_result_copy(interp, tested);
