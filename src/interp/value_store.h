@@ -151,14 +151,16 @@ inline bool digits_of(const char* text, uint32_t length, uint32_t capacity, int6
   return text[length] == 0 && read == magnitude;
 }
 // Whether a record's text (its recorded block) is still the digits of the number kept beside it:
-// a short one compared as one word with its bytes as they were when the number was kept (0: not
+// a short one compared as two words with its bytes as they were when the number was kept (0: not
 // taken yet; it is taken once the digits are found to hold).
 [[gnu::always_inline]] inline bool kept_text_holds(const VarNode* node, const char* text) {
   if (!short_text(node)) return digits_of(text, node->text_length, node->text_capacity, node->int_value);
   const uint64_t head = text_head(text, node->text_length);
-  if (head == node->int_text) return true;
+  const uint64_t tail = text_tail(text, node->text_length);
+  if (head == node->int_text && tail == node->int_tail) return true;
   if (node->int_text != 0 || !digits_of(text, node->text_length, node->text_capacity, node->int_value)) return false;
   const_cast<VarNode*>(node)->int_text = head;
+  const_cast<VarNode*>(node)->int_tail = tail;
   return true;
 }
 
@@ -224,7 +226,9 @@ inline bool write_needs_care(const VarNode* node) {
   // is short (the digits were just written: next reads compare one word).
   node->holds_int = length - (value < 0) <= 18;
   node->int_value = value;
-  node->int_text = short_text(node) ? text_head(text, length) : 0;
+  const bool taken = short_text(node);
+  node->int_text = taken ? text_head(text, length) : 0;
+  node->int_tail = taken ? text_tail(text, length) : 0;
   var->changed = 1;
   var->size = static_cast<int32_t>(length);
   return true;

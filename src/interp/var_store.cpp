@@ -375,7 +375,7 @@ void forget_unset(VarNode* node) {
 }
 
 void reset_node(VarNode* node) {
-  static_assert(sizeof(VarNode) == 224, "a field added to VarNode is reset here too");
+  static_assert(sizeof(VarNode) == 232, "a field added to VarNode is reset here too");
   reset_state(node);
   node->rec.val = node->rec.name = nullptr;
   std::memset(node->short_name, 0, sizeof node->short_name);

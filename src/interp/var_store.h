@@ -76,6 +76,7 @@ struct VarNode {
   uint32_t text_capacity = 0;
   int64_t int_value = 0;
   uint64_t int_text = 0;      // a short text's bytes as the number was kept (0: not taken; see keep_int)
+  uint64_t int_tail = 0;      // and its bytes past the first eight (see text_tail)
   uint64_t version = 0;       // changes with every core write of the value text (see new_version)
   VarExtra* extra = nullptr;  // made on first use (see extra_of)
 };
@@ -144,14 +145,23 @@ inline void record_text(VarNode* node, size_t length, size_t capacity) {
 }
 // A text of `length` bytes (below eight) in a block of eight bytes or more, as one word: its bytes
 // and its terminator, those past the terminator read as 0.
+// A text of eight to fifteen bytes gives its first eight bytes (see text_tail for the rest).
 inline uint64_t text_head(const char* text, uint32_t length) {
   uint64_t bytes;
   std::memcpy(&bytes, text, sizeof bytes);
+  if (length >= 8) return bytes;
   return std::endian::native == std::endian::little ? bytes & (~uint64_t{0} >> (56 - 8 * length)) : 0;
 }
-// Whether a record's recorded text is short enough to be compared with its number as one word.
+// The bytes past the first eight of a text of eight to fifteen bytes in a block of sixteen or more,
+// as text_head reads a shorter one; 0 for a text of fewer than eight.
+inline uint64_t text_tail(const char* text, uint32_t length) {
+  return length >= 8 ? text_head(text + 8, length - 8) : 0;
+}
+// Whether a record's recorded text is short enough to be compared with its number as two words.
 inline bool short_text(const VarNode* node) {
-  return std::endian::native == std::endian::little && node->text_length < 8 && node->text_capacity >= 8;
+  return std::endian::native == std::endian::little &&
+         ((node->text_length < 8 && node->text_capacity >= 8) ||
+          (node->text_length < 16 && node->text_capacity >= 16));
 }
 // Keeps `value` beside the record's recorded text, which is its digits as write_int writes them,
 // with the text's word when `now`; else that is taken when the number is first read (see
@@ -159,7 +169,9 @@ inline bool short_text(const VarNode* node) {
 inline void keep_int(VarNode* node, int64_t value, bool now = true) {
   node->int_value = value;
   node->holds_int = true;
-  node->int_text = now && short_text(node) ? text_head(node->rec.val, node->text_length) : 0;
+  const bool taken = now && short_text(node);
+  node->int_text = taken ? text_head(node->rec.val, node->text_length) : 0;
+  node->int_tail = taken ? text_tail(node->rec.val, node->text_length) : 0;
 }
 // The record's side record, made when missing: null only when out of memory.
 VarExtra* extra_of(VarNode* node);

@@ -68,6 +68,11 @@ int main(void) {
   poke_var("x", "9");
   expect("incr x", "10");
   expect("set x", "10");
+  /* A long counter whose later digits alone are written over. */
+  expect("set w 1234567890123; incr w; incr w", "1234567890125");
+  poke_var("w", "1234567890999");
+  expect("incr w", "1234567891000");
+  expect("expr {$w + 1}", "1234567891001");
   /* A negative counter, and one written by its own step in place. */
   expect("set n -40; incr n; incr n", "-38");
   poke_var("n", "-5");
