@@ -170,6 +170,15 @@ class Executor {
     if (!pieces_) pieces_ = std::make_unique<TokenPieces>(interp_, program_, reuse_.hints.data());
     return *pieces_;
   }
+  // A dictionary's text is made in one shared place: a word lent from there becomes its own copy
+  // before a word that may make another.
+  void own_dict_words(CommandWords& words) {
+    if (!dict_lent_) return;
+    words.own(dict_lent_);
+    vars_ &= ~dict_lent_;
+    sourced_ &= ~dict_lent_;
+    dict_lent_ = 0;
+  }
   bool fail(int code) {
     code_ = code;
     return false;
@@ -229,6 +238,7 @@ class Executor {
   // code (nothing changes it before the handler runs).
   unsigned sourced_ = 0;
   unsigned vars_ = 0;                  // bit k: word k was lent by a variable
+  unsigned dict_lent_ = 0;             // bit k: word k was lent from the dictionary text made last
   int code_ = ZORIM_OK;                // why gathering stopped
   bool answered_bound_ = false;        // the last command was answered by a quick answer that bound
   zorimVar* sourced_vars_[kFactWords];
@@ -436,6 +446,7 @@ bool Executor::gather(PlannedCommand& c, CommandWords& words, uint8_t lend) {
   const char* literals = reuse_.literals.data();
   sourced_ = 0;
   vars_ = 0;
+  dict_lent_ = 0;
   for (uint32_t k = 0; k < c.count; ++k) {
     const PlannedWord& w = word[k];
     bool made;
@@ -482,6 +493,7 @@ bool Executor::gather_var(const PlannedWord& w, uint32_t k, CommandWords& words,
     }
   }
   if (!var || var->type == ZORIM_VAR_FIELD || var->type == ZORIM_VAR_DICTIONARY) {
+    own_dict_words(words);
     std::string scratch;
     std::string_view piece;
     if (!plain_var_text(interp_, program_, program_.tokens[w.token], reuse_.hints.data(), piece, scratch, var))
@@ -490,6 +502,7 @@ bool Executor::gather_var(const PlannedWord& w, uint32_t k, CommandWords& words,
     if (var && var->type == ZORIM_VAR_DICTIONARY && settled && (lend || piece.size() >= kLentWord)) {
       words.lend(k, piece.data(), piece.size());
       vars_ |= 1u << k;
+      if (k < 32) dict_lent_ |= 1u << k;
     } else {
       words.copy(k, piece.data(), piece.size());
     }
@@ -549,6 +562,7 @@ bool Executor::gather_bracket(const PlannedWord& w, uint32_t k, CommandWords& wo
 }
 
 bool Executor::gather_piece(uint32_t token, uint32_t k, CommandWords& words) {
+  own_dict_words(words);
   std::string_view piece;
   if (!pieces().piece_of(token, piece)) return fail(pieces().code());
   words.copy(k, piece.data(), piece.size());
@@ -557,6 +571,7 @@ bool Executor::gather_piece(uint32_t token, uint32_t k, CommandWords& words) {
 
 bool Executor::gather_joined(const PlannedWord& w, uint32_t k, CommandWords& words) {
   const PlannedWord* piece = reuse_.joined.data() + w.literal;
+  own_dict_words(words);
   std::string joined;
   for (uint32_t p = 0; p < w.pieces; ++p) {
     std::string_view part;
