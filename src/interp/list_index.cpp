@@ -149,6 +149,8 @@ zorimVar* dictionary_of_text(const char* text) {
   if (!text || !last.table || !last.source.var || !word_source_current(last.source) ||
       last.source.table != last.table || last.source.table_version != last.version)
     return nullptr;
+  // The text itself, lent where it stands: nothing to compare.
+  if (text == last.text.c_str()) return last.source.var;
   const size_t n = last.text.size();
   return std::strncmp(text, last.text.c_str(), n) == 0 && text[n] == 0 ? last.source.var : nullptr;
 }

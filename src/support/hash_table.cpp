@@ -239,8 +239,8 @@ void hash_table::release_nodes() {
     return true;
   });
   for (const PendingOp& op : pending_)
-    if (op.kind == Pending::erase || ((op.kind == Pending::insert || op.kind == Pending::insert_resizing) && !op.node->erased))
-      drop_node(op.node);
+    if (op.kind() == Pending::erase || ((op.kind() == Pending::insert || op.kind() == Pending::insert_resizing) && !op.node()->erased))
+      drop_node(op.node());
   if (sparse_) sparse_->clear();
   index_.reset();
   folded_.reset();
@@ -524,7 +524,7 @@ void hash_table::settle() {
   // Below the floor a table never grows: a log without erases (whose unlinks walk the chains) is
   // linked as it stands, each insert right behind its chain's head, as the replays would place it.
   const bool replayed = size_ >= kResizeFloor || std::any_of(pending_.begin(), pending_.end(), [](const PendingOp& op) {
-                          return op.kind == Pending::erase;
+                          return op.kind() == Pending::erase;
                         });
   if (!table_ || !replayed || (!settle_growth() && !settle_compact())) settle_in_place();
   pending_.clear();
@@ -538,7 +538,7 @@ bool hash_table::settle_compact() {
     Counts c = saved;
     chain_image image;
     size_t inserts = 0;
-    for (const PendingOp& op : pending_) inserts += op.kind == Pending::insert || op.kind == Pending::insert_resizing;
+    for (const PendingOp& op : pending_) inserts += op.kind() == Pending::insert || op.kind() == Pending::insert_resizing;
     image.reserve(static_cast<size_t>(total_nodes_) + inserts);
     image.start(static_cast<size_t>(size_));
     for (int b = 0; b < size_; ++b) {
@@ -559,23 +559,23 @@ bool hash_table::settle_compact() {
       return true;
     };
     for (const PendingOp& op : pending_) {
-      switch (op.kind) {
+      switch (op.kind()) {
         case Pending::insert_resizing:
           decide();
           [[fallthrough]];
         case Pending::insert:
-          if (op.node->chain_count < 0) op.node->fold = key_fold(op.node->key);
-          image.link(image.add(op.node), bucket, c);
+          if (op.node()->chain_count < 0) op.node()->fold = key_fold(op.node()->key);
+          image.link(image.add(op.node()), bucket, c);
           ++c.total;
           break;
         case Pending::decide:
           // A decision that changes nothing leaves the state as it was: the rest would repeat it.
-          for (int i = 0; i < op.repeat && decide(); ++i) {
+          for (int i = 0; i < op.repeat() && decide(); ++i) {
           }
           break;
         case Pending::erase:
-          image.unlink(op.node, bucket, c);
-          erased.push_back(op.node);
+          image.unlink(op.node(), bucket, c);
+          erased.push_back(op.node());
           break;
       }
     }
@@ -660,7 +660,7 @@ struct hash_table::growth_replay {
     owner.fold_logged_keys();
     std::vector<uint32_t> sorted(fold);
     for (const PendingOp& op : owner.pending_)
-      if (op.kind != Pending::decide) sorted.push_back(op.node->fold);
+      if (op.kind() != Pending::decide) sorted.push_back(op.node()->fold);
     sort_folds(sorted);
     for (size_t i = 1; i < sorted.size(); ++i)
       if (sorted[i] == sorted[i - 1] && (shared.empty() || shared.back() != sorted[i])) shared.push_back(sorted[i]);
@@ -676,12 +676,12 @@ struct hash_table::growth_replay {
     used = static_cast<int>(std::count(mark.begin(), mark.end(), uint8_t{1}));
     total = static_cast<int>(existing);
     for (const PendingOp& op : owner.pending_) {
-      switch (op.kind) {
+      switch (op.kind()) {
         case Pending::insert_resizing:
           grow();
           [[fallthrough]];
         case Pending::insert: {
-          hash_node* n = op.node;
+          hash_node* n = op.node();
           if (n->chain_count < 0) {
             n->fold = key_fold(n->key);
             n->chain_count = 0;
@@ -696,7 +696,7 @@ struct hash_table::growth_replay {
           break;
         }
         case Pending::decide:
-          for (int i = 0; i < op.repeat && grow(); ++i) {
+          for (int i = 0; i < op.repeat() && grow(); ++i) {
           }
           break;
         case Pending::erase:
@@ -944,9 +944,9 @@ struct hash_table::growth_replay {
 void hash_table::fold_logged_keys() {
   fold_batch folds;
   for (const PendingOp& op : pending_) {
-    if (op.kind == Pending::decide || op.node->chain_count >= 0) continue;
-    folds.add(op.node);
-    op.node->chain_count = 0;
+    if (op.kind() == Pending::decide || op.node()->chain_count >= 0) continue;
+    folds.add(op.node());
+    op.node()->chain_count = 0;
   }
   folds.flush();
 }
@@ -956,8 +956,8 @@ bool hash_table::settle_growth() {
   // An erase takes an entry out of the history: the other replays take such a log.
   size_t inserts = 0;
   for (const PendingOp& op : pending_) {
-    if (op.kind == Pending::erase) return false;
-    inserts += op.kind != Pending::decide;
+    if (op.kind() == Pending::erase) return false;
+    inserts += op.kind() != Pending::decide;
   }
   if (size_ < kResizeFloor) return false;  // it never grows: the plain replay lays it out
   try {
@@ -978,25 +978,25 @@ bool hash_table::settle_growth() {
 
 void hash_table::settle_in_place() {
   for (const PendingOp& op : pending_) {
-    switch (op.kind) {
+    switch (op.kind()) {
       case Pending::insert_resizing:
         maybe_resize();
         [[fallthrough]];
       case Pending::insert:
-        if (op.node->chain_count < 0) op.node->fold = key_fold(op.node->key);
-        link(op.node->fold % static_cast<unsigned>(size_), op.node);
+        if (op.node()->chain_count < 0) op.node()->fold = key_fold(op.node()->key);
+        link(op.node()->fold % static_cast<unsigned>(size_), op.node());
         ++total_nodes_;
         break;
       case Pending::decide:
-        for (int i = 0; i < op.repeat; ++i) {
+        for (int i = 0; i < op.repeat(); ++i) {
           const int before = size_;
           maybe_resize();
           if (size_ == before) break;
         }
         break;
       case Pending::erase:
-        unlink(op.node);
-        free_node(op.node);
+        unlink(op.node());
+        free_node(op.node());
         break;
     }
   }
@@ -1011,10 +1011,10 @@ size_t hash_table::value_room(const hash_node* n) const {
 
 void hash_table::log_replaced(short auto_resize) {
   if (!auto_resize) return;
-  if (!pending_.empty() && pending_.back().kind == Pending::decide && pending_.back().repeat < 1000000)
-    ++pending_.back().repeat;
+  if (!pending_.empty() && pending_.back().kind() == Pending::decide && pending_.back().repeat() < 1000000)
+    pending_.back().repeat_once_more();
   else
-    pending_.push_back(PendingOp{nullptr, Pending::decide, 1});
+    pending_.push_back(PendingOp::decisions(1));
 }
 
 bool hash_table::replace_value(hash_node* n, const char* value, size_t length) {
@@ -1083,7 +1083,7 @@ short hash_table::set(std::string_view key_text, const char* value, size_t value
   n->fold = 0;
   n->same_fold = nullptr;
   try {
-    pending_.push_back(PendingOp{n, auto_resize ? Pending::insert_resizing : Pending::insert, 0});
+    pending_.push_back(PendingOp(n, auto_resize ? Pending::insert_resizing : Pending::insert));
     try {
       index_.insert_at(spot, n);
     } catch (...) {
@@ -1147,7 +1147,7 @@ short hash_table::erase(const char* key) {
   if (!found) return 0;
   hash_node* n = *found;
   try {
-    pending_.push_back(PendingOp{n, Pending::erase, 0});
+    pending_.push_back(PendingOp(n, Pending::erase));
   } catch (...) {
     return 0;
   }

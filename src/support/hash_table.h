@@ -161,11 +161,25 @@ class hash_table {
   // chain layout (the order listings show, growth included) is derived from the logged writes
   // when something reads it.
   enum class Pending : uint8_t { insert, insert_resizing, decide, erase };
-  struct PendingOp {
-    hash_node* node;
-    Pending kind;
-    int repeat;  // consecutive resize decisions of replaced values
+  // One logged write in one word (a large table logs one per entry): a node's address with the
+  // kind in its low bits, or for `decide` the count of consecutive resize decisions of replaced
+  // values above the kind.
+  class PendingOp {
+   public:
+    PendingOp(hash_node* node, Pending kind) : bits_(reinterpret_cast<uintptr_t>(node) | static_cast<uintptr_t>(kind)) {}
+    static PendingOp decisions(int repeat) {
+      return PendingOp((static_cast<uintptr_t>(repeat) << 2) | static_cast<uintptr_t>(Pending::decide));
+    }
+    Pending kind() const { return static_cast<Pending>(bits_ & 3); }
+    hash_node* node() const { return reinterpret_cast<hash_node*>(bits_ & ~uintptr_t{3}); }
+    int repeat() const { return static_cast<int>(bits_ >> 2); }
+    void repeat_once_more() { bits_ += 4; }
+
+   private:
+    explicit PendingOp(uintptr_t bits) : bits_(bits) {}
+    uintptr_t bits_;
   };
+  static_assert(alignof(hash_node) >= 4 && sizeof(PendingOp) == sizeof(void*), "a node's address leaves two bits");
   void settle();
   bool settle_compact();
   bool settle_growth();

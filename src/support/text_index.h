@@ -129,20 +129,20 @@ class text_index {
   };
   spot probe(std::string_view key) {
     const uint32_t tag = tag_of(Key::hash(key));
-    if (!slots_) return {nullptr, 0, tag};
+    if (!tags_) return {nullptr, 0, tag};
     for (size_t i = tag & mask_;; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
-      if (!s.tag) return {nullptr, i, probed(tag, i)};
-      if (s.tag == tag && Key::equal(Key::key_of(s.value), key)) return {&s.value, i, probed(tag, i)};
+      const uint32_t t = tags_[i];
+      if (!t) return {nullptr, i, probed(tag, i)};
+      if (t == tag && Key::equal(Key::key_of(values_[i]), key)) return {&values_[i], i, probed(tag, i)};
     }
   }
   // Adds the entry a probe did not find (no change to the index since). Throws std::bad_alloc
   // when the index cannot grow (nothing changed then).
   T* insert_at(const spot& at, T value) {
     if ((count_ + 1) * 2 > capacity()) return insert_hashed(at.tag, std::move(value));
-    slots_[at.slot] = Slot{std::move(value), at.tag};
+    put(at.slot, std::move(value), at.tag);
     ++count_;
-    return &slots_[at.slot].value;
+    return &values_[at.slot];
   }
 
   bool erase(std::string_view key) {
@@ -152,20 +152,18 @@ class text_index {
     return true;
   }
   // Removes the entry whose value `at` points to (as find or try_emplace gave it).
-  void erase_at(T* at) {
-    static_assert(offsetof(Slot, value) == 0);
-    erase_slot(static_cast<size_t>(reinterpret_cast<Slot*>(at) - slots_.get()));
-  }
+  void erase_at(T* at) { erase_slot(static_cast<size_t>(at - values_.get())); }
 
   // Empties the index and keeps its slots for the next fill.
   void clear() {
     if (count_ == 0) return;
-    for (size_t i = 0; i < capacity(); ++i) slots_[i] = Slot{};
+    for (size_t i = 0; i < capacity(); ++i) put(i, T{}, 0);
     count_ = 0;
   }
   // Empties the index and gives its memory back.
   void reset() {
-    slots_.reset();
+    tags_.reset();
+    values_.reset();
     mask_ = 0;
     count_ = 0;
   }
@@ -174,31 +172,33 @@ class text_index {
   template <typename Fn>
   void each(Fn&& fn) {
     for (size_t i = 0; i < capacity(); ++i)
-      if (slots_[i].tag) fn(slots_[i].value);
+      if (tags_[i]) fn(values_[i]);
   }
 
  private:
-  struct Slot {
-    T value{};
-    uint32_t tag = 0;  // 0: empty; else 32 bits of the key's hash, never 0
-  };
+  // A slot is its tag and its value, kept in two arrays: a pointer's slot takes 12 bytes, not 16.
+  // A tag is 0 for an empty slot; else 32 bits of the key's hash, never 0.
+  void put(size_t i, T value, uint32_t tag) {
+    values_[i] = std::move(value);
+    tags_[i] = tag;
+  }
 
   void erase_slot(size_t i) {
     // Later entries of the same probe run move back, so no slot is left marked as removed.
     const size_t start = i;
     for (size_t j = i;;) {
       j = (j + 1) & mask_;
-      if (!slots_[j].tag) {
+      if (!tags_[j]) {
         probed(static_cast<uint32_t>(start), j);
         break;
       }
-      const size_t home = slots_[j].tag & mask_;
+      const size_t home = tags_[j] & mask_;
       const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
       if (stays) continue;
-      slots_[i] = std::move(slots_[j]);
+      put(i, std::move(values_[j]), tags_[j]);
       i = j;
     }
-    slots_[i] = Slot{};
+    put(i, T{}, 0);
     --count_;
   }
 
@@ -206,10 +206,10 @@ class text_index {
   // and a new key walks its whole run to the end.
   T* insert_hashed(uint32_t tag, T value) {
     if ((count_ + 1) * 2 > capacity()) grow();
-    Slot& s = slots_[free_slot(tag)];
-    s = Slot{std::move(value), tag};
+    const size_t i = free_slot(tag);
+    put(i, std::move(value), tag);
     ++count_;
-    return &s.value;
+    return &values_[i];
   }
 
   // Counts the slots a probe run from the tag's home to `at` passed; answers the tag.
@@ -224,14 +224,14 @@ class text_index {
   }
 
   bool locate(std::string_view key, uint32_t tag, size_t& at) const {
-    if (!slots_) return false;
+    if (!tags_) return false;
     for (size_t i = tag & mask_;; i = (i + 1) & mask_) {
-      const Slot& s = slots_[i];
-      if (!s.tag) {
+      const uint32_t t = tags_[i];
+      if (!t) {
         probed(tag, i);
         return false;
       }
-      if (s.tag == tag && Key::equal(Key::key_of(s.value), key)) {
+      if (t == tag && Key::equal(Key::key_of(values_[i]), key)) {
         at = i;
         probed(tag, i);
         return true;
@@ -241,32 +241,33 @@ class text_index {
 
   T* find_hashed(std::string_view key, uint32_t tag) {
     size_t i = 0;
-    return locate(key, tag, i) ? &slots_[i].value : nullptr;
+    return locate(key, tag, i) ? &values_[i] : nullptr;
   }
 
   size_t free_slot(uint32_t tag) const {
     size_t i = tag & mask_;
-    while (slots_[i].tag) i = (i + 1) & mask_;
+    while (tags_[i]) i = (i + 1) & mask_;
     probed(tag, i);
     return i;
   }
 
   void grow() {
     const size_t fresh_capacity = capacity() ? capacity() * 2 : 8;
-    std::unique_ptr<Slot[]> old = std::move(slots_);
+    // Both made before anything moves: a refused allocation leaves the index as it was.
+    std::unique_ptr<uint32_t[]> fresh_tags = std::make_unique<uint32_t[]>(fresh_capacity);
+    std::unique_ptr<T[]> fresh_values = std::make_unique<T[]>(fresh_capacity);
+    std::unique_ptr<uint32_t[]> old_tags = std::move(tags_);
+    std::unique_ptr<T[]> old_values = std::move(values_);
     const size_t old_capacity = capacity();
-    try {
-      slots_ = std::make_unique<Slot[]>(fresh_capacity);
-    } catch (...) {
-      slots_ = std::move(old);
-      throw;
-    }
+    tags_ = std::move(fresh_tags);
+    values_ = std::move(fresh_values);
     mask_ = fresh_capacity - 1;
     for (size_t i = 0; i < old_capacity; ++i)
-      if (old[i].tag) slots_[free_slot(old[i].tag)] = std::move(old[i]);
+      if (old_tags[i]) put(free_slot(old_tags[i]), std::move(old_values[i]), old_tags[i]);
   }
 
-  std::unique_ptr<Slot[]> slots_;
+  std::unique_ptr<uint32_t[]> tags_;
+  std::unique_ptr<T[]> values_;
   size_t mask_ = 0;
   size_t count_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "interp/list_index.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
+#include "interp/quick_call.h"
 #include "interp/report.h"
 #include "interp/commands/var_management.h"
 #include "interp/value_store.h"
@@ -432,15 +433,20 @@ int32_t dict_size(Words& w) {
   return ZORIM_OK;
 }
 
+// The removal of unset from a dictionary variable's table, and its result.
+void unset_keys(zorimInterpreter* interp, zorimVar* var, const char* const* keys, int n) {
+  const zorim::TableChange change(var->table);  // the result is replaced below
+  for (int i = 0; i < n; ++i) var->table->erase(keys[i]);
+  var->changed = 1;
+  zorim::set_table_result(interp, *var->table, table_text, zorimCommandDict);
+}
+
 int32_t dict_unset(Words& w) {
   if (!w.at_least(3)) return w.wrong_count();
   zorimVar* var = dict_var(w.interp(), w[2]);
   if (!var) return w.fail(zorim::msg::kNotADictionary, w.name(), w[1], w[2]);
   if (!var->table) return ZORIM_OK;
-  const zorim::TableChange change(var->table);  // the result is replaced below
-  for (int32_t i = 3; i < w.count(); ++i) var->table->erase(w[i]);
-  var->changed = 1;
-  zorim::set_table_result(w.interp(), *var->table, table_text, zorimCommandDict);
+  unset_keys(w.interp(), var, w.argv() + 3, w.count() - 3);
   return ZORIM_OK;
 }
 
@@ -609,18 +615,34 @@ AppendedLengths g_appended;
 // `dict lappend` of words to a value that is not empty: the words with the blanks before them
 // added at its end, in place, when they read back as written (the whole text needs no securing).
 // False, with the table unchanged, when the value must be written again whole.
-bool append_words(Words& w, hash_table& table, const char* old) {
+bool append_words(hash_table& table, const char* key_text, const char* const* items, int n, const char* old) {
   ListTextBuilder tail(std::string(1, 'x'));  // a text that is not empty: every word gets its blank
-  for (int32_t i = 4; i < w.count(); ++i) tail.dict_word(w[i]);
+  for (int i = 0; i < n; ++i) tail.dict_word(items[i]);
   if (!tail.exact()) return false;
   size_t length;
   if (!g_appended.find(table, old, length)) length = std::strlen(old);
   const std::string_view added = std::string_view(tail.text()).substr(1);
-  const std::string_view key(w[3]);
+  const std::string_view key(key_text);
   if (!table.append(key, length, added.data(), added.size(), 1)) return false;
   char* now = nullptr;
   table.get(key, &now);
   if (now) g_appended.note(table, old, now, length + added.size());
+  return true;
+}
+
+// The write of lappend to a dictionary variable's table, and its result; false (the table as it
+// was, the result untouched) when memory runs out.
+bool append_items(zorimInterpreter* interp, zorimVar* var, const char* key, const char* const* items, int n) {
+  char* old = nullptr;
+  var->table->get(key, &old);
+  const zorim::TableChange change(var->table);  // a refused store leaves the table as it was
+  if (!old || !*old || var->table->is_binary() || !append_words(*var->table, key, items, n, old)) {
+    ListTextBuilder value(old ? old : "");
+    for (int i = 0; i < n; ++i) value.dict_word(items[i]);
+    if (!var->table->set(key, value.finish().c_str(), 1)) return false;
+  }
+  var->changed = 1;
+  zorim::set_table_result(interp, *var->table, table_text, zorimCommandDict);
   return true;
 }
 
@@ -629,17 +651,7 @@ int32_t dict_lappend(Words& w) {
   zorimVar* var = dict_var_for_write(w);
   if (!var) return ZORIM_ERROR;
   if (!var->table) return ZORIM_ERROR;
-  char* old = nullptr;
-  var->table->get(w[3], &old);
-  const zorim::TableChange change(var->table);  // a refused store leaves the table as it was
-  if (!old || !*old || var->table->is_binary() || !append_words(w, *var->table, old)) {
-    ListTextBuilder value(old ? old : "");
-    for (int32_t i = 4; i < w.count(); ++i) value.dict_word(w[i]);
-    if (!var->table->set(w[3], value.finish().c_str(), 1)) return ZORIM_ERROR;
-  }
-  var->changed = 1;
-  zorim::set_table_result(w.interp(), *var->table, table_text, zorimCommandDict);
-  return ZORIM_OK;
+  return append_items(w.interp(), var, w[3], w.argv() + 4, w.count() - 4) ? ZORIM_OK : ZORIM_ERROR;
 }
 
 int32_t dict_append(Words& w) {
@@ -830,6 +842,76 @@ int32_t zorimCommandDict(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return dict_ensemble().run(interp, argc, argv, 2);
 }
 
+// ---- The quick answer: get, set, unset and lappend as their handlers do them ----
+
+// The dictionary record literal word 2 names in the current frame, when it is no link and holds
+// its table; null otherwise (the handler then finds links, makes a missing one or reports).
+zorimVar* quick_dictionary(const zorim::QuickCall& call) {
+  zorimVar* var = zorim::quick_named(call, 2);
+  return var && !var->parent && var->type == ZORIM_VAR_DICTIONARY && var->table ? var : nullptr;
+}
+
+bool quick_get(zorim::QuickCall& call) {
+  // A word that came without its record is the dictionary's current text when it is the last made.
+  zorimVar* var = call.argc == 4 && !call.words[2].var ? zorim::dictionary_of_text(call.words[2].text) : nullptr;
+  if (!var || var->type != ZORIM_VAR_DICTIONARY || !var->table) return false;
+  size_t length = 0;
+  const char* value = plain_table_value(*var->table, call.words[3].text, &length);
+  if (!value) return false;
+  call.interp->result_kind = 0;
+  set_result_text(call.interp, value, length);
+  return true;
+}
+
+bool quick_set(zorim::QuickCall& call) {
+  zorimVar* var = call.argc == 5 ? quick_dictionary(call) : nullptr;
+  if (!var) return false;
+  const char* key = call.words[3].text;
+  const char* value = call.words[4].text;
+  const zorim::TableChange change(var->table);  // the result is replaced below
+  if (!write_pair(var, key, value, std::strlen(value))) return false;  // the handler reports it
+  call.interp->result_kind = 0;
+  set_pair_result(call.interp, key, value);
+  return true;
+}
+
+// The texts of words from..argc-1, in `texts`.
+void quick_texts(const zorim::QuickCall& call, int from, const char** texts) {
+  for (int k = from; k < call.argc; ++k) texts[k - from] = call.words[k].text;
+}
+
+bool quick_unset(zorim::QuickCall& call) {
+  constexpr int kMost = 8;
+  zorimVar* var = call.argc <= 3 + kMost ? quick_dictionary(call) : nullptr;
+  if (!var) return false;
+  const char* keys[kMost];
+  quick_texts(call, 3, keys);
+  // The result may stand for the table as the handler's does.
+  const zorim::DispatchedHandler dispatched(zorimCommandDict);
+  unset_keys(call.interp, var, keys, call.argc - 3);
+  return true;
+}
+
+bool quick_lappend(zorim::QuickCall& call) {
+  constexpr int kMost = 8;
+  zorimVar* var = call.argc >= 4 && call.argc <= 4 + kMost ? quick_dictionary(call) : nullptr;
+  if (!var) return false;
+  const char* items[kMost];
+  quick_texts(call, 4, items);
+  const zorim::DispatchedHandler dispatched(zorimCommandDict);
+  return append_items(call.interp, var, call.words[3].text, items, call.argc - 4);
+}
+
+bool dict_quick(zorim::QuickCall& call) {
+  if (call.argc < 3) return false;
+  const std::string_view sub = call.words[1].view();
+  if (sub == "get") return quick_get(call);
+  if (sub == "set") return quick_set(call);
+  if (sub == "unset") return quick_unset(call);
+  if (sub == "lappend") return quick_lappend(call);
+  return false;
+}
+
 }  // namespace
 
 namespace zorim {
@@ -860,6 +942,7 @@ bool dict_get_call(int32_t argc, char** argv) {
 void register_dict_commands(CommandBatch& batch) {
   batch.add(kDictCommands);
   add_word_reader(zorimCommandDict, dict_get_call);
+  answer_quickly(zorimCommandDict, dict_quick);
   core_hooks().dict_set = zorimCommandDictSet;
 }
 

@@ -492,9 +492,9 @@ int32_t zorimCommandGlobal(zorimInterpreter* interp, int32_t argc, char** argv, 
   for (int32_t i = 1; i < names; ++i) code = zorim::declare_global(interp, argv[i], value);
   if (code != ZORIM_OK) {
     zorimReportError(interp, "%s: %s setting variable '%s'\r\n", argv[0], "Error", argv[1]);
-    zorim::set_result_copy(interp, "0");
+    zorim::set_result_text(interp, "0", 1);
   } else {
-    zorim::set_result_copy(interp, "1");
+    zorim::set_result_text(interp, "1", 1);
   }
   return code;
 }
