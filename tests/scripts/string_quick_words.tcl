@@ -24,3 +24,21 @@ proc words_run {} {
 }
 words_run
 words_run
+# A comparison met again in a loop, its words changing under it: a value, an option word, an
+# empty marker, a record made an array element's link
+proc bound_compare {} {
+  set out {}
+  foreach v {b a c -x {} {{}} B} {
+    set w $v
+    lappend out [lt $w b][eq $w {}][ge $w B][lti $w C][ne b $w]
+  }
+  set i 0
+  while {< $i 3} {
+    if {eq $i 1} {upvar 0 arr(x) link; set arr(x) 1}
+    lappend out [eq $i 1]
+    incr i
+  }
+  return $out
+}
+puts [bound_compare]
+puts [bound_compare]

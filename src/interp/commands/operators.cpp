@@ -753,18 +753,59 @@ bool relational_quick(QuickCall& call) {
   return true;
 }
 
+// Two compared words, neither an option, as the handler compares them: false for an option word.
+[[gnu::always_inline]] inline bool compare_texts(zorimInterpreter* interp, const char* a, const char* b, int relation,
+                                                 bool folded) {
+  if (a[0] == '-' || b[0] == '-') return false;
+  if (is_empty_marker(a)) a = "";
+  if (is_empty_marker(b)) b = "";
+  const int c = folded ? compare_folded(a, b, SIZE_MAX) : std::strcmp(a, b);
+  give_truth(interp, relation_of_order(relation, c));
+  return true;
+}
+
+// What a text comparison keeps once bound: each word a literal (the plan's own text) or a record.
+struct TextCompareMemo {
+  const char* literal[2];
+  zorimVar* var[2];  // null: the literal
+  int8_t relation;
+  bool folded;
+};
+
+// A bound word's text now: a literal's, or a record's own text while it stays a plain record
+// with a value; null when it no longer does.
+[[gnu::always_inline]] inline const char* bound_text(const TextCompareMemo& m, int k) {
+  zorimVar* var = m.var[k];
+  if (!var) return m.literal[k];
+  return is_plain_record(var) ? var->val : nullptr;
+}
+
+bool text_compare_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  const TextCompareMemo& m = memo_as<TextCompareMemo>(memo);
+  const char* a = bound_text(m, 0);
+  const char* b = bound_text(m, 1);
+  if (!a || !b || !compare_texts(interp, a, b, m.relation, m.folded)) return false;
+  code = ZORIM_OK;
+  return true;
+}
+
 // eq ne lt gt le ge eqi ... a b: two words, neither an option, compared as the handler compares them.
 bool text_compare_quick(QuickCall& call) {
   if (call.argc != 3) return false;
-  const char* a = call.words[1].text;
-  const char* b = call.words[2].text;
-  if (a[0] == '-' || b[0] == '-') return false;
   const TextRelation r = text_relation(operation_word(call.words[0].text));
   if (!r.plain && !r.folded_word) return false;
-  if (is_empty_marker(a)) a = "";
-  if (is_empty_marker(b)) b = "";
-  const int c = r.folded_word ? compare_folded(a, b, SIZE_MAX) : std::strcmp(a, b);
-  give_truth(call.interp, relation_of_order(r.relation, c));
+  if (!compare_texts(call.interp, call.words[1].text, call.words[2].text, r.relation, r.folded_word)) return false;
+  // Literals and plain records bind; a gathered text does not.
+  TextCompareMemo& m = memo_as<TextCompareMemo>(call.memo);
+  for (int k = 0; k < 2; ++k) {
+    const QuickWord& w = call.words[k + 1];
+    if (!w.keep && !w.var) return true;
+    m.literal[k] = w.var ? nullptr : w.text;
+    m.var[k] = w.var;
+  }
+  m.relation = static_cast<int8_t>(r.relation);
+  m.folded = r.folded_word;
+  call.bind(text_compare_bound);
   return true;
 }
 
