@@ -461,6 +461,14 @@ const SubcommandRow* Ensemble::find(const char* word) const {
   return i < rows_.size() ? &rows_[i] : nullptr;
 }
 
+zorimHandler Ensemble::direct_handler(WordKeep* keep, const char* word, int32_t argc, int32_t min_words) const {
+  if (argc < min_words) return nullptr;
+  const uint64_t kept = kept_row(keep, word, switches().command_set);
+  const auto match = static_cast<size_t>(kept & 0xFFFFFFFFu);
+  if (static_cast<uint64_t>(argc) < kept >> 32 || match >= direct_.size()) return nullptr;
+  return direct_[match];
+}
+
 int32_t Ensemble::run(zorimInterpreter* interp, int32_t argc, char** argv, int32_t min_words, int32_t at) const {
   // A subcommand word met before with enough words goes straight to its row's handler; whatever
   // else goes the whole way. Both are tail calls: nothing here outlives the handler.

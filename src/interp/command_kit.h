@@ -196,6 +196,10 @@ class Ensemble {
   int32_t run(zorimInterpreter* interp, int32_t argc, char** argv, int32_t min_words, int32_t at = 1) const;
   // The row a subcommand word selects, or null.
   const SubcommandRow* find(const char* word) const;
+  // The handler run() would call directly for these words, the subcommand word being `word` with
+  // keep-slot `keep` (null for none): null when run() would go another way (too few words, no
+  // such row, a row that takes its words from the subcommand on).
+  zorimHandler direct_handler(WordKeep* keep, const char* word, int32_t argc, int32_t min_words) const;
 
  private:
   // run() the whole way: the word looked up (or read from its keep-slot), the checkpoints met.

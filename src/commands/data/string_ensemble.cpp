@@ -7,6 +7,7 @@
 #include "interp/command_kit.h"
 #include "interp/commands_table.h"
 #include "interp/messages.h"
+#include "interp/quick_call.h"
 #include "interp/var_edit.h"
 #include "support/heapstr.h"
 
@@ -327,11 +328,20 @@ int32_t string_replace(zorimInterpreter* interp, int32_t argc, char** argv, void
   return ZORIM_OK;
 }
 
+// The part of `text` from `first` (at least 0) through `last` (through its end when `to_end`),
+// empty when there is none.
+std::string_view range_of(std::string_view text, int64_t first, bool to_end, int64_t last) {
+  const auto length = static_cast<int64_t>(text.size());
+  last = to_end ? length - 1 : std::min(last, length - 1);
+  const bool inside = first <= last && first < length;
+  return inside ? text.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1)) : std::string_view();
+}
+
 int32_t string_range(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   const int64_t first = w.has(3) ? strings::word_int32(w[3]) : 0;
   if (first < 0) return w.fail(msg::kInvalidArgumentWord, w.name(), w[3]);
-  int64_t last;
+  int64_t last = 0;
   const bool to_end = w.has(4) && strings::is_end_word(w[4]);  // "end", in any case
   if (!to_end) {
     last = w.has(4) ? strings::word_int32(w[4]) : 0;
@@ -339,11 +349,7 @@ int32_t string_range(zorimInterpreter* interp, int32_t argc, char** argv, void*)
   }
   // The text is read no further than the last position asked, unless its length is known.
   const std::string_view text(w[2], to_end ? w.length(2) : w.length_within(2, static_cast<size_t>(last) + 1));
-  const auto length = static_cast<int64_t>(text.size());
-  last = to_end ? length - 1 : std::min(last, length - 1);
-  const bool inside = first <= last && first < length;
-  strings::result_text(interp, inside ? text.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1))
-                                        : std::string_view());
+  strings::result_text(interp, range_of(text, first, to_end, last));
   return ZORIM_OK;
 }
 
@@ -417,6 +423,61 @@ static int32_t zorimCommandString(zorimInterpreter* interp, int32_t argc, char**
   return g_string_table->run(interp, argc, argv, 3);
 }
 
+namespace {
+
+// A word's text with each byte mapped by `write` (see rewrite_subject) into the result; false, the
+// result unchanged, when the text lies in the result or memory is refused.
+template <typename Write>
+bool rewrite_into_result(zorimInterpreter* interp, std::string_view text, Write write) {
+  char* out = strings::result_space(interp, text.size(), text.data());
+  if (!out) return false;
+  write(out, text.data(), text.size());
+  out[text.size()] = 0;
+  return true;
+}
+
+// The subcommands that read their words only, at their usual word counts (no "-var" can be last),
+// answered from the words the executor has; anything else goes to the ensemble.
+bool string_quick(zorim::QuickCall& call) {
+  if (call.argc < 3 || call.argc > 5) return false;
+  const zorim::QuickWord* words = call.words;
+  const zorimHandler handler = g_string_table->direct_handler(words[1].keep, words[1].text, call.argc, 3);
+  zorimInterpreter* interp = call.interp;
+  const std::string_view text = words[2].view();
+  if (handler == string_index) {
+    if (call.argc != 4) return false;
+    const int64_t pos = strings::word_int32(words[3].text);
+    if (pos < 0 || static_cast<size_t>(pos) >= text.size()) return false;
+    const char c = text[static_cast<size_t>(pos)];
+    strings::result_text(interp, std::string_view(&c, 1));
+    return true;
+  }
+  if (handler == string_equal) {
+    if (call.argc != 4) return false;
+    set_truth(interp, std::strcmp(words[2].text, words[3].text) == 0);
+    return true;
+  }
+  if (handler == string_length) {
+    if (call.argc != 3) return false;
+    strings::result_count(interp, text.size());
+    return true;
+  }
+  if (handler == string_range) {
+    if (call.argc != 5) return false;
+    const int64_t first = strings::word_int32(words[3].text);
+    const bool to_end = strings::is_end_word(words[4].text);
+    const int64_t last = to_end ? 0 : strings::word_int32(words[4].text);
+    if (first < 0 || last < 0) return false;
+    strings::result_text(interp, range_of(text, first, to_end, last));
+    return true;
+  }
+  if (handler == string_toupper) return call.argc == 3 && rewrite_into_result(interp, text, upper_all);
+  if (handler == string_tolower) return call.argc == 3 && rewrite_into_result(interp, text, lower_all);
+  return false;
+}
+
+}  // namespace
+
 namespace zorim {
 
 Ensemble& string_ensemble() {
@@ -466,6 +527,7 @@ void register_string_ensemble_commands(CommandBatch& batch) {
   // value); the others, which may write a variable whose text is one of the words, get copies.
   g_string_table = &string_ensemble();
   mark_words(zorimCommandString, WordMark::kShares, reads_words_only);
+  answer_quickly(zorimCommandString, string_quick);
   batch.add(kStringEnsembleCommands);
 }
 

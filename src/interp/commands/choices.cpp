@@ -256,6 +256,7 @@ struct SwitchOptions {
 
 // Takes word as an option of switch when it is one.
 bool read_switch_option(const char* word, SwitchOptions& o) {
+  if (word[0] != '-') return false;  // the value and the cases, nearly always
   if (stricmp_ascii(word, "-glob") == 0) o.match = Match::Glob;
   else if (stricmp_ascii(word, "-exact") == 0) o.match = Match::Exact;
   else if (stricmp_ascii(word, "-eval") == 0) o.match = Match::Eval;
@@ -512,4 +513,7 @@ void zorim::register_choice_commands(CommandBatch& batch) {
   batch.add(kChoiceCommands);
   mark_words(zorimCommandIf, WordMark::kShares, if_shares_words);
   answer_quickly(zorimCommandIf, if_quick, true);
+  // switch edits no word in place (a fall-through changes its own copy of the cases): a case list
+  // written in the script is read where it lies.
+  mark_words(zorimCommandSwitch, WordMark::kLiterals);
 }

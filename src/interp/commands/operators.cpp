@@ -389,11 +389,42 @@ int compare_bytes(const char* a, const char* b, size_t limit) {
   return limit == SIZE_MAX ? std::strcmp(a, b) : std::strncmp(a, b, limit);
 }
 
+// What a text comparison's command word asks: the two-letter relation (eq ne lt gt le ge: 0 to 5,
+// -1 for none) and what a third letter adds, "i" (folded) or "n" (counted).
+struct TextRelation {
+  int relation = -1;
+  bool counted = false, folded_word = false, plain = false;
+  bool known() const { return relation >= 0 && (plain || counted || folded_word); }
+};
+
+TextRelation text_relation(const char* op) {
+  const size_t len = std::strlen(op);
+  const char suffix = len == 3 ? op[2] : 0;
+  static constexpr const char* kRelations[] = {"eq", "ne", "lt", "gt", "le", "ge"};
+  TextRelation r;
+  for (int k = 0; k < 6; ++k)
+    if ((len == 2 || len == 3) && op[0] == kRelations[k][0] && op[1] == kRelations[k][1]) r.relation = k;
+  r.counted = suffix == 'n' && r.relation <= 1 && r.relation >= 0;
+  r.folded_word = suffix == 'i' && r.relation >= 0;
+  r.plain = len == 2 && r.relation >= 0;
+  return r;
+}
+
+bool relation_of_order(int relation, int c) {
+  switch (relation) {
+    case 0: return c == 0;
+    case 1: return c != 0;
+    case 2: return c < 0;
+    case 3: return c > 0;
+    case 4: return c <= 0;
+    default: return c >= 0;
+  }
+}
+
 // eq ne lt gt le ge a b ?-nocase?
 // eqi nei lti gti lei gei a b; eqn nen a b n ?-nocase?
 int32_t zorimCommandTextCompare(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   if (argc < 3) return zorimWrongArgCount(interp, argc, argv);
-  const char* op = operation_word(argv[0]);
   bool nocase = false;
   int32_t last = 0;
   for (int32_t i = 1; i < argc; ++i) {
@@ -405,38 +436,20 @@ int32_t zorimCommandTextCompare(zorimInterpreter* interp, int32_t argc, char** a
   }
   const char* a = is_empty_marker(argv[1]) ? "" : argv[1];
   const char* b = is_empty_marker(argv[2]) ? "" : argv[2];
-  // The two-letter relation, and what the word adds: "i" (folded) or "n" (counted).
-  const size_t len = std::strlen(op);
-  const char suffix = len == 3 ? op[2] : 0;
-  static constexpr const char* kRelations[] = {"eq", "ne", "lt", "gt", "le", "ge"};
-  int relation = -1;
-  for (int k = 0; k < 6; ++k)
-    if ((len == 2 || len == 3) && op[0] == kRelations[k][0] && op[1] == kRelations[k][1]) relation = k;
-  const bool counted = suffix == 'n' && relation <= 1 && relation >= 0;
-  const bool folded_word = suffix == 'i' && relation >= 0;
-  const bool plain = len == 2 && relation >= 0;
-  if (relation < 0 || (len == 3 && !counted && !folded_word)) return truth_result(interp, false);
+  const TextRelation r = text_relation(operation_word(argv[0]));
+  if (!r.known()) return truth_result(interp, false);
   int c;
   if (last >= 3) {
-    if (!counted) return zorimWrongArgCount(interp, argc, argv);
+    if (!r.counted) return zorimWrongArgCount(interp, argc, argv);
     const int32_t n = dec_to_int32(argv[last], nullptr);
     const size_t limit = n < 0 ? 0 : static_cast<size_t>(n);
     c = nocase ? compare_folded(a, b, limit) : compare_bytes(a, b, limit);
-  } else if (counted || (nocase && !plain)) {
+  } else if (r.counted || (nocase && !r.plain)) {
     return zorimWrongArgCount(interp, argc, argv);
   } else {
-    c = nocase || folded_word ? compare_folded(a, b, SIZE_MAX) : compare_bytes(a, b, SIZE_MAX);
+    c = nocase || r.folded_word ? compare_folded(a, b, SIZE_MAX) : compare_bytes(a, b, SIZE_MAX);
   }
-  bool holds;
-  switch (relation) {
-    case 0: holds = c == 0; break;
-    case 1: holds = c != 0; break;
-    case 2: holds = c < 0; break;
-    case 3: holds = c > 0; break;
-    case 4: holds = c <= 0; break;
-    default: holds = c >= 0; break;
-  }
-  return truth_result(interp, holds);
+  return truth_result(interp, relation_of_order(r.relation, c));
 }
 
 // ---- Increment by one, not and complement ----
@@ -740,6 +753,62 @@ bool relational_quick(QuickCall& call) {
   return true;
 }
 
+// Two compared words, neither an option, as the handler compares them: false for an option word.
+[[gnu::always_inline]] inline bool compare_texts(zorimInterpreter* interp, const char* a, const char* b, int relation,
+                                                 bool folded) {
+  if (a[0] == '-' || b[0] == '-') return false;
+  if (is_empty_marker(a)) a = "";
+  if (is_empty_marker(b)) b = "";
+  const int c = folded ? compare_folded(a, b, SIZE_MAX) : std::strcmp(a, b);
+  give_truth(interp, relation_of_order(relation, c));
+  return true;
+}
+
+// What a text comparison keeps once bound: each word a literal (the plan's own text) or a record.
+struct TextCompareMemo {
+  const char* literal[2];
+  zorimVar* var[2];  // null: the literal
+  int8_t relation;
+  bool folded;
+};
+
+// A bound word's text now: a literal's, or a record's own text while it stays a plain record
+// with a value; null when it no longer does.
+[[gnu::always_inline]] inline const char* bound_text(const TextCompareMemo& m, int k) {
+  zorimVar* var = m.var[k];
+  if (!var) return m.literal[k];
+  return is_plain_record(var) ? var->val : nullptr;
+}
+
+bool text_compare_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  const TextCompareMemo& m = memo_as<TextCompareMemo>(memo);
+  const char* a = bound_text(m, 0);
+  const char* b = bound_text(m, 1);
+  if (!a || !b || !compare_texts(interp, a, b, m.relation, m.folded)) return false;
+  code = ZORIM_OK;
+  return true;
+}
+
+// eq ne lt gt le ge eqi ... a b: two words, neither an option, compared as the handler compares them.
+bool text_compare_quick(QuickCall& call) {
+  if (call.argc != 3) return false;
+  const TextRelation r = text_relation(operation_word(call.words[0].text));
+  if (!r.plain && !r.folded_word) return false;
+  if (!compare_texts(call.interp, call.words[1].text, call.words[2].text, r.relation, r.folded_word)) return false;
+  // Literals and plain records bind; a gathered text does not.
+  TextCompareMemo& m = memo_as<TextCompareMemo>(call.memo);
+  for (int k = 0; k < 2; ++k) {
+    const QuickWord& w = call.words[k + 1];
+    if (!w.keep && !w.var) return true;
+    m.literal[k] = w.var ? nullptr : w.text;
+    m.var[k] = w.var;
+  }
+  m.relation = static_cast<int8_t>(r.relation);
+  m.folded = r.folded_word;
+  call.bind(text_compare_bound);
+  return true;
+}
+
 struct CounterMemo {
   zorimVar* var;
   BoundOperand delta;
@@ -827,6 +896,7 @@ void register_operator_commands(CommandBatch& batch) {
   answer_quickly(zorimCommandArithmetic, arithmetic_quick);
   answer_quickly(zorimCommandRelational, relational_quick);
   answer_quickly(zorimCommandIncr, incr_quick);
+  answer_quickly(zorimCommandTextCompare, text_compare_quick);
   // They read every word before they write a variable and edit none: no copies of their words.
   for (zorimHandler h : {zorimCommandArithmetic, zorimCommandRelational, zorimCommandTextCompare, zorimCommandNot,
                          zorimCommandIncr})
