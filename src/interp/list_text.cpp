@@ -4,6 +4,7 @@
 
 #include "interp/tokeniser.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -732,6 +733,36 @@ bool plain_element_from_end(const char* text, int64_t back, std::string_view& el
   return found;
 }
 
+bool list_element_span(const char* text, int64_t index, std::string_view& element, int64_t& count) {
+  count = 0;
+  element = {};
+  if (!text || index < 0 || std::strchr(text, '"')) return false;  // a quote anywhere may end in a quoted line end
+  const int64_t limit = std::max<int64_t>(index + 1, 2);
+  const char* p = text;
+  while (count < limit) {
+    while (between_runs(*p)) ++p;
+    if (!*p) break;
+    const char* start = p;
+    const char* end;
+    if (*p == '{') {
+      // A group read whole: its content, when a blank, a line end or the text's end follows it.
+      int depth = 1;
+      for (++p; *p && depth > 0; ++p) depth += *p == '{' ? 1 : *p == '}' ? -1 : 0;
+      if (depth > 0 || !ends_run(*p)) return false;
+      ++start;
+      end = p - 1;
+    } else {
+      // A bare run: a TAB (dropped) or a brace inside it makes it other than its bytes.
+      while (!ends_run(*p) && *p != '\t' && *p != '{') ++p;
+      if (!ends_run(*p)) return false;
+      end = p;
+    }
+    if (count == index) element = std::string_view(start, static_cast<size_t>(end - start));
+    ++count;
+  }
+  return true;
+}
+
 void list_element_copy(const char* text, int64_t index, std::string& out) {
   out.clear();
   if (!text || index < 0) return;
@@ -780,6 +811,11 @@ void ElementTexts::split(const char* text, bool keep_empty, int* quoted_eol) {
     starts_.push_back(piece.finish());
     return true;
   });
+}
+
+ElementTexts& KeptElements::spare() {
+  static ElementTexts* kept = new ElementTexts();  // kept to the end: handlers may run at exit
+  return *kept;
 }
 
 }  // namespace zorim

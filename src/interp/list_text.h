@@ -213,6 +213,11 @@ inline int next_plain_element(const char*& p, const char* end, std::string_view&
 // For plain list text: element `back` counted from the last one (0), or the first element when
 // there are not that many; false when there is no element.
 bool plain_element_from_end(const char* text, int64_t back, std::string_view& element);
+// Element `index` as the list splitter reads it (empty elements kept), as a span of `text` itself
+// with nothing copied; `count` answers the elements counted, up to max(index + 1, 2). False when
+// some element read is other than a span of the text (a TAB, a brace inside a bare run, a group
+// joined to more text or left open) or the text holds a double quote: the full walk reads those.
+bool list_element_span(const char* text, int64_t index, std::string_view& element, int64_t& count);
 // Element `index` alone ("" when there is none); the walk ends at that element.
 void list_element_copy(const char* text, int64_t index, std::string& out);
 
@@ -240,6 +245,26 @@ class ElementTexts {
 
   std::string store_;
   std::vector<size_t> starts_;
+};
+
+// An ElementTexts whose blocks go on to the next use when this one is done (while they are not
+// large): commands that split a list on every call allocate nothing once the blocks have grown
+// to their lists. A use inside another takes fresh blocks.
+class KeptElements {
+ public:
+  KeptElements() : elements_(std::move(spare())) {}
+  ~KeptElements() {
+    if (elements_.bytes() <= kKeptBytes) spare() = std::move(elements_);
+  }
+  KeptElements(const KeptElements&) = delete;
+  KeptElements& operator=(const KeptElements&) = delete;
+  ElementTexts& operator*() { return elements_; }
+  ElementTexts* operator->() { return &elements_; }
+
+ private:
+  static constexpr size_t kKeptBytes = size_t{1} << 16;
+  static ElementTexts& spare();
+  ElementTexts elements_;
 };
 
 // The string vector a splitter hands out, freed on every way out; a null element reads as "".

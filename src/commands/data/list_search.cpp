@@ -181,6 +181,21 @@ bool matches(const char* element, const char* pattern, const SearchOptions& o) {
   return (o.nocase ? stricmp_ascii(element, pattern) : std::strcmp(element, pattern)) == 0;
 }
 
+// Where `pattern` stands first among the elements of plain list text (-1: nowhere), compared
+// exactly: read straight from the text, up to the match.
+int64_t plain_position(const char* text, const char* pattern, bool nocase) {
+  const size_t length = std::strlen(pattern);
+  const char* p = text;
+  int64_t at = 0;
+  for (std::string_view run; next_plain_run(p, run); ++at) {
+    if (run.size() != length) continue;
+    if (nocase ? strnicmp_ascii(run.data(), pattern, static_cast<int>(length)) == 0
+               : std::memcmp(run.data(), pattern, length) == 0)
+      return at;
+  }
+  return -1;
+}
+
 int32_t search(Words& w) {
   zorimInterpreter* interp = w.interp();
   SearchOptions o;
@@ -190,25 +205,34 @@ int32_t search(Words& w) {
   const char* list = w[list_at];
   const char* pattern = w[list_at + 1];
   // The list variable's element index when it has one, else the elements split here.
-  SplitItems v;
-  const ElementTexts* indexed = word_list_elements(w.argv(), list_at);
-  if (*list && !indexed) v.adopt(zorimListElements(list, v.holder(), nullptr, 0, 1));
-  const int size = indexed ? static_cast<int>(indexed->size()) : v.size();
+  const ElementTexts* elements = word_list_elements(w.argv(), list_at);
+  if (!elements && o.exact && !o.sort && !o.all && !o.inline_elements && !o.start && plain_list_text(list)) {
+    set_result_int(interp, plain_position(list, pattern, o.nocase));
+    return ZORIM_OK;
+  }
+  KeptElements kept;
+  if (!elements) {
+    kept->split(list, true);
+    elements = &*kept;
+  }
+  const int size = static_cast<int>(elements->size());
   if (size == 0) {
     set_result_copy(interp, "-1");
     return ZORIM_OK;
   }
   const int start = std::min(std::max<int32_t>(o.start ? dec_to_int32(o.start, nullptr) : 0, 0), size - 1);
-  std::vector<const char*> searched;
-  searched.reserve(static_cast<size_t>(size - start));
-  for (int i = start; i < size; ++i)
-    searched.push_back(indexed ? (*indexed)[static_cast<size_t>(i)] : v.data()[i] ? v.data()[i] : "");
-  if (o.sort) sort_texts(searched, o.nocase ? SortKind::Nocase : SortKind::Plain, o.decreasing);
+  const auto count = static_cast<size_t>(size - start);
+  std::vector<const char*> sorted;
+  if (o.sort) {
+    sorted.reserve(count);
+    for (size_t i = 0; i < count; ++i) sorted.push_back((*elements)[static_cast<size_t>(start) + i]);
+    sort_texts(sorted, o.nocase ? SortKind::Nocase : SortKind::Plain, o.decreasing);
+  }
 
   ListTextBuilder found;
   std::string& hits = found.text();
-  for (size_t p = 0; p < searched.size(); ++p) {
-    const char* element = searched[p];
+  for (size_t p = 0; p < count; ++p) {
+    const char* element = o.sort ? sorted[p] : (*elements)[static_cast<size_t>(start) + p];
     if (matches(element, pattern, o) == o.negate) continue;
     if (!o.all) {
       if (o.inline_elements) set_result_copy(interp, *element ? element : "{}");

@@ -22,6 +22,7 @@
 #include "support/numtext.h"
 #include "support/random.h"
 #include "support/strsearch.h"
+#include "support/textscan.h"
 #include "support/tokenise.h"
 
 #include <algorithm>
@@ -294,8 +295,8 @@ int32_t lindex_walk(Words& w) {
   return ZORIM_OK;
 }
 
-// `lindex $list N` through the list's element index, as lindex_walk would answer it; false when
-// there is no index or the word is not a plain number.
+// `lindex $list N` as lindex_walk would answer it, through the list's element index or a walk
+// that copies nothing; false when the word is not a plain number or the text needs the full walk.
 bool lindex_indexed(Words& w) {
   size_t index = 0;
   // A counter's number kept beside its text stands for digits with no sign or leading zero.
@@ -308,10 +309,17 @@ bool lindex_indexed(Words& w) {
     for (unsigned d; (d = static_cast<unsigned char>(word[digits]) - unsigned{'0'}) <= 9; ++digits) index = index * 10 + d;
     if (digits == 0 || digits > 9 || word[digits]) return false;
   }
-  const ElementTexts* items = word_list_elements(w.argv(), 1);
-  if (!items || items->size() <= 1) return false;  // one element: the walk takes a brace level off
-  if (index < items->size()) set_result_text(w.interp(), (*items)[index], items->length(index));
-  else set_result_text(w.interp(), "", 0);
+  // One element or none: the walk takes a brace level off.
+  if (const ElementTexts* items = word_list_elements(w.argv(), 1); items && items->size() > 1) {
+    if (index < items->size()) set_result_text(w.interp(), (*items)[index], items->length(index));
+    else set_result_text(w.interp(), "", 0);
+    return true;
+  }
+  // Else the text is read up to that element, which is written straight from it.
+  std::string_view element;
+  int64_t count = 0;
+  if (!list_element_span(w[1], static_cast<int64_t>(index), element, count) || count <= 1) return false;
+  set_result_text(w.interp(), element.data(), element.size());
   return true;
 }
 
@@ -680,23 +688,24 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
 int32_t zorimCommandLAssign(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
-  SplitItems v;
-  v.adopt(zorimListElements(argv[1], v.holder(), nullptr, 0, 1));
+  KeptElements v;
+  v->split(argv[1], true);
+  const auto size = static_cast<int64_t>(v->size());
   const int names = argc - 2;
   int32_t code = ZORIM_OK;
   {
     KeepResult keep(interp);
     for (int i = 0; i < names; ++i) {
-      const std::string value = i < v.size() ? std::string(v[i]) : "{}";
+      const char* value = i < size ? (*v)[static_cast<size_t>(i)] : "{}";
       const char* name = argv[2 + i];
-      const int failed =
-          names_element(name) ? zorimSetVarRef(interp, name, value.c_str(), 1) : set_var(interp, name, value.c_str(), -1);
+      const int failed = names_element(name) ? zorimSetVarRef(interp, name, value, 1) : set_var(interp, name, value, -1);
       if (failed) code = ZORIM_ERROR;
     }
   }
-  if (v.size() > names) {
-    HeapText rest(zorimJoinList(v.data() + names, v.size() - names, 0));
-    set_result_copy(interp, rest ? rest.get() : "");
+  if (size > names) {
+    ListTextBuilder rest;
+    append_range(rest, *v, names, size - 1);
+    set_list_result(interp, rest.finish());
   }
   return code;
 }
@@ -826,6 +835,33 @@ int32_t split_chars(Words& w, const char* text, const char* array) {
   return ZORIM_OK;
 }
 
+// `split text separators` into list text: the fields between any two separator characters read
+// straight from the text (as split_by_char_set cuts them), written as `list` writes them. One
+// field is the text itself; no text, no field (an error, as ever).
+int32_t split_by_set(zorimInterpreter* interp, const char* text, const char* separators) {
+  if (!*text) return ZORIM_ERROR;
+  const text::CharSet members(separators);
+  const char* p = text;
+  while (*p && !members.has(*p)) ++p;
+  if (!*p) {
+    set_result_copy(interp, std::string_view(text, static_cast<size_t>(p - text)));
+    return ZORIM_OK;
+  }
+  // The text block goes on from call to call (taken out while in use).
+  static std::string* spare = new std::string();
+  ListTextBuilder out(std::move(*spare));
+  out.text().clear();
+  for (const char* b = text;; b = ++p) {
+    while (*p && !members.has(*p)) ++p;
+    if (b != text) out.text() += ' ';
+    out.word(std::string_view(b, static_cast<size_t>(p - b)), b == text);
+    if (!*p) break;
+  }
+  set_list_result(interp, out.finish());
+  if (out.text().capacity() <= (size_t{1} << 16)) *spare = std::move(out.text());
+  return ZORIM_OK;
+}
+
 // split text ?separators? ?-literal? ?-array name?
 int32_t zorimCommandSplit(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -848,6 +884,7 @@ int32_t zorimCommandSplit(zorimInterpreter* interp, int32_t argc, char** argv, v
     return ZORIM_OK;
   }
   if (!separators || !*separators) return split_chars(w, text, array);
+  if (!literal && !array) return split_by_set(interp, text, separators);
   SplitItems fields;
   fields.adopt(literal ? split_string(text, fields.holder(), separators, 1)
                        : split_by_char_set(text, fields.holder(), separators));
