@@ -32,6 +32,8 @@ char* zorimUnescape(char* text);
 #ifdef __cplusplus
 }
 
+#include "support/numchars.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -52,9 +54,10 @@ enum class WordReader { List, Script };
 // first word of a command), in braces when its braces pair up for all (after a blank for a first
 // word whose group `eval` would run as a script of its own), in double quotes when nothing acts
 // inside them, else in pieces ("a{"{$b}: quoted runs, braced pieces) that the list splitter and
-// the evaluator join back (the word splitter reads each piece as a word of its own). Where no text serves both (an unpaired '"', a final backslash) list text is written for
-// the list splitter (in braces when they pair up for both splitters) and a script for the
-// evaluator (double quotes with '"', '$', '[' and a final backslash escaped).
+// the evaluator join back (the word splitter reads each piece as a word of its own). Where no text
+// serves both (an unpaired '"', a final backslash) list text is written for the list splitter (in
+// braces when they pair up for both splitters) and a script for the evaluator (double quotes with
+// '"', '$', '[' and a final backslash escaped).
 // False when the word was written for the list splitter alone: the evaluator may read the text
 // around it as more than words, so the finished text goes through secure_list_text.
 bool append_list_word(std::string& out, std::string_view word, bool first, WordReader reader = WordReader::List);
@@ -151,24 +154,12 @@ void each_plain_run(const char* text, Each each) {
 }
 // The digits at `p` and their value, eight bytes read at once: false when all eight are digits.
 inline bool leading_digits(const char* p, size_t& count, uint64_t& value) {
-  uint64_t bytes;
+  uint64_t bytes, digits;
   std::memcpy(&bytes, p, 8);
-  // A byte's top bit: below '0', above '9', or not ASCII. The first such byte is exact (no borrow
-  // or carry comes into it from the digits before it).
-  const uint64_t digits = bytes - 0x3030303030303030u;
-  const uint64_t others = (digits | (bytes + 0x4646464646464646u) | bytes) & 0x8080808080808080u;
+  const uint64_t others = numchars::non_digit_bytes(bytes, digits);
   if (!others) return false;
   count = static_cast<size_t>(__builtin_ctzll(others)) >> 3;
-  if (count == 0) {
-    value = 0;
-    return true;
-  }
-  // The digits moved to the top with zeros before them, then added up in pairs, fours, eights.
-  uint64_t v = digits << (64 - 8 * count);
-  v = v * 10 + (v >> 8);
-  v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-       (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
-  value = v;
+  value = count == 0 ? 0 : numchars::digit_bytes_value(digits, static_cast<unsigned>(count));
   return true;
 }
 // What a byte is to the runs of plain list text: its end (0), between runs (1) or in one (2).

@@ -5,6 +5,7 @@
 #include "interp/number_words.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
+#include "support/numchars.h"
 
 #include <bit>
 #include <cstdint>
@@ -110,17 +111,11 @@ bool append_element(zorimVar* var, const char* value, size_t length, bool digits
 // The value of the `n` digits (1 to 8) at `p`, which has eight bytes to read: false when any of
 // them is no digit. The bytes after them do not count.
 [[gnu::always_inline]] inline bool digit_word(const char* p, uint32_t n, uint64_t& value) {
-  uint64_t bytes;
+  uint64_t bytes, digits;
   std::memcpy(&bytes, p, sizeof bytes);
-  // A byte's top bit: below '0', above '9', or not ASCII; exact up to the first such byte.
-  const uint64_t digits = bytes - 0x3030303030303030u;
-  const uint64_t others = (digits | (bytes + 0x4646464646464646u) | bytes) & 0x8080808080808080u;
+  const uint64_t others = numchars::non_digit_bytes(bytes, digits);
   if (others & (n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1)) return false;
-  // The digits moved to the top with zeros before them, then added up in pairs, fours, eights.
-  uint64_t v = digits << (64 - 8 * n);
-  v = v * 10 + (v >> 8);
-  value = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-           (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
+  value = numchars::digit_bytes_value(digits, n);
   return true;
 }
 // Whether `text`, in a block of `capacity` bytes, is the `length` digits (a '-' first for a
