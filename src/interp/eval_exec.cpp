@@ -137,8 +137,13 @@ class Executor {
   Executor(zorimInterpreter* interp, const Program& program)
       : interp_(interp), program_(program), reuse_(*program.reuse) {}
   // Runs the commands from `from` on; the program's code. Notes the program bound when a run from
-  // its start had its every command answered and bound, with nothing else run.
-  int run(size_t from);
+  // its start had its every command answered and bound, with nothing else run (`bound`: so were
+  // those before `from`).
+  int run(size_t from, bool bound);
+  // The leading commands of plain words whose quick answer runs no script, answered as their words
+  // stand from the program's start: up to the first that is not such or declines, the number
+  // answered; `outcome` tells whether the program goes on, `bound` whether each answer bound.
+  size_t lead(Outcome& outcome, bool& bound);
 
  private:
   // A Call command: its quick answer when its words are plain and it takes them, else its words
@@ -182,6 +187,13 @@ class Executor {
   bool fail(int code) {
     code_ = code;
     return false;
+  }
+  // Every command answered and bound with nothing else run: the next run may be the bound answers.
+  void note_bound() {
+    if (!reuse_.count) return;
+    reuse_.bound_generation = command_table_generation();
+    reuse_.bound_epoch = frame_listing_epoch();
+    reuse_.bound_frame = interp_->callframe;
   }
   // The record a plain `$name` word reads its own text from (no link, field or dictionary), or null.
   zorimVar* plain_record(const PlannedWord& w) {
@@ -244,11 +256,10 @@ class Executor {
   zorimVar* sourced_vars_[kFactWords];
 };
 
-int Executor::run(size_t from) {
+int Executor::run(size_t from, bool bound) {
   PlannedCommand* const first = reuse_.commands;
   const size_t n = reuse_.count;
   const uint64_t generation = command_table_generation(), epoch = frame_listing_epoch();
-  bool bound = from == 0;
   for (size_t at = from; at < n; ++at) {
     PlannedCommand& c = first[at];
     Outcome outcome;
@@ -270,13 +281,28 @@ int Executor::run(size_t from) {
     }
     if (!outcome.go_on) return outcome.code;
   }
-  // Every command answered and bound with nothing else run: the next run may be the bound answers.
-  if (bound && n && command_table_generation() == generation && frame_listing_epoch() == epoch) {
-    reuse_.bound_generation = generation;
-    reuse_.bound_epoch = epoch;
-    reuse_.bound_frame = interp_->callframe;
-  }
+  if (bound && command_table_generation() == generation && frame_listing_epoch() == epoch) note_bound();
   return ZORIM_OK;
+}
+
+size_t Executor::lead(Outcome& outcome, bool& bound) {
+  PlannedCommand* const first = reuse_.commands;
+  const size_t n = reuse_.count;
+  const uint64_t generation = command_table_generation(), epoch = frame_listing_epoch();
+  set_empty_result(interp_);  // as an evaluation's start leaves it
+  size_t at = 0;
+  for (; at < n; ++at) {
+    PlannedCommand& c = first[at];
+    if (c.kind != CommandKind::Call || !c.plain || !c.named) return at;
+    interp_->result_kind = 0;
+    if (!planned_entry(interp_, c, c.command_word) || c.call.quick_runs || !may_offer(c)) return at;
+    answered_bound_ = false;
+    if (!quick_plain(c, outcome)) return at;
+    bound = bound && answered_bound_;
+    if (!outcome.go_on) return at + 1;
+  }
+  if (bound && command_table_generation() == generation && frame_listing_epoch() == epoch) note_bound();
+  return at;
 }
 
 Outcome Executor::tokens(const PlannedCommand& c) {
@@ -620,11 +646,16 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
 // The program from its command `from` on inside the guards, its limits checked: from its start with
 // the result cleared, or on from the bound answers that ran before.
 [[gnu::noinline]] int run_program(zorimInterpreter* interp, const Program& program, size_t held_by_caller,
-                                  size_t from) {
-  return run_counted(interp, program, held_by_caller, from == 0, [&] {
-    Executor executor(interp, program);
-    return executor.run(from);
-  });
+                                  size_t from, bool bound) {
+  Executor executor(interp, program);
+  if (from == 0) {
+    // Quick answers that run no script nest nothing and throw nothing either: the leading ones run
+    // before the guards too.
+    Outcome outcome{true, ZORIM_OK};
+    from = executor.lead(outcome, bound);
+    if (!outcome.go_on || from == program.reuse->count) return outcome.code;
+  }
+  return run_counted(interp, program, held_by_caller, from == 0, [&] { return executor.run(from, bound); });
 }
 
 // The program token by token, as it runs while the quick paths are off.
@@ -641,14 +672,14 @@ int execute(zorimInterpreter* interp, const Program& program, size_t held_by_cal
   if (!quick_paths()) [[unlikely]] return run_tokens(interp, program, held_by_caller);
   if (!nesting_allowed(program, held_by_caller)) [[unlikely]] return refuse_nesting(interp);
   Program::Reuse& reuse = *program.reuse;
-  size_t from = 0;
   if (runs_bound(interp, reuse)) {
     // Bound answers nest nothing and throw nothing: they run before the guards.
     Outcome outcome{true, ZORIM_OK};
-    from = run_bound(interp, reuse, outcome);
+    const size_t from = run_bound(interp, reuse, outcome);
     if (!outcome.go_on || from == reuse.count) return outcome.code;
+    return run_program(interp, program, held_by_caller, from, false);
   }
-  return run_program(interp, program, held_by_caller, from);
+  return run_program(interp, program, held_by_caller, 0, true);
 }
 
 }  // namespace zorim

@@ -600,14 +600,16 @@ zorimVar* frame_find(zorimCallFrame* rec, const char* name) {
 
 namespace {
 
-[[gnu::always_inline]] inline bool relist(zorimVar* var) {
+// `fresh`: the frame lists no record of the name (a procedure's distinct parameters in its new
+// frame): nothing to look for behind it.
+[[gnu::always_inline]] inline bool relist(zorimVar* var, bool fresh = false) {
   VarNode* node = node_of(var);
   FrameNode* frame = node->owner;
   if (!frame) return false;
   if (node->listed) return true;
   if (node->refs > 0) forget_unset(node);  // held while unset (a new record has no holds yet)
   if (frame->indexed) index_add(frame, node);
-  else if (frame->listed && frame_find(&frame->rec, std::string_view(var->name, node->name_length))) {
+  else if (!fresh && frame->listed && frame_find(&frame->rec, std::string_view(var->name, node->name_length))) {
     ++detail::g_shadow_epoch;  // the older record is no longer what its name finds
     ++frame->shadow;
   }
@@ -624,7 +626,7 @@ namespace {
   return true;
 }
 
-[[gnu::always_inline]] inline zorimVar* push_new(zorimCallFrame* rec, std::string_view name) {
+[[gnu::always_inline]] inline zorimVar* push_new(zorimCallFrame* rec, std::string_view name, bool fresh = false) {
   if (!rec || name.size() > UINT32_MAX) return nullptr;
   VarNode* node = var_pool().take();
   if (!node) return nullptr;
@@ -634,7 +636,7 @@ namespace {
   }
   node->rec.level = rec->level;
   node->owner = node_of(rec);
-  if (!relist(&node->rec)) {
+  if (!relist(&node->rec, fresh)) {
     node->owner = nullptr;
     drop_name(node);
     var_pool().give(node);
@@ -648,7 +650,7 @@ namespace {
 zorimVar* frame_push_new(zorimCallFrame* rec, std::string_view name) { return push_new(rec, name); }
 
 zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const char* text, size_t n,
-                           const int64_t* number) {
+                           const int64_t* number, bool fresh) {
   if (!frame) return nullptr;
   if (VarNode* node = node_of(frame)->kept ? take_kept(node_of(frame), name, n) : nullptr) {
     // A parameter of the last call through this frame: name and block are there already.
@@ -656,13 +658,13 @@ zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const c
     node->rec.val[n] = 0;
     node->rec.level = frame->level;
     node->owner = node_of(frame);
-    relist(&node->rec);
+    relist(&node->rec, fresh);
     record_text(node, n, node->text_capacity);
     if (number) keep_int(node, *number);
     node->rec.changed = 1;
     return &node->rec;
   }
-  zorimVar* var = push_new(frame, name);
+  zorimVar* var = push_new(frame, name, fresh);
   if (!var) return nullptr;
   VarNode* node = node_of(var);
   uint32_t capacity = 0;

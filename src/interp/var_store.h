@@ -212,9 +212,9 @@ zorimVar* frame_push_new(zorimCallFrame* frame, std::string_view name);
 // A new record named `name` whose value is the `n` bytes of `text` (changed set, as a write
 // sets it), pushed at the head of the frame's list. Null, with nothing listed, when out of memory.
 // `number`, when given, is kept beside the text (see record_int): the text must be its digits as
-// write_int writes them.
+// write_int writes them. `fresh`: the caller knows the frame lists no record of the name.
 zorimVar* frame_push_value(zorimCallFrame* frame, std::string_view name, const char* text, size_t n,
-                           const int64_t* number = nullptr);
+                           const int64_t* number = nullptr, bool fresh = false);
 // Takes the record out of its frame's list and releases it, unless a link still holds it.
 void frame_remove(zorimVar* var);
 // Puts a record that was unset while a link held it back at the head of its frame.

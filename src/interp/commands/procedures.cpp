@@ -186,7 +186,7 @@ int bind_param(zorimInterpreter* interp, const zorimProcParam& param, const char
     const bool counted = small_decimal(value, number, &end) &&
                          (digits[0] != '0' || (end - digits == 1 && digits == value));
     const size_t length = static_cast<size_t>(end - value) + (*end ? std::strlen(end) : 0);
-    return (*pushed = frame_push_value(interp->callframe, key, value, length, counted ? &number : nullptr)) ? 0 : 1;
+    return (*pushed = frame_push_value(interp->callframe, key, value, length, counted ? &number : nullptr, true)) ? 0 : 1;
   }
   if (name[0] != ':' || name[1] != ':') {
     if (!frame_find(interp->callframe, key))
@@ -501,9 +501,10 @@ struct ReturnMemo {
 bool give_return(zorimInterpreter* interp, const char* value, size_t length) {
   if (value[0] == '-') return false;  // an option word: the handler reads it
   interp->result_kind = 0;
-  // The result that is the value already stays as it is.
-  if (!interp->result || interp->result[0] != value[0] || zorim::result_is_lent(interp) ||
-      std::strcmp(interp->result, value) != 0)
+  // The result that is the value already (a bracket's, most often: the very text) stays as it is.
+  const char* result = interp->result;
+  if (!result || zorim::result_is_lent(interp) ||
+      (result != value && (result[0] != value[0] || std::strcmp(result, value) != 0)))
     zorim::set_result_text(interp, value, length);
   return true;
 }
