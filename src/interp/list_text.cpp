@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -327,6 +331,16 @@ bool bare_list_word(std::string_view word, bool first) {
   bool separator, active;
   classify_word(word, first, separator, active);
   return !active && !separator;
+}
+
+bool written_as_they_stand(std::string_view runs, bool first) {
+  if (runs.empty() || runs.back() == ' ' || (first && runs.front() == '#')) return false;
+  char before = ' ';  // a blank first or after a blank is no single blank between two runs
+  for (const char c : runs) {
+    if (kWordClass[static_cast<unsigned char>(c)] != kQuiet && (c != ' ' || before == ' ')) return false;
+    before = c;
+  }
+  return true;
 }
 
 bool append_list_word(std::string& out, std::string_view word, bool first, WordReader reader) {
@@ -664,6 +678,41 @@ int count_plain_runs(const char* text, int64_t limit) {
   return count;
 }
 
+// count_plain_runs for all of the text, sixteen bytes at a time: a run starts at each byte that
+// is no blank or line end where the byte before it is one (or the text starts).
+int count_all_plain_runs(const char* text) {
+#if defined(__SSE2__)
+  const size_t n = std::strlen(text);
+  const __m128i blank = _mm_set1_epi8(' '), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  unsigned before = 0;  // 1 when the byte before these sixteen lies in a run
+  int count = 0;
+  auto take = [&](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i between =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, cr)), _mm_cmpeq_epi8(bytes, lf));
+    const unsigned in_run = ~static_cast<unsigned>(_mm_movemask_epi8(between)) & 0xffffu;
+    unsigned starts = in_run & ~((in_run << 1) | before);
+    before = in_run >> 15;
+    // The bits set, counted in pairs, nibbles and bytes.
+    starts -= (starts >> 1) & 0x5555u;
+    starts = (starts & 0x3333u) + ((starts >> 2) & 0x3333u);
+    starts = (starts + (starts >> 4)) & 0x0f0fu;
+    count += static_cast<int>((starts + (starts >> 8)) & 0x1fu);
+  };
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) take(text + i);
+  if (i < n) {
+    char tail[16];
+    std::memset(tail, ' ', sizeof tail);  // blanks after the end start no run
+    std::memcpy(tail, text + i, n - i);
+    take(tail);
+  }
+  return count;
+#else
+  return count_plain_runs(text, INT_MAX);
+#endif
+}
+
 }  // namespace
 
 extern "C" int zorimListElements(const char* text, char*** out, int* quoted_eol, int16_t count_only,
@@ -672,7 +721,7 @@ extern "C" int zorimListElements(const char* text, char*** out, int* quoted_eol,
   if (out && *out) return 0;
   if (!text) return 0;
   if (!out || count_only) {
-    if (zorim::plain_list_text(text)) return count_plain_runs(text, INT_MAX);
+    if (zorim::plain_list_text(text)) return count_all_plain_runs(text);
     int count = 0;
     NoText current;
     walk_list_elements(text, quoted_eol, keep_empty != 0, current, [&count](const NoText&) { return ++count, true; });
@@ -815,6 +864,11 @@ void ElementTexts::split(const char* text, bool keep_empty, int* quoted_eol) {
 
 ElementTexts& KeptElements::spare() {
   static ElementTexts* kept = new ElementTexts();  // kept to the end: handlers may run at exit
+  return *kept;
+}
+
+std::string& KeptListText::spare() {
+  static std::string* kept = new std::string();  // kept to the end: handlers may run at exit
   return *kept;
 }
 

@@ -61,6 +61,9 @@ enum class WordReader { List, Script };
 // False when the word was written for the list splitter alone: the evaluator may read the text
 // around it as more than words, so the finished text goes through secure_list_text.
 bool append_list_word(std::string& out, std::string_view word, bool first, WordReader reader = WordReader::List);
+// Whether `runs`, words one blank apart, is what append_list_word writes for those words with a
+// blank between two (the first as a first word when `first`): every word bare.
+bool written_as_they_stand(std::string_view runs, bool first);
 // Whether append_list_word writes `word` bare, as it stands, looking at nothing but its bytes.
 bool bare_list_word(std::string_view word, bool first);
 // Whether the evaluator reads `text` as one command of literal words: no variable, bracket,
@@ -225,6 +228,10 @@ class ElementTexts {
   size_t length(size_t i) const { return (i + 1 < starts_.size() ? starts_[i + 1] : store_.size()) - starts_[i] - 1; }
   // The bytes of every element and its terminator.
   size_t bytes() const { return store_.size(); }
+  void clear() {
+    store_.clear();
+    starts_.clear();
+  }
   // One more element after the last.
   void push_back(std::string_view element) {
     starts_.push_back(store_.size());
@@ -256,6 +263,26 @@ class KeptElements {
   static constexpr size_t kKeptBytes = size_t{1} << 16;
   static ElementTexts& spare();
   ElementTexts elements_;
+};
+
+// A ListTextBuilder whose block goes on to the next use when this one is done (while it is not
+// large): commands that write a list result on every call allocate nothing for it once the block
+// has grown to their results. A use inside another takes a fresh block.
+class KeptListText {
+ public:
+  KeptListText() : out_(std::move(spare())) { out_.text().clear(); }
+  ~KeptListText() {
+    if (out_.text().capacity() <= kKeptBytes) spare() = std::move(out_.text());
+  }
+  KeptListText(const KeptListText&) = delete;
+  KeptListText& operator=(const KeptListText&) = delete;
+  ListTextBuilder& operator*() { return out_; }
+  ListTextBuilder* operator->() { return &out_; }
+
+ private:
+  static constexpr size_t kKeptBytes = size_t{1} << 16;
+  static std::string& spare();
+  ListTextBuilder out_;
 };
 
 // The string vector a splitter hands out, freed on every way out; a null element reads as "".

@@ -51,7 +51,7 @@ void append_range(ListTextBuilder& out, const Elements& v, int64_t first, int64_
   }
 }
 
-void set_list_result(zorimInterpreter* interp, const std::string& text) { set_result_copy(interp, text.c_str()); }
+void set_list_result(zorimInterpreter* interp, const std::string& text) { set_result_copy(interp, std::string_view(text)); }
 
 bool starts_with_end(const char* word, Case match) {
   return match == Case::Exact ? std::strncmp(word, "end", 3) == 0 : strnicmp_ascii(word, "end", 3) == 0;
@@ -130,9 +130,15 @@ int32_t write_target(zorimInterpreter* interp, const char* name, const std::stri
 // ---- list, args, llength, lcount, is_list ----
 
 // list args ?word ...?
+// The words are written as zorimJoinList writes them, in a block kept from call to call, and the
+// text goes into the result's own block.
 int32_t zorimCommandList(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  HeapText text(zorimJoinList(argv + 1, argc - 1, 0));
-  set_result_copy(interp, text ? text.get() : "");
+  KeptListText out;
+  for (int32_t i = 1; i < argc; ++i) {
+    if (i > 1) out->text() += ' ';
+    out->word(argv[i] ? argv[i] : "", i == 1);
+  }
+  set_list_result(interp, out->finish());
   return ZORIM_OK;
 }
 
@@ -340,6 +346,37 @@ int32_t zorimCommandLIndex(zorimInterpreter* interp, int32_t argc, char** argv, 
 
 // ---- lrange, lreplace, lreverse ----
 
+// Whether the word splitter reads `text` as the runs of bytes between blanks and line ends, as
+// next_plain_run cuts them: no quote, brace, backslash or TAB in it.
+bool plain_word_text(const char* text) { return !std::strpbrk(text, "\"{\\\t"); }
+
+// The result: up to `count` elements of plain list text from `p` on as list items, one blank
+// apart; the text's own bytes when they are just that.
+void set_plain_runs_result(zorimInterpreter* interp, const char* p, int64_t count) {
+  std::string_view run;
+  const char* start = nullptr;
+  const char* end = p;
+  for (const char* q = p; count > 0 && next_plain_run(q, run); --count) {
+    if (!start) start = run.data();
+    end = run.data() + run.size();
+  }
+  if (!start) {
+    set_result_text(interp, "", 0);
+    return;
+  }
+  const std::string_view runs(start, static_cast<size_t>(end - start));
+  if (written_as_they_stand(runs, true)) {
+    set_result_copy(interp, runs);
+    return;
+  }
+  KeptListText out;
+  for (const char* q = start; q < end && next_plain_run(q, run);) {
+    if (!out->text().empty()) out->text() += ' ';
+    out->word(run, out->text().empty());
+  }
+  set_list_result(interp, out->finish());
+}
+
 // lrange list first last
 int32_t zorimCommandLRange(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -349,29 +386,43 @@ int32_t zorimCommandLRange(zorimInterpreter* interp, int32_t argc, char** argv, 
     set_result_copy(interp, "{}");
     return ZORIM_OK;
   }
-  // The list variable's element index where this splitter would cut the text alike.
+  // The list variable's element index where this splitter would cut the text alike; else plain
+  // text read as its runs, no further than the range's end; else the words split here.
   bool plain = false;
   const ElementTexts* indexed = word_list_elements(argv, 1, &plain);
   if (!plain) indexed = nullptr;
+  const bool runs = !indexed && plain_word_text(argv[1]);
   SplitItems v;
-  if (!indexed) v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
-  const int64_t count = indexed ? static_cast<int64_t>(indexed->size()) : v.size();
-  int64_t last;
-  if (!starts_with_end(argv[3], Case::Exact)) {
-    last = w.int32_or(3, 0);
-  } else if (argv[3][3] == '-') {
+  if (!indexed && !runs) v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
+  const bool end_word = starts_with_end(argv[3], Case::Exact);
+  int64_t last = end_word ? 0 : w.int32_or(3, 0);
+  // For runs: the elements counted (all of them for an end word, else up to `last`) and where
+  // element `first` starts.
+  const char* from = nullptr;
+  int64_t count = indexed ? static_cast<int64_t>(indexed->size()) : v.size();
+  if (runs) {
+    const char* p = argv[1];
+    count = 0;
+    for (std::string_view run; (end_word || count <= last) && next_plain_run(p, run); ++count)
+      if (count == first) from = run.data();
+  }
+  if (end_word && argv[3][3] == '-') {
     const int64_t back = dec_to_int32(argv[3] + 4, nullptr);
     last = back >= count ? 0 : count - back - 1;
-  } else {
+  } else if (end_word) {
     last = count - 1;
   }
   if (first < 0 || last >= count) {
     return w.fail("%s: Invalid range value in %li %li\r\n", argv[0], static_cast<long>(first), static_cast<long>(last));
   }
-  ListTextBuilder out;
-  if (first <= last && indexed) append_range(out, *indexed, first, last);
-  else if (first <= last) append_range(out, v, first, last);
-  set_list_result(interp, out.finish());
+  if (first <= last && runs) {
+    set_plain_runs_result(interp, from, last - first + 1);
+    return ZORIM_OK;
+  }
+  KeptListText out;
+  if (first <= last && indexed) append_range(*out, *indexed, first, last);
+  else if (first <= last) append_range(*out, v, first, last);
+  set_list_result(interp, out->finish());
   return ZORIM_OK;
 }
 
@@ -684,28 +735,52 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
+// Sets each name to its element ("{}" past the last), as set_var writes it.
+int32_t assign_elements(zorimInterpreter* interp, char** names, int count, auto element) {
+  int32_t code = ZORIM_OK;
+  KeepResult keep(interp);
+  for (int i = 0; i < count; ++i) {
+    const char* value = element(i);
+    const char* name = names[i];
+    const int failed = names_element(name) ? zorimSetVarRef(interp, name, value, 1) : set_var(interp, name, value, -1);
+    if (failed) code = ZORIM_ERROR;
+  }
+  return code;
+}
+
 // lassign list var ?var ...?
+// Plain text is read as its runs, each element copied once for its variable and the rest
+// written straight from the text; other text is split whole.
 int32_t zorimCommandLAssign(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
+  const int names = argc - 2;
   KeptElements v;
+  if (plain_list_text(argv[1])) {
+    // The text is held whole first (the word may be the text of a variable written below), in a
+    // block kept from call to call; each element is copied out before its variable is written.
+    v->clear();
+    v->push_back(argv[1]);
+    const char* p = (*v)[0];
+    std::string element;
+    const int32_t code = assign_elements(interp, argv + 2, names, [&](int) {
+      std::string_view run;
+      if (!next_plain_run(p, run)) return "{}";
+      element.assign(run);
+      return element.c_str();
+    });
+    // The rest, when there is any, is the result.
+    if (std::string_view run; next_plain_run(p, run)) set_plain_runs_result(interp, run.data(), INT64_MAX);
+    return code;
+  }
   v->split(argv[1], true);
   const auto size = static_cast<int64_t>(v->size());
-  const int names = argc - 2;
-  int32_t code = ZORIM_OK;
-  {
-    KeepResult keep(interp);
-    for (int i = 0; i < names; ++i) {
-      const char* value = i < size ? (*v)[static_cast<size_t>(i)] : "{}";
-      const char* name = argv[2 + i];
-      const int failed = names_element(name) ? zorimSetVarRef(interp, name, value, 1) : set_var(interp, name, value, -1);
-      if (failed) code = ZORIM_ERROR;
-    }
-  }
+  const int32_t code =
+      assign_elements(interp, argv + 2, names, [&](int i) { return i < size ? (*v)[static_cast<size_t>(i)] : "{}"; });
   if (size > names) {
-    ListTextBuilder rest;
-    append_range(rest, *v, names, size - 1);
-    set_list_result(interp, rest.finish());
+    KeptListText rest;
+    append_range(*rest, *v, names, size - 1);
+    set_list_result(interp, rest->finish());
   }
   return code;
 }
@@ -772,9 +847,20 @@ int32_t zorimCommandJoin(zorimInterpreter* interp, int32_t argc, char** argv, vo
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   const std::string_view separator = argc > 2 && *argv[2] ? argv[2] : " ";
+  KeptListText joined;  // only for its block: the joined text is written as it stands
+  std::string& out = joined->text();
+  if (plain_word_text(argv[1])) {
+    // Plain text: its runs, none of them a brace group, straight from the text.
+    const char* p = argv[1];
+    for (std::string_view run; next_plain_run(p, run);) {
+      if (!out.empty()) out += separator;
+      out += run;
+    }
+    set_list_result(interp, out);
+    return ZORIM_OK;
+  }
   SplitItems v;
   v.adopt(zorimSplitArgs(argv[1], v.holder(), 0, 0));
-  std::string out;
   auto put = [&out](std::string_view piece) { out += piece == "{}" ? std::string_view(" ") : piece; };
   for (int i = 0; i < v.size(); ++i) {
     if (i > 0) out += separator;
@@ -847,18 +933,14 @@ int32_t split_by_set(zorimInterpreter* interp, const char* text, const char* sep
     set_result_copy(interp, std::string_view(text, static_cast<size_t>(p - text)));
     return ZORIM_OK;
   }
-  // The text block goes on from call to call (taken out while in use).
-  static std::string* spare = new std::string();
-  ListTextBuilder out(std::move(*spare));
-  out.text().clear();
+  KeptListText out;
   for (const char* b = text;; b = ++p) {
     while (*p && !members.has(*p)) ++p;
-    if (b != text) out.text() += ' ';
-    out.word(std::string_view(b, static_cast<size_t>(p - b)), b == text);
+    if (b != text) out->text() += ' ';
+    out->word(std::string_view(b, static_cast<size_t>(p - b)), b == text);
     if (!*p) break;
   }
-  set_list_result(interp, out.finish());
-  if (out.text().capacity() <= (size_t{1} << 16)) *spare = std::move(out.text());
+  set_list_result(interp, out->finish());
   return ZORIM_OK;
 }
 
@@ -1059,6 +1141,10 @@ void register_list_commands(CommandBatch& batch) {
   add_word_reader(zorimCommandLLength);
   add_word_reader(zorimCommandLIndex);
   add_word_reader(guarded_handler<zorimCommandLRange>);
+  add_word_reader(zorimCommandList);
+  add_word_reader(guarded_handler<zorimCommandJoin>);
+  // The list word is copied before any variable is written; no word is edited in place.
+  mark_words(guarded_handler<zorimCommandLAssign>, WordMark::kLiterals);
   // Every word is read before the variable is written (a new one is made empty first).
   share_words_with(guarded_handler<zorimCommandLAppend>);
   answer_quickly(guarded_handler<zorimCommandLAppend>, lappend_quick);
