@@ -27,6 +27,10 @@ namespace {
 // A variable's text this long goes to a handler that only reads its words as the text itself:
 // copying it for every read would cost its length each time.
 constexpr size_t kLentWord = 1024;
+// A joined word's head text this long is not copied for an answer that takes words by their head
+// (see QuickWord::head): a variable grown by a word that starts with its text must not be copied
+// whole at every step.
+constexpr size_t kHeldHead = 128;
 
 // The words of one command: texts lent by their owners (literals, variables) and copies made here,
 // short ones in place, long ones on the heap until the command is done.
@@ -170,7 +174,9 @@ class Executor {
   bool gather_element(const PlannedWord& w, uint32_t k, CommandWords& words);
   bool gather_bracket(const PlannedWord& w, uint32_t k, CommandWords& words);
   bool gather_piece(uint32_t token, uint32_t k, CommandWords& words);
-  bool gather_joined(const PlannedWord& w, uint32_t k, CommandWords& words);
+  bool gather_joined(const PlannedWord& w, uint32_t k, CommandWords& words, bool by_head);
+  bool gather_tail(const PlannedWord* piece, uint32_t count, uint32_t k, CommandWords& words);
+  void whole_head_word(CommandWords& words);
   TokenPieces& pieces() {
     if (!pieces_) pieces_ = std::make_unique<TokenPieces>(interp_, program_, reuse_.hints.data());
     return *pieces_;
@@ -253,6 +259,11 @@ class Executor {
   unsigned dict_lent_ = 0;             // bit k: word k was lent from the dictionary text made last
   int code_ = ZORIM_OK;                // why gathering stopped
   bool answered_bound_ = false;        // the last command was answered by a quick answer that bound
+  // A joined word gathered as its rest alone, given by its head record (see QuickWord::head).
+  zorimVar* head_ = nullptr;
+  uint32_t head_word_ = 0;
+  QuickPiece head_pieces_[QuickWord::kQuickPieces];
+  uint32_t head_piece_count_ = 0;
   zorimVar* sourced_vars_[kFactWords];
 };
 
@@ -322,10 +333,25 @@ Outcome Executor::tokens(const PlannedCommand& c) {
 }
 
 Outcome Executor::after_gather(PlannedCommand& c, CommandWords& words, uint8_t lend) {
-  if (Outcome outcome; c.named && !c.plain && planned_entry(interp_, c, words.argv()[0]) && may_offer(c) &&
-                       quick_gathered(c, words, outcome))
-    return outcome;
+  const bool offered = c.named && !c.plain && planned_entry(interp_, c, words.argv()[0]) && may_offer(c);
+  Outcome outcome;
+  if (head_) [[unlikely]] {
+    // The answer found now may not be the one that took heads: it is checked again.
+    if (offered && c.call.memo.takes_heads && quick_gathered(c, words, outcome)) return outcome;
+    whole_head_word(words);
+  }
+  if (offered && quick_gathered(c, words, outcome)) return outcome;
   return handler_call(c, words, lend);
+}
+
+// The word given by its head made whole: the head's text (unchanged since it was read: nothing ran
+// since) and the rest.
+[[gnu::noinline]] void Executor::whole_head_word(CommandWords& words) {
+  const uint32_t k = head_word_;
+  std::string whole(head_->val, value_length(head_));
+  whole.append(words.argv()[k], words.length(k));
+  words.copy(k, whole.data(), whole.size());
+  head_ = nullptr;
 }
 
 // The brackets of a command of literals and brackets, run before any word is made: while one runs,
@@ -426,6 +452,9 @@ bool Executor::quick_gathered(PlannedCommand& c, CommandWords& gathered, Outcome
     words[k].text = argv[k];
     words[k].length = static_cast<uint32_t>(gathered.length(k));
     words[k].var = nullptr;  // a text gathered here is no record's
+    words[k].head = head_ && k == head_word_ ? head_ : nullptr;
+    words[k].pieces = head_pieces_;
+    words[k].piece_count = words[k].head ? head_piece_count_ : 0;
   }
   return offer(c, words, outcome);
 }
@@ -473,6 +502,9 @@ bool Executor::gather(PlannedCommand& c, CommandWords& words, uint8_t lend) {
   sourced_ = 0;
   vars_ = 0;
   dict_lent_ = 0;
+  head_ = nullptr;
+  // A word given by its head is read last before the answer: no word after it runs code.
+  const bool heads = c.call.memo.takes_heads && !debug_hooks_armed(interp_);
   for (uint32_t k = 0; k < c.count; ++k) {
     const PlannedWord& w = word[k];
     bool made;
@@ -496,7 +528,7 @@ bool Executor::gather(PlannedCommand& c, CommandWords& words, uint8_t lend) {
         made = gather_piece(w.token, k, words);
         break;
       case WordKind::Joined:
-        made = gather_joined(w, k, words);
+        made = gather_joined(w, k, words, heads && !head_ && c.last_code <= k + 1);
         break;
     }
     if (!made) return false;
@@ -595,9 +627,16 @@ bool Executor::gather_piece(uint32_t token, uint32_t k, CommandWords& words) {
   return true;
 }
 
-bool Executor::gather_joined(const PlannedWord& w, uint32_t k, CommandWords& words) {
+bool Executor::gather_joined(const PlannedWord& w, uint32_t k, CommandWords& words, bool by_head) {
   const PlannedWord* piece = reuse_.joined.data() + w.literal;
   own_dict_words(words);
+  if (by_head) {
+    // A quoted word starts with an empty literal.
+    uint32_t at = 0;
+    while (at < w.pieces && piece[at].kind == WordKind::Literal && piece[at].length == 0) ++at;
+    if (at < w.pieces && piece[at].kind == WordKind::Var && gather_tail(piece + at, w.pieces - at, k, words))
+      return true;
+  }
   std::string joined;
   for (uint32_t p = 0; p < w.pieces; ++p) {
     std::string_view part;
@@ -612,6 +651,34 @@ bool Executor::gather_joined(const PlannedWord& w, uint32_t k, CommandWords& wor
     joined.append(part);
   }
   words.copy(k, joined.data(), joined.size());
+  return true;
+}
+
+// The word of `count` pieces from a plain `$name` on, as its rest after that record's text, when
+// the text is long and the rest is literals and plain `$name`s (nothing runs code): true with the
+// word given by its head; false, nothing made, otherwise.
+bool Executor::gather_tail(const PlannedWord* piece, uint32_t count, uint32_t k, CommandWords& words) {
+  zorimVar* head = plain_record(piece[0]);
+  if (!head || !head->val || value_length(head) < kHeldHead) return false;
+  std::string rest;
+  const bool few = count - 1 <= QuickWord::kQuickPieces;
+  for (uint32_t p = 1; p < count; ++p) {
+    const PlannedWord& q = piece[p];
+    QuickPiece made;
+    if (q.kind == WordKind::Literal) {
+      made.text = program_.text + q.start;
+      made.length = q.length;
+    } else if (!(made.var = q.kind == WordKind::Var ? plain_record(q) : nullptr)) {
+      return false;
+    }
+    if (made.var) rest.append(made.var->val ? std::string_view(made.var->val, value_length(made.var)) : "");
+    else rest.append(made.text, made.length);
+    if (few) head_pieces_[p - 1] = made;
+  }
+  words.copy(k, rest.data(), rest.size());
+  head_ = head;
+  head_word_ = k;
+  head_piece_count_ = few ? count - 1 : 0;
   return true;
 }
 

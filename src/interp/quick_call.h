@@ -16,6 +16,13 @@ namespace zorim {
 
 struct WordKeep;  // eval_internal.h
 
+// A piece of a joined word given by its head (see QuickWord::head).
+struct QuickPiece {
+  const char* text = nullptr;  // a literal: the plan's own text, kept while the script lives (not terminated)
+  uint32_t length = 0;
+  zorimVar* var = nullptr;  // a `$name`: the plain record (no link) whose text it is
+};
+
 struct QuickWord {
   const char* text = nullptr;  // terminated
   uint32_t length = 0;
@@ -27,6 +34,16 @@ struct QuickWord {
   bool element = false;
   WordKeep* keep = nullptr;       // a literal word's keep-slot (see word_keep)
   zorimVar* var = nullptr;        // a `$name` word: the plain record (no link) whose own text `text` is
+  // A joined word `$name...` given by its head: the word is the plain record `head`'s whole text as
+  // it stands, then `text`. Offered so only to an answer that took such words at this command (see
+  // QuickCall::take_heads), with nothing run since the word was read; when it declines, it is
+  // offered the whole text next.
+  zorimVar* head = nullptr;
+  // With `head`: the pieces after it, when there are at most kQuickPieces (else none): what an
+  // answer may bind instead of the gathered rest.
+  static constexpr uint32_t kQuickPieces = 2;
+  const QuickPiece* pieces = nullptr;
+  uint32_t piece_count = 0;
   std::string_view view() const { return {text, length}; }
 };
 
@@ -34,6 +51,7 @@ struct QuickWord {
 // handler (it is zeroed when the handler changes): records it found and what they stood at.
 struct QuickMemo {
   alignas(8) unsigned char bytes[48] = {};
+  bool takes_heads = false;  // see QuickCall::take_heads
 };
 
 // Runs a command again from what its quick answer kept in the memo alone, in a later run of its
@@ -55,6 +73,9 @@ struct QuickCall {
   // After a successful answer: the memo now holds all `bound` needs to run the command again.
   // Only an answer that lists, unsets and retypes no record binds.
   void bind(BoundAnswer run) { bound = run; }
+  // From now on at this command, a joined word whose head is a long text may be given by its head
+  // (see QuickWord::head): for an answer that adds the rest to that record where it stands.
+  void take_heads() { memo.takes_heads = true; }
 };
 
 // The memo as the family's own record of it.

@@ -83,6 +83,19 @@ TEST_F(LentResultsTest, AppendsBesideOtherCommandsNeverCopyTheWholeList) {
   EXPECT_TRUE(work_count::grows_linearly(counted, 1000));
 }
 
+// A variable grown by a word that starts with its own text is never copied whole at a step.
+TEST_F(LentResultsTest, VariablesGrownFromTheirOwnTextNeverCopyIt) {
+  const char* steps[] = {"set s \"$s$i,\"", "set s $s$i", "= s \"$s$i\"", "append s \"x$i,\""};
+  for (const char* step : steps) {
+    auto counted = [&](size_t n) {
+      const std::string script =
+          "set s {}; set i 0; while {< $i " + std::to_string(n) + "} {" + step + "; incr i}; string length $s";
+      return work_count::work_of([&] { EXPECT_EQ(eval(script.c_str()), 0) << result(); });
+    };
+    EXPECT_TRUE(work_count::grows_linearly(counted, 1000)) << step;
+  }
+}
+
 TEST_F(LentResultsTest, PlugInsFindAnOwnedResultAndTheTextsTheyRead) {
   ASSERT_EQ(eval("set l {}; lappend l a b; plug_peek"), 0);
   EXPECT_FALSE(g_result_was_lent);

@@ -7,6 +7,7 @@
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
 #include "interp/messages.h"
+#include "interp/quick_call.h"
 #include "interp/report.h"
 #include "interp/value_store.h"
 #include "interp/eval_internal.h"
@@ -495,6 +496,50 @@ static int32_t zorimCommandAppend(zorimInterpreter* interp, int32_t argc, char**
   return ZORIM_OK;
 }
 
+namespace {
+
+struct AppendMemo {
+  zorimVar* var;
+  zorimVar* source;     // the value's record, or null for the literal
+  const char* literal;
+  size_t length;
+};
+
+// `append name text` to a plain record's own text where it stands, as the handler appends it: the
+// empty result (a loan of the text ends without a copy: the result is replaced in any case).
+bool append_to_record(zorimInterpreter* interp, zorimVar* var, std::string_view text) {
+  if (zorim::result_is_lent(interp)) zorim::result_field(interp);
+  if (!zorim::append_to_value(var, text)) return false;
+  zorim::set_result_text(interp, "", 0);
+  return true;
+}
+
+bool append_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
+  const AppendMemo& m = zorim::memo_as<AppendMemo>(memo);
+  if (!zorim::is_plain_record(m.var)) return false;
+  if (m.source && (m.source->parent || m.source->type != ZORIM_VAR_AUTO)) return false;  // reads otherwise now
+  std::string_view text(m.literal, m.length);
+  if (m.source) text = m.source->val ? std::string_view(m.source->val, zorim::value_length(m.source)) : "";
+  code = ZORIM_OK;
+  return append_to_record(interp, m.var, text);
+}
+
+// append name text: one text added to a plain record of the current frame.
+bool append_quick(zorim::QuickCall& call) {
+  if (call.argc != 3 || call.words[2].view() == "-return") return false;
+  zorimVar* var = zorim::quick_named(call, 1);
+  const zorim::QuickWord& value = call.words[2];
+  if (!var || !zorim::is_plain_record(var) || !append_to_record(call.interp, var, value.view())) return false;
+  // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
+  if (value.var || value.keep) {
+    zorim::memo_as<AppendMemo>(call.memo) = {var, value.var, value.var ? nullptr : value.text, value.length};
+    call.bind(append_bound);
+  }
+  return true;
+}
+
+}  // namespace
+
 namespace zorim {
 
 namespace {
@@ -507,6 +552,9 @@ const CommandEntry kStackStoreCommands[] = {
 
 }  // namespace
 
-void register_stack_store_commands(CommandBatch& batch) { batch.add(kStackStoreCommands); }
+void register_stack_store_commands(CommandBatch& batch) {
+  batch.add(kStackStoreCommands);
+  answer_quickly(zorimCommandAppend, append_quick);
+}
 
 }  // namespace zorim

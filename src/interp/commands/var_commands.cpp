@@ -388,11 +388,77 @@ bool set_element(zorimInterpreter* interp, zorimVar* array, std::string_view key
   return true;
 }
 
-// set name ?value?: a plain variable of the current frame read, or written with a short text; an
-// element of an array written.
+// `rest` added to a plain record's text where it stands, as `set name "$name..."` leaves it: the
+// whole text lent as the result (a loan of the text ends without a copy: the result is replaced
+// in any case).
+bool extend_record(zorimInterpreter* interp, zorimVar* var, std::string_view rest) {
+  if (zorim::result_is_lent(interp)) zorim::result_field(interp);
+  if (!zorim::append_to_value(var, rest)) return false;
+  if (zorim::VarNode* node = zorim::node_of(var); node->extra) node->extra->stored_val = nullptr;
+  zorim::lend_text(interp, var);
+  return true;
+}
+
+// The pieces after the head, each a literal of the plan or another plain record.
+struct ExtendMemo {
+  zorimVar* var;
+  const char* literal[zorim::QuickWord::kQuickPieces];
+  zorimVar* source[zorim::QuickWord::kQuickPieces];  // null for the literal
+  uint32_t length[zorim::QuickWord::kQuickPieces];
+};
+
+// The longest rest a bound extension gathers.
+constexpr size_t kBoundRest = 64;
+
+bool extend_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
+  const ExtendMemo& m = zorim::memo_as<ExtendMemo>(memo);
+  if (!zorim::is_plain_record(m.var)) return false;
+  char rest[kBoundRest];
+  size_t n = 0;
+  for (uint32_t p = 0; p < zorim::QuickWord::kQuickPieces; ++p) {
+    std::string_view piece(m.literal[p], m.length[p]);
+    if (zorimVar* source = m.source[p]) {
+      if (source->parent || source->type != ZORIM_VAR_AUTO) return false;  // reads otherwise now
+      piece = source->val ? std::string_view(source->val, zorim::value_length(source)) : "";
+    }
+    if (piece.size() > sizeof rest - n) return false;
+    std::memcpy(rest + n, piece.data(), piece.size());
+    n += piece.size();
+  }
+  code = ZORIM_OK;
+  return extend_record(interp, m.var, {rest, n});
+}
+
+// `set name "$name..."` with the word given by its head (see QuickWord::head): the rest added to
+// the record's text where it stands. Bound when the rest is a few pieces other than the record.
+bool set_extended(zorim::QuickCall& call) {
+  zorimVar* var = zorim::quick_named(call, 1);
+  const zorim::QuickWord& value = call.words[2];
+  if (!var || var != value.head || !zorim::is_plain_record(var) || !extend_record(call.interp, var, value.view()))
+    return false;
+  if (!value.piece_count) return true;
+  ExtendMemo m{var, {}, {}, {}};
+  for (uint32_t p = 0; p < value.piece_count; ++p) {
+    const zorim::QuickPiece& piece = value.pieces[p];
+    if (piece.var == var) return true;  // read before the text grows: not piece by piece
+    m.literal[p] = piece.text;
+    m.source[p] = piece.var;
+    m.length[p] = piece.length;
+  }
+  zorim::memo_as<ExtendMemo>(call.memo) = m;
+  call.bind(extend_bound);
+  return true;
+}
+
+// set name ?value?: a plain variable of the current frame read, or written with a short text or
+// grown by a word that starts with its text; an element of an array written.
 bool set_quick(zorim::QuickCall& call) {
   zorimInterpreter* interp = call.interp;
   if ((call.argc != 2 && call.argc != 3) || interp->result_kind == zorim::kDictionaryKind) return false;
+  if (call.argc == 3) {
+    if (call.words[2].head) return set_extended(call);
+    call.take_heads();
+  }
   if (std::string_view key; call.argc == 3 && call.words[1].element)
     return set_element(interp, zorim::quick_element(call, 1, key), key, call.words[2]);
   if (call.words[1].text[0] == '-' && !call.words[1].text[1]) return false;  // `set -` writes nothing
