@@ -27,6 +27,8 @@ struct QuickWord {
   bool element = false;
   WordKeep* keep = nullptr;       // a literal word's keep-slot (see word_keep)
   zorimVar* var = nullptr;        // a `$name` word: the plain record (no link) whose own text `text` is
+  // To an answer registered as taking records (see answer_quickly), a `$name` word of a dictionary
+  // record (no link) comes as that record in `var` with a null `text`: its text is not made.
   std::string_view view() const { return {text, length}; }
 };
 
