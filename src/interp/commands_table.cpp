@@ -127,6 +127,7 @@ struct MarkRow {
   WordMarks marks;
   QuickAnswer quick = nullptr;
   bool runs_scripts = false;
+  bool takes_records = false;
   QuickOperation operation = nullptr;
 };
 constexpr size_t kMarkRows = 256;
@@ -163,17 +164,19 @@ WordMarks word_marks(zorimHandler handler) {
   return row ? row->marks : WordMarks{};
 }
 
-void answer_quickly(zorimHandler handler, QuickAnswer quick, bool runs_scripts) {
+void answer_quickly(zorimHandler handler, QuickAnswer quick, bool runs_scripts, bool takes_records) {
   if (MarkRow* row = row_of(handler, true)) {
     row->quick = quick;
     row->runs_scripts = runs_scripts;
+    row->takes_records = takes_records;
   }
 }
 
-QuickAnswer quick_answer(zorimHandler handler, bool* runs_scripts) {
+QuickAnswer quick_answer(zorimHandler handler, bool* runs_scripts, bool* takes_records) {
   if (!quick_paths()) return nullptr;
   const MarkRow* row = row_of(handler, false);
   if (runs_scripts) *runs_scripts = row && row->runs_scripts;
+  if (takes_records) *takes_records = row && row->takes_records;
   return row ? row->quick : nullptr;
 }
 

@@ -96,13 +96,14 @@ inline void share_words_with(zorimHandler handler) { mark_words(handler, WordMar
 // calls no handler, and it is offered no call while a debugging hook is armed. An answer registered
 // as running scripts may run them through eval_program once it can no longer decline: the
 // evaluator then keeps the whole of a handler call's bookkeeping around it (the count, the frame's
-// words, the nesting count, the dispatched handler).
+// words, the nesting count, the dispatched handler). An answer registered as taking records may be
+// given a `$name` word of a dictionary record as the record alone, without its text (see QuickWord).
 struct QuickCall;
 using QuickAnswer = bool (*)(QuickCall& call);
-void answer_quickly(zorimHandler handler, QuickAnswer quick, bool runs_scripts = false);
+void answer_quickly(zorimHandler handler, QuickAnswer quick, bool runs_scripts = false, bool takes_records = false);
 // The handler's quick answer: null for none, and for every handler while the quick paths are off.
-// `runs_scripts` tells how it was registered.
-QuickAnswer quick_answer(zorimHandler handler, bool* runs_scripts = nullptr);
+// `runs_scripts` and `takes_records` tell how it was registered.
+QuickAnswer quick_answer(zorimHandler handler, bool* runs_scripts = nullptr, bool* takes_records = nullptr);
 // An operator command's value for two short plain decimals (see quick_apply), registered by its
 // family: the operation its handler performs for the command word `op` (no "::"), None for none.
 using QuickOperation = QuickOp (*)(const char* op);

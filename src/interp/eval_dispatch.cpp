@@ -155,7 +155,7 @@ zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, 
     call.handler = entry->handler;
     call.marks = word_marks(call.handler);
     call.lend = lending(call.marks);
-    call.quick = quick_answer(call.handler, &call.quick_runs);
+    call.quick = quick_answer(call.handler, &call.quick_runs, &call.quick_records);
     call.is_proc = entry->isproc != 0;
     call.keeps_loan = keeps_loan(call.handler);
     call.memo = QuickMemo{};

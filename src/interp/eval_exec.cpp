@@ -201,12 +201,17 @@ class Executor {
     reuse_.bound_epoch = frame_listing_epoch();
     reuse_.bound_frame = interp_->callframe;
   }
-  // The record a plain `$name` word reads its own text from (no link, field or dictionary), or null.
-  zorimVar* plain_record(const PlannedWord& w) {
+  // The record a plain `$name` word reads from (no link or field), or null.
+  zorimVar* word_record(const PlannedWord& w) {
     if (!w.name) return nullptr;
     FrameNode* frame = node_of(w.global ? frame_global(interp_->callframe) : interp_->callframe);
     zorimVar* var = slot_find_in(frame, w.name);
-    return var && !var->parent && var->type != ZORIM_VAR_FIELD && var->type != ZORIM_VAR_DICTIONARY ? var : nullptr;
+    return var && !var->parent && var->type != ZORIM_VAR_FIELD ? var : nullptr;
+  }
+  // The record a plain `$name` word reads its own text from (no link, field or dictionary), or null.
+  zorimVar* plain_record(const PlannedWord& w) {
+    zorimVar* var = word_record(w);
+    return var && var->type != ZORIM_VAR_DICTIONARY ? var : nullptr;
   }
   // Offers the command to its quick answer with its words in place; true when it answered.
   bool offer(PlannedCommand& c, const QuickWord* words, Outcome& outcome) {
@@ -433,10 +438,17 @@ int Executor::run_bracket(const PlannedWord& w) {
   const PlannedWord* word = c.word_list;
   for (unsigned m = c.var_words; m; m &= m - 1) {
     const auto k = static_cast<unsigned>(__builtin_ctz(m));
-    zorimVar* var = plain_record(word[k]);
+    zorimVar* var = word_record(word[k]);
     if (!var) return false;
     static char empty[1] = {0};
     words[k].var = var;
+    if (var->type == ZORIM_VAR_DICTIONARY) {
+      // Its text is made only for an answer that reads texts: this one declines, the handler makes it.
+      if (!c.call.quick_records) return false;
+      words[k].text = nullptr;
+      words[k].length = 0;
+      continue;
+    }
     words[k].text = var->val ? var->val : empty;
     words[k].length = static_cast<uint32_t>(var->val ? value_length(var) : 0);
   }

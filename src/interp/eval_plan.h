@@ -101,6 +101,7 @@ struct PlannedCommand {
     uint8_t lend = 0;
     QuickAnswer quick = nullptr;    // its quick answer, if any
     bool quick_runs = false;        // the answer may run scripts (see answer_quickly)
+    bool quick_records = false;     // the answer takes dictionary records without their text
     bool is_proc = false;           // the entry's procedure flag
     bool keeps_loan = false;        // the handler leaves a lent result as it is (see keep_loan_across)
     QuickMemo memo;                 // the quick answer's, zeroed with every new handler

@@ -99,9 +99,14 @@ inline LastElements g_last_elements;
 }  // namespace detail
 // list_elements for word `index` of the command being dispatched, when that word is a variable's
 // current text; else null.
+inline const ElementTexts* record_list_elements(zorimVar* var, bool* plain = nullptr);
 inline const ElementTexts* word_list_elements(char** argv, int index, bool* plain = nullptr) {
   if (plain) *plain = false;
-  zorimVar* var = word_record(argv, index);
+  return record_list_elements(word_record(argv, index), plain);
+}
+// word_list_elements for a record whose own text the caller's word is.
+inline const ElementTexts* record_list_elements(zorimVar* var, bool* plain) {
+  if (plain) *plain = false;
   if (!var || var->type == ZORIM_VAR_DICTIONARY) return nullptr;
   const detail::LastElements& last = detail::g_last_elements;
   if (last.key.var == var && last.key.holds(var, value_length(var))) {

@@ -44,6 +44,8 @@ struct QuickWord {
   static constexpr uint32_t kQuickPieces = 2;
   const QuickPiece* pieces = nullptr;
   uint32_t piece_count = 0;
+  // To an answer registered as taking records (see answer_quickly), a `$name` word of a dictionary
+  // record (no link) comes as that record in `var` with a null `text`: its text is not made.
   std::string_view view() const { return {text, length}; }
 };
 

@@ -239,7 +239,12 @@ void record_list_end(zorimVar* var, const ScriptEnd* end) {
   if (before) end = *before;
   const bool written = detail::g_built_indexes != 0 && had > 0 ? append_indexed(var, words, had, element)
                                                                  : append_to_value(var, words);
-  if (written) record_list_end(var, before && continues_literal(words, true, end) ? &end : nullptr);
+  // Bare words (all append_element writes here) after a text that leaves the evaluator between
+  // words leave it there: only words after an open group are read again.
+  bool known = before != nullptr;
+  if (known && end.depth == 0) end = {};
+  else if (known) known = continues_literal(words, true, end);
+  if (written) record_list_end(var, known ? &end : nullptr);
   return written;
 }
 

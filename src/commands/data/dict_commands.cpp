@@ -851,16 +851,51 @@ zorimVar* quick_dictionary(const zorim::QuickCall& call) {
   return var && !var->parent && var->type == ZORIM_VAR_DICTIONARY && var->table ? var : nullptr;
 }
 
-bool quick_get(zorim::QuickCall& call) {
-  // A word that came without its record is the dictionary's current text when it is the last made.
-  zorimVar* var = call.argc == 4 && !call.words[2].var ? zorim::dictionary_of_text(call.words[2].text) : nullptr;
-  if (!var || var->type != ZORIM_VAR_DICTIONARY || !var->table) return false;
+// The value of `key` in a dictionary record's table as the result, when the handler would read it
+// so from the table's text (see plain_table_value); false, with nothing changed, otherwise.
+bool give_table_value(zorimInterpreter* interp, zorimVar* var, const char* key) {
+  if (!var || var->type != ZORIM_VAR_DICTIONARY || !var->table || var->table->is_binary()) return false;
   size_t length = 0;
-  const char* value = plain_table_value(*var->table, call.words[3].text, &length);
+  const char* value = plain_table_value(*var->table, key, &length);
   if (!value) return false;
-  call.interp->result_kind = 0;
-  set_result_text(call.interp, value, length);
+  interp->result_kind = 0;
+  set_result_text(interp, value, length);
   return true;
+}
+
+// `dict get $name key` bound: the dictionary record and the key's record or literal.
+struct GetMemo {
+  zorimVar* dictionary;
+  zorimVar* key;        // null for the literal
+  const char* literal;
+};
+
+bool get_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
+  const GetMemo& m = zorim::memo_as<GetMemo>(memo);
+  static char empty[1] = {0};
+  if (m.dictionary->parent || (m.key && (m.key->parent || m.key->type != ZORIM_VAR_AUTO))) return false;
+  const char* key = m.key ? (m.key->val ? m.key->val : empty) : m.literal;
+  if (!give_table_value(interp, m.dictionary, key)) return false;
+  code = ZORIM_OK;
+  return true;
+}
+
+bool quick_get(zorim::QuickCall& call) {
+  if (call.argc != 4) return false;
+  const zorim::QuickWord& dictionary = call.words[2];
+  const zorim::QuickWord& key = call.words[3];
+  if (!dictionary.text) {
+    // The record of a `$name` word, its text not made.
+    if (!give_table_value(call.interp, dictionary.var, key.text)) return false;
+    // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
+    if (key.var || key.keep) {
+      zorim::memo_as<GetMemo>(call.memo) = {dictionary.var, key.var, key.var ? nullptr : key.text};
+      call.bind(get_bound);
+    }
+    return true;
+  }
+  // A word that came without its record is the dictionary's current text when it is the last made.
+  return !dictionary.var && give_table_value(call.interp, zorim::dictionary_of_text(dictionary.text), key.text);
 }
 
 bool quick_set(zorim::QuickCall& call) {
@@ -904,8 +939,12 @@ bool quick_lappend(zorim::QuickCall& call) {
 
 bool dict_quick(zorim::QuickCall& call) {
   if (call.argc < 3) return false;
+  // Only `get` reads a dictionary record that came without its text, and only as its third word.
+  for (int k = 0; k < call.argc; ++k)
+    if (!call.words[k].text && k != 2) return false;
   const std::string_view sub = call.words[1].view();
   if (sub == "get") return quick_get(call);
+  if (!call.words[2].text) return false;
   if (sub == "set") return quick_set(call);
   if (sub == "unset") return quick_unset(call);
   if (sub == "lappend") return quick_lappend(call);
@@ -942,7 +981,7 @@ bool dict_get_call(int32_t argc, char** argv) {
 void register_dict_commands(CommandBatch& batch) {
   batch.add(kDictCommands);
   add_word_reader(zorimCommandDict, dict_get_call);
-  answer_quickly(zorimCommandDict, dict_quick);
+  answer_quickly(zorimCommandDict, dict_quick, false, true);
   core_hooks().dict_set = zorimCommandDictSet;
 }
 

@@ -303,30 +303,35 @@ int32_t lindex_walk(Words& w) {
 
 // `lindex $list N` as lindex_walk would answer it, through the list's element index or a walk
 // that copies nothing; false when the word is not a plain number or the text needs the full walk.
-bool lindex_indexed(Words& w) {
+// `lindex list index` of a plain decimal index (or a counter's kept number, `counter`) into `list`,
+// the text of `record` when given: the element as the result; false, with nothing changed, when the
+// handler's walk must read it.
+bool lindex_at(zorimInterpreter* interp, zorimVar* record, const char* list, zorimVar* counter, const char* word) {
   size_t index = 0;
   // A counter's number kept beside its text stands for digits with no sign or leading zero.
-  zorimVar* counter = word_record(w.argv(), 2);
   if (int64_t number; counter && record_int(counter, number) && number >= 0 && number < 1000000000) {
     index = static_cast<size_t>(number);
   } else {
-    const char* word = w[2];
     size_t digits = 0;
     for (unsigned d; (d = static_cast<unsigned char>(word[digits]) - unsigned{'0'}) <= 9; ++digits) index = index * 10 + d;
     if (digits == 0 || digits > 9 || word[digits]) return false;
   }
   // One element or none: the walk takes a brace level off.
-  if (const ElementTexts* items = word_list_elements(w.argv(), 1); items && items->size() > 1) {
-    if (index < items->size()) set_result_text(w.interp(), (*items)[index], items->length(index));
-    else set_result_text(w.interp(), "", 0);
+  if (const ElementTexts* items = record_list_elements(record); items && items->size() > 1) {
+    if (index < items->size()) set_result_text(interp, (*items)[index], items->length(index));
+    else set_result_text(interp, "", 0);
     return true;
   }
   // Else the text is read up to that element, which is written straight from it.
   std::string_view element;
   int64_t count = 0;
-  if (!list_element_span(w[1], static_cast<int64_t>(index), element, count) || count <= 1) return false;
-  set_result_text(w.interp(), element.data(), element.size());
+  if (!list_element_span(list, static_cast<int64_t>(index), element, count) || count <= 1) return false;
+  set_result_text(interp, element.data(), element.size());
   return true;
+}
+
+bool lindex_indexed(Words& w) {
+  return lindex_at(w.interp(), word_record(w.argv(), 1), w[1], word_record(w.argv(), 2), w[2]);
 }
 
 // lindex list ?index ...?
@@ -1113,6 +1118,42 @@ bool lappend_quick(QuickCall& call) {
   return true;
 }
 
+// `lindex $name index` bound: the list's record and the index's record or literal.
+struct IndexMemo {
+  zorimVar* list;
+  zorimVar* counter;    // null for the literal
+  const char* literal;
+};
+
+// The record's text is its own: a plain record of any kind but a field or dictionary.
+bool own_text(const zorimVar* var) { return !var->parent && var->type == ZORIM_VAR_AUTO; }
+
+bool lindex_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  const IndexMemo& m = memo_as<IndexMemo>(memo);
+  static char empty[1] = {0};
+  if (!own_text(m.list) || (m.counter && !own_text(m.counter))) return false;
+  const char* word = m.counter ? (m.counter->val ? m.counter->val : empty) : m.literal;
+  if (!lindex_at(interp, m.list, m.list->val ? m.list->val : empty, m.counter, word)) return false;
+  code = ZORIM_OK;
+  return true;
+}
+
+// lindex $name index: one element of a plain variable's list by a plain decimal index.
+bool lindex_quick(QuickCall& call) {
+  if (call.argc != 3) return false;
+  const QuickWord& list = call.words[1];
+  const QuickWord& index = call.words[2];
+  if (!list.var || !own_text(list.var) || (index.var && !own_text(index.var)) ||
+      !lindex_at(call.interp, list.var, list.text, index.var, index.text))
+    return false;
+  // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
+  if (index.var || index.keep) {
+    memo_as<IndexMemo>(call.memo) = {list.var, index.var, index.var ? nullptr : index.text};
+    call.bind(lindex_bound);
+  }
+  return true;
+}
+
 const CommandEntry kListCommands[] = {
     {"list", zorimCommandList},
     {"args", zorimCommandList},
@@ -1148,6 +1189,7 @@ void register_list_commands(CommandBatch& batch) {
   // Every word is read before the variable is written (a new one is made empty first).
   share_words_with(guarded_handler<zorimCommandLAppend>);
   answer_quickly(guarded_handler<zorimCommandLAppend>, lappend_quick);
+  answer_quickly(zorimCommandLIndex, lindex_quick);
 }
 
 }  // namespace zorim
