@@ -566,7 +566,9 @@ std::string member_text(zorimInterpreter* interp, const char* name) {
 int32_t call_handler(zorimInterpreter* interp, zorimHandler handler, WordVector words, void* privdata) {
   if (!handler) return ZORIM_ERROR;
   char** argv = words.argv();
+  new_core_round();  // the handler may be outside code
   const int32_t code = handler(interp, words.argc(), argv, privdata);
+  new_core_round();
   forget_result_room();
   settle_result(interp);  // the calling handler may hold on to the result
   return code;

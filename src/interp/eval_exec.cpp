@@ -745,20 +745,60 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
   });
 }
 
-}  // namespace
-
-int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
+// execute(), telling whether the run was the program's bound answers alone (`bound_only`).
+[[gnu::always_inline]] inline int execute_checked(zorimInterpreter* interp, const Program& program,
+                                                  size_t held_by_caller, bool& bound_only) {
+  bound_only = false;
   if (!quick_paths()) [[unlikely]] return run_tokens(interp, program, held_by_caller);
   if (!nesting_allowed(program, held_by_caller)) [[unlikely]] return refuse_nesting(interp);
   Program::Reuse& reuse = *program.reuse;
   if (runs_bound(interp, reuse)) {
-    // Bound answers nest nothing and throw nothing: they run before the guards.
+    // Bound answers nest nothing and throw nothing: they run before the guards. Run for code
+    // outside the core, which may have edited a record's text, they check their records again.
+    if (!core_running()) new_core_round();
     Outcome outcome{true, ZORIM_OK};
     const size_t from = run_bound(interp, reuse, outcome);
-    if (!outcome.go_on || from == reuse.count) return outcome.code;
+    if (!outcome.go_on || from == reuse.count) {
+      bound_only = true;
+      return outcome.code;
+    }
     return run_program(interp, program, held_by_caller, from, false);
   }
   return run_program(interp, program, held_by_caller, 0, true);
+}
+
+}  // namespace
+
+int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
+  bool bound_only;
+  return execute_checked(interp, program, held_by_caller, bound_only);
+}
+
+int run_pass(zorimInterpreter* interp, const ProgramRef& ref, LoopPasses& loop, PassProgram& mine) {
+  const Program* program = ref.get();
+  if (!program || !program->reuse) [[unlikely]] {
+    ++loop.unbound;
+    mine.bound_at = 0;
+    return eval_program(interp, ref, false, false);
+  }
+  Program::Reuse& reuse = *program->reuse;
+  if (mine.bound_at == loop.unbound) [[likely]] {
+    Outcome outcome{true, ZORIM_OK};
+    const size_t from = run_bound(interp, reuse, outcome);
+    if (!outcome.go_on || from == reuse.count) return outcome.code;
+    ++loop.unbound;
+    mine.bound_at = 0;
+    return run_program(interp, *program, 0, from, false);
+  }
+  bool bound_only;
+  const int code = execute_checked(interp, *program, 0, bound_only);
+  if (bound_only) {
+    mine.bound_at = loop.unbound;
+  } else {
+    ++loop.unbound;
+    mine.bound_at = 0;
+  }
+  return code;
 }
 
 }  // namespace zorim

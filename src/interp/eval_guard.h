@@ -144,6 +144,24 @@ int run_counted(zorimInterpreter* interp, const Program& program, size_t held_by
   }
 }
 
+// ---- Loops ----
+// What a loop knows of the programs it runs pass after pass (its condition, its body, its step):
+// how many of their runs did more than their bound answers (anything may have run in those).
+struct LoopPasses {
+  uint64_t unbound = 1;
+};
+// What a loop knows of one of its programs: the loop's count of unbound runs when this program
+// last ran as its bound answers alone, its checks made (0: not yet).
+struct PassProgram {
+  uint64_t bound_at = 0;
+};
+// eval_program(interp, program, false, false) for a program of `loop`, whose own code between its
+// programs' runs changes no variable, frame, command, option or nesting. While none of its
+// programs' runs did more than their bound answers since this one last ran its own after the
+// checks (command table, frame, listing epoch, hooks, nesting limits), nothing those checks read
+// has moved: its bound answers run again without them.
+int run_pass(zorimInterpreter* interp, const ProgramRef& program, LoopPasses& loop, PassProgram& mine);
+
 // Runs `run` as an evaluation of `program`: the nesting limits, the result cleared (`clear`),
 // faults caught.
 template <typename Run>

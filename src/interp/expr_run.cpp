@@ -596,10 +596,10 @@ int eval_parsed(zorimInterpreter* interp, const Parsed& parsed, ExpressionValue&
 
 // A text of integers throughout, with nothing watching calls, evaluated as the general walk
 // would and its value made the result; false, with nothing changed but lookups, otherwise.
-bool integer_result(zorimInterpreter* interp, const Parsed& parsed) {
+bool integer_result(zorimInterpreter* interp, const Parsed& parsed, bool numbers_checked) {
   if (!parsed.integer.alone || calls_watched(interp)) return false;
   int64_t value;
-  if (!integer_run(interp, parsed, value)) return false;
+  if (!integer_run(interp, parsed, value, numbers_checked)) return false;
   interp->commands_run += parsed.integer.applies;
   interp->result_kind = 0;
   WrittenInt& w = g_written;
@@ -614,9 +614,9 @@ bool integer_result(zorimInterpreter* interp, const Parsed& parsed) {
 }  // namespace
 }  // namespace infix
 
-bool integer_expression(zorimInterpreter* interp, WordKeep& keep) {
+bool integer_expression(zorimInterpreter* interp, WordKeep& keep, bool numbers_checked) {
   const infix::Parsed* parsed = infix::kept_only(keep);
-  return parsed && infix::integer_result(interp, *parsed);
+  return parsed && infix::integer_result(interp, *parsed, numbers_checked);
 }
 
 // Shared by `expr` (with the pre-pass) and conditions (without).

@@ -91,8 +91,9 @@ int eval_kept_expression(zorimInterpreter* interp, WordKeep& keep, const char* t
                          int16_t* aop_code);
 // `expr` of a literal word kept before (see eval_kept_expression) that is integers throughout,
 // with nothing watching calls: evaluated on numbers as the general walk would, its value made the
-// result. False, with nothing changed but lookups, otherwise.
-bool integer_expression(zorimInterpreter* interp, WordKeep& keep);
+// result. False, with nothing changed but lookups, otherwise. `numbers_checked`: the numbers kept
+// beside its variables' texts were checked against them since code outside the core last ran.
+bool integer_expression(zorimInterpreter* interp, WordKeep& keep, bool numbers_checked = false);
 
 // DecomposeExpression with its two interpreters named: constant forms fold in `fold` (none: no
 // folding), reports go to `report`.

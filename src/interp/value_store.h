@@ -301,6 +301,12 @@ inline StandingResult g_standing;
 inline zorimInterpreter* g_lending_interp = nullptr;  // the interpreter whose result is lent or stands
 inline zorimHandler g_dispatched = nullptr;            // the handler the dispatcher is running
 void write_standing_result(zorimInterpreter* interp);
+inline uint64_t g_core_round = 1;  // see core_round
+struct KnownRunning {
+  zorimHandler handler = nullptr;
+  bool core = false;
+};
+inline KnownRunning g_known_running;  // the handler core_running last looked at
 }  // namespace detail
 // Writes out a result that stands for a table; any other result, a lent one too, stays as it is.
 inline void realize_result(zorimInterpreter* interp) {
@@ -322,10 +328,17 @@ class TableChange {
 };
 
 // The handler the dispatcher runs, for the length of its call.
+// Code outside the core may run from its start to its end: each starts a new round (core_round).
 class DispatchedHandler {
  public:
-  explicit DispatchedHandler(zorimHandler handler) : saved_(detail::g_dispatched) { detail::g_dispatched = handler; }
-  ~DispatchedHandler() { detail::g_dispatched = saved_; }
+  explicit DispatchedHandler(zorimHandler handler) : saved_(detail::g_dispatched) {
+    detail::g_dispatched = handler;
+    ++detail::g_core_round;
+  }
+  ~DispatchedHandler() {
+    detail::g_dispatched = saved_;
+    ++detail::g_core_round;
+  }
   DispatchedHandler(const DispatchedHandler&) = delete;
   DispatchedHandler& operator=(const DispatchedHandler&) = delete;
 
@@ -333,6 +346,23 @@ class DispatchedHandler {
   zorimHandler saved_;
 };
 inline bool result_is_lent(const zorimInterpreter* interp) { return interp && detail::g_lending_interp == interp; }
+
+// ---- Rounds of core code ----
+// A round lasts while no code outside the core can have run: it moves on at the start and the end
+// of every handler call (DispatchedHandler, call_handler), and whoever runs bound answers while no
+// core handler is the one running (an embedder's evaluation, a plug-in's) starts a new one first.
+// A record whose kept number was checked against its text (record_int) in the current round still
+// holds it, as only core writes came since: a bound answer checks its records once per round and
+// reads them with kept_int after.
+inline uint64_t core_round() { return detail::g_core_round; }
+inline void new_core_round() { ++detail::g_core_round; }
+// Whether the handler the dispatcher runs is one of the core's (keeps_loan), learnt once per handler.
+inline bool core_running() {
+  const zorimHandler running = detail::g_dispatched;
+  detail::KnownRunning& known = detail::g_known_running;
+  if (running != known.handler) known = {running, running && keeps_loan(running)};
+  return known.core;
+}
 
 // ---- The result's block ----
 // set_result_text records the block it wrote the result into and that block's usable bytes; the

@@ -32,6 +32,17 @@ static int32_t reblock(zorimInterpreter* in, int32_t argc, char** argv, void* pr
   return 0;
 }
 
+/* twice name text script: runs the script, writes the text over the variable's own in place, runs
+   the script again; its result is the second run's. */
+static int32_t twice(zorimInterpreter* in, int32_t argc, char** argv, void* privdata) {
+  zorimVar* var;
+  (void)privdata;
+  if (argc != 4 || zorimEval(in, argv[3], 0, 0) != 0) return 1;
+  if (!(var = zorimGetVar(in, argv[1], -1)) || !var->val || strlen(argv[2]) > strlen(var->val)) return 1;
+  strcpy(var->val, argv[2]);
+  return zorimEval(in, argv[3], 0, 0);
+}
+
 static int failures = 0;
 
 static void expect(const char* script, const char* wanted) {
@@ -58,6 +69,7 @@ int main(void) {
   if (zorimInitInterp(&interp) != 0 || zorimRegisterCoreCommands(&interp, 1, ZORIM_COMMANDS_CURRENT) != 0) return 1;
   zorimRegisterCommand(&interp, "poke", poke, NULL, 0);
   zorimRegisterCommand(&interp, "reblock", reblock, NULL, 0);
+  zorimRegisterCommand(&interp, "twice", twice, NULL, 0);
 
   /* A counter's text written in place between evaluations: incr, expr and the operators read it. */
   expect("set x 50; incr x; incr x", "52");
@@ -82,6 +94,28 @@ int main(void) {
   expect("set i 0; set passes 0; while {< $i 8} {incr i; incr passes; if {== $passes 1} {poke i 5}}; set passes", "4");
   expect("set s 0; loop k 0 5 {incr s $k; poke s 0}; set s", "0");
   expect("set i 1000; set passes 0; while {< $i 1005} {incr i; incr passes; if {== $i 1002} {poke i 2000}}; set passes", "2");
+  /* The same scripts run again and again (their answers then bound to the records), the text
+     written between runs by the host, or by a command of the host between its own evaluations. */
+  expect("set q 40", "40");
+  expect("incr q", "41");
+  expect("incr q", "42");
+  expect("incr q", "43");
+  poke_var("q", "17");
+  expect("incr q", "18");
+  expect("+ $q 1", "19");
+  expect("+ $q 1", "19");
+  expect("+ $q 1", "19");
+  poke_var("q", "7");
+  expect("+ $q 1", "8");
+  expect("expr {$q * 2}", "14");
+  expect("expr {$q * 2}", "14");
+  expect("expr {$q * 2}", "14");
+  poke_var("q", "3");
+  expect("expr {$q * 2}", "6");
+  expect("twice q 5 {incr q}", "6");
+  expect("twice q 2 {incr q}", "3");
+  expect("twice q 9 {expr {$q * 2}}", "18");
+  expect("set k 0; set r 0; while {< $k 4} {incr k; incr r $k; twice r 1 {incr r 0}}; set r", "1");
   /* A list's text in a new block: lappend appends to the new text, not after its terminator. */
   expect("set l {a b c d e f}; reblock l z; lappend l q", "z q");
   expect("llength $l", "2");

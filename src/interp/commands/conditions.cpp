@@ -17,9 +17,10 @@ int zorimTextIsZero(const char* text) {
   return 1;
 }
 
-int32_t Condition::run(zorimInterpreter* interp) {
+int32_t Condition::run(zorimInterpreter* interp, LoopPasses* loop) {
   by_expression_ = switches().expression == 0;
   if (by_expression_) {
+    if (loop) ++loop->unbound;  // the engine may run anything
     char* value = nullptr;
     const int32_t code = zorimEvalExpression(interp, text_, &value);
     owned_.reset(value);
@@ -27,7 +28,7 @@ int32_t Condition::run(zorimInterpreter* interp) {
     return code;
   }
   if (!program_) program_ = kept_script(keep_, text_);
-  const int32_t code = eval_program(interp, program_, false, false);
+  const int32_t code = loop ? run_pass(interp, program_, *loop, pass_) : eval_program(interp, program_, false, false);
   realize_result(interp);
   value_ = interp->result;
   return code;

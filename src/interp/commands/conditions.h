@@ -3,6 +3,7 @@
 // zero test of their results.
 #pragma once
 
+#include "interp/eval_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/switches.h"
 #include "interp/zorim.h"
@@ -29,8 +30,8 @@ class Condition {
   // `keep`: the text's keep-slot as a literal word, when it is one (see word_keep).
   explicit Condition(const char* text, WordKeep* keep = nullptr) : text_(text), keep_(keep) {}
   // Runs it: its code. The tested text is then value(): the script's result, or the engine's
-  // value (null when it gave none).
-  int32_t run(zorimInterpreter* interp);
+  // value (null when it gave none). `loop`: the loop whose condition it is (see run_pass).
+  int32_t run(zorimInterpreter* interp, LoopPasses* loop = nullptr);
   // The tested text.
   const char* value() const { return value_; }
   // Whether the last run went through the expression engine.
@@ -40,6 +41,7 @@ class Condition {
   const char* text_;
   WordKeep* keep_;
   ProgramRef program_;
+  PassProgram pass_;
   HeapText owned_;
   const char* value_ = nullptr;
   bool by_expression_ = false;

@@ -12,6 +12,7 @@
 #include "interp/core_hooks.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "support/heapstr.h"
 
 #include <strings.h>
@@ -120,14 +121,20 @@ int32_t zorimCommandExpr(zorimInterpreter* interp, int32_t argc, char** argv, vo
 }
 
 // `expr {...}` of a literal word the handler parsed before into integer code: its value from that
-// code, as the handler gives it; bound to the word's keep-slot, which the script holds.
+// code, as the handler gives it; bound to the word's keep-slot, which the script holds. The records
+// its variables name are the same while it stays bound: their numbers are checked against their
+// texts once per round (see core_round).
 struct ExprMemo {
   WordKeep* keep;
+  uint64_t round;  // the round they were last checked in
 };
 
 bool expr_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  ExprMemo& m = memo_as<ExprMemo>(memo);
+  const uint64_t round = core_round();
   interp->last_subst_code = 0;
-  if (!integer_expression(interp, *memo_as<ExprMemo>(memo).keep)) return false;
+  if (!integer_expression(interp, *m.keep, m.round == round)) return false;
+  m.round = round;
   code = ZORIM_OK;
   return true;
 }
@@ -138,7 +145,7 @@ bool expr_quick(QuickCall& call) {
   if (!keep || (word[0] == 'c' && std::strcmp(word, "calc") == 0)) return false;
   call.interp->last_subst_code = 0;
   if (!integer_expression(call.interp, *keep)) return false;
-  memo_as<ExprMemo>(call.memo).keep = keep;
+  memo_as<ExprMemo>(call.memo) = {keep, core_round()};  // its numbers were checked just now
   call.bind(expr_bound);
   return true;
 }

@@ -5,6 +5,7 @@
 #include "interp/command_kit.h"
 #include "interp/commands/conditions.h"
 #include "interp/eval.h"
+#include "interp/eval_guard.h"
 #include "interp/eval_internal.h"
 #include "interp/list_index.h"
 #include "interp/list_text.h"
@@ -45,11 +46,17 @@ class Script {
     if (!program_) program_ = zorim::kept_script(keep_, text_);
     return zorim::eval_program(interp, program_, false, false);
   }
+  // run() as one of the programs of `loop`'s passes (see run_pass).
+  int32_t run(zorimInterpreter* interp, zorim::LoopPasses& loop) {
+    if (!program_) program_ = zorim::kept_script(keep_, text_);
+    return zorim::run_pass(interp, program_, loop, pass_);
+  }
 
  private:
   const char* text_;
   zorim::WordKeep* keep_;
   zorim::ProgramRef program_;
+  zorim::PassProgram pass_;
 };
 
 // A list split once, empty elements kept, in one block; a copy of the variable's element index
@@ -112,11 +119,12 @@ int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, voi
   Script next(argv[3], word_keep(argv, 3)), body(argv[4], word_keep(argv, 4));
   if (zorim::eval_kept(interp, word_keep(argv, 1), argv[1]) != ZORIM_OK)
     return w.fail("for: Failed to initialise for {%s}\r\n", argv[1]);
+  zorim::LoopPasses passes;
   for (;;) {
-    const After after = after_body(body.run(interp));
+    const After after = after_body(body.run(interp, passes));
     if (!after.go_on) return after.code;
-    if (next.run(interp) != ZORIM_OK) return w.fail("for: Error processing arg 3 (%s)\r\n", argv[3]);
-    const int32_t code = test.run(interp);
+    if (next.run(interp, passes) != ZORIM_OK) return w.fail("for: Error processing arg 3 (%s)\r\n", argv[3]);
+    const int32_t code = test.run(interp, &passes);
     if (code != ZORIM_OK) return code;
     const char* tested = test.value();
     if (test.by_expression() ? tested && zorim::tested_number(tested) == 0
@@ -308,13 +316,14 @@ int32_t zorimCommandWhile(zorimInterpreter* interp, int32_t argc, char** argv, v
   if (!w.exactly(3)) return w.wrong_count();
   zorim::Condition test(argv[1], zorim::word_keep(argv, 1));
   Script body(argv[2], zorim::word_keep(argv, 2));
+  zorim::LoopPasses passes;
   for (;;) {
-    const int32_t code = test.run(interp);
+    const int32_t code = test.run(interp, &passes);
     if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) return code;
     const char* tested = test.value();
     if (test.by_expression() ? tested && zorim::tested_number(tested) == 0 : zorim::zorimTextIsZero(tested))
       return ZORIM_OK;
-    const After after = after_body(body.run(interp));
+    const After after = after_body(body.run(interp, passes));
     if (!after.go_on) return after.code;
   }
 }
@@ -337,12 +346,13 @@ int32_t zorimCommandDo(zorimInterpreter* interp, int32_t argc, char** argv, void
   }
   Script body(body_text);
   zorim::Condition test(test_text);
+  zorim::LoopPasses passes;
   for (;;) {
-    int32_t code = body.run(interp);
+    int32_t code = body.run(interp, passes);
     if (code == ZORIM_ERROR || code == ZORIM_RETURN || code == ZORIM_EXIT || code == ZORIM_STOP) return code;
     if (code == ZORIM_BREAK || code == ZORIM_GOTO) return ZORIM_OK;
     if (code == ZORIM_CONTINUE) continue;
-    code = test.run(interp);
+    code = test.run(interp, &passes);
     if (code == ZORIM_ERROR || code == ZORIM_EXIT || code == ZORIM_STOP) {
       zorim::set_result_copy(interp, "0");
       return code;
@@ -363,8 +373,9 @@ int32_t zorimCommandDo(zorimInterpreter* interp, int32_t argc, char** argv, void
 // The counting forms of loop: from 0 towards `count` by `step`.
 int32_t count_loop(zorimInterpreter* interp, int64_t count, int64_t step, const char* body_text) {
   Script body(body_text);
+  zorim::LoopPasses passes;
   for (int64_t counter = 0; step > 0 ? counter < count : counter > count;) {
-    const After after = after_body(body.run(interp));
+    const After after = after_body(body.run(interp, passes));
     if (!after.go_on) return after.code;
     if (__builtin_add_overflow(counter, step, &counter)) break;
   }

@@ -658,18 +658,24 @@ QuickOp relational_operation(const char* op) {
   return true;
 }
 
+// The number a record keeps beside its text: checked against the text, unless the bound answer
+// reading it checked it in the current round (`checked`, see core_round).
+[[gnu::always_inline]] inline bool round_int(const zorimVar* var, bool checked, int64_t& value) {
+  return checked ? kept_int(var, value) : record_int(var, value);
+}
+
 // An operand as a bound answer reads it: a literal, or the number a record keeps beside its text.
 struct BoundOperand {
   zorimVar* var;  // null: the literal
   int64_t literal;
 };
-[[gnu::always_inline]] inline bool bound_operand(const BoundOperand& o, int64_t& value) {
+[[gnu::always_inline]] inline bool bound_operand(const BoundOperand& o, bool checked, int64_t& value) {
   if (!o.var) {
     value = o.literal;
     return true;
   }
   // A record that became a link or another type reads otherwise.
-  return !o.var->parent && o.var->type == ZORIM_VAR_AUTO && record_int(o.var, value);
+  return !o.var->parent && o.var->type == ZORIM_VAR_AUTO && round_int(o.var, checked, value);
 }
 
 // An integer result written in the result's own block when it has room, as set_result_text would.
@@ -690,16 +696,22 @@ struct BoundOperand {
 }
 
 // What an operator's quick answer keeps: its operation, found on its first answer (the command
-// word is the planned command's own), and its operands once they bind.
+// word is the planned command's own), its operands once they bind, and the round their records
+// were last checked in.
 struct OperatorMemo {
   QuickOp op;
   BoundOperand a, b;
+  uint64_t round;
 };
 
 // The memo's operation on its operands now: false when either holds no number.
-[[gnu::always_inline]] inline bool apply_memo(const OperatorMemo& m, int64_t& r) {
+[[gnu::always_inline]] inline bool apply_memo(OperatorMemo& m, int64_t& r) {
+  const uint64_t round = core_round();
+  const bool checked = m.round == round;
   int64_t a, b;
-  return bound_operand(m.a, a) && bound_operand(m.b, b) && quick_apply(m.op, a, b, r);
+  if (!bound_operand(m.a, checked, a) || !bound_operand(m.b, checked, b)) return false;
+  m.round = round;
+  return quick_apply(m.op, a, b, r);
 }
 
 // An operator's words read as its memo, bound when both operands are literals or records that keep
@@ -717,6 +729,7 @@ template <QuickOp (*Operation)(const char*)>
   // A literal, or a record whose number stands now (quick_decimal kept it), binds.
   m.a = {x.has_number ? nullptr : x.var, x.number};
   m.b = {y.has_number ? nullptr : y.var, y.number};
+  m.round = core_round();  // quick_decimal checked the records' numbers
   if ((x.has_number || x.var) && (y.has_number || y.var)) call.bind(bound);
   return true;
 }
@@ -812,17 +825,21 @@ bool text_compare_quick(QuickCall& call) {
 struct CounterMemo {
   zorimVar* var;
   BoundOperand delta;
+  uint64_t round;  // the round the records were last checked in
   bool down;
 };
 
 // A counter's next value written into its plain record, carried over its digits in place when it
 // can be; false, nothing written, when the record holds no such number or the write needs more.
-inline bool count_memo(zorimInterpreter* interp, const CounterMemo& m) {
+[[gnu::always_inline]] inline bool count_memo(zorimInterpreter* interp, CounterMemo& m) {
   int64_t current, delta;
   zorimVar* var = m.var;
-  if (!is_plain_record(var) || !record_int(var, current) || !bound_operand(m.delta, delta) ||
+  const uint64_t round = core_round();
+  const bool checked = m.round == round;
+  if (!is_plain_record(var) || !round_int(var, checked, current) || !bound_operand(m.delta, checked, delta) ||
       write_needs_care(node_of(var)))
     return false;
+  m.round = round;
   const uint64_t step = m.down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
   if (!count_in_place(var, static_cast<int64_t>(static_cast<uint64_t>(current) + step))) return false;
   const size_t n = node_of(var)->text_length;
@@ -845,9 +862,12 @@ bool incr_quick(QuickCall& call) {
   if (call.argc != 2 && call.argc != 3) return false;
   zorimVar* var = quick_named(call, 1);
   int64_t current, delta = 1;
-  if (!var || !is_plain_record(var) || !var->val || !variable_decimal(var, var->val, current) ||
-      (call.argc == 3 && !quick_decimal(call.words[2], delta)))
+  if (!var || !is_plain_record(var) || !var->val) return false;
+  const bool kept = record_int(var, current);
+  if ((!kept && !small_decimal(var->val, current)) || (call.argc == 3 && !quick_decimal(call.words[2], delta)))
     return false;
+  // The first count of a text no count wrote (`set i 0`) keeps its number from then on.
+  if (!kept) remember_int(var, current);
   const char* op = operation_word(call.words[0].text);
   CounterMemo& m = memo_as<CounterMemo>(call.memo);
   m.var = var;
@@ -855,8 +875,7 @@ bool incr_quick(QuickCall& call) {
   const QuickWord* d = call.argc == 3 ? &call.words[2] : nullptr;
   const bool binds = !d || d->has_number || d->var;  // a literal, or a record keeping its number
   m.delta = {d && !d->has_number ? d->var : nullptr, delta};
-  // The first count of a text no count wrote (`set i 0`) keeps its number from then on.
-  if (!record_int(var, current)) remember_int(var, current);
+  m.round = core_round();  // both records' numbers were checked just now
   if (count_memo(call.interp, m)) {
     if (binds) call.bind(incr_bound);
     return true;
