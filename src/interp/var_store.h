@@ -283,5 +283,8 @@ bool store_text(char** field, const char* text, size_t n, size_t* room = nullptr
 // Writes a plain variable (no link, no type, not constant, not a pointer) as the full setter
 // would; false, with nothing written, for any other record.
 bool write_plain_value(zorimVar* var, const char* text, size_t n);
+// set_var(interp, name, value, -1) of a name interned by var_name (var_slots.h), in `frame` (the
+// global one for "::name"), found through the frame's slots instead of a search.
+int set_var_named(zorimInterpreter* interp, zorimCallFrame* frame, const VarName* name, const char* value);
 
 }  // namespace zorim

@@ -9,6 +9,7 @@
 #include "interp/messages.h"
 #include "interp/value_store.h"
 #include "interp/var_payload.h"
+#include "interp/var_slots.h"
 #include "interp/var_hints.h"
 #include "interp/var_store.h"
 #include "interp/zorim.h"
@@ -368,13 +369,19 @@ zorimVar* zorimGetVarGlob(zorimInterpreter* interp, const char* pattern, int noc
   return nullptr;
 }
 
-int set_var(zorimInterpreter* interp, const char* name, const char* value, int32_t /*level*/) {
-  if (!interp || !name || !*name || !interp->callframe) return 1;
-  if (!value) value = "";
-  zorimCallFrame* frame = scope_of(interp, name, -1);
-  if (!*name) return 1;
-  zorimVar* var = zorim::frame_find(frame, name);
+namespace {
+
+// set_var's write of `var`, the record `name` found in `frame` (null: none).
+int set_found(zorimInterpreter* interp, zorimCallFrame* frame, const char* name, zorimVar* var, const char* value) {
   if (!var) return zorim::frame_push_value(frame, name, value, std::strlen(value)) ? 0 : 1;
+  if (zorim::is_plain_record(var)) {
+    // Written in the record's own block where it fits; this writer leaves `size` as it was.
+    const int32_t size = var->size;
+    if (zorim::write_plain_value(var, value, std::strlen(value))) {
+      var->size = size;
+      return 0;
+    }
+  }
   if (!var->subscript) revive_target(var);
   const int32_t type = var_target(var)->type;
   if (var->subscript && var->parent) return write_element_link(var, value) ? 0 : 1;
@@ -386,6 +393,16 @@ int set_var(zorimInterpreter* interp, const char* name, const char* value, int32
     zorimReportError(interp, "set_var: Bad variable type '%s' (type %s)\r\n", name, zorimTypeName(shown));
   }
   return 1;
+}
+
+}  // namespace
+
+int set_var(zorimInterpreter* interp, const char* name, const char* value, int32_t /*level*/) {
+  if (!interp || !name || !*name || !interp->callframe) return 1;
+  if (!value) value = "";
+  zorimCallFrame* frame = scope_of(interp, name, -1);
+  if (!*name) return 1;
+  return set_found(interp, frame, name, zorim::frame_find(frame, name), value);
 }
 
 int zorimCreateConst(zorimInterpreter* interp, const char* name, const char* value, int is_protected,
@@ -538,3 +555,9 @@ int zorimSetVarRef(zorimInterpreter* interp, const char* name, const char* value
 }
 
 }  // extern "C"
+
+int zorim::set_var_named(zorimInterpreter* interp, zorimCallFrame* frame, const VarName* name, const char* value) {
+  if (!interp || !frame || !name) return 1;
+  if (!value) value = "";
+  return set_found(interp, frame, name->text, slot_find_in(node_of(frame), name), value);
+}

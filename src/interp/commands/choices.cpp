@@ -12,6 +12,8 @@
 #include "interp/report.h"
 #include "interp/switches.h"
 #include "interp/value_store.h"
+#include "interp/var_slots.h"
+#include "interp/var_store.h"
 #include "support/console.h"
 #include "support/numtext.h"
 #include "support/strsearch.h"
@@ -265,20 +267,50 @@ bool read_switch_option(const char* word, SwitchOptions& o) {
   return true;
 }
 
-// What `switch` compares by: a text read as a real, as an integer, or as text.
+// What `switch` compares by: a text read as a real, as an integer, or as text, with the numbers it
+// reads as (a kept case list reads its patterns' once; a value's real is read when first asked).
 struct TextKind {
   bool numeric = false;
   bool decimal = false;
   bool integer = false;
+  bool has_real = false;
+  int64_t int_value = 0;  // while integer
+  double real_value = 0;  // while has_real
 };
-TextKind kind_of(const char* text) {
-  return {is_numeric_text(text) != 0, is_decimal_text(text) != 0, is_integer_text(text) != 0};
+TextKind kind_of(const char* text, bool with_real) {
+  TextKind k;
+  // A word that starts with no byte a number may start with is no number (the common case), and
+  // up to 18 plain digits are an integer: both read in one pass.
+  const char c = *text;
+  const bool digit = c >= '0' && c <= '9';
+  if (!digit && c != '+' && c != '-' && c != '.' && c != ' ' && c != '\t') return k;
+  const char* p = text;
+  uint64_t value = 0;
+  while (digit && *p >= '0' && *p <= '9' && p - text < 18) value = value * 10 + static_cast<unsigned>(*p++ - '0');
+  if (digit && !*p) {
+    k.numeric = k.integer = true;
+    k.int_value = static_cast<int64_t>(value);
+  } else {
+    k = {is_numeric_text(text) != 0, is_decimal_text(text) != 0, is_integer_text(text) != 0};
+    if (k.integer) k.int_value = dec_to_int64(text, nullptr);
+  }
+  if (with_real && k.numeric) {
+    k.real_value = text_to_real(text, nullptr);
+    k.has_real = true;
+  }
+  return k;
+}
+double real_of(const char* text, TextKind& k) {
+  if (!k.has_real) {
+    k.real_value = text_to_real(text, nullptr);
+    k.has_real = true;
+  }
+  return k.real_value;
 }
 
-bool switch_matches(const char* p, const TextKind& pk, const char* value, const TextKind& vk, const SwitchOptions& o) {
-  if (pk.numeric && vk.numeric && (pk.decimal || vk.decimal))
-    return text_to_real(p, nullptr) == text_to_real(value, nullptr);
-  if (pk.integer && vk.integer) return dec_to_int64(p, nullptr) == dec_to_int64(value, nullptr);
+bool switch_matches(const char* p, TextKind& pk, const char* value, TextKind& vk, const SwitchOptions& o) {
+  if (pk.numeric && vk.numeric && (pk.decimal || vk.decimal)) return real_of(p, pk) == real_of(value, vk);
+  if (pk.integer && vk.integer) return pk.int_value == vk.int_value;
   if (o.match == Match::Glob) return wildcard_match(value, p, o.nocase ? 1 : 0) != 0;
   return o.nocase ? stricmp_ascii(p, value) == 0 : std::strcmp(p, value) == 0;
 }
@@ -311,7 +343,7 @@ std::shared_ptr<CaseList> case_list(zorim::WordKeep* keep, const char* word) {
   for (size_t i = 0; i + 1 < list->words.size(); i += 2) {
     const char* pattern = list->words[i].c_str();
     list->pairs.push_back({stricmp_ascii(pattern, "default") == 0, stricmp_ascii(list->words[i + 1].c_str(), "-") == 0,
-                           kind_of(pattern), nullptr});
+                           kind_of(pattern, true), nullptr});
   }
   if (keep && !keep->owner) {
     keep->owner = &kSwitchKeep;
@@ -381,12 +413,15 @@ int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, 
       if (std::strcmp(argv[i], "--") != 0) own.emplace_back(argv[i]);
     if (own.size() % 2 != 0) return w.wrong_count();
   }
-  set_var(interp, "this", value, -1);
+  // The value is `this` in the switch's scope, found through the frame's slots.
+  static const zorim::VarName* const this_name = zorim::var_name("this");
+  if (this_name) zorim::set_var_named(interp, interp->callframe, this_name, value);
+  else set_var(interp, "this", value, -1);
   if (cases->size() % 2 != 0)
     return w.fail("%s: Error: Odd number of switch argument pairs (%li)\r\n", argv[0],
                         static_cast<long>(cases->size()));
   if (cases->size() < 2) return no_matching_case(w, value);
-  const TextKind value_kind = kind_of(value);
+  TextKind value_kind = kind_of(value, false);
   bool falling = false;
   for (size_t i = 0; i + 1 < cases->size(); i += 2) {
     const std::string& pattern = (*cases)[i];
@@ -439,7 +474,7 @@ int32_t zorimCommandSwitch(zorimInterpreter* interp, int32_t argc, char** argv, 
     }
     if (!falling) {
       if (!*compared || interp->last_subst_code != 0) continue;
-      if (!kind_known) kind = kind_of(compared);
+      if (!kind_known) kind = kind_of(compared, false);
       if (!switch_matches(compared, kind, value, value_kind, options)) continue;
     }
     if (carries) {

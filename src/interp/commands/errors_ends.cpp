@@ -8,6 +8,8 @@
 #include "interp/command_kit.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/var_slots.h"
+#include "interp/var_store.h"
 #include "support/console.h"
 #include "support/numtext.h"
 #include "support/strsearch.h"
@@ -33,11 +35,39 @@ class QuietScope {
   QuietScope& operator=(const QuietScope&) = delete;
 };
 
-// The error variables a trapping command starts from; `prefix` "::" names the global ones.
-void reset_error_vars(zorimInterpreter* interp, const std::string& prefix) {
-  set_var(interp, (prefix + "errorInfo").c_str(), "", -1);
-  set_var(interp, (prefix + "errorCode").c_str(), "0", -1);
-  set_var(interp, (prefix + "errorLine").c_str(), "0", -1);
+// The error variables' names, interned once (null where the name table is full).
+struct ErrorNames {
+  const VarName* info = var_name("errorInfo");
+  const VarName* code = var_name("errorCode");
+  const VarName* line = var_name("errorLine");
+  const VarName* msg = var_name("errorMsg");
+};
+const ErrorNames& error_names() {
+  static const ErrorNames names;
+  return names;
+}
+
+// set_var of the error variable `text`, interned as `name` (null: the name table is full): of the
+// global frame ("::errorInfo") when `global`, else of the current one.
+void set_error_var(zorimInterpreter* interp, bool global, const VarName* name, const char* text, const char* value) {
+  if (name) {
+    set_var_named(interp, global ? frame_global(interp->callframe) : interp->callframe, name, value);
+    return;
+  }
+  set_var(interp, (std::string(global ? "::" : "") + text).c_str(), value, -1);
+}
+
+// The error variables a trapping command starts from; `global` for the global ones.
+void reset_error_vars(zorimInterpreter* interp, bool global) {
+  const ErrorNames& names = error_names();
+  set_error_var(interp, global, names.info, "errorInfo", "");
+  set_error_var(interp, global, names.code, "errorCode", "0");
+  set_error_var(interp, global, names.line, "errorLine", "0");
+}
+
+// ::errorMsg set to `text`.
+void set_error_message(zorimInterpreter* interp, const char* text) {
+  set_error_var(interp, true, error_names().msg, "errorMsg", text);
 }
 
 // Stores into a script-named variable (element references included) without complaints.
@@ -45,8 +75,16 @@ void store_var(zorimInterpreter* interp, const char* name, const char* value) {
   if (name && *name) zorimSetVarRef(interp, name, value, 0);
 }
 
-std::string error_message(zorimInterpreter* interp) {
-  zorimVar* var = zorimGetVar(interp, "::errorMsg", -1);
+// The text of ::errorMsg ("" when it has none), as zorimGetVar finds it.
+const char* error_message(zorimInterpreter* interp) {
+  zorimVar* var = nullptr;
+  const VarName* name = error_names().msg;
+  if (!name || !interp->callframe) {
+    var = zorimGetVar(interp, "::errorMsg", -1);
+  } else {
+    var = slot_find_in(node_of(frame_global(interp->callframe)), name);
+    if (var && var->parent) var = slot_read_link(var);
+  }
   return var && var->val ? var->val : "";
 }
 
@@ -62,7 +100,7 @@ int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, voi
   if (!w.at_least(4)) return w.wrong_count();
   if (!w.is(2, "catch")) return w.fail("%s: Error: Syntax is: try {code} catch {code}\r\n", argv[0]);
   const bool quiet = w.find("-quiet", zorim::Case::Exact, 4) != 0;
-  zorim::reset_error_vars(interp, "");
+  zorim::reset_error_vars(interp, false);
   int32_t code;
   {
     zorim::QuietScope scope(quiet);
@@ -81,23 +119,25 @@ int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, v
   const char* var = w.has(2) ? argv[2] : nullptr;  // the third word names the variable, whatever it says
   zorim::store_var(interp, var, "");
   const bool quiet = w.find("-quiet", zorim::Case::Exact, 2) != 0;
-  if (interp == _pglobal_interp) zorim::reset_error_vars(interp, "::");
+  if (interp == _pglobal_interp) zorim::reset_error_vars(interp, true);
   int32_t code;
   {
     zorim::QuietScope scope(quiet);
     code = zorim::eval_kept(interp, keep, argv[1]);
   }
-  const std::string result = interp->result ? interp->result : "";
+  const char* found = interp->result ? interp->result : "";
   if (code != ZORIM_OK) {
     // The message a failure reported stays in ::errorMsg unless the script left a text of its own.
-    if (!result.empty()) {
-      set_var(interp, "::errorMsg", result.c_str(), -1);
+    if (*found) {
+      const std::string result = found;
+      zorim::set_error_message(interp, result.c_str());
       zorim::store_var(interp, var, result.c_str());
-    } else {
+    } else if (var && *var) {
       const bool failed = code == ZORIM_ERROR || code == ZORIM_STOP;
-      zorim::store_var(interp, var, failed ? zorim::error_message(interp).c_str() : "");
+      zorim::store_var(interp, var, failed ? std::string(zorim::error_message(interp)).c_str() : "");
     }
-  } else if (!result.empty()) {
+  } else if (*found && var && *var) {
+    const std::string result = found;
     zorim::store_var(interp, var, result.c_str());
   }
   zorim::set_result_int(interp, code);
@@ -109,7 +149,7 @@ int32_t zorimCommandError(zorimInterpreter* interp, int32_t argc, char** argv, v
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   if (zorimInterpreter* main = _pglobal_interp) {
-    set_var(main, "::errorMsg", argv[1], -1);
+    zorim::set_error_message(main, argv[1]);
     if (w.has(2)) set_var(main, "::errorInfo", argv[2], -1);
     if (w.has(3)) set_var(main, "::errorCode", argv[3], -1);
     if (w.has(4)) set_var(main, "::errorLine", argv[4], -1);
@@ -177,13 +217,13 @@ int32_t zorimCommandCmdCount(zorimInterpreter* interp, int32_t argc, char** argv
   }
   const char* var = w.has(2) ? argv[2] : nullptr;
   zorim::store_var(interp, var, "");
-  zorim::reset_error_vars(interp, "::");
+  zorim::reset_error_vars(interp, true);
   const uint32_t before = interp->commands_run;
   const int32_t code = zorimEval(interp, argv[1], 0, 0);
   const uint32_t ran = interp->commands_run - before;
   if (code != ZORIM_OK) {
     if (zorimGetVar(interp, "::errorMsg", -1)) {
-      zorim::store_var(interp, var, zorim::error_message(interp).c_str());
+      zorim::store_var(interp, var, std::string(zorim::error_message(interp)).c_str());
     } else {
       char text[zorim::kMessageLimit + 1];
       std::snprintf(text, sizeof text, "%s: Exception (Code %i)", argv[0], code);
