@@ -421,6 +421,7 @@ bool extend_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
       if (source->parent || source->type != ZORIM_VAR_AUTO) return false;  // reads otherwise now
       piece = source->val ? std::string_view(source->val, zorim::value_length(source)) : "";
     }
+    if (piece.empty()) continue;  // a piece the word does not have holds no text at all
     if (piece.size() > sizeof rest - n) return false;
     std::memcpy(rest + n, piece.data(), piece.size());
     n += piece.size();
