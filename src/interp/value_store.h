@@ -69,6 +69,13 @@ inline size_t value_length(zorimVar* var) {
     return node->text_length;
   return measure_value(var);
 }
+// A record's text as a bound answer reads it now: false when the record has become a link or
+// another type since the answer bound it (it reads otherwise then).
+inline bool bound_record_text(zorimVar* var, std::string_view& text) {
+  if (var->parent || var->type != ZORIM_VAR_AUTO) return false;
+  text = var->val ? std::string_view(var->val, value_length(var)) : std::string_view("", 0);
+  return true;
+}
 // value_length without the look at the text's first bytes, for a record whose length was found
 // (value_length) since any code outside the core last ran: the loop step runner's passes.
 inline size_t checked_length(zorimVar* var) {

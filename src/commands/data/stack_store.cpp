@@ -517,9 +517,8 @@ bool append_to_record(zorimInterpreter* interp, zorimVar* var, std::string_view 
 bool append_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   const AppendMemo& m = zorim::memo_as<AppendMemo>(memo);
   if (!zorim::is_plain_record(m.var)) return false;
-  if (m.source && (m.source->parent || m.source->type != ZORIM_VAR_AUTO)) return false;  // reads otherwise now
   std::string_view text(m.literal, m.length);
-  if (m.source) text = m.source->val ? std::string_view(m.source->val, zorim::value_length(m.source)) : "";
+  if (m.source && !zorim::bound_record_text(m.source, text)) return false;
   code = ZORIM_OK;
   return append_to_record(interp, m.var, text);
 }

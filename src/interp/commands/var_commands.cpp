@@ -417,10 +417,7 @@ bool extend_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   size_t n = 0;
   for (uint32_t p = 0; p < zorim::QuickWord::kQuickPieces; ++p) {
     std::string_view piece(m.literal[p], m.length[p]);
-    if (zorimVar* source = m.source[p]) {
-      if (source->parent || source->type != ZORIM_VAR_AUTO) return false;  // reads otherwise now
-      piece = source->val ? std::string_view(source->val, zorim::value_length(source)) : "";
-    }
+    if (m.source[p] && !zorim::bound_record_text(m.source[p], piece)) return false;
     if (piece.empty()) continue;  // a piece the word does not have holds no text at all
     if (piece.size() > sizeof rest - n) return false;
     std::memcpy(rest + n, piece.data(), piece.size());
