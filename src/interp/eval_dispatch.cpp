@@ -160,6 +160,7 @@ zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, 
     call.keeps_loan = keeps_loan(call.handler);
     call.memo = QuickMemo{};
     call.bound = nullptr;
+    call.bound_bracket = nullptr;
   }
   return entry;
 }

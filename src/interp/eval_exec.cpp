@@ -135,6 +135,22 @@ class HeldText {
   char* text_ = small_;
 };
 
+// Whether the program's last run left it bound (see BoundAnswer) and what that stood on still holds.
+[[gnu::always_inline]] inline bool runs_bound(const zorimInterpreter* interp, const Program::Reuse& reuse) {
+  return reuse.bound_generation == command_table_generation() && reuse.bound_frame == interp->callframe &&
+         reuse.bound_epoch == frame_listing_epoch() && !debug_hooks_armed(interp);
+}
+
+// The program of a bracket word when its last run left it one command bound to a pure answer (see
+// QuickCall::bind_pure), and what that stood on still holds: a command may bind the bracket's
+// result (see QuickWord::bracket). Null otherwise.
+inline const Program* pure_bracket(const zorimInterpreter* interp, const Program& program, const PlannedWord& w) {
+  const Program* p = program.brackets[static_cast<size_t>(program.tokens[w.token].sub_start)].get();
+  if (!p || !p->reuse || p->reuse->count != 1) return nullptr;
+  const PlannedCommand::Call& b = p->reuse->commands[0].call;
+  return b.bound && b.bound_pure && b.interp == interp && runs_bound(interp, *p->reuse) ? p : nullptr;
+}
+
 // One run of a planned program.
 class Executor {
  public:
@@ -217,8 +233,12 @@ class Executor {
   bool offer(PlannedCommand& c, const QuickWord* words, Outcome& outcome) {
     if (c.call.quick_runs) [[unlikely]] return offer_running(c, words, outcome);
     QuickCall call{interp_, static_cast<int>(c.count), words, c.call.memo};
+    const Program* bracket = offered_bracket_;
+    offered_bracket_ = nullptr;
     if (!c.call.quick(call)) return false;
     c.call.bound = call.bound;
+    c.call.bound_pure = call.pure;
+    c.call.bound_bracket = call.bound ? bracket : nullptr;
     answered_bound_ = call.bound != nullptr;
     ++interp_->commands_run;
     outcome = call.code == ZORIM_OK ? Outcome{true, ZORIM_OK} : outcome_of(c.call.is_proc, call.code);
@@ -263,6 +283,7 @@ class Executor {
   unsigned vars_ = 0;                  // bit k: word k was lent by a variable
   unsigned dict_lent_ = 0;             // bit k: word k was lent from the dictionary text made last
   int code_ = ZORIM_OK;                // why gathering stopped
+  const Program* offered_bracket_ = nullptr;  // the pure bracket offered with the next answer's words
   bool answered_bound_ = false;        // the last command was answered by a quick answer that bound
   // A joined word gathered as its rest alone, given by its head record (see QuickWord::head).
   zorimVar* head_ = nullptr;
@@ -399,6 +420,9 @@ Outcome Executor::after_gather(PlannedCommand& c, CommandWords& words, uint8_t l
       words[c.first_bracket].var = nullptr;
       words[c.first_bracket].text = first;
       words[c.first_bracket].length = static_cast<uint32_t>(first_length);
+    } else if (!c.call.quick_runs) {
+      offered_bracket_ = pure_bracket(interp_, program_, word[c.first_bracket]);
+      last.bracket = offered_bracket_ != nullptr;
     }
     if (Outcome outcome; offer(c, words, outcome)) return outcome;
   }
@@ -459,15 +483,23 @@ bool Executor::quick_gathered(PlannedCommand& c, CommandWords& gathered, Outcome
   QuickWord* words = c.quick_list;
   char** argv = gathered.argv();
   const PlannedWord* word = c.word_list;
+  // A pure bracket changed no record: the `$name` words are their records' texts as they stand.
+  const Program* bracket =
+      c.bracket_word && !c.call.quick_runs ? pure_bracket(interp_, program_, word[c.bracket_word - 1]) : nullptr;
   for (uint32_t k = 0; k < c.count; ++k) {
     if (word[k].kind == WordKind::Literal) continue;
-    words[k].text = argv[k];
-    words[k].length = static_cast<uint32_t>(gathered.length(k));
-    words[k].var = nullptr;  // a text gathered here is no record's
-    words[k].head = head_ && k == head_word_ ? head_ : nullptr;
-    words[k].pieces = head_pieces_;
-    words[k].piece_count = words[k].head ? head_piece_count_ : 0;
+    QuickWord& w = words[k];
+    zorimVar* var = bracket && word[k].kind == WordKind::Var ? plain_record(word[k]) : nullptr;
+    static char empty[1] = {0};
+    w.text = var ? (var->val ? var->val : empty) : argv[k];
+    w.length = static_cast<uint32_t>(var ? (var->val ? value_length(var) : 0) : gathered.length(k));
+    w.var = var;  // else a text gathered here, no record's
+    w.bracket = bracket && k + 1 == c.bracket_word;
+    w.head = head_ && k == head_word_ ? head_ : nullptr;
+    w.pieces = head_pieces_;
+    w.piece_count = w.head ? head_piece_count_ : 0;
   }
+  offered_bracket_ = bracket;
   return offer(c, words, outcome);
 }
 
@@ -694,15 +726,45 @@ bool Executor::gather_tail(const PlannedWord* piece, uint32_t count, uint32_t k,
   return true;
 }
 
-// Whether the program's last run left it bound (see BoundAnswer) and what that stood on still holds.
-[[gnu::always_inline]] inline bool runs_bound(const zorimInterpreter* interp, const Program::Reuse& reuse) {
-  return reuse.bound_generation == command_table_generation() && reuse.bound_frame == interp->callframe &&
-         reuse.bound_epoch == frame_listing_epoch() && !debug_hooks_armed(interp);
-}
-
 // A program whose commands were all answered and bound in its last run, run again by their bound
 // answers: up to the first that declines (it and the rest then run as usual), the number run;
 // `outcome` tells whether the program goes on after them.
+// A bound command's bracket (see QuickWord::bracket), `level` brackets deep, run as its program's
+// one pure bound answer: the number of commands that ran (0: it declined, having changed nothing
+// but the result). An answer that declines loses its binding, as in run_bound.
+size_t run_pure_bracket(zorimInterpreter* interp, const Program& program, int32_t level) {
+  Program::Reuse& reuse = *program.reuse;
+  const EvalState& st = detail::g_eval_state;
+  if (!runs_bound(interp, reuse) || st.depth + level >= st.depth_limit || !nesting_allowed(program, 0)) return 0;
+  PlannedCommand& b = reuse.commands[0];
+  if (b.call.interp != interp || !b.call.bound || !b.call.bound_pure) return 0;
+  interp->result_length = 0;  // as the bracket's evaluation starts
+  size_t ran = 0;
+  if (b.call.bound_bracket && !(ran = run_pure_bracket(interp, *b.call.bound_bracket, level + 1))) return 0;
+  interp->result_kind = 0;
+  int code;
+  if (!b.call.bound(interp, b.call.memo, code)) {
+    b.call.bound = nullptr;
+    reuse.bound_generation = 0;
+    interp->commands_run -= static_cast<uint32_t>(ran);
+    return 0;
+  }
+  ++interp->commands_run;
+  interp->last_subst_code = ZORIM_OK;
+  return ran + 1;
+}
+
+// A bound command's answer, its bracket run first when it reads one: false when either declined,
+// having changed nothing but the result.
+[[gnu::always_inline]] inline bool run_bound_command(zorimInterpreter* interp, PlannedCommand& c, int& code) {
+  if (!c.call.bound_bracket) [[likely]] return c.call.bound(interp, c.call.memo, code);
+  const size_t ran = run_pure_bracket(interp, *c.call.bound_bracket, 1);
+  if (!ran) return false;
+  if (c.call.bound(interp, c.call.memo, code)) return true;
+  interp->commands_run -= static_cast<uint32_t>(ran);
+  return false;
+}
+
 size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outcome) {
   interp->result_length = 0;  // as an evaluation's start leaves it
   PlannedCommand* const first = reuse.commands;
@@ -711,7 +773,7 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
     interp->result_kind = 0;
     int code;
     // A command found again for another interpreter since lost its binding.
-    if (c->call.interp != interp || !c->call.bound || !c->call.bound(interp, c->call.memo, code)) {
+    if (c->call.interp != interp || !c->call.bound || !run_bound_command(interp, *c, code)) {
       c->call.bound = nullptr;
       reuse.bound_generation = 0;
       return static_cast<size_t>(c - first);

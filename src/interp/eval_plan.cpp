@@ -143,6 +143,15 @@ class CommandPlanner {
     }
     c.brackets_first = c.kind == CommandKind::Call && others == 0 && (brackets == 1 || brackets == 2) &&
                        words_.size() <= kStackWords;
+    if (c.kind == CommandKind::Call && c.named && brackets == 1 && words_.size() <= kStackWords) {
+      size_t at = 0;
+      bool plain = true;
+      for (size_t k = 0; k < words_.size(); ++k) {
+        if (words_[k].kind == WordKind::Bracket) at = k;
+        else plain = plain && (words_[k].kind == WordKind::Literal || words_[k].kind == WordKind::Var);
+      }
+      if (plain) c.bracket_word = static_cast<uint8_t>(at + 1);
+    }
     for (size_t k = words_.size(); k-- > 0 && c.brackets_first;) {
       if (words_[k].kind != WordKind::Bracket) continue;
       c.second_bracket = c.first_bracket;

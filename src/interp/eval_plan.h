@@ -14,6 +14,8 @@
 
 namespace zorim {
 
+struct Program;  // eval_internal.h
+
 // How the executor runs a planned command (see doc/EVALUATOR.md).
 enum class CommandKind : uint8_t {
   Tokens,  // token by token, as the token path runs any script: a {*} word, the text after the last end of command
@@ -86,6 +88,9 @@ struct PlannedCommand {
   // word is made (`return [cmd]`, `+ [a] [b]`, `name [cmd]`).
   bool brackets_first = false;
   uint8_t var_words = 0;
+  // Its words are literals, plain `$name`s and one bracket, at most kStackWords: the bracket's
+  // place + 1 (0: not such a command). Its answer may bind the bracket (see QuickWord::bracket).
+  uint8_t bracket_word = 0;
   uint32_t quick_at = 0;  // its words as a quick answer reads them, in Program::Reuse::quick_words
   const VarName* names[kFactWords] = {};  // the literal words' names, as the handler is offered them
   WordKeep* keeps[kFactWords] = {};       // the literal words' keep-slots
@@ -106,6 +111,10 @@ struct PlannedCommand {
     bool keeps_loan = false;        // the handler leaves a lent result as it is (see keep_loan_across)
     QuickMemo memo;                 // the quick answer's, zeroed with every new handler
     BoundAnswer bound = nullptr;    // what the answer bound to its memo (see QuickCall::bind)
+    bool bound_pure = false;        // `bound` changes nothing but the result (see QuickCall::bind_pure)
+    // The bracket whose result `bound` reads (see QuickWord::bracket): run first, as its own
+    // command's pure bound answer. Null: none.
+    const Program* bound_bracket = nullptr;
   } call;
 };
 

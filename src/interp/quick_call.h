@@ -46,6 +46,10 @@ struct QuickWord {
   uint32_t piece_count = 0;
   // To an answer registered as taking records (see answer_quickly), a `$name` word of a dictionary
   // record (no link) comes as that record in `var` with a null `text`: its text is not made.
+  // The command's one bracket, whose script is one command answered by a pure bound answer (see
+  // QuickCall::bind_pure): an answer may bind the word as the result, which that bracket leaves
+  // before each bound run. Its other `$name` words then come with their records too.
+  bool bracket = false;
   std::string_view view() const { return {text, length}; }
 };
 
@@ -72,9 +76,17 @@ struct QuickCall {
   QuickMemo& memo;
   int code = ZORIM_OK;  // the handler's code, when the answer did its effect
   BoundAnswer bound = nullptr;
+  bool pure = false;  // see bind_pure
   // After a successful answer: the memo now holds all `bound` needs to run the command again.
   // Only an answer that lists, unsets and retypes no record binds.
   void bind(BoundAnswer run) { bound = run; }
+  // bind() for a bound answer that changes nothing but the result and always answers ZORIM_OK
+  // when it answers: a bracket of such a command may run it as the bracket's result (see
+  // QuickWord::bracket).
+  void bind_pure(BoundAnswer run) {
+    bound = run;
+    pure = true;
+  }
   // From now on at this command, a joined word whose head is a long text may be given by its head
   // (see QuickWord::head): for an answer that adds the rest to that record where it stands.
   void take_heads() { memo.takes_heads = true; }

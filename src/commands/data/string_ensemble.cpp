@@ -436,30 +436,75 @@ bool rewrite_into_result(zorimInterpreter* interp, std::string_view text, Write 
   return true;
 }
 
-// The subcommands that read their words only, at their usual word counts (no "-var" can be last),
-// answered from the words the executor has; anything else goes to the ensemble.
-bool string_quick(zorim::QuickCall& call) {
-  if (call.argc < 3 || call.argc > 5) return false;
-  const zorim::QuickWord* words = call.words;
-  const zorimHandler handler = g_string_table->direct_handler(words[1].keep, words[1].text, call.argc, 3);
-  zorimInterpreter* interp = call.interp;
-  const std::string_view text = words[2].view();
+// `string index`, `equal` and `length` of their words' texts (`text`, and `second` for the first
+// two), as their handlers answer them; false, nothing written, when the handler must answer.
+bool answer_reader(zorimInterpreter* interp, zorimHandler handler, std::string_view text, const char* second) {
   if (handler == string_index) {
-    if (call.argc != 4) return false;
-    const int64_t pos = strings::word_int32(words[3].text);
+    const int64_t pos = strings::word_int32(second);
     if (pos < 0 || static_cast<size_t>(pos) >= text.size()) return false;
     const char c = text[static_cast<size_t>(pos)];
     strings::result_text(interp, std::string_view(&c, 1));
     return true;
   }
   if (handler == string_equal) {
-    if (call.argc != 4) return false;
-    set_truth(interp, std::strcmp(words[2].text, words[3].text) == 0);
+    set_truth(interp, std::strcmp(text.data(), second) == 0);
     return true;
   }
-  if (handler == string_length) {
-    if (call.argc != 3) return false;
-    strings::result_count(interp, text.size());
+  strings::result_count(interp, text.size());
+  return true;
+}
+
+// A word as the bound answer reads it again: the plan's literal, a plain record's own text, or
+// (both null) the result its bracket left (see QuickWord::bracket).
+struct BoundString {
+  const char* literal;
+  zorimVar* var;
+};
+bool take_bound(const zorim::QuickWord& w, BoundString& to) {
+  to = {w.var || w.bracket ? nullptr : w.text, w.var};
+  return w.keep || w.var || w.bracket;
+}
+bool bound_string(const zorimInterpreter* interp, const BoundString& w, std::string_view& text) {
+  if (w.var) return zorim::bound_record_text(w.var, text);
+  const char* t = w.literal ? w.literal : interp->result;
+  if (!t) return false;
+  text = t;
+  return true;
+}
+
+struct StringMemo {
+  zorimHandler handler;
+  BoundString text, second;  // `second`: none for `length`
+};
+
+bool string_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
+  const StringMemo& m = zorim::memo_as<StringMemo>(memo);
+  std::string_view text, second;
+  if (!bound_string(interp, m.text, text) || (m.handler != string_length && !bound_string(interp, m.second, second)) ||
+      !answer_reader(interp, m.handler, text, second.data()))
+    return false;
+  code = ZORIM_OK;
+  return true;
+}
+
+// The subcommands that read their words only, at their usual word counts (no "-var" can be last),
+// answered from the words the executor has; anything else goes to the ensemble. `index`, `equal`
+// and `length` bind when their subcommand is a literal and their words bind (see take_bound).
+bool string_quick(zorim::QuickCall& call) {
+  if (call.argc < 3 || call.argc > 5) return false;
+  const zorim::QuickWord* words = call.words;
+  const zorimHandler handler = g_string_table->direct_handler(words[1].keep, words[1].text, call.argc, 3);
+  zorimInterpreter* interp = call.interp;
+  const std::string_view text = words[2].view();
+  if (handler == string_index || handler == string_equal || handler == string_length) {
+    const int words_needed = handler == string_length ? 3 : 4;
+    if (call.argc != words_needed || !answer_reader(interp, handler, text, words[words_needed - 1].text))
+      return false;
+    StringMemo m{handler, {}, {}};
+    if (words[1].keep && take_bound(words[2], m.text) && (words_needed == 3 || take_bound(words[3], m.second))) {
+      zorim::memo_as<StringMemo>(call.memo) = m;
+      call.bind_pure(string_bound);
+    }
     return true;
   }
   if (handler == string_range) {

@@ -647,13 +647,16 @@ QuickOp relational_operation(const char* op) {
 
 // A quick word as a short plain decimal: a literal read at planning, the number a record keeps
 // beside its text (kept now when it did not yet), or its text read now.
+// A word's text as the quick answers read a short plain decimal.
+[[gnu::always_inline]] inline bool text_decimal(const char* text, int64_t& value) { return small_decimal(text, value); }
+
 [[gnu::always_inline]] inline bool quick_decimal(const QuickWord& w, int64_t& value) {
   if (w.has_number) {
     value = w.number;
     return true;
   }
   if (w.var && record_int(w.var, value)) return true;
-  if (!small_decimal(w.text, value)) return false;
+  if (!text_decimal(w.text, value)) return false;
   if (w.var) remember_int(w.var, value);
   return true;
 }
@@ -664,13 +667,23 @@ QuickOp relational_operation(const char* op) {
   return checked ? kept_int(var, value) : record_int(var, value);
 }
 
-// An operand as a bound answer reads it: a literal, or the number a record keeps beside its text.
+// An operand as a bound answer reads it: a literal, the number a record keeps beside its text, or
+// the result its bracket left (see QuickWord::bracket).
 struct BoundOperand {
-  zorimVar* var;  // null: the literal
+  zorimVar* var;  // null: the literal, or the result when the memo says so
   int64_t literal;
 };
-[[gnu::always_inline]] inline bool bound_operand(const BoundOperand& o, bool checked, int64_t& value) {
+// The operand of quick word `w` read as `value`; `result` tells whether it is the result.
+[[gnu::always_inline]] inline BoundOperand operand_of(const QuickWord& w, int64_t value, bool& result) {
+  result = !w.has_number && w.bracket;
+  return {w.has_number ? nullptr : w.var, value};
+}
+// Whether a quick word's operand binds: a literal, a record keeping its number, or a pure bracket.
+[[gnu::always_inline]] inline bool operand_binds(const QuickWord& w) { return w.has_number || w.var || w.bracket; }
+[[gnu::always_inline]] inline bool bound_operand(const zorimInterpreter* interp, const BoundOperand& o, bool result,
+                                                 bool checked, int64_t& value) {
   if (!o.var) {
+    if (result) return interp->result && text_decimal(interp->result, value);
     value = o.literal;
     return true;
   }
@@ -700,16 +713,18 @@ struct BoundOperand {
 // were last checked in.
 struct OperatorMemo {
   QuickOp op;
+  bool a_result, b_result;  // the operand is the result (see BoundOperand)
   BoundOperand a, b;
   uint64_t round;
 };
 
 // The memo's operation on its operands now: false when either holds no number.
-[[gnu::always_inline]] inline bool apply_memo(OperatorMemo& m, int64_t& r) {
+[[gnu::always_inline]] inline bool apply_memo(const zorimInterpreter* interp, OperatorMemo& m, int64_t& r) {
   const uint64_t round = core_round();
   const bool checked = m.round == round;
   int64_t a, b;
-  if (!bound_operand(m.a, checked, a) || !bound_operand(m.b, checked, b)) return false;
+  if (!bound_operand(interp, m.a, m.a_result, checked, a) || !bound_operand(interp, m.b, m.b_result, checked, b))
+    return false;
   m.round = round;
   return quick_apply(m.op, a, b, r);
 }
@@ -726,17 +741,17 @@ template <QuickOp (*Operation)(const char*)>
   if (m.op == QuickOp::None || call.argc != 3 || !quick_decimal(x, a) || !quick_decimal(y, b) ||
       !quick_apply(m.op, a, b, r))
     return false;
-  // A literal, or a record whose number stands now (quick_decimal kept it), binds.
-  m.a = {x.has_number ? nullptr : x.var, x.number};
-  m.b = {y.has_number ? nullptr : y.var, y.number};
+  // A literal, a record whose number stands now (quick_decimal kept it), or a pure bracket binds.
+  m.a = operand_of(x, x.number, m.a_result);
+  m.b = operand_of(y, y.number, m.b_result);
   m.round = core_round();  // quick_decimal checked the records' numbers
-  if ((x.has_number || x.var) && (y.has_number || y.var)) call.bind(bound);
+  if (operand_binds(x) && operand_binds(y)) call.bind_pure(bound);
   return true;
 }
 
 bool arithmetic_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
   int64_t r;
-  if (!apply_memo(memo_as<OperatorMemo>(memo), r)) return false;
+  if (!apply_memo(interp, memo_as<OperatorMemo>(memo), r)) return false;
   give_int(interp, r);
   code = ZORIM_OK;
   return true;
@@ -744,7 +759,7 @@ bool arithmetic_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
 
 bool relational_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
   int64_t r;
-  if (!apply_memo(memo_as<OperatorMemo>(memo), r)) return false;
+  if (!apply_memo(interp, memo_as<OperatorMemo>(memo), r)) return false;
   give_truth(interp, r != 0);
   code = ZORIM_OK;
   return true;
@@ -777,26 +792,27 @@ bool relational_quick(QuickCall& call) {
   return true;
 }
 
-// What a text comparison keeps once bound: each word a literal (the plan's own text) or a record.
+// What a text comparison keeps once bound: each word a literal (the plan's own text), a record or
+// the result its bracket left (see QuickWord::bracket).
 struct TextCompareMemo {
-  const char* literal[2];
-  zorimVar* var[2];  // null: the literal
+  const char* literal[2];  // null with a null `var`: the result
+  zorimVar* var[2];        // null: the literal or the result
   int8_t relation;
   bool folded;
 };
 
-// A bound word's text now: a literal's, or a record's own text while it stays a plain record
-// with a value; null when it no longer does.
-[[gnu::always_inline]] inline const char* bound_text(const TextCompareMemo& m, int k) {
+// A bound word's text now: a literal's, the result, or a record's own text while it stays a plain
+// record with a value; null when it no longer does.
+[[gnu::always_inline]] inline const char* bound_text(const zorimInterpreter* interp, const TextCompareMemo& m, int k) {
   zorimVar* var = m.var[k];
-  if (!var) return m.literal[k];
+  if (!var) return m.literal[k] ? m.literal[k] : interp->result;
   return is_plain_record(var) ? var->val : nullptr;
 }
 
 bool text_compare_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
   const TextCompareMemo& m = memo_as<TextCompareMemo>(memo);
-  const char* a = bound_text(m, 0);
-  const char* b = bound_text(m, 1);
+  const char* a = bound_text(interp, m, 0);
+  const char* b = bound_text(interp, m, 1);
   if (!a || !b || !compare_texts(interp, a, b, m.relation, m.folded)) return false;
   code = ZORIM_OK;
   return true;
@@ -808,17 +824,17 @@ bool text_compare_quick(QuickCall& call) {
   const TextRelation r = text_relation(operation_word(call.words[0].text));
   if (!r.plain && !r.folded_word) return false;
   if (!compare_texts(call.interp, call.words[1].text, call.words[2].text, r.relation, r.folded_word)) return false;
-  // Literals and plain records bind; a gathered text does not.
+  // Literals, plain records and a pure bracket bind; a gathered text does not.
   TextCompareMemo& m = memo_as<TextCompareMemo>(call.memo);
   for (int k = 0; k < 2; ++k) {
     const QuickWord& w = call.words[k + 1];
-    if (!w.keep && !w.var) return true;
-    m.literal[k] = w.var ? nullptr : w.text;
+    if (!w.keep && !w.var && !w.bracket) return true;
+    m.literal[k] = w.var || w.bracket ? nullptr : w.text;
     m.var[k] = w.var;
   }
   m.relation = static_cast<int8_t>(r.relation);
   m.folded = r.folded_word;
-  call.bind(text_compare_bound);
+  call.bind_pure(text_compare_bound);
   return true;
 }
 
@@ -827,6 +843,7 @@ struct CounterMemo {
   BoundOperand delta;
   uint64_t round;  // the round the records were last checked in
   bool down;
+  bool delta_result;  // the delta is the result (see BoundOperand)
 };
 
 // A counter's next value written into its plain record, carried over its digits in place when it
@@ -836,7 +853,7 @@ struct CounterMemo {
   zorimVar* var = m.var;
   const uint64_t round = core_round();
   const bool checked = m.round == round;
-  if (!is_plain_record(var) || !round_int(var, checked, current) || !bound_operand(m.delta, checked, delta) ||
+  if (!is_plain_record(var) || !round_int(var, checked, current) || !bound_operand(interp, m.delta, m.delta_result, checked, delta) ||
       write_needs_care(node_of(var)))
     return false;
   m.round = round;
@@ -873,8 +890,9 @@ bool incr_quick(QuickCall& call) {
   m.var = var;
   m.down = op[0] == 'd' || op[0] == '-';
   const QuickWord* d = call.argc == 3 ? &call.words[2] : nullptr;
-  const bool binds = !d || d->has_number || d->var;  // a literal, or a record keeping its number
-  m.delta = {d && !d->has_number ? d->var : nullptr, delta};
+  const bool binds = !d || operand_binds(*d);
+  m.delta_result = false;
+  m.delta = d ? operand_of(*d, delta, m.delta_result) : BoundOperand{nullptr, delta};
   m.round = core_round();  // both records' numbers were checked just now
   if (count_memo(call.interp, m)) {
     if (binds) call.bind(incr_bound);

@@ -357,14 +357,16 @@ void give_value(zorimInterpreter* interp, zorimVar* var) {
 struct SetMemo {
   zorimVar* var;
   zorimVar* source;     // the value's record, or null for the literal
-  const char* literal;  // null for `set name`
+  const char* literal;  // null for `set name`, and for the result
   size_t length;
+  bool result;  // the value is the result its bracket left (see QuickWord::bracket)
 };
 
 bool set_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   const SetMemo& m = zorim::memo_as<SetMemo>(memo);
   if (!zorim::is_plain_record(m.var)) return false;
   code = ZORIM_OK;
+  if (m.result) return interp->result && set_short(interp, m.var, interp->result, std::strlen(interp->result));
   if (!m.literal && !m.source) {
     give_value(interp, m.var);
     return true;
@@ -462,7 +464,7 @@ bool set_quick(zorim::QuickCall& call) {
   if (call.words[1].text[0] == '-' && !call.words[1].text[1]) return false;  // `set -` writes nothing
   zorimVar* var = zorim::quick_named(call, 1);
   SetMemo& m = zorim::memo_as<SetMemo>(call.memo);
-  m = {var, nullptr, nullptr, 0};
+  m = {var, nullptr, nullptr, 0, false};
   if (call.argc == 2) {
     if (!var || !zorim::is_plain_record(var)) return false;
     give_value(interp, var);
@@ -481,10 +483,11 @@ bool set_quick(zorim::QuickCall& call) {
   }
   if (!zorim::is_plain_record(var) || !set_short(interp, var, value.text, value.length)) return false;
   m.source = value.var;
-  m.literal = value.var ? nullptr : value.text;
+  m.result = value.bracket;
+  m.literal = value.var || value.bracket ? nullptr : value.text;
   m.length = value.length;
   // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
-  if (value.var || value.keep) call.bind(set_bound);
+  if (value.var || value.keep || value.bracket) call.bind(set_bound);
   return true;
 }
 
