@@ -29,6 +29,9 @@ struct EvalState {
   // depth times length: the limit keeps that within memory and time.
   size_t running_bytes = 0;
   size_t running_bytes_limit = 256u << 20;
+  // Evaluations that ran more than bound answers: whoever runs a bound answer that runs scripts
+  // (see run_bound) tells by it whether anything else ran.
+  uint64_t unbound_runs = 0;
 };
 
 namespace detail {

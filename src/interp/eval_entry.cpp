@@ -90,6 +90,7 @@ namespace {
 int eval_program_entry(zorimInterpreter* interp, const ProgramRef& program, bool subst_only, bool keep_vars,
                        size_t held_by_caller) {
   if (!program || program->length == 0) return ZORIM_OK;
+  ++detail::g_eval_state.unbound_runs;
   Program& p = const_cast<Program&>(*program);
   if (p.streamed) [[unlikely]] return eval_streamed(interp, p, held_by_caller);
   if (p.runs < 2 && ++p.runs == 2) install_plan(p);

@@ -264,6 +264,10 @@ class Executor {
       --interp_->commands_run;
       return false;
     }
+    c.call.bound = call.bound;
+    c.call.bound_pure = false;
+    c.call.bound_bracket = nullptr;
+    answered_bound_ = call.bound != nullptr;
     outcome = outcome_of(c.call.is_proc, call.code);
     return true;
   }
@@ -765,6 +769,27 @@ size_t run_pure_bracket(zorimInterpreter* interp, const Program& program, int32_
   return false;
 }
 
+// A bound answer that runs scripts (see answer_quickly), inside a handler call's bookkeeping as
+// offer_running keeps it, its words the command's literals: true with its code when it answered.
+// It declines only before it runs anything.
+[[gnu::noinline]] bool run_bound_scripts(zorimInterpreter* interp, PlannedCommand& c, int& code) {
+  if (c.count > kStackWords) return false;
+  char* argv[kStackWords + 1];
+  const int argc = static_cast<int>(c.count);
+  for (int k = 0; k < argc; ++k) argv[k] = const_cast<char*>(c.quick_list[k].text);
+  argv[argc] = nullptr;
+  bool answered;
+  ++interp->commands_run;
+  {
+    const FrameWords frame_words(interp, argc, argv);
+    const HandlerCall handler_call;
+    const DispatchedHandler dispatched(c.call.handler);
+    answered = c.call.bound(interp, c.call.memo, code);
+  }
+  if (!answered) --interp->commands_run;
+  return answered;
+}
+
 size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outcome) {
   interp->result_length = 0;  // as an evaluation's start leaves it
   PlannedCommand* const first = reuse.commands;
@@ -773,7 +798,24 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
     interp->result_kind = 0;
     int code;
     // A command found again for another interpreter since lost its binding.
-    if (c->call.interp != interp || !c->call.bound || !run_bound_command(interp, *c, code)) {
+    if (c->call.interp != interp || !c->call.bound) {
+      c->call.bound = nullptr;
+      reuse.bound_generation = 0;
+      return static_cast<size_t>(c - first);
+    }
+    if (c->call.quick_runs) [[unlikely]] {
+      const uint64_t before = detail::g_eval_state.unbound_runs;
+      if (!run_bound_scripts(interp, *c, code)) {
+        c->call.bound = nullptr;
+        reuse.bound_generation = 0;
+        return static_cast<size_t>(c - first);
+      }
+      if (code != ZORIM_OK && !(outcome = outcome_of(c->call.is_proc, code)).go_on) return static_cast<size_t>(c - first);
+      // Its scripts may have run anything: the rest stays bound while what binding stands on holds.
+      if (detail::g_eval_state.unbound_runs != before && !runs_bound(interp, reuse)) return static_cast<size_t>(c - first) + 1;
+      continue;
+    }
+    if (!run_bound_command(interp, *c, code)) {
       c->call.bound = nullptr;
       reuse.bound_generation = 0;
       return static_cast<size_t>(c - first);
@@ -788,6 +830,7 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
 // the result cleared, or on from the bound answers that ran before.
 [[gnu::noinline]] int run_program(zorimInterpreter* interp, const Program& program, size_t held_by_caller,
                                   size_t from, bool bound) {
+  ++detail::g_eval_state.unbound_runs;
   Executor executor(interp, program);
   if (from == 0) {
     // Quick answers that run no script nest nothing and throw nothing either: the leading ones run
@@ -801,6 +844,7 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
 
 // The program token by token, as it runs while the quick paths are off.
 [[gnu::noinline]] int run_tokens(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
+  ++detail::g_eval_state.unbound_runs;
   return run_guarded(interp, program, held_by_caller, true, [&] {
     Evaluation evaluation(interp, program, false, false);
     return evaluation.run();
@@ -815,13 +859,15 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
   if (!nesting_allowed(program, held_by_caller)) [[unlikely]] return refuse_nesting(interp);
   Program::Reuse& reuse = *program.reuse;
   if (runs_bound(interp, reuse)) {
-    // Bound answers nest nothing and throw nothing: they run before the guards. Run for code
-    // outside the core, which may have edited a record's text, they check their records again.
+    // Bound answers nest nothing and throw nothing: they run before the guards (one that runs
+    // scripts runs them inside the guards). Run for code outside the core, which may have edited
+    // a record's text, they check their records again.
     if (!core_running()) new_core_round();
     Outcome outcome{true, ZORIM_OK};
+    const uint64_t before = detail::g_eval_state.unbound_runs;
     const size_t from = run_bound(interp, reuse, outcome);
     if (!outcome.go_on || from == reuse.count) {
-      bound_only = true;
+      bound_only = detail::g_eval_state.unbound_runs == before;
       return outcome.code;
     }
     return run_program(interp, program, held_by_caller, from, false);
@@ -846,8 +892,15 @@ int run_pass(zorimInterpreter* interp, const ProgramRef& ref, LoopPasses& loop, 
   Program::Reuse& reuse = *program->reuse;
   if (mine.bound_at == loop.unbound) [[likely]] {
     Outcome outcome{true, ZORIM_OK};
+    const uint64_t before = detail::g_eval_state.unbound_runs;
     const size_t from = run_bound(interp, reuse, outcome);
-    if (!outcome.go_on || from == reuse.count) return outcome.code;
+    if (!outcome.go_on || from == reuse.count) {
+      if (detail::g_eval_state.unbound_runs != before) {
+        ++loop.unbound;
+        mine.bound_at = 0;
+      }
+      return outcome.code;
+    }
     ++loop.unbound;
     mine.bound_at = 0;
     return run_program(interp, *program, 0, from, false);

@@ -72,13 +72,16 @@ using BoundAnswer = bool (*)(zorimInterpreter* interp, QuickMemo& memo, int& cod
 struct QuickCall {
   zorimInterpreter* interp;
   int argc;
-  const QuickWord* words;  // argc of them
+  // argc of them: the planned command's own list, whose literals' entries stay as they are
+  // while the memo lives (an answer may keep a pointer to them there).
+  const QuickWord* words;
   QuickMemo& memo;
   int code = ZORIM_OK;  // the handler's code, when the answer did its effect
   BoundAnswer bound = nullptr;
   bool pure = false;  // see bind_pure
   // After a successful answer: the memo now holds all `bound` needs to run the command again.
-  // Only an answer that lists, unsets and retypes no record binds.
+  // Only an answer that lists, unsets and retypes no record binds; one that runs scripts binds only
+  // when every word is a literal, and runs again with them as its words (see FrameWords).
   void bind(BoundAnswer run) { bound = run; }
   // bind() for a bound answer that changes nothing but the result and always answers ZORIM_OK
   // when it answers: a bracket of such a command may run it as the bracket's result (see

@@ -121,43 +121,56 @@ bool first_branch(zorimInterpreter* interp, const zorim::ProgramRef& condition, 
 // each condition and body parsed once and kept on its word. Words that are a variable's own text
 // or the result itself (which a condition changes) go to the handler, which copies them, and so
 // does a command the handler would refuse.
+// The branches of an `if` of a known shape, run from its words as the handler runs them: the code.
+int32_t run_if(zorimInterpreter* interp, const zorim::QuickWord* w, int argc, bool has_else) {
+  const int end = has_else ? argc - 2 : argc;
+  if (int32_t code; first_branch(interp, zorim::kept_script(w[1].keep, w[1].text), w[2].keep, w[2].text, code))
+    return code;
+  for (int i = 3; i < end; i += 3) {
+    zorim::Condition next(w[i + 1].text, w[i + 1].keep);
+    if (const int32_t code = next.run(interp); code != ZORIM_OK) return code;
+    if (holds(next.value())) return zorim::eval_kept(interp, w[i + 2].keep, w[i + 2].text);
+  }
+  return has_else ? zorim::eval_kept(interp, w[argc - 1].keep, w[argc - 1].text) : ZORIM_OK;
+}
+
+// The shape (where `else` stands, the `elseif` words checked), kept once its words are the
+// script's own literals; and then the words, which the bound answer runs from.
+struct IfMemo {
+  bool known;
+  bool has_else;
+  int32_t argc;
+  const zorim::QuickWord* words;
+};
+
+bool if_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
+  const IfMemo& m = zorim::memo_as<IfMemo>(memo);
+  if (zorim::switches().expression == 0) return false;
+  code = run_if(interp, m.words, m.argc, m.has_else);
+  return true;
+}
+
 bool if_quick(zorim::QuickCall& call) {
   const int argc = call.argc;
   const zorim::QuickWord* w = call.words;
   if (argc < 3 || argc == 4 || argc == 7 || zorim::switches().expression == 0) return false;
   const char* result = call.interp->result;
-  for (int k = 1; k < argc; ++k)
+  bool literal = true;
+  for (int k = 1; k < argc; ++k) {
     if (w[k].var || (result && w[k].text == result)) return false;
-  // The shape (where `else` stands, the `elseif` words checked) is kept once its words are the
-  // script's own literals.
-  struct Shape {
-    bool known;
-    bool has_else;
-  };
-  Shape& shape = zorim::memo_as<Shape>(call.memo);
+    literal = literal && w[k].keep;
+  }
+  IfMemo& shape = zorim::memo_as<IfMemo>(call.memo);
   bool has_else = shape.has_else;
   if (!shape.known) {
     has_else = argc > 3 && stricmp_ascii(w[argc - 2].text, "else") == 0;
     const int end = has_else ? argc - 2 : argc;
-    bool literal = argc == 3 || w[argc - 2].keep != nullptr;
-    for (int i = 3; i < end; i += 3) {
+    for (int i = 3; i < end; i += 3)
       if (stricmp_ascii(w[i].text, "elseif") != 0 || i + 2 >= end) return false;
-      literal = literal && w[i].keep;
-    }
-    if (literal) shape = {true, has_else};
+    if (literal) shape = {true, has_else, argc, w};
   }
-  const int end = has_else ? argc - 2 : argc;
-  zorimInterpreter* interp = call.interp;
-  if (first_branch(interp, zorim::kept_script(w[1].keep, w[1].text), w[2].keep, w[2].text, call.code)) return true;
-  for (int i = 3; i < end; i += 3) {
-    zorim::Condition next(w[i + 1].text, w[i + 1].keep);
-    if ((call.code = next.run(interp)) != ZORIM_OK) return true;
-    if (holds(next.value())) {
-      call.code = zorim::eval_kept(interp, w[i + 2].keep, w[i + 2].text);
-      return true;
-    }
-  }
-  call.code = has_else ? zorim::eval_kept(interp, w[argc - 1].keep, w[argc - 1].text) : ZORIM_OK;
+  call.code = run_if(call.interp, w, argc, has_else);
+  if (literal) call.bind(if_bound);
   return true;
 }
 
