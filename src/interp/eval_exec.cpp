@@ -138,8 +138,18 @@ class HeldText {
 // Whether the program's last run left it bound (see BoundAnswer) and what that stood on still holds.
 [[gnu::always_inline]] inline bool runs_bound(const zorimInterpreter* interp, const Program::Reuse& reuse) {
   return reuse.bound_generation == command_table_generation() && reuse.bound_frame == interp->callframe &&
-         reuse.bound_epoch == frame_listing_epoch() && !debug_hooks_armed(interp);
+         reuse.bound_epoch == frame_epoch(interp->callframe) &&
+         reuse.bound_global_epoch == frame_epoch(frame_global(interp->callframe)) && !debug_hooks_armed(interp);
 }
+
+// What the records a bound answer reads stand on: the listing epochs of the current frame and of
+// the global frame (see Program::Reuse::bound_epoch).
+struct FrameEpochs {
+  uint64_t own, global;
+  explicit FrameEpochs(zorimCallFrame* frame)
+      : own(frame_epoch(frame)), global(frame_epoch(frame_global(frame))) {}
+  bool operator==(const FrameEpochs&) const = default;
+};
 
 // The program of a bracket word when its last run left it one command bound to a pure answer (see
 // QuickCall::bind_pure), and what that stood on still holds: a command may bind the bracket's
@@ -214,7 +224,9 @@ class Executor {
   void note_bound() {
     if (!reuse_.count) return;
     reuse_.bound_generation = command_table_generation();
-    reuse_.bound_epoch = frame_listing_epoch();
+    const FrameEpochs epochs(interp_->callframe);
+    reuse_.bound_epoch = epochs.own;
+    reuse_.bound_global_epoch = epochs.global;
     reuse_.bound_frame = interp_->callframe;
   }
   // The record a plain `$name` word reads from (no link or field), or null.
@@ -300,7 +312,8 @@ class Executor {
 int Executor::run(size_t from, bool bound) {
   PlannedCommand* const first = reuse_.commands;
   const size_t n = reuse_.count;
-  const uint64_t generation = command_table_generation(), epoch = frame_listing_epoch();
+  const uint64_t generation = command_table_generation();
+  const FrameEpochs epochs(interp_->callframe);
   for (size_t at = from; at < n; ++at) {
     PlannedCommand& c = first[at];
     Outcome outcome;
@@ -322,14 +335,15 @@ int Executor::run(size_t from, bool bound) {
     }
     if (!outcome.go_on) return outcome.code;
   }
-  if (bound && command_table_generation() == generation && frame_listing_epoch() == epoch) note_bound();
+  if (bound && command_table_generation() == generation && FrameEpochs(interp_->callframe) == epochs) note_bound();
   return ZORIM_OK;
 }
 
 size_t Executor::lead(Outcome& outcome, bool& bound) {
   PlannedCommand* const first = reuse_.commands;
   const size_t n = reuse_.count;
-  const uint64_t generation = command_table_generation(), epoch = frame_listing_epoch();
+  const uint64_t generation = command_table_generation();
+  const FrameEpochs epochs(interp_->callframe);
   set_empty_result(interp_);  // as an evaluation's start leaves it
   size_t at = 0;
   for (; at < n; ++at) {
@@ -342,7 +356,7 @@ size_t Executor::lead(Outcome& outcome, bool& bound) {
     bound = bound && answered_bound_;
     if (!outcome.go_on) return at + 1;
   }
-  if (bound && command_table_generation() == generation && frame_listing_epoch() == epoch) note_bound();
+  if (bound && command_table_generation() == generation && FrameEpochs(interp_->callframe) == epochs) note_bound();
   return at;
 }
 

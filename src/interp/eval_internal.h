@@ -127,10 +127,12 @@ struct Program {
     // Per command, one per word: its literals as a quick answer reads them, the rest filled as it runs.
     std::vector<QuickWord> quick_words;
     // Every command answered and bound (see BoundAnswer) in the last run, which began and ended
-    // with this command table generation and listing epoch, in this frame: while they hold (and no
-    // debugging hook is armed), the next run is the bound answers alone.
+    // with this command table generation, in this frame, with the listing epochs of this frame and
+    // of the global frame (see frame_epoch), whose records alone a bound answer reads: while they
+    // hold (and no debugging hook is armed), the next run is the bound answers alone.
     uint64_t bound_generation = 0;
     uint64_t bound_epoch = 0;
+    uint64_t bound_global_epoch = 0;
     const zorimCallFrame* bound_frame = nullptr;
   };
   mutable std::unique_ptr<Reuse> reuse;

@@ -315,6 +315,7 @@ void unlist(VarNode* node) {
   node->listed = false;
   node->listing_stamp = 0;
   ++g_listing_epoch;
+  frame->listing_epoch = ++detail::g_frame_epochs;
   if (numeric_name(node->rec.name)) --g_numeric_names;
   if (node->refs > 1) {  // a link still holds it: it waits on the frame's unset list
     if (VarExtra* e = extra_of(node)) e->unset_slot = frame->unset.size();
@@ -471,6 +472,7 @@ zorimCallFrame* frame_new(int32_t level, zorimCallFrame* parent, const char* pro
   frame->rec.level = level;
   frame->rec.parent = parent;
   frame->global = parent ? node_of(parent)->global : frame;
+  frame->listing_epoch = ++detail::g_frame_epochs;
   return &frame->rec;
 }
 
@@ -541,6 +543,7 @@ void frame_release(zorimCallFrame* rec) {
   frame->listed = 0;
   frame->param_shape = 0;
   ++g_listing_epoch;
+  frame->listing_epoch = ++detail::g_frame_epochs;
   while (v) {
     zorimVar* next = v->next;
     VarNode* node = node_of(v);
@@ -620,6 +623,7 @@ namespace {
   node->listed = true;
   node->listing_stamp = ++detail::g_last_listing_stamp;
   ++g_listing_epoch;
+  frame->listing_epoch = ++detail::g_frame_epochs;
   if (numeric_name(var->name)) ++g_numeric_names;
   ++node->refs;  // the frame's own hold
   if (++frame->listed > kLinearVars && !frame->indexed) build_index(frame);

@@ -119,6 +119,10 @@ struct FrameNode {
   zorimVar* params[kParamSlots];  // only the first `param_count` are read
   uint64_t param_stamps[kParamSlots];
   FrameNode* next_free = nullptr;  // the next frame in the pool while this one waits there
+  // Moves on (to a value no frame had before) whenever the frame lists or unsets a record, when it
+  // is made and when it ends: a record found in this frame stays the one a search finds, and stays
+  // alive, while this holds.
+  uint64_t listing_epoch = 0;
   // Moves on whenever a record may have come in front of another of the same name in this frame:
   // the slots found before then no longer stand.
   uint64_t shadow = 0;
@@ -184,6 +188,9 @@ zorimCallFrame* frame_new_lent_name(int32_t level, zorimCallFrame* parent, const
 inline zorimCallFrame* frame_global(zorimCallFrame* frame) {
   return frame ? &node_of(frame)->global->rec : nullptr;
 }
+inline uint64_t frame_epoch(const zorimCallFrame* frame) {
+  return frame ? reinterpret_cast<const FrameNode*>(frame)->listing_epoch : 0;
+}
 // Releases every variable of the frame and the frame record itself.
 void frame_release(zorimCallFrame* frame);
 
@@ -225,6 +232,7 @@ inline uint64_t g_listing_epoch = 0;
 inline uint64_t g_last_version = 0;
 inline uint64_t g_last_listing_stamp = 0;
 inline uint64_t g_shadow_epoch = 0;
+inline uint64_t g_frame_epochs = 0;  // the last FrameNode::listing_epoch given
 }
 // A value version never given before to any record: a record taken again from the pool never
 // repeats a version its predecessor had, so (record, version) names one text for good.
@@ -232,6 +240,9 @@ inline uint64_t new_version() { return ++detail::g_last_version; }
 // Counts changes to what any frame lists under any name: a record found by name in a frame is
 // the one a new search would find while this is unchanged.
 inline uint64_t frame_listing_epoch() { return detail::g_listing_epoch; }
+
+// FrameNode::listing_epoch of a frame (0 for none).
+inline uint64_t frame_epoch(const zorimCallFrame* frame);
 
 // Counts listings that may have put a record in front of another of the same name in its frame.
 inline uint64_t frame_shadow_epoch() { return detail::g_shadow_epoch; }

@@ -1149,8 +1149,38 @@ bool lindex_quick(QuickCall& call) {
   // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
   if (index.var || index.keep) {
     memo_as<IndexMemo>(call.memo) = {list.var, index.var, index.var ? nullptr : index.text};
-    call.bind(lindex_bound);
+    call.bind_pure(lindex_bound);
   }
+  return true;
+}
+
+// The count of a plain record's list as the handler counts it, as the result; false, nothing
+// written, when the handler must count it.
+bool count_elements(zorimInterpreter* interp, zorimVar* var) {
+  if (!own_text(var)) return false;
+  static char empty[1] = {0};
+  int64_t count;
+  try {
+    const ElementTexts* indexed = record_list_elements(var);
+    count = indexed ? static_cast<int64_t>(indexed->size()) : zorimListElements(var->val ? var->val : empty, nullptr, nullptr, 1, 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  set_result_int(interp, count);
+  return true;
+}
+
+bool llength_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  if (!count_elements(interp, memo_as<zorimVar*>(memo))) return false;
+  code = ZORIM_OK;
+  return true;
+}
+
+// llength $name: a plain variable's list counted.
+bool llength_quick(QuickCall& call) {
+  if (call.argc != 2 || !call.words[1].var || !count_elements(call.interp, call.words[1].var)) return false;
+  memo_as<zorimVar*>(call.memo) = call.words[1].var;
+  call.bind_pure(llength_bound);
   return true;
 }
 
@@ -1190,6 +1220,7 @@ void register_list_commands(CommandBatch& batch) {
   share_words_with(guarded_handler<zorimCommandLAppend>);
   answer_quickly(guarded_handler<zorimCommandLAppend>, lappend_quick);
   answer_quickly(zorimCommandLIndex, lindex_quick);
+  answer_quickly(zorimCommandLLength, llength_quick);
 }
 
 }  // namespace zorim
