@@ -161,6 +161,8 @@ zorimCmd* find_planned_entry(zorimInterpreter* interp, PlannedCommand& command, 
     call.memo = QuickMemo{};
     call.bound = nullptr;
     call.bound_bracket = nullptr;
+    call.held_bracket = nullptr;
+    call.bracket_misses = 0;
   }
   return entry;
 }

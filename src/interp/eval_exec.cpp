@@ -31,6 +31,11 @@ constexpr size_t kLentWord = 1024;
 // (see QuickWord::head): a variable grown by a word that starts with its text must not be copied
 // whole at every step.
 constexpr size_t kHeldHead = 128;
+// Offers of a pure bracket an answer may decline to bind before it is offered none (see
+// PlannedCommand::Call::bracket_misses).
+constexpr uint8_t kBracketMisses = 3;
+// The longest first bracket's result a bound run holds while the second bracket runs.
+constexpr size_t kHeldBracket = 64;
 
 // The words of one command: texts lent by their owners (literals, variables) and copies made here,
 // short ones in place, long ones on the heap until the command is done.
@@ -142,14 +147,11 @@ class HeldText {
          reuse.bound_global_epoch == frame_epoch(frame_global(interp->callframe)) && !debug_hooks_armed(interp);
 }
 
-// What the records a bound answer reads stand on: the listing epochs of the current frame and of
-// the global frame (see Program::Reuse::bound_epoch).
-struct FrameEpochs {
-  uint64_t own, global;
-  explicit FrameEpochs(zorimCallFrame* frame)
-      : own(frame_epoch(frame)), global(frame_epoch(frame_global(frame))) {}
-  bool operator==(const FrameEpochs&) const = default;
-};
+// Whether neither `frame` nor the global frame listed or unset a record since the last epoch given
+// was `since` (see frame_epochs_given): the records a bound answer reads stand as they stood.
+inline bool frames_unchanged_since(zorimCallFrame* frame, uint64_t since) {
+  return frame_epoch(frame) <= since && frame_epoch(frame_global(frame)) <= since;
+}
 
 // The program of a bracket word when its last run left it one command bound to a pure answer (see
 // QuickCall::bind_pure), and what that stood on still holds: a command may bind the bracket's
@@ -224,9 +226,8 @@ class Executor {
   void note_bound() {
     if (!reuse_.count) return;
     reuse_.bound_generation = command_table_generation();
-    const FrameEpochs epochs(interp_->callframe);
-    reuse_.bound_epoch = epochs.own;
-    reuse_.bound_global_epoch = epochs.global;
+    reuse_.bound_epoch = frame_epoch(interp_->callframe);
+    reuse_.bound_global_epoch = frame_epoch(frame_global(interp_->callframe));
     reuse_.bound_frame = interp_->callframe;
   }
   // The record a plain `$name` word reads from (no link or field), or null.
@@ -246,11 +247,15 @@ class Executor {
     if (c.call.quick_runs) [[unlikely]] return offer_running(c, words, outcome);
     QuickCall call{interp_, static_cast<int>(c.count), words, c.call.memo};
     const Program* bracket = offered_bracket_;
-    offered_bracket_ = nullptr;
-    if (!c.call.quick(call)) return false;
+    const Program* held = offered_held_;
+    offered_bracket_ = offered_held_ = nullptr;
+    const bool answered = c.call.quick(call);
+    if (bracket && !call.bound && c.call.bracket_misses < kBracketMisses) ++c.call.bracket_misses;
+    if (!answered) return false;
     c.call.bound = call.bound;
     c.call.bound_pure = call.pure;
     c.call.bound_bracket = call.bound ? bracket : nullptr;
+    c.call.held_bracket = call.bound ? held : nullptr;
     answered_bound_ = call.bound != nullptr;
     ++interp_->commands_run;
     outcome = call.code == ZORIM_OK ? Outcome{true, ZORIM_OK} : outcome_of(c.call.is_proc, call.code);
@@ -278,7 +283,7 @@ class Executor {
     }
     c.call.bound = call.bound;
     c.call.bound_pure = false;
-    c.call.bound_bracket = nullptr;
+    c.call.bound_bracket = c.call.held_bracket = nullptr;
     answered_bound_ = call.bound != nullptr;
     outcome = outcome_of(c.call.is_proc, call.code);
     return true;
@@ -299,7 +304,9 @@ class Executor {
   unsigned vars_ = 0;                  // bit k: word k was lent by a variable
   unsigned dict_lent_ = 0;             // bit k: word k was lent from the dictionary text made last
   int code_ = ZORIM_OK;                // why gathering stopped
-  const Program* offered_bracket_ = nullptr;  // the pure bracket offered with the next answer's words
+  // The pure brackets offered with the next answer's words: the last, and the first of two.
+  const Program* offered_bracket_ = nullptr;
+  const Program* offered_held_ = nullptr;
   bool answered_bound_ = false;        // the last command was answered by a quick answer that bound
   // A joined word gathered as its rest alone, given by its head record (see QuickWord::head).
   zorimVar* head_ = nullptr;
@@ -312,8 +319,7 @@ class Executor {
 int Executor::run(size_t from, bool bound) {
   PlannedCommand* const first = reuse_.commands;
   const size_t n = reuse_.count;
-  const uint64_t generation = command_table_generation();
-  const FrameEpochs epochs(interp_->callframe);
+  const uint64_t generation = command_table_generation(), epochs = frame_epochs_given();
   for (size_t at = from; at < n; ++at) {
     PlannedCommand& c = first[at];
     Outcome outcome;
@@ -335,15 +341,15 @@ int Executor::run(size_t from, bool bound) {
     }
     if (!outcome.go_on) return outcome.code;
   }
-  if (bound && command_table_generation() == generation && FrameEpochs(interp_->callframe) == epochs) note_bound();
+  if (bound && command_table_generation() == generation && frames_unchanged_since(interp_->callframe, epochs))
+    note_bound();
   return ZORIM_OK;
 }
 
 size_t Executor::lead(Outcome& outcome, bool& bound) {
   PlannedCommand* const first = reuse_.commands;
   const size_t n = reuse_.count;
-  const uint64_t generation = command_table_generation();
-  const FrameEpochs epochs(interp_->callframe);
+  const uint64_t generation = command_table_generation(), epochs = frame_epochs_given();
   set_empty_result(interp_);  // as an evaluation's start leaves it
   size_t at = 0;
   for (; at < n; ++at) {
@@ -356,7 +362,8 @@ size_t Executor::lead(Outcome& outcome, bool& bound) {
     bound = bound && answered_bound_;
     if (!outcome.go_on) return at + 1;
   }
-  if (bound && command_table_generation() == generation && FrameEpochs(interp_->callframe) == epochs) note_bound();
+  if (bound && command_table_generation() == generation && frames_unchanged_since(interp_->callframe, epochs))
+    note_bound();
   return at;
 }
 
@@ -434,14 +441,20 @@ Outcome Executor::after_gather(PlannedCommand& c, CommandWords& words, uint8_t l
     last.var = nullptr;
     last.text = result;
     last.length = static_cast<uint32_t>(std::strlen(result));
+    const bool offers = !c.call.quick_runs && c.call.bracket_misses < kBracketMisses;
     if (c.second_bracket) {
-      words[c.first_bracket].var = nullptr;
-      words[c.first_bracket].text = first;
-      words[c.first_bracket].length = static_cast<uint32_t>(first_length);
-    } else if (!c.call.quick_runs) {
-      offered_bracket_ = pure_bracket(interp_, program_, word[c.first_bracket]);
-      last.bracket = offered_bracket_ != nullptr;
+      QuickWord& held = words[c.first_bracket];
+      held.var = nullptr;
+      held.text = first;
+      held.length = static_cast<uint32_t>(first_length);
+      offered_held_ = offers && first_length < kHeldBracket ? pure_bracket(interp_, program_, word[c.first_bracket]) : nullptr;
+      offered_bracket_ = offered_held_ ? pure_bracket(interp_, program_, word[c.second_bracket]) : nullptr;
+      if (!offered_bracket_) offered_held_ = nullptr;
+      held.bracket = offered_held_ ? kBracketHeld : kNoBracket;
+    } else {
+      offered_bracket_ = offers ? pure_bracket(interp_, program_, word[c.first_bracket]) : nullptr;
     }
+    last.bracket = offered_bracket_ ? kBracketResult : kNoBracket;
     if (Outcome outcome; offer(c, words, outcome)) return outcome;
   }
   const uint8_t lend = entry ? c.call.lend : uint8_t{kLendNone};
@@ -502,8 +515,9 @@ bool Executor::quick_gathered(PlannedCommand& c, CommandWords& gathered, Outcome
   char** argv = gathered.argv();
   const PlannedWord* word = c.word_list;
   // A pure bracket changed no record: the `$name` words are their records' texts as they stand.
-  const Program* bracket =
-      c.bracket_word && !c.call.quick_runs ? pure_bracket(interp_, program_, word[c.bracket_word - 1]) : nullptr;
+  const Program* bracket = c.bracket_word && !c.call.quick_runs && c.call.bracket_misses < kBracketMisses
+                               ? pure_bracket(interp_, program_, word[c.bracket_word - 1])
+                               : nullptr;
   for (uint32_t k = 0; k < c.count; ++k) {
     if (word[k].kind == WordKind::Literal) continue;
     QuickWord& w = words[k];
@@ -512,7 +526,7 @@ bool Executor::quick_gathered(PlannedCommand& c, CommandWords& gathered, Outcome
     w.text = var ? (var->val ? var->val : empty) : argv[k];
     w.length = static_cast<uint32_t>(var ? (var->val ? value_length(var) : 0) : gathered.length(k));
     w.var = var;  // else a text gathered here, no record's
-    w.bracket = bracket && k + 1 == c.bracket_word;
+    w.bracket = bracket && k + 1 == c.bracket_word ? kBracketResult : kNoBracket;
     w.head = head_ && k == head_word_ ? head_ : nullptr;
     w.pieces = head_pieces_;
     w.piece_count = w.head ? head_piece_count_ : 0;
@@ -747,6 +761,8 @@ bool Executor::gather_tail(const PlannedWord* piece, uint32_t count, uint32_t k,
 // A program whose commands were all answered and bound in its last run, run again by their bound
 // answers: up to the first that declines (it and the rest then run as usual), the number run;
 // `outcome` tells whether the program goes on after them.
+size_t run_bracketed(zorimInterpreter* interp, PlannedCommand::Call& call, int32_t level, int& code);
+
 // A bound command's bracket (see QuickWord::bracket), `level` brackets deep, run as its program's
 // one pure bound answer: the number of commands that ran (0: it declined, having changed nothing
 // but the result). An answer that declines loses its binding, as in run_bound.
@@ -757,14 +773,14 @@ size_t run_pure_bracket(zorimInterpreter* interp, const Program& program, int32_
   PlannedCommand& b = reuse.commands[0];
   if (b.call.interp != interp || !b.call.bound || !b.call.bound_pure) return 0;
   interp->result_length = 0;  // as the bracket's evaluation starts
-  size_t ran = 0;
-  if (b.call.bound_bracket && !(ran = run_pure_bracket(interp, *b.call.bound_bracket, level + 1))) return 0;
   interp->result_kind = 0;
   int code;
-  if (!b.call.bound(interp, b.call.memo, code)) {
+  size_t ran = 0;
+  if (b.call.bound_bracket) {
+    if (!(ran = run_bracketed(interp, b.call, level + 1, code))) return 0;
+  } else if (!b.call.bound(interp, b.call.memo, code)) {
     b.call.bound = nullptr;
     reuse.bound_generation = 0;
-    interp->commands_run -= static_cast<uint32_t>(ran);
     return 0;
   }
   ++interp->commands_run;
@@ -772,15 +788,41 @@ size_t run_pure_bracket(zorimInterpreter* interp, const Program& program, int32_
   return ran + 1;
 }
 
-// A bound command's answer, its bracket run first when it reads one: false when either declined,
+// The answer bound at `call` with its brackets run first (see run_pure_bracket), the first of two
+// held while the second runs: the number of the brackets' commands that ran (0: one declined,
+// having changed nothing but the result).
+size_t run_bracketed(zorimInterpreter* interp, PlannedCommand::Call& call, int32_t level, int& code) {
+  char held[kHeldBracket];
+  size_t ran = 0;
+  if (call.held_bracket) {
+    if (!(ran = run_pure_bracket(interp, *call.held_bracket, level))) return 0;
+    const char* first = interp->result ? interp->result : "";
+    const size_t n = std::strlen(first);
+    if (n >= sizeof held) {
+      interp->commands_run -= static_cast<uint32_t>(ran);
+      return 0;
+    }
+    std::memcpy(held, first, n + 1);
+  }
+  const size_t last = run_pure_bracket(interp, *call.bound_bracket, level);
+  bool answered = last != 0;
+  if (answered) {
+    ran += last;
+    const char* saved = detail::g_held_bracket;
+    detail::g_held_bracket = held;
+    answered = call.bound(interp, call.memo, code);
+    detail::g_held_bracket = saved;
+  }
+  if (answered) return ran;
+  interp->commands_run -= static_cast<uint32_t>(ran);
+  return 0;
+}
+
+// A bound command's answer, its brackets run first when it reads them: false when one declined,
 // having changed nothing but the result.
 [[gnu::always_inline]] inline bool run_bound_command(zorimInterpreter* interp, PlannedCommand& c, int& code) {
   if (!c.call.bound_bracket) [[likely]] return c.call.bound(interp, c.call.memo, code);
-  const size_t ran = run_pure_bracket(interp, *c.call.bound_bracket, 1);
-  if (!ran) return false;
-  if (c.call.bound(interp, c.call.memo, code)) return true;
-  interp->commands_run -= static_cast<uint32_t>(ran);
-  return false;
+  return run_bracketed(interp, c.call, 1, code) != 0;
 }
 
 // A bound answer that runs scripts (see answer_quickly), inside a handler call's bookkeeping as

@@ -112,9 +112,14 @@ struct PlannedCommand {
     QuickMemo memo;                 // the quick answer's, zeroed with every new handler
     BoundAnswer bound = nullptr;    // what the answer bound to its memo (see QuickCall::bind)
     bool bound_pure = false;        // `bound` changes nothing but the result (see QuickCall::bind_pure)
-    // The bracket whose result `bound` reads (see QuickWord::bracket): run first, as its own
-    // command's pure bound answer. Null: none.
+    // The brackets whose results `bound` reads (see QuickWord::bracket), run first, each as its own
+    // command's pure bound answer: the last one (null: none), and the first of two, whose result
+    // is held while the last runs (null: none).
     const Program* bound_bracket = nullptr;
+    const Program* held_bracket = nullptr;
+    // Times the answer was offered a pure bracket and did not bind it: past a few, it is offered
+    // none (finding one costs a look at the bracket and the records of the other words).
+    uint8_t bracket_misses = 0;
   } call;
 };
 

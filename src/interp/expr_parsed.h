@@ -64,7 +64,7 @@ struct Walk {
   std::vector<Step> steps;
 };
 
-constexpr uint8_t kQuickOps = static_cast<uint8_t>(QuickOp::NotEqual) + 1;
+constexpr uint8_t kQuickOps = static_cast<uint8_t>(QuickOp::Or) + 1;
 
 // A text of literals, `$name` operands, groups and binary operators whose every walk ends with
 // one operator's value, compiled to numbers: its operands and operators in the order the general

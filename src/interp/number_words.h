@@ -41,7 +41,7 @@ size_t write_real(char* out, double value);
 
 // What an arithmetic or relational command gives for two short plain decimals, when its answer
 // can be had without the call: the operation its word names under the built-in handler.
-enum class QuickOp : uint8_t { None, Add, Subtract, Multiply, Divide, Remainder, Less, LessEq, Greater, GreaterEq, Equal, NotEqual };
+enum class QuickOp : uint8_t { None, Add, Subtract, Multiply, Divide, Remainder, Less, LessEq, Greater, GreaterEq, Equal, NotEqual, And, Or };
 // The value (relations give 1 or 0); false when the command itself must answer (a zero divisor,
 // the one quotient that overflows).
 // Sums, differences and products wrap, as the commands' own arithmetic does: an operand may be a
@@ -65,6 +65,8 @@ enum class QuickOp : uint8_t { None, Add, Subtract, Multiply, Divide, Remainder,
     case QuickOp::GreaterEq: r = x >= y; return true;
     case QuickOp::Equal: r = x == y; return true;
     case QuickOp::NotEqual: r = x != y; return true;
+    case QuickOp::And: r = x != 0 && y != 0; return true;
+    case QuickOp::Or: r = x != 0 || y != 0; return true;
     case QuickOp::None: break;
   }
   return false;

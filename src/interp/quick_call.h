@@ -46,12 +46,25 @@ struct QuickWord {
   uint32_t piece_count = 0;
   // To an answer registered as taking records (see answer_quickly), a `$name` word of a dictionary
   // record (no link) comes as that record in `var` with a null `text`: its text is not made.
-  // The command's one bracket, whose script is one command answered by a pure bound answer (see
-  // QuickCall::bind_pure): an answer may bind the word as the result, which that bracket leaves
-  // before each bound run. Its other `$name` words then come with their records too.
-  bool bracket = false;
+  // A bracket whose script is one command answered by a pure bound answer (see
+  // QuickCall::bind_pure), as the command's bound runs will read it again (see BracketWord): an
+  // answer may bind the word so, reading it then with bracket_text. The command's other `$name`
+  // words then come with their records too.
+  uint8_t bracket = 0;
   std::string_view view() const { return {text, length}; }
 };
+
+// Where a bound run finds a bracket word (see QuickWord::bracket): the result, which the command's
+// last bracket leaves, or a copy of the first of two brackets' result, held while the second ran.
+enum BracketWord : uint8_t { kNoBracket = 0, kBracketResult = 1, kBracketHeld = 2 };
+namespace detail {
+// The held first bracket's result, set for the length of a bound answer's run.
+inline const char* g_held_bracket = nullptr;
+}
+// A bracket word's text in a bound run, `kind` as the quick word gave it; null when none stands.
+inline const char* bracket_text(const zorimInterpreter* interp, uint8_t kind) {
+  return kind == kBracketHeld ? detail::g_held_bracket : interp->result;
+}
 
 // What a quick answer keeps at one command of a planned script while the command's word keeps its
 // handler (it is zeroed when the handler changes): records it found and what they stood at.

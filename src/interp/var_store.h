@@ -243,6 +243,8 @@ inline uint64_t frame_listing_epoch() { return detail::g_listing_epoch; }
 
 // FrameNode::listing_epoch of a frame (0 for none).
 inline uint64_t frame_epoch(const zorimCallFrame* frame);
+// The last listing epoch given to any frame: a frame whose epoch is no later has not moved since.
+inline uint64_t frame_epochs_given() { return detail::g_frame_epochs; }
 
 // Counts listings that may have put a record in front of another of the same name in its frame.
 inline uint64_t frame_shadow_epoch() { return detail::g_shadow_epoch; }

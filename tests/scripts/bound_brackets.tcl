@@ -70,3 +70,15 @@ proc grown {} {
   set r
 }
 puts [grown]
+proc pairs {} {
+  set a 3; set b 4; set r {}; set i 0
+  set l [list [string repeat x 70] [string repeat x 70] short short]
+  while {< $i 6} {
+    lappend r [+ [* $a $i] [- $b $i]] [&& [!= $i 2] [< [* $i $i] 20]] [eq [lindex $l [% $i 4]] [lindex $l [% [+ $i 1] 4]]]
+    if {== $i 3} {set a x}
+    incr i
+  }
+  set r
+}
+puts [pairs]
+puts [cmdcount {pairs}]

@@ -455,18 +455,19 @@ bool answer_reader(zorimInterpreter* interp, zorimHandler handler, std::string_v
 }
 
 // A word as the bound answer reads it again: the plan's literal, a plain record's own text, or
-// (both null) the result its bracket left (see QuickWord::bracket).
+// (both null) a bracket's (see QuickWord::bracket).
 struct BoundString {
   const char* literal;
   zorimVar* var;
 };
-bool take_bound(const zorim::QuickWord& w, BoundString& to) {
+bool take_bound(const zorim::QuickWord& w, BoundString& to, uint8_t& bracket) {
   to = {w.var || w.bracket ? nullptr : w.text, w.var};
+  bracket = w.bracket;
   return w.keep || w.var || w.bracket;
 }
-bool bound_string(const zorimInterpreter* interp, const BoundString& w, std::string_view& text) {
+bool bound_string(const zorimInterpreter* interp, const BoundString& w, uint8_t bracket, std::string_view& text) {
   if (w.var) return zorim::bound_record_text(w.var, text);
-  const char* t = w.literal ? w.literal : interp->result;
+  const char* t = bracket ? zorim::bracket_text(interp, bracket) : w.literal;
   if (!t) return false;
   text = t;
   return true;
@@ -475,12 +476,14 @@ bool bound_string(const zorimInterpreter* interp, const BoundString& w, std::str
 struct StringMemo {
   zorimHandler handler;
   BoundString text, second;  // `second`: none for `length`
+  uint8_t text_bracket, second_bracket;
 };
 
 bool string_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   const StringMemo& m = zorim::memo_as<StringMemo>(memo);
   std::string_view text, second;
-  if (!bound_string(interp, m.text, text) || (m.handler != string_length && !bound_string(interp, m.second, second)) ||
+  if (!bound_string(interp, m.text, m.text_bracket, text) ||
+      (m.handler != string_length && !bound_string(interp, m.second, m.second_bracket, second)) ||
       !answer_reader(interp, m.handler, text, second.data()))
     return false;
   code = ZORIM_OK;
@@ -500,8 +503,9 @@ bool string_quick(zorim::QuickCall& call) {
     const int words_needed = handler == string_length ? 3 : 4;
     if (call.argc != words_needed || !answer_reader(interp, handler, text, words[words_needed - 1].text))
       return false;
-    StringMemo m{handler, {}, {}};
-    if (words[1].keep && take_bound(words[2], m.text) && (words_needed == 3 || take_bound(words[3], m.second))) {
+    StringMemo m{handler, {}, {}, 0, 0};
+    if (words[1].keep && take_bound(words[2], m.text, m.text_bracket) &&
+        (words_needed == 3 || take_bound(words[3], m.second, m.second_bracket))) {
       zorim::memo_as<StringMemo>(call.memo) = m;
       call.bind_pure(string_bound);
     }

@@ -122,7 +122,7 @@ bool first_branch(zorimInterpreter* interp, const zorim::ProgramRef& condition, 
 // or the result itself (which a condition changes) go to the handler, which copies them, and so
 // does a command the handler would refuse.
 // The branches of an `if` of a known shape, run from its words as the handler runs them: the code.
-int32_t run_if(zorimInterpreter* interp, const zorim::QuickWord* w, int argc, bool has_else) {
+[[gnu::always_inline]] inline int32_t run_if(zorimInterpreter* interp, const zorim::QuickWord* w, int argc, bool has_else) {
   const int end = has_else ? argc - 2 : argc;
   if (int32_t code; first_branch(interp, zorim::kept_script(w[1].keep, w[1].text), w[2].keep, w[2].text, code))
     return code;

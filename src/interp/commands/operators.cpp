@@ -622,6 +622,7 @@ int32_t zorimCommandChoice(zorimInterpreter* interp, int32_t argc, char** argv, 
 
 // What `+ a b` and its kin give for two short plain decimals (see quick_apply).
 QuickOp arithmetic_operation(const char* op) {
+  if (op[0] && op[1] == op[0] && !op[2]) return op[0] == '&' ? QuickOp::And : op[0] == '|' ? QuickOp::Or : QuickOp::None;
   if (!op[0] || op[1]) return QuickOp::None;
   switch (op[0]) {
     case '+': return QuickOp::Add;
@@ -670,20 +671,24 @@ QuickOp relational_operation(const char* op) {
 // An operand as a bound answer reads it: a literal, the number a record keeps beside its text, or
 // the result its bracket left (see QuickWord::bracket).
 struct BoundOperand {
-  zorimVar* var;  // null: the literal, or the result when the memo says so
+  zorimVar* var;  // null: the literal, or a bracket when the memo says so
   int64_t literal;
 };
-// The operand of quick word `w` read as `value`; `result` tells whether it is the result.
-[[gnu::always_inline]] inline BoundOperand operand_of(const QuickWord& w, int64_t value, bool& result) {
-  result = !w.has_number && w.bracket;
+// The operand of quick word `w` read as `value`; `bracket`: where a bound run finds it, when a
+// bracket's (see BracketWord).
+[[gnu::always_inline]] inline BoundOperand operand_of(const QuickWord& w, int64_t value, uint8_t& bracket) {
+  bracket = w.has_number ? uint8_t{kNoBracket} : w.bracket;
   return {w.has_number ? nullptr : w.var, value};
 }
 // Whether a quick word's operand binds: a literal, a record keeping its number, or a pure bracket.
 [[gnu::always_inline]] inline bool operand_binds(const QuickWord& w) { return w.has_number || w.var || w.bracket; }
-[[gnu::always_inline]] inline bool bound_operand(const zorimInterpreter* interp, const BoundOperand& o, bool result,
+[[gnu::always_inline]] inline bool bound_operand(const zorimInterpreter* interp, const BoundOperand& o, uint8_t bracket,
                                                  bool checked, int64_t& value) {
   if (!o.var) {
-    if (result) return interp->result && text_decimal(interp->result, value);
+    if (bracket) {
+      const char* text = bracket_text(interp, bracket);
+      return text && text_decimal(text, value);
+    }
     value = o.literal;
     return true;
   }
@@ -713,7 +718,7 @@ struct BoundOperand {
 // were last checked in.
 struct OperatorMemo {
   QuickOp op;
-  bool a_result, b_result;  // the operand is the result (see BoundOperand)
+  uint8_t a_bracket, b_bracket;  // see operand_of
   BoundOperand a, b;
   uint64_t round;
 };
@@ -723,7 +728,7 @@ struct OperatorMemo {
   const uint64_t round = core_round();
   const bool checked = m.round == round;
   int64_t a, b;
-  if (!bound_operand(interp, m.a, m.a_result, checked, a) || !bound_operand(interp, m.b, m.b_result, checked, b))
+  if (!bound_operand(interp, m.a, m.a_bracket, checked, a) || !bound_operand(interp, m.b, m.b_bracket, checked, b))
     return false;
   m.round = round;
   return quick_apply(m.op, a, b, r);
@@ -742,8 +747,8 @@ template <QuickOp (*Operation)(const char*)>
       !quick_apply(m.op, a, b, r))
     return false;
   // A literal, a record whose number stands now (quick_decimal kept it), or a pure bracket binds.
-  m.a = operand_of(x, x.number, m.a_result);
-  m.b = operand_of(y, y.number, m.b_result);
+  m.a = operand_of(x, x.number, m.a_bracket);
+  m.b = operand_of(y, y.number, m.b_bracket);
   m.round = core_round();  // quick_decimal checked the records' numbers
   if (operand_binds(x) && operand_binds(y)) call.bind_pure(bound);
   return true;
@@ -795,17 +800,19 @@ bool relational_quick(QuickCall& call) {
 // What a text comparison keeps once bound: each word a literal (the plan's own text), a record or
 // the result its bracket left (see QuickWord::bracket).
 struct TextCompareMemo {
-  const char* literal[2];  // null with a null `var`: the result
-  zorimVar* var[2];        // null: the literal or the result
+  const char* literal[2];
+  zorimVar* var[2];  // null: the literal or the bracket
+  uint8_t bracket[2];  // see BracketWord
   int8_t relation;
   bool folded;
 };
 
-// A bound word's text now: a literal's, the result, or a record's own text while it stays a plain
+// A bound word's text now: a literal's, a bracket's, or a record's own text while it stays a plain
 // record with a value; null when it no longer does.
 [[gnu::always_inline]] inline const char* bound_text(const zorimInterpreter* interp, const TextCompareMemo& m, int k) {
   zorimVar* var = m.var[k];
-  if (!var) return m.literal[k] ? m.literal[k] : interp->result;
+  if (m.bracket[k]) return bracket_text(interp, m.bracket[k]);
+  if (!var) return m.literal[k];
   return is_plain_record(var) ? var->val : nullptr;
 }
 
@@ -831,6 +838,7 @@ bool text_compare_quick(QuickCall& call) {
     if (!w.keep && !w.var && !w.bracket) return true;
     m.literal[k] = w.var || w.bracket ? nullptr : w.text;
     m.var[k] = w.var;
+    m.bracket[k] = w.bracket;
   }
   m.relation = static_cast<int8_t>(r.relation);
   m.folded = r.folded_word;
@@ -843,7 +851,7 @@ struct CounterMemo {
   BoundOperand delta;
   uint64_t round;  // the round the records were last checked in
   bool down;
-  bool delta_result;  // the delta is the result (see BoundOperand)
+  uint8_t delta_bracket;  // see operand_of
 };
 
 // A counter's next value written into its plain record, carried over its digits in place when it
@@ -853,7 +861,7 @@ struct CounterMemo {
   zorimVar* var = m.var;
   const uint64_t round = core_round();
   const bool checked = m.round == round;
-  if (!is_plain_record(var) || !round_int(var, checked, current) || !bound_operand(interp, m.delta, m.delta_result, checked, delta) ||
+  if (!is_plain_record(var) || !round_int(var, checked, current) || !bound_operand(interp, m.delta, m.delta_bracket, checked, delta) ||
       write_needs_care(node_of(var)))
     return false;
   m.round = round;
@@ -891,8 +899,8 @@ bool incr_quick(QuickCall& call) {
   m.down = op[0] == 'd' || op[0] == '-';
   const QuickWord* d = call.argc == 3 ? &call.words[2] : nullptr;
   const bool binds = !d || operand_binds(*d);
-  m.delta_result = false;
-  m.delta = d ? operand_of(*d, delta, m.delta_result) : BoundOperand{nullptr, delta};
+  m.delta_bracket = kNoBracket;
+  m.delta = d ? operand_of(*d, delta, m.delta_bracket) : BoundOperand{nullptr, delta};
   m.round = core_round();  // both records' numbers were checked just now
   if (count_memo(call.interp, m)) {
     if (binds) call.bind(incr_bound);

@@ -359,14 +359,17 @@ struct SetMemo {
   zorimVar* source;     // the value's record, or null for the literal
   const char* literal;  // null for `set name`, and for the result
   size_t length;
-  bool result;  // the value is the result its bracket left (see QuickWord::bracket)
+  uint8_t bracket;  // the value is a bracket's (see QuickWord::bracket)
 };
 
 bool set_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   const SetMemo& m = zorim::memo_as<SetMemo>(memo);
   if (!zorim::is_plain_record(m.var)) return false;
   code = ZORIM_OK;
-  if (m.result) return interp->result && set_short(interp, m.var, interp->result, std::strlen(interp->result));
+  if (m.bracket) {
+    const char* value = zorim::bracket_text(interp, m.bracket);
+    return value && set_short(interp, m.var, value, std::strlen(value));
+  }
   if (!m.literal && !m.source) {
     give_value(interp, m.var);
     return true;
@@ -464,7 +467,7 @@ bool set_quick(zorim::QuickCall& call) {
   if (call.words[1].text[0] == '-' && !call.words[1].text[1]) return false;  // `set -` writes nothing
   zorimVar* var = zorim::quick_named(call, 1);
   SetMemo& m = zorim::memo_as<SetMemo>(call.memo);
-  m = {var, nullptr, nullptr, 0, false};
+  m = {var, nullptr, nullptr, 0, zorim::kNoBracket};
   if (call.argc == 2) {
     if (!var || !zorim::is_plain_record(var)) return false;
     give_value(interp, var);
@@ -483,7 +486,7 @@ bool set_quick(zorim::QuickCall& call) {
   }
   if (!zorim::is_plain_record(var) || !set_short(interp, var, value.text, value.length)) return false;
   m.source = value.var;
-  m.result = value.bracket;
+  m.bracket = value.bracket;
   m.literal = value.var || value.bracket ? nullptr : value.text;
   m.length = value.length;
   // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
