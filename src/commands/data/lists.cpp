@@ -301,6 +301,8 @@ int32_t lindex_walk(Words& w) {
   return ZORIM_OK;
 }
 
+bool lset_known_element(zorimVar* record, size_t index, std::string_view& element);
+
 // `lindex $list N` as lindex_walk would answer it, through the list's element index or a walk
 // that copies nothing; false when the word is not a plain number or the text needs the full walk.
 // `lindex list index` of a plain decimal index (or a counter's kept number, `counter`) into `list`,
@@ -322,8 +324,13 @@ bool lindex_at(zorimInterpreter* interp, zorimVar* record, const char* list, zor
     else set_result_text(interp, "", 0);
     return true;
   }
-  // Else the text is read up to that element, which is written straight from it.
+  // A list `lset` writes in place: the element from where it keeps the elements' starts.
   std::string_view element;
+  if (lset_known_element(record, index, element)) {
+    set_result_text(interp, element.data(), element.size());
+    return true;
+  }
+  // Else the text is read up to that element, which is written straight from it.
   int64_t count = 0;
   if (!list_element_span(list, static_cast<int64_t>(index), element, count) || count <= 1) return false;
   set_result_text(interp, element.data(), element.size());
@@ -549,6 +556,24 @@ struct ElementStarts {
   std::vector<size_t> starts;
 };
 ElementStarts g_lset_starts;
+
+// Element `index` of `record`'s text ("" past the last) from the starts `lset` keeps, while they
+// stand for that text and it has more than one element (one alone reads otherwise): a loop that
+// writes one element and reads another reads no text for either. False when they do not stand.
+bool lset_known_element(zorimVar* record, size_t index, std::string_view& element) {
+  const ElementStarts& known = g_lset_starts;
+  if (!record || known.key.var != record || record->type != ZORIM_VAR_AUTO || known.starts.size() < 2 ||
+      !known.key.holds(record, value_length(record)))
+    return false;
+  const std::vector<size_t>& starts = known.starts;
+  if (index >= starts.size()) {
+    element = {};
+    return true;
+  }
+  const size_t end = index + 1 < starts.size() ? starts[index + 1] - 1 : known.key.length;
+  element = std::string_view(record->val + starts[index], end - starts[index]);
+  return true;
+}
 
 // The starts of the elements of `text` when it is bare words apart by single blanks, as a rebuild
 // writes every word after the first; false otherwise.
