@@ -60,3 +60,10 @@ proc gg {} {set out [list [catch {global ga ga} m] $m]; global gnew; set gnew 1;
 puts [gg]; puts "$gnew $gv"
 proc gh {} {upvar 1 ga a; upvar 1 gb; set i 0; while {< $i 3} {incr a; incr gb 2; incr i}; list $a $gb}
 puts [gh]; puts [gh]; puts "$ga $gb"
+# lset written in place: a value that is the list's own text or the result lent from it, a list
+# reached through a link, the end forms, a bad index
+proc lq {} {set s 9; set i 0; while {< $i 2} {lset s 0 $s; lset s 0 [set s]; lappend out $s; incr i}; set m {1 2 3}; lset m 1 [lindex $m 2]; lappend out $m; return $out}
+puts [lq]
+set gl {a b c d e}
+proc lg {} {global gl; set i 0; while {< $i 4} {lset gl $i [+ $i 10]; incr i}; lset gl end x; lset gl end-1 [set gl]; lset gl end-1 y; list [catch {lset gl 9 z} m] $m $gl}
+puts [lg]; puts $gl
