@@ -160,6 +160,16 @@ void set_result_int(zorimInterpreter* interp, int64_t value) {
 }
 
 bool read_level(const char* word, int32_t current, int32_t& level) {
+  // The usual words, a few digits with or without '@', read on one pass.
+  const char* digits = word + (word[0] == '@');
+  int64_t steps = 0;
+  const char* p = digits;
+  for (unsigned d; p - digits < 9 && (d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0') <= 9; ++p)
+    steps = steps * 10 + d;
+  if (p != digits && !*p) {
+    level = static_cast<int32_t>(std::clamp<int64_t>(word[0] == '@' ? steps : int64_t{current} - steps, 0, INT32_MAX));
+    return true;
+  }
   int64_t wanted;
   if (word[0] == '@') {
     if (!is_integer_text(word + 1)) return false;

@@ -3,7 +3,6 @@
 
 #include "support/numtext.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -91,7 +90,14 @@ char* write_digits(char* p, uint64_t u) {
     put_eight_digits(p + n, static_cast<uint32_t>(u % kEight));
     p += n + 8;
   } else {
-    p = std::to_chars(p, p + 20, u).ptr;  // at most 20 digits
+    // Products and sums of large numbers: at most four digits above sixteen.
+    const auto high = static_cast<uint32_t>(u / (kEight * kEight));
+    const uint64_t rest = u % (kEight * kEight);
+    const unsigned n = decimal_digits(high);
+    put_digits(p + n, high);
+    put_eight_digits(p + n, static_cast<uint32_t>(rest / kEight));
+    put_eight_digits(p + n + 8, static_cast<uint32_t>(rest % kEight));
+    p += n + 16;
   }
   *p = 0;
   return p;

@@ -492,12 +492,28 @@ constexpr uint32_t kKeptRecords = 4;
 // A record nothing but its frame holds and nothing outside the store knows of: a plain scalar
 // with a short name and a small value block of known size, no link, payload, registry number or lent
 // result. Its frame may keep it past its end.
-bool keepable(const VarNode* node) {
+// keepable but for the record's kind: what it holds and who knows of it.
+bool keepable_block(const VarNode* node) {
   const VarExtra* e = node->extra;
   return node->refs == 1 && !node->lends_result && short_named(node) && node->rec.val &&
-         node->text_block == node->rec.val && node->text_capacity <= kSpareBlock && is_plain_record(&node->rec) && !node->rec.is_protected &&
+         node->text_block == node->rec.val && node->text_capacity <= kSpareBlock && !node->rec.is_protected &&
          !node->rec.ignore_case && !node->rec.table && !node->rec.stack && !node->rec.list &&
          (!e || !(e->value_number | e->record_number | e->block_number));
+}
+bool keepable(const VarNode* node) { return is_plain_record(&node->rec) && keepable_block(node); }
+
+// A link to a whole variable (`global`, `upvar`) that only its frame holds, its text in a block the
+// store recorded: it lets go of its target and its record is kept as a plain record would be, so a
+// procedure that links the same names call after call takes them back. False, nothing changed,
+// for any other record.
+bool let_go_of_target(VarNode* node) {
+  zorimVar& r = node->rec;
+  if (!r.parent || r.subscript || r.is_constant || r.is_pointer || !keepable_block(node)) return false;
+  VarNode* target = node_of(r.parent);
+  r.parent = nullptr;
+  r.type = ZORIM_VAR_AUTO;
+  release_ref(target);
+  return true;
 }
 
 // reset_state for a keepable record unlisted by its frame: what keepable and the unlisting leave
@@ -554,7 +570,7 @@ void frame_release(zorimCallFrame* rec) {
     node->rec.next = nullptr;
     node->prev = nullptr;
     node->owner = nullptr;
-    if (keepable(node) && frame->kept_count < kKeptRecords) {
+    if (frame->kept_count < kKeptRecords && (keepable(node) || let_go_of_target(node))) {
       reset_kept(node);
       node->shadowed = frame->kept;
       frame->kept = node;

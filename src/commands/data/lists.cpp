@@ -301,6 +301,8 @@ int32_t lindex_walk(Words& w) {
   return ZORIM_OK;
 }
 
+bool lset_known_element(zorimVar* record, size_t index, std::string_view& element);
+
 // `lindex $list N` as lindex_walk would answer it, through the list's element index or a walk
 // that copies nothing; false when the word is not a plain number or the text needs the full walk.
 // `lindex list index` of a plain decimal index (or a counter's kept number, `counter`) into `list`,
@@ -322,8 +324,13 @@ bool lindex_at(zorimInterpreter* interp, zorimVar* record, const char* list, zor
     else set_result_text(interp, "", 0);
     return true;
   }
-  // Else the text is read up to that element, which is written straight from it.
+  // A list `lset` writes in place: the element from where it keeps the elements' starts.
   std::string_view element;
+  if (lset_known_element(record, index, element)) {
+    set_result_text(interp, element.data(), element.size());
+    return true;
+  }
+  // Else the text is read up to that element, which is written straight from it.
   int64_t count = 0;
   if (!list_element_span(list, static_cast<int64_t>(index), element, count) || count <= 1) return false;
   set_result_text(interp, element.data(), element.size());
@@ -522,6 +529,15 @@ LsetFailure lset_walk(const std::string& text, const std::vector<int64_t>& path,
 }
 
 zorimVar* plain_list_record(zorimInterpreter* interp, char** argv, zorimVar*& named);
+
+// The record a list write through `named` (what a plain name finds, links not followed) changes
+// in place: `named` itself when plain (no element, constant, pointer or type), or the target of a
+// plain link (see written_through); else null.
+zorimVar* list_write_target(zorimInterpreter* interp, zorimVar* named) {
+  if (!named || named->subscript || named->is_pointer || named->is_constant || named->type != ZORIM_VAR_AUTO)
+    return nullptr;
+  return written_through(interp, named);
+}
 int32_t zorimCommandLSet(zorimInterpreter* interp, int32_t argc, char** argv, void*);
 
 // An index word as `lset` reads one alone: a count of decimal digits, or "end" less one: false
@@ -550,6 +566,24 @@ struct ElementStarts {
 };
 ElementStarts g_lset_starts;
 
+// Element `index` of `record`'s text ("" past the last) from the starts `lset` keeps, while they
+// stand for that text and it has more than one element (one alone reads otherwise): a loop that
+// writes one element and reads another reads no text for either. False when they do not stand.
+bool lset_known_element(zorimVar* record, size_t index, std::string_view& element) {
+  const ElementStarts& known = g_lset_starts;
+  if (!record || known.key.var != record || record->type != ZORIM_VAR_AUTO || known.starts.size() < 2 ||
+      !known.key.holds(record, value_length(record)))
+    return false;
+  const std::vector<size_t>& starts = known.starts;
+  if (index >= starts.size()) {
+    element = {};
+    return true;
+  }
+  const size_t end = index + 1 < starts.size() ? starts[index + 1] - 1 : known.key.length;
+  element = std::string_view(record->val + starts[index], end - starts[index]);
+  return true;
+}
+
 // The starts of the elements of `text` when it is bare words apart by single blanks, as a rebuild
 // writes every word after the first; false otherwise.
 bool plain_element_starts(const char* text, size_t length, std::vector<size_t>& starts) {
@@ -568,17 +602,19 @@ bool plain_element_starts(const char* text, size_t length, std::vector<size_t>& 
   return true;
 }
 
-// `lset name index value` with a bare value on a plain record whose text is bare words apart by
-// single blanks: the text a rebuild writes is that text with the one element swapped, so only
-// that element's bytes change. False (nothing done) when the general path must run.
-bool lset_in_place(zorimInterpreter* interp, char** argv) {
+// `lset name index value` with a bare value on `var`, a plain record whose text is bare words apart
+// by single blanks, which the name finds as `named` (a link, for a link; see plain_list_record):
+// the text a rebuild writes is that text with the one element swapped, so only that element's
+// bytes change. `value` must not lie in the record's text. The result is lent as the handler
+// lends it (`dispatched`), or as a quick answer does. False (nothing done) when the general path
+// must run.
+bool lset_replace(zorimInterpreter* interp, zorimVar* named, zorimVar* var, const char* index_word, const char* value,
+                  bool dispatched) {
   bool from_end;
   int64_t number;
-  if (!lset_index_word(argv[2], from_end, number)) return false;
+  if (!lset_index_word(index_word, from_end, number)) return false;
   size_t value_size;
-  if (!writes_bare(argv[3], value_size)) return false;
-  zorimVar* named = nullptr;
-  zorimVar* var = plain_list_record(interp, argv, named);
+  if (!writes_bare(value, value_size)) return false;
   if (!var || !var->val) return false;
   const char* text = var->val;
   const size_t length = value_length(var);
@@ -596,20 +632,45 @@ bool lset_in_place(zorimInterpreter* interp, char** argv) {
   const size_t start = starts[at];
   const size_t end = at + 1 < starts.size() ? starts[at + 1] - 1 : length;
   // The first word is written bare only where no reader would take it otherwise.
-  const std::string_view first = at == 0 ? std::string_view(argv[3], value_size)
+  const std::string_view first = at == 0 ? std::string_view(value, value_size)
                                          : std::string_view(text, (starts.size() > 1 ? starts[1] - 1 : length));
   if (!bare_list_word(first, true)) return false;
   if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
   known.key = {};
-  if (!replace_in_value(var, start, end - start, std::string_view(argv[3], value_size))) return false;
+  if (!replace_in_value(var, start, end - start, std::string_view(value, value_size))) return false;
   const size_t new_length = length - (end - start) + value_size;
   if (new_length != length) {
     for (size_t i = at + 1; i < starts.size(); ++i) starts[i] = starts[i] + new_length - length;
   }
   known.key = IndexedText::of(var, new_length);
   if (named != var) link_written(named);
-  lend_result(interp, var, guarded_handler<zorimCommandLSet>);
+  if (dispatched) lend_result(interp, var, guarded_handler<zorimCommandLSet>);
+  else lend_text(interp, var);
   return true;
+}
+
+bool lset_in_place(zorimInterpreter* interp, char** argv) {
+  zorimVar* named = nullptr;
+  zorimVar* var = plain_list_record(interp, argv, named);
+  return var && lset_replace(interp, named, var, argv[2], argv[3], true);
+}
+
+// The longest value lset's quick answer copies before it writes.
+constexpr size_t kQuickLsetValue = 64;
+
+// lset name index value: the write lset_replace makes in place, from the words. The value may be
+// the record's own text or the result lent from it: it is copied first.
+bool lset_quick(QuickCall& call) {
+  if (call.argc != 4 || call.words[1].element || names_element(call.words[1].text)) return false;
+  zorimVar* named = quick_named(call, 1);
+  zorimVar* var = list_write_target(call.interp, named);
+  if (!var) return false;
+  const QuickWord& w = call.words[3];
+  char value[kQuickLsetValue];
+  if (w.length >= sizeof value || std::memchr(w.text, 0, w.length)) return false;
+  std::memcpy(value, w.text, w.length);
+  value[w.length] = 0;
+  return lset_replace(call.interp, named, var, call.words[2].text, value, false);
 }
 
 // lset var ?index ...? value
@@ -671,9 +732,7 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
 zorimVar* plain_list_record(zorimInterpreter* interp, char** argv, zorimVar*& named) {
   if (names_element(argv[1])) return nullptr;
   named = word_var_unread(interp, argv, 1);
-  zorimVar* var = named;
-  if (!var || var->subscript || var->is_pointer || var->is_constant || var->type != ZORIM_VAR_AUTO) return nullptr;
-  return written_through(interp, var);
+  return list_write_target(interp, named);
 }
 
 // `lappend name value` onto a plain record, for a short value. False when the general path must run.
@@ -1103,10 +1162,8 @@ bool lappend_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
 bool lappend_quick(QuickCall& call) {
   if (call.argc != 3 || names_element(call.words[1].text)) return false;
   zorimVar* named = quick_named(call, 1);
-  zorimVar* var = named;
-  if (!var || var->subscript || var->is_pointer || var->is_constant || var->type != ZORIM_VAR_AUTO ||
-      !(var = written_through(call.interp, var)))
-    return false;
+  zorimVar* var = list_write_target(call.interp, named);
+  if (!var) return false;
   const QuickWord& w = call.words[2];
   int64_t number;
   const bool digits = w.var && record_int(w.var, number);
@@ -1221,6 +1278,7 @@ void register_list_commands(CommandBatch& batch) {
   answer_quickly(guarded_handler<zorimCommandLAppend>, lappend_quick);
   answer_quickly(zorimCommandLIndex, lindex_quick);
   answer_quickly(zorimCommandLLength, llength_quick);
+  answer_quickly(guarded_handler<zorimCommandLSet>, lset_quick);
 }
 
 }  // namespace zorim

@@ -646,18 +646,37 @@ QuickOp relational_operation(const char* op) {
 // The built-in operators and counters on short plain decimals, as their handlers answer them: from
 // the words the evaluator gathered, and then, bound to the records they read, from the memo alone.
 
-// A quick word as a short plain decimal: a literal read at planning, the number a record keeps
-// beside its text (kept now when it did not yet), or its text read now.
-// A word's text as the quick answers read a short plain decimal.
-[[gnu::always_inline]] inline bool text_decimal(const char* text, int64_t& value) { return small_decimal(text, value); }
+// A word of more than 18 plain digits (a '-' first allowed), which small_decimal leaves to the
+// handlers: read as they read it, wrapping past 64 bits. No record keeps such a number beside its
+// text, so an answer that read one from a record binds nothing.
+[[gnu::noinline]] bool long_decimal(const char* text, int64_t& value) {
+  const char* start = text + (text[0] == '-');
+  const char* p = start;
+  uint64_t v = 0;  // as dec_to_int64_wrap reads it, on the same pass
+  for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0') <= 9; ++p) v = v * 10 + d;
+  if (*p || p - start <= 18) return false;
+  value = static_cast<int64_t>(text[0] == '-' ? 0 - v : v);
+  return true;
+}
 
-[[gnu::always_inline]] inline bool quick_decimal(const QuickWord& w, int64_t& value) {
+// A text as the quick answers read a decimal: short, or long as the handlers read it.
+[[gnu::always_inline]] inline bool text_decimal(const char* text, int64_t& value) {
+  return small_decimal(text, value) || long_decimal(text, value);
+}
+
+// A quick word as a decimal: a literal read at planning, the number a record keeps beside its
+// text (kept now when it did not yet), or its text read now; `binds` turns false for a long one
+// (see long_decimal).
+[[gnu::always_inline]] inline bool quick_decimal(const QuickWord& w, int64_t& value, bool& binds) {
   if (w.has_number) {
     value = w.number;
     return true;
   }
   if (w.var && record_int(w.var, value)) return true;
-  if (!text_decimal(w.text, value)) return false;
+  if (!small_decimal(w.text, value)) {
+    binds = false;
+    return long_decimal(w.text, value);
+  }
   if (w.var) remember_int(w.var, value);
   return true;
 }
@@ -743,14 +762,15 @@ template <QuickOp (*Operation)(const char*)>
   int64_t a, b;
   const QuickWord& x = call.words[1];
   const QuickWord& y = call.words[2];
-  if (m.op == QuickOp::None || call.argc != 3 || !quick_decimal(x, a) || !quick_decimal(y, b) ||
+  bool binds = true;
+  if (m.op == QuickOp::None || call.argc != 3 || !quick_decimal(x, a, binds) || !quick_decimal(y, b, binds) ||
       !quick_apply(m.op, a, b, r))
     return false;
   // A literal, a record whose number stands now (quick_decimal kept it), or a pure bracket binds.
   m.a = operand_of(x, x.number, m.a_bracket);
   m.b = operand_of(y, y.number, m.b_bracket);
   m.round = core_round();  // quick_decimal checked the records' numbers
-  if (operand_binds(x) && operand_binds(y)) call.bind_pure(bound);
+  if (binds && operand_binds(x) && operand_binds(y)) call.bind_pure(bound);
   return true;
 }
 
@@ -882,14 +902,69 @@ bool incr_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
   return true;
 }
 
+// What a count through a link keeps once bound: the link, the record it was written through to,
+// and the delta.
+struct LinkCounterMemo {
+  zorimVar* link;
+  zorimVar* target;
+  BoundOperand delta;
+  bool down;
+};
+
+// The count through a link (`global`, `upvar`) to `m.target`, the plain record written_through
+// found for it, as the handler counts it: false, nothing written, when the target holds no short
+// plain decimal.
+[[gnu::always_inline]] inline bool count_through(zorimInterpreter* interp, const LinkCounterMemo& m, int64_t delta) {
+  zorimVar* target = m.target;
+  int64_t current;
+  if (!target->val || !variable_decimal(target, target->val, current)) return false;
+  const uint64_t step = m.down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+  if (!write_int_value(target, static_cast<int64_t>(static_cast<uint64_t>(current) + step))) return false;
+  link_written(m.link);
+  set_result_text(interp, target->val, static_cast<size_t>(target->size));
+  return true;
+}
+
+bool incr_link_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  const LinkCounterMemo& m = memo_as<LinkCounterMemo>(memo);
+  int64_t delta;
+  // The link may stand for another record now, or its chain may no longer be written through; a
+  // delta record that became a link or another type reads otherwise.
+  if (written_through(interp, m.link) != m.target || !bound_operand(interp, m.delta, kNoBracket, false, delta) ||
+      !count_through(interp, m, delta))
+    return false;
+  code = ZORIM_OK;
+  return true;
+}
+
+// incr through a link whose chain the handler writes through to a plain record (written_through).
+[[gnu::noinline]] bool incr_link_quick(QuickCall& call, zorimVar* link) {
+  zorimVar* target = written_through(call.interp, link);
+  int64_t delta = 1;
+  bool binds = true;
+  // A long delta takes the handler's general way, which writes through the setter.
+  if (!target || (call.argc == 3 && (!quick_decimal(call.words[2], delta, binds) || !binds))) return false;
+  const char* op = operation_word(call.words[0].text);
+  const QuickWord* d = call.argc == 3 ? &call.words[2] : nullptr;
+  const LinkCounterMemo m{link, target, {d && !d->has_number ? d->var : nullptr, delta}, op[0] == 'd' || op[0] == '-'};
+  if (!count_through(call.interp, m, delta)) return false;
+  if (!d || d->has_number || d->var) {
+    memo_as<LinkCounterMemo>(call.memo) = m;
+    call.bind(incr_link_bound);
+  }
+  return true;
+}
+
 // incr decr ++ -- name ?delta?: a plain variable that holds a short plain decimal, counted in place.
 bool incr_quick(QuickCall& call) {
   if (call.argc != 2 && call.argc != 3) return false;
   zorimVar* var = quick_named(call, 1);
   int64_t current, delta = 1;
+  if (var && var->parent) return incr_link_quick(call, var);
   if (!var || !is_plain_record(var) || !var->val) return false;
   const bool kept = record_int(var, current);
-  if ((!kept && !small_decimal(var->val, current)) || (call.argc == 3 && !quick_decimal(call.words[2], delta)))
+  bool binds = true;
+  if ((!kept && !small_decimal(var->val, current)) || (call.argc == 3 && !quick_decimal(call.words[2], delta, binds)))
     return false;
   // The first count of a text no count wrote (`set i 0`) keeps its number from then on.
   if (!kept) remember_int(var, current);
@@ -898,7 +973,7 @@ bool incr_quick(QuickCall& call) {
   m.var = var;
   m.down = op[0] == 'd' || op[0] == '-';
   const QuickWord* d = call.argc == 3 ? &call.words[2] : nullptr;
-  const bool binds = !d || operand_binds(*d);
+  binds = binds && (!d || operand_binds(*d));
   m.delta_bracket = kNoBracket;
   m.delta = d ? operand_of(*d, delta, m.delta_bracket) : BoundOperand{nullptr, delta};
   m.round = core_round();  // both records' numbers were checked just now

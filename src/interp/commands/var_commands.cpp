@@ -212,10 +212,11 @@ zorimVar* push_link(zorimInterpreter* interp, const std::string& name, zorimVar*
 
 // push_link with copy_link_fields for a plain record `parent` (no link itself): the link's copy of
 // the text goes into a block the frame or the record pool kept, so a procedure that links the
-// same names call after call asks the heap nothing.
-zorimVar* push_plain_link(zorimInterpreter* interp, std::string_view name, zorimVar* parent) {
+// same names call after call asks the heap nothing. `fresh`: the frame lists no record of the name.
+zorimVar* push_plain_link(zorimInterpreter* interp, std::string_view name, zorimVar* parent, bool fresh = false) {
   const char* text = parent->val ? parent->val : "";
-  zorimVar* link = frame_push_value(interp->callframe, name, text, parent->val ? value_length(parent) : 0);
+  zorimVar* link =
+      frame_push_value(interp->callframe, name, text, parent->val ? value_length(parent) : 0, nullptr, fresh);
   if (!link) return nullptr;
   var_link(link, parent);
   link->changed = 0;  // as a new link record is
@@ -226,6 +227,38 @@ zorimVar* push_plain_link(zorimInterpreter* interp, std::string_view name, zorim
   link->is_protected = parent->is_protected;
   link->ignore_case = parent->ignore_case;
   return link;
+}
+
+// The interned name of literal word `k` of the command dispatched with `argv` (null: none).
+const VarName* word_name(char** argv, int k) {
+  const WordFacts& f = detail::g_word_facts;
+  return f.argv == argv && argv && f.names && k >= 0 && k < WordFacts::kWords ? f.names[k] : nullptr;
+}
+
+// A name the common forms link as it stands: not empty, no element, no namespace.
+bool plain_link_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (const char c : name)
+    if (c == '(' || c == ':') return false;
+  return true;
+}
+
+// A plain name's record in `frame`, through the name's slot there when it has one.
+zorimVar* plain_record(zorimCallFrame* frame, std::string_view name, const VarName* slot) {
+  return slot ? slot_find_in(node_of(frame), slot) : frame_find(frame, name);
+}
+
+// The common link: `local` in the current frame stands for the record `target` names in `frame`,
+// both plain names (see plain_link_name), when that record is there and is no link and the current
+// frame has no record named `local`; linked as link_variable links it, each name found through its
+// slot when it has one. False, with nothing done, when the general way must run.
+bool link_plain(zorimInterpreter* interp, zorimCallFrame* frame, std::string_view target, const VarName* target_slot,
+                std::string_view local, const VarName* local_slot) {
+  zorimVar* parent = plain_record(frame, target, target_slot);
+  if (!parent || parent->parent || plain_record(interp->callframe, local, local_slot)) return false;
+  zorimVar* link = push_plain_link(interp, local, parent, true);
+  if (link && local_slot) slot_note(interp, local_slot, link);
+  return link != nullptr;
 }
 
 int link_element(zorimInterpreter* interp, const char* cmd, const LinkRequest& req, zorimCallFrame* frame) {
@@ -291,6 +324,26 @@ int link_variable(zorimInterpreter* interp, const LinkRequest& req, zorimCallFra
   return push_plain_link(interp, req.local, parent) ? ZORIM_OK : ZORIM_ERROR;
 }
 
+// `upvar ?level? name ?local?` of plain names and no option, linked by link_plain when it can be:
+// `words` and their interned names (null: none) as the command has them. False, with nothing
+// done, when the general way must run.
+bool upvar_plain(zorimInterpreter* interp, int32_t argc, const char* const* words, const VarName* const* names) {
+  if (argc != 3 && argc != 4) return false;
+  for (int32_t i = 1; i < argc; ++i)
+    if (words[i][0] == '-') return false;
+  const int32_t current = interp->callframe->level;
+  const char first = words[1][0];
+  const bool level_given = argc == 4 || first == '@' || (first >= '0' && first <= '9');
+  int32_t level = current > 0 ? current - 1 : 0;
+  if (level_given && !read_level(words[1], current, level)) return false;
+  const int target = level_given ? 2 : 1;
+  const int local = argc == 4 || !level_given ? target + 1 : target;
+  if (!plain_link_name(words[target]) || !plain_link_name(words[local])) return false;
+  zorimCallFrame* frame = zorimGetCallFrame(interp, level);
+  if (!frame || frame->level != level) return false;
+  return link_plain(interp, frame, words[target], names[target], words[local], names[local]);
+}
+
 // Whether a global variable or element of that name exists.
 bool global_exists(zorimInterpreter* interp, const char* name) {
   const std::string global = std::strncmp(name, "::", 2) == 0 ? name : std::string("::") + name;
@@ -298,20 +351,21 @@ bool global_exists(zorimInterpreter* interp, const char* name) {
   return zorimGetVar(interp, global.c_str(), -1) != nullptr;
 }
 
-// `global name` in a procedure for a plain name (no element, no "::") whose global record is there
-// and no link, with no local of the name yet: linked as `upvar @0 name name` links it, without the
+// `global name` (word `k`) in a procedure for a plain name whose global record is there and no
+// link, with no local of the name yet: linked as `upvar @0 name name` links it, without the
 // command's own search. False, with nothing done, when the general way must run.
-bool link_global_name(zorimInterpreter* interp, const char* name) {
+bool link_global_name(zorimInterpreter* interp, char** argv, int k) {
   zorimCallFrame* frame = interp->callframe;
-  if (frame->level == 0 || std::strchr(name, '(') || std::strstr(name, "::")) return false;
-  zorimVar* parent = frame_find(frame_global(frame), name);
-  if (!parent || parent->parent || frame_find(frame, name)) return false;
-  return push_plain_link(interp, name, parent) != nullptr;
+  const std::string_view name = argv[k];
+  if (frame->level == 0 || !plain_link_name(name)) return false;
+  const VarName* slot = word_name(argv, k);
+  return link_plain(interp, frame_global(frame), name, slot, name, slot);
 }
 
 // Makes a global name visible in the current frame; at level 0 it is there already.
-int declare_global(zorimInterpreter* interp, char* name, const char* value) {
-  if (link_global_name(interp, name)) return ZORIM_OK;  // the global existed: no value is set
+int declare_global(zorimInterpreter* interp, char** argv, int k, const char* value) {
+  if (link_global_name(interp, argv, k)) return ZORIM_OK;
+  char* name = argv[k];  // the global existed: no value is set
   const bool existed = global_exists(interp, name);
   if (interp->callframe->level == 0) return existed ? ZORIM_OK : zorimSetVarRef(interp, name, value ? value : "", 0);
   const std::string local(local_part(name));
@@ -453,6 +507,53 @@ bool set_extended(zorim::QuickCall& call) {
   return true;
 }
 
+// The most names `global`'s quick answer links at once.
+constexpr int kQuickGlobals = 8;
+
+// global name ...: in a procedure, plain names (see plain_link_name) whose global records are
+// there and no links, none of them a local yet and none given twice: each linked as the handler's
+// link_global_name links it, and the result "1".
+bool global_quick(zorim::QuickCall& call) {
+  zorimInterpreter* interp = call.interp;
+  zorimCallFrame* frame = interp->callframe;
+  const int count = call.argc - 1;
+  if (count < 1 || count > kQuickGlobals || !frame || frame->level == 0) return false;
+  zorimCallFrame* global = zorim::frame_global(frame);
+  zorimVar* parents[kQuickGlobals];
+  for (int i = 0; i < count; ++i) {
+    const zorim::QuickWord& w = call.words[i + 1];
+    if (!w.name || w.element || w.text[0] == '-' || !zorim::plain_link_name(w.view())) return false;
+    for (int j = 0; j < i; ++j)
+      if (call.words[j + 1].name == w.name) return false;
+    zorimVar* parent = zorim::slot_find_in(zorim::node_of(global), w.name);
+    if (!parent || parent->parent || zorim::slot_find(interp, w.name)) return false;
+    parents[i] = parent;
+  }
+  for (int i = 0; i < count; ++i) {
+    const zorim::QuickWord& w = call.words[i + 1];
+    zorimVar* link = zorim::push_plain_link(interp, w.view(), parents[i], true);
+    if (!link) {  // out of memory: the links made go again, and the handler reports it
+      while (i-- > 0) zorim::frame_remove(zorim::slot_find(interp, call.words[i + 1].name));
+      return false;
+    }
+    zorim::slot_note(interp, w.name, link);
+  }
+  zorim::set_result_text(interp, "1", 1);
+  return true;
+}
+
+// upvar ?level? name ?local?: the common link (see upvar_plain); the result stays as it is.
+bool upvar_quick(zorim::QuickCall& call) {
+  if (call.argc != 3 && call.argc != 4) return false;
+  const char* words[4] = {};
+  const zorim::VarName* names[4] = {};
+  for (int i = 0; i < call.argc; ++i) {
+    words[i] = call.words[i].text;
+    names[i] = call.words[i].element ? nullptr : call.words[i].name;
+  }
+  return zorim::upvar_plain(call.interp, call.argc, words, names);
+}
+
 // set name ?value?: a plain variable of the current frame read, or written with a short text or
 // grown by a word that starts with its text; an element of an array written.
 bool set_quick(zorim::QuickCall& call) {
@@ -559,7 +660,7 @@ int32_t zorimCommandGlobal(zorimInterpreter* interp, int32_t argc, char** argv, 
   }
   if (names < 2) return w.wrong_count();
   int code = ZORIM_OK;
-  for (int32_t i = 1; i < names; ++i) code = zorim::declare_global(interp, argv[i], value);
+  for (int32_t i = 1; i < names; ++i) code = zorim::declare_global(interp, argv, i, value);
   if (code != ZORIM_OK) {
     zorimReportError(interp, "%s: %s setting variable '%s'\r\n", argv[0], "Error", argv[1]);
     zorim::set_result_text(interp, "0", 1);
@@ -573,6 +674,8 @@ int32_t zorimCommandGlobal(zorimInterpreter* interp, int32_t argc, char** argv, 
 
 // upvar ?level? other ?local? ?-nocomplain?
 int32_t zorimCommandUpvar(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  const zorim::VarName* names[] = {nullptr, zorim::word_name(argv, 1), zorim::word_name(argv, 2), zorim::word_name(argv, 3)};
+  if (zorim::upvar_plain(interp, argc, argv, names)) return ZORIM_OK;
   const zorim::Words w(interp, argc, argv);
   zorim::LinkRequest req;
   if (!zorim::parse_upvar(w, req)) return w.wrong_count();
@@ -646,6 +749,8 @@ const CommandEntry kVariableCommands[] = {
 void register_variable_commands(CommandBatch& batch) {
   batch.add(kVariableCommands);
   answer_quickly(zorimCommandSet, set_quick);
+  answer_quickly(zorimCommandGlobal, global_quick);
+  answer_quickly(zorimCommandUpvar, upvar_quick);
 }
 
 }  // namespace zorim
