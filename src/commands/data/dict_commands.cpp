@@ -292,14 +292,16 @@ int32_t dict_set(Words& w) {
     return ZORIM_OK;
   }
   std::string stored = value;
+  hash_node* entry = var->table->find(first);  // read and written through one lookup
   {
     std::vector<const char*> keys;
     for (int32_t i = 4; i < w.count() - 1; ++i) keys.push_back(w[i]);
-    char* old = nullptr;
-    if (var->table->get(first, &old) && old && *old) stored = replace_at_path(old, keys, 0, value, 0);
+    const char* old = entry ? entry->value : nullptr;
+    if (old && *old) stored = replace_at_path(old, keys, 0, value, 0);
     else stored = nested_text(keys, 0, value);
   }
-  if (!var->table->set(first, stored.c_str(), 1)) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
+  if (!(entry ? var->table->replace(entry, stored.c_str(), stored.size(), 1) : var->table->set(first, stored.c_str(), 1)))
+    return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
   var->changed = 1;
   set_pair_result(w.interp(), first, stored.c_str());
   return ZORIM_OK;
@@ -925,17 +927,23 @@ bool quick_lappend(zorim::QuickCall& call) {
   return append_items(call.interp, var, call.words[3].text, items, call.argc - 4);
 }
 
+// Whether a word is the subcommand `name`: its length, then its bytes in one compare.
+template <size_t N>
+bool names(const zorim::QuickWord& word, const char (&name)[N]) {
+  return word.length == N - 1 && std::memcmp(word.text, name, N - 1) == 0;
+}
+
 bool dict_quick(zorim::QuickCall& call) {
   if (call.argc < 3) return false;
   // Only `get` reads a dictionary record that came without its text, and only as its third word.
   for (int k = 0; k < call.argc; ++k)
     if (!call.words[k].text && k != 2) return false;
-  const std::string_view sub = call.words[1].view();
-  if (sub == "get") return quick_get(call);
+  const zorim::QuickWord& sub = call.words[1];
+  if (names(sub, "get")) return quick_get(call);
   if (!call.words[2].text) return false;
-  if (sub == "set") return quick_set(call);
-  if (sub == "unset") return quick_unset(call);
-  if (sub == "lappend") return quick_lappend(call);
+  if (names(sub, "set")) return quick_set(call);
+  if (names(sub, "unset")) return quick_unset(call);
+  if (names(sub, "lappend")) return quick_lappend(call);
   return false;
 }
 
