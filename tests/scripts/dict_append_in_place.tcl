@@ -45,3 +45,7 @@ dict set s e {}
 puts [dict append s e {x y}]
 puts [dict append s n]
 puts $s
+# The pair result of keys and values that are not bare.
+puts [dict append h {#h} x]
+puts [dict append h {a b} {c d} "\{"]
+puts [dict append h {} {}]

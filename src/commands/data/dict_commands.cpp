@@ -661,10 +661,8 @@ int32_t dict_append(Words& w) {
     return w.fail("%s %s: Failed to set key '%s' in dictionary '%s'\r\n", w.name(), w[1], w[3], w[2]);
   }
   var->changed = 1;
-  ListTextBuilder out;
-  out.dict_word(w[3]);
-  out.dict_word(in_place ? entry->value : value.c_str());
-  set_dict_result(w.interp(), out.finish());
+  set_pair_result(w.interp(), w[3], in_place ? entry->value : value.c_str());
+  w.interp()->result_kind = zorim::kDictionaryKind;
   return ZORIM_OK;
 }
 
