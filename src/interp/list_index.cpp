@@ -103,7 +103,7 @@ void append_table_pairs(hash_table& table, std::string& out) {
   };
   table.each_chain([&](hash_node* node) {
     if (!node->value) return;
-    for (const char* word : {node->key, node->value}) {
+    for (const char* word : {static_cast<const char*>(node->key()), static_cast<const char*>(node->value)}) {
       if (used + 2 > sizeof buffer) hand_on();
       // Locals: the byte stores could otherwise be taken to change the count.
       char* const start = buffer + used;
@@ -121,9 +121,7 @@ void append_table_pairs(hash_table& table, std::string& out) {
       hand_on();
       std::string& all = text.text();
       if (!all.empty()) all += ' ';
-      size_t length = 0;
-      if (writes_bare(word, length)) all.append(word, length);
-      else text.word(std::string_view(word, length), false);
+      text.word(std::string_view(word, std::strlen(word)), false);  // a bare word as it stands
     }
   });
   hand_on();

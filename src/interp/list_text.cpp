@@ -353,7 +353,8 @@ bool append_list_word(std::string& out, std::string_view word, bool first, WordR
     out += "{}";
   } else if (!separator && reads_back_bare(word, first)) {
     out += word;
-  } else if (reads_back_braced(word)) {
+  } else if (!active || reads_back_braced(word)) {
+    // Braces serve at once when nothing but separators needs them: no brace, backslash or quote.
     // A blank first keeps `eval`, given the text as one word, from running the group's content
     // as a script of its own, where that content would act as more than its words.
     if (first && runs_as_script(word)) out += ' ';

@@ -447,6 +447,14 @@ void set_table_result(zorimInterpreter* interp, hash_table& table, TableTextWrit
     interp->result_kind = kDictionaryKind;
     return;
   }
+  const detail::StandingResult& standing = detail::g_standing;
+  if (standing.table == &table && standing.writer == writer && detail::g_lending_interp == interp &&
+      interp->result == standing.block) {
+    // It stands for this table already, and goes on standing for what the table now holds.
+    hash_table::watch(&table, write_before_change);
+    interp->result_kind = kDictionaryKind;
+    return;
+  }
   set_result_text(interp, "", 0);  // ends a loan or a standing result of this interpreter
   if (!interp->result) return;
   if (detail::g_lending_interp) settle_result(detail::g_lending_interp);  // another interpreter's

@@ -62,15 +62,15 @@ class fold_batch {
       size_t lengths[kLanes];
       for (int i = 0; i < kLanes; ++i) {
         const hash_node* n = nodes_[i];
-        keys[i] = n->key;
+        keys[i] = n->key();
         // An inline value starts right after the key's end.
-        lengths[i] = n->value_inline ? static_cast<size_t>(n->value - n->key) - 1 : std::strlen(n->key);
+        lengths[i] = n->value_inline ? static_cast<size_t>(n->value - n->key()) - 1 : std::strlen(n->key());
       }
       unsigned char digests[kLanes][16];
       md5_digest8(keys, lengths, digests);
       for (int i = 0; i < kLanes; ++i) nodes_[i]->fold = digest_fold(digests[i]);
     } else {
-      for (int i = 0; i < count_; ++i) nodes_[i]->fold = key_fold(nodes_[i]->key);
+      for (int i = 0; i < count_; ++i) nodes_[i]->fold = key_fold(nodes_[i]->key());
     }
     count_ = 0;
   }
@@ -377,7 +377,7 @@ class chain_image {
   }
   int32_t add(hash_node* n) {
     const auto number = static_cast<uint32_t>(node.size());
-    n->replay_id = number;
+    if (n->erased) erased_number_.emplace(n, number);  // unlink finds it by this number
     node.push_back(n);
     entry.push_back(uint64_t{n->fold} << 32 | number);
     next_.push_back(-1);
@@ -412,7 +412,9 @@ class chain_image {
   void unlink(hash_node* n, const bucket_of& bucket, Counts& c) {
     const size_t b = bucket(n->fold);
     touch(b);
-    const int32_t id = current(n->replay_id);
+    const auto number = erased_number_.find(n);
+    if (number == erased_number_.end()) return;
+    const int32_t id = current(number->second);
     if (id < 0) return;
     const auto i = static_cast<size_t>(id);
     const int32_t before = prev_[i], after = next_[i];
@@ -513,6 +515,7 @@ class chain_image {
   std::vector<int32_t> cursor_;
   std::vector<int32_t> where_;
   bool where_valid_ = false;
+  std::unordered_map<const hash_node*, uint32_t> erased_number_;  // the number each erased node was added with
 };
 
 }  // namespace
@@ -564,7 +567,7 @@ bool hash_table::settle_compact() {
           decide();
           [[fallthrough]];
         case Pending::insert:
-          if (op.node()->chain_count < 0) op.node()->fold = key_fold(op.node()->key);
+          if (op.node()->chain_count < 0) op.node()->fold = key_fold(op.node()->key());
           image.link(image.add(op.node()), bucket, c);
           ++c.total;
           break;
@@ -683,7 +686,7 @@ struct hash_table::growth_replay {
         case Pending::insert: {
           hash_node* n = op.node();
           if (n->chain_count < 0) {
-            n->fold = key_fold(n->key);
+            n->fold = key_fold(n->key());
             n->chain_count = 0;
           }
           node.push_back(n);
@@ -983,7 +986,7 @@ void hash_table::settle_in_place() {
         maybe_resize();
         [[fallthrough]];
       case Pending::insert:
-        if (op.node()->chain_count < 0) op.node()->fold = key_fold(op.node()->key);
+        if (op.node()->chain_count < 0) op.node()->fold = key_fold(op.node()->key());
         link(op.node()->fold % static_cast<unsigned>(size_), op.node());
         ++total_nodes_;
         break;
@@ -1030,6 +1033,7 @@ bool hash_table::replace_value(hash_node* n, const char* value, size_t length) {
   const size_t room = value_room(n);
   if (room > length) {
     std::memmove(n->value, value, length + 1);
+    note_length(n, length);
     return true;
   }
   char* replacement = static_cast<char*>(std::malloc(length + 1));
@@ -1038,6 +1042,7 @@ bool hash_table::replace_value(hash_node* n, const char* value, size_t length) {
   if (!n->value_inline) std::free(n->value);
   n->value = replacement;
   n->value_inline = false;
+  note_length(n, length);
   return true;
 }
 
@@ -1072,16 +1077,17 @@ short hash_table::set(std::string_view key_text, const char* value, size_t value
   n->chain_count = -1;  // fold not computed yet
   n->value_inline = value_inline;
   n->erased = false;
-  n->key = reinterpret_cast<char*>(n + 1);
-  std::memcpy(n->key, key_text.data(), key_text.size());
-  n->key[key_text.size()] = 0;
+  char* key = n->key();
+  std::memcpy(key, key_text.data(), key_text.size());
+  key[key_text.size()] = 0;
   n->value = const_cast<char*>(value);
+  n->value_length = 0;
   if (value_inline) {
-    n->value = n->key + key_text.size() + 1;
+    n->value = key + key_text.size() + 1;
     std::memcpy(n->value, value, value_bytes);
+    note_length(n, value_length);
   }
   n->fold = 0;
-  n->same_fold = nullptr;
   try {
     pending_.push_back(PendingOp(n, auto_resize ? Pending::insert_resizing : Pending::insert));
     try {
@@ -1098,27 +1104,45 @@ short hash_table::set(std::string_view key_text, const char* value, size_t value
   return 1;
 }
 
-short hash_table::append(std::string_view key, size_t length, const char* text, size_t n, short auto_resize) {
-  if (!has_buckets() || is_binary_) return 0;
+hash_node* hash_table::find(std::string_view key) {
+  if (!has_buckets()) return nullptr;
   hash_node** found = index_.find(key);
-  if (!found || !(*found)->value) return 0;
-  hash_node* node = *found;
+  return found ? *found : nullptr;
+}
+
+size_t hash_table::value_length(const hash_node* entry) const {
+  if (is_binary_ || !entry->value) return 0;
+  return entry->value_length != hash_node::kUnknownLength ? entry->value_length : std::strlen(entry->value);
+}
+
+short hash_table::replace(hash_node* entry, const char* value, size_t value_length, short auto_resize) {
+  touch();
+  if (!replace_value(entry, value, value_length)) return 0;
+  log_replaced(auto_resize);
+  return 1;
+}
+
+short hash_table::append(hash_node* entry, const char* text, size_t n, short auto_resize) {
+  if (is_binary_ || !entry->value) return 0;
+  const size_t length = value_length(entry);
   const size_t total = length + n;
-  if (value_room(node) <= total) {
+  if (value_room(entry) <= total) {
     // At least twice the old text: a value grown by many appends is copied O(log) times.
     const size_t capacity = std::max(total + 1, 2 * length + 16);
     auto* grown = static_cast<char*>(std::malloc(capacity));
     if (!grown) return 0;
-    std::memcpy(grown, node->value, length);
     touch();
-    if (!node->value_inline) std::free(node->value);
-    node->value = grown;
-    node->value_inline = false;
+    std::memcpy(grown, entry->value, length);
+    std::memcpy(grown + length, text, n);  // before the old block goes: the text may lie in it
+    if (!entry->value_inline) std::free(entry->value);
+    entry->value = grown;
+    entry->value_inline = false;
   } else {
     touch();
+    std::memmove(entry->value + length, text, n);
   }
-  std::memcpy(node->value + length, text, n);
-  node->value[total] = 0;
+  entry->value[total] = 0;
+  note_length(entry, total);
   log_replaced(auto_resize);
   return 1;
 }
@@ -1152,36 +1176,38 @@ short hash_table::erase(const char* key) {
     return 0;
   }
   if (folded_) fold_out(n);
-  index_.erase(std::string_view(n->key));
+  index_.erase_at(found);
   n->erased = true;
   return 1;
 }
 
 void hash_table::fold_in(hash_node* node) {
   try {
-    FoldGroup* group = folded_->try_emplace(std::string_view(node->key), FoldGroup{node, 0}).first;
-    if (group->count++ > 0) {
-      node->same_fold = group->first->same_fold;
-      group->first->same_fold = node;
-    }
+    const auto [group, fresh] = folded_->try_emplace(std::string_view(node->key()), FoldGroup{node, nullptr});
+    if (fresh) return;
+    if (!group->others) group->others = std::make_unique<std::vector<hash_node*>>();
+    group->others->push_back(node);
   } catch (...) {
     folded_.reset();
   }
 }
 
 void hash_table::fold_out(hash_node* node) {
-  const std::string_view key(node->key);
+  const std::string_view key(node->key());
   FoldGroup* group = folded_->find(key);
   if (!group) return;
-  if (group->count <= 1) {
+  std::vector<hash_node*>* others = group->others.get();
+  if (!others || others->empty()) {
     folded_->erase(key);  // the group's key is still this node's
-  } else {
-    hash_node** link = &group->first;
-    while (*link && *link != node) link = &(*link)->same_fold;
-    if (*link) *link = node->same_fold;
-    --group->count;
+    return;
   }
-  node->same_fold = nullptr;
+  // Any member's key stands for the group: they differ only in case.
+  if (group->first == node) {
+    group->first = others->back();
+    others->pop_back();
+  } else if (const auto at = std::find(others->begin(), others->end(), node); at != others->end()) {
+    others->erase(at);
+  }
 }
 
 bool hash_table::build_folded() {
@@ -1202,20 +1228,20 @@ hash_node* hash_table::find_nocase(const char* key) {
     // Short of memory for the folded index: the scan in listing order gives the same answer.
     hash_node* found = nullptr;
     each_chain([&](hash_node* n) {
-      if (!found && texts_match(n->key, key, 0, 1)) found = n;
+      if (!found && texts_match(n->key(), key, 0, 1)) found = n;
     });
     return found;
   }
   FoldGroup* group = folded_->find(std::string_view(key));
   if (!group) return nullptr;
-  if (group->count == 1) return group->first;
+  if (!group->others || group->others->empty()) return group->first;
   // Several keys match: the first in listing order is the one in the lowest bucket, and within
   // that bucket the first in its chain.
   settle();
-  unsigned lowest = static_cast<unsigned>(size_);
-  for (hash_node* n = group->first; n; n = n->same_fold) lowest = std::min(lowest, n->fold % static_cast<unsigned>(size_));
+  unsigned lowest = group->first->fold % static_cast<unsigned>(size_);
+  for (const hash_node* n : *group->others) lowest = std::min(lowest, n->fold % static_cast<unsigned>(size_));
   for (hash_node* n = head_at(lowest); n; n = n->next)
-    if (texts_match(n->key, key, 0, 1)) return n;
+    if (texts_match(n->key(), key, 0, 1)) return n;
   return nullptr;
 }
 
@@ -1265,7 +1291,7 @@ char** hash_table::keys(int* count) {
   int n = 0;
   each_listed([&](hash_node*) { ++n; });
   vector_builder out(n);
-  each_listed([&](hash_node* node) { out.add(node->key); });
+  each_listed([&](hash_node* node) { out.add(node->key()); });
   return out.finish(count);
 }
 
@@ -1275,7 +1301,7 @@ int hash_table::keys_values(char*** keys, char*** values) {
   each_listed([&](hash_node*) { ++n; });
   vector_builder k(n), v(n);
   each_listed([&](hash_node* node) {
-    k.add(node->key);
+    k.add(node->key());
     v.add(node->value);
   });
   int kn = 0, vn = 0;
@@ -1312,7 +1338,7 @@ char* hash_table::key_of(const char* value, short nocase, int n, int nth) {
     for (hash_node* node = head; node; node = node->next) {
       if (!node->value || !texts_match(node->value, value, n, nocase)) continue;
       if (++seen >= nth) {
-        found = node->key;
+        found = node->key();
         return false;
       }
     }
@@ -1330,8 +1356,9 @@ int hash_table::trim_values(const char* chars, int mode) {
       case 0: trim_set(node->value, chars); break;
       case 1: strip_leading_set(node->value, chars); break;
       case 2: strip_trailing_set(node->value, chars); break;
-      default: break;
+      default: return;
     }
+    note_length(node, std::strlen(node->value));
   });
   return 0;
 }

@@ -13,17 +13,19 @@
 
 class report_output;
 
+// One entry: the node's own block holds the node, then its key, then (while it fits) its value.
 struct hash_node {
   hash_node* next;
-  int chain_count;  // nodes in the chain; meaningful in a bucket's first node only
-  bool value_inline;  // the value text lies in the node's own block, after the key
-  bool erased;        // out of the index, still in its chain until the log is replayed
+  char* value;          // null: an entry without a value (counted, not listed)
+  int chain_count;      // nodes in the chain; meaningful in a bucket's first node only
+  uint32_t fold;        // the key's 32-bit MD5 fold, so lookups and rehashes skip strcmp and MD5
+  uint32_t value_length;  // the value's length (strlen), or kUnknownLength for one too long to hold
   uint16_t block_size;  // a pooled node's block; 0 for a heap block of its own
-  char* key;        // in the node's own block
-  char* value;      // null: an entry without a value (counted, not listed)
-  uint32_t fold;    // the key's 32-bit MD5 fold, so lookups and rehashes skip strcmp and MD5
-  uint32_t replay_id;    // the node's place in the compact image while logged writes are replayed
-  hash_node* same_fold;  // next entry whose key differs only in ASCII case (case-folded index)
+  bool value_inline;    // the value text lies in the node's own block, after the key
+  bool erased;          // out of the index, still in its chain until the log is replayed
+  static constexpr uint32_t kUnknownLength = UINT32_MAX;
+  char* key() { return reinterpret_cast<char*>(this + 1); }
+  const char* key() const { return reinterpret_cast<const char*>(this + 1); }
 };
 
 // Bucket of key among size buckets (0 for size 0 or a null key).
@@ -71,12 +73,20 @@ class hash_table {
   // set() for a key and a value whose lengths (strlen) the caller knows (value_length: ignored
   // for a binary table or a null value).
   short set(std::string_view key, const char* value, size_t value_length, short auto_resize);
+  // The entry of an exact key (null when absent), for reading it and writing it through the two
+  // calls below without a second lookup. It stays the key's entry until the key is erased or the
+  // table cleared.
+  hash_node* find(std::string_view key);
+  // The length of an entry's value (0 for none; a binary table's values are not texts).
+  size_t value_length(const hash_node* entry) const;
+  // set() of the key of `entry`, which find() gave.
+  short replace(hash_node* entry, const char* value, size_t value_length, short auto_resize);
+  // Appends `n` bytes of `text` (which may lie in the value) to the value of `entry`, which find()
+  // gave: the value's block gets room to grow geometrically, so appends to one value cost
+  // O(all appended) in all, and its end is known without reading it. 0, the table unchanged, for
+  // a binary table, an entry without a value, or when memory runs out.
+  short append(hash_node* entry, const char* text, size_t n, short auto_resize);
   // Exact key; *out receives the table's own value (null when absent).
-  // Appends `n` bytes of `text` (not lying in the value) to the value of an existing key whose
-  // length, `length`, the caller knows: the value's block gets room to grow geometrically, so
-  // appends to one value cost O(all appended) in all. 0, the table unchanged, for a binary table,
-  // an absent key or value, or when memory runs out.
-  short append(std::string_view key, size_t length, const char* text, size_t n, short auto_resize);
   short get(const char* key, char** out);
   short get(std::string_view key, char** out);
   short erase(const char* key);
@@ -203,17 +213,20 @@ class hash_table {
   // Keys differing only in ASCII case share a group, built at the first case-blind read and kept
   // from then on; dropped (and built again when needed) if memory runs short.
   struct FoldGroup {
-    hash_node* first = nullptr;  // the members chain through same_fold
-    int count = 0;
+    hash_node* first = nullptr;
+    std::unique_ptr<std::vector<hash_node*>> others;  // the other members, when there are any
   };
   struct node_key : exact_text_key {
-    static const char* key_of(const hash_node* n) { return n->key; }
+    static const char* key_of(const hash_node* n) { return n->key(); }
   };
   struct group_key : nocase_text_key {
-    static const char* key_of(const FoldGroup& g) { return g.first->key; }
+    static const char* key_of(const FoldGroup& g) { return g.first->key(); }
   };
   using folded_index = text_index<FoldGroup, group_key>;
   bool replace_value(hash_node* n, const char* value, size_t length);
+  static void note_length(hash_node* n, size_t length) {
+    n->value_length = length < hash_node::kUnknownLength ? static_cast<uint32_t>(length) : hash_node::kUnknownLength;
+  }
   // The bytes the value's block holds from the value's start (0: no value).
   size_t value_room(const hash_node* n) const;
   // What a write of an existing key logs for the chain layout.
@@ -235,7 +248,6 @@ class hash_table {
   int bucket_count_ = 0;
   int max_depth_ = 0;
   int grow_step_ = 100;
-  int node_size_ = sizeof(hash_node);
   double load_limit_ = 2.5;
   short ignore_case_ = 1;
   short is_binary_ = 0;

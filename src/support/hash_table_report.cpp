@@ -74,10 +74,10 @@ void hash_table::dump(int limit, short html, short plain, report_output* target)
     for (hash_node* n = head; n; n = n->next) {
       ++position;
       if (plain) {
-        out.printf("%.30s %.40s\n", n->key ? n->key : "", n->value && !is_binary_ ? n->value : "");
+        out.printf("%.30s %.40s\n", n->key(), n->value && !is_binary_ ? n->value : "");
         continue;
       }
-      out.printf("   %" PRId32 ": 0x%" PRIxPTR " key:'%s' => '", i32(position), addr(n), n->key ? n->key : "[null]");
+      out.printf("   %" PRId32 ": 0x%" PRIxPTR " key:'%s' => '", i32(position), addr(n), n->key());
       if (is_binary_) {
         out.printf("%" PRIdPTR "\n", reinterpret_cast<intptr_t>(n->value));
       } else {
@@ -117,6 +117,6 @@ void hash_table::info(int n, report_output* target) {
   out.printf("ignore_case:\t%s\n", ignore_case_ ? "True" : "False");
   for (int i = 0; i < n && i < size_; ++i) {
     const hash_node* head = head_at(static_cast<unsigned>(i));
-    out.printf("root node: %" PRId32 "->0x%" PRIxPTR " '%.40s'\n", i32(i), addr(head), head && head->key ? head->key : "");
+    out.printf("root node: %" PRId32 "->0x%" PRIxPTR " '%.40s'\n", i32(i), addr(head), head ? head->key() : "");
   }
 }

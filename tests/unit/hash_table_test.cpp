@@ -192,7 +192,7 @@ TEST(HashTable, ManyKeysErasedHeadByHead) {
   for (int i = 0; i < 10000; ++i) t.set(std::to_string(i).c_str(), "v", 1);
   int erased = 0;
   while (hash_node* head = t.buckets()[0]) {
-    std::string key = head->key;
+    std::string key = head->key();
     ASSERT_EQ(t.erase(key.c_str()), 1);
     ++erased;
     if (t.buckets()[0]) {
@@ -679,5 +679,82 @@ TEST(HashTable, AFreshTablesFirstEntryOfEveryPooledSizeKeepsToItsBlock) {
     EXPECT_STREQ(got, shorter.c_str());
     ASSERT_EQ(t.get("j", &got), 1);
     EXPECT_STREQ(got, "second");
+  }
+}
+
+TEST(HashTable, AnEntryFoundOnceIsReadAndWrittenInPlace) {
+  hash_table t(250, 0);
+  ASSERT_EQ(t.set("k", "ab", 1), 1);
+  EXPECT_EQ(t.find("absent"), nullptr);
+  hash_node* entry = t.find("k");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(t.value_length(entry), 2u);
+  // Appends of every size, one of them the value's own text, move the value to larger room.
+  std::string model = "ab";
+  for (int i = 0; i < 300; ++i) {
+    const std::string piece(static_cast<size_t>(i % 40), static_cast<char>('a' + i % 26));
+    ASSERT_EQ(t.append(entry, piece.data(), piece.size(), 1), 1);
+    model += piece;
+    if (i % 50 == 10) {
+      const std::string head(entry->value, 5);
+      ASSERT_EQ(t.append(entry, entry->value, head.size(), 1), 1);
+      model += head;
+    }
+    ASSERT_EQ(t.value_length(entry), model.size());
+  }
+  char* got = nullptr;
+  ASSERT_EQ(t.get("k", &got), 1);
+  EXPECT_EQ(got, model);
+  EXPECT_EQ(t.find("k"), entry);
+  // A replaced value is measured anew, shorter or longer; trimmed values too.
+  ASSERT_EQ(t.replace(entry, "  x  ", 5, 1), 1);
+  EXPECT_EQ(t.value_length(entry), 5u);
+  t.trim_values(nullptr, 0);
+  EXPECT_EQ(t.value_length(entry), 1u);
+  ASSERT_EQ(t.append(entry, "yz", 2, 1), 1);
+  EXPECT_STREQ(entry->value, "xyz");
+  EXPECT_EQ(t.erase("k"), 1);
+  EXPECT_EQ(t.find("k"), nullptr);
+  // No text to append to: an entry without a value, or a binary table's.
+  ASSERT_EQ(t.set("none", nullptr, 1), 1);
+  EXPECT_EQ(t.append(t.find("none"), "x", 1, 1), 0);
+  EXPECT_EQ(t.value_length(t.find("none")), 0u);
+  static char held[] = "held";
+  hash_table binary(10, 1);
+  ASSERT_EQ(binary.set("b", held, 1), 1);
+  EXPECT_EQ(binary.append(binary.find("b"), "x", 1, 1), 0);
+  EXPECT_STREQ(held, "held");
+}
+
+TEST(HashTable, WritesThroughAnEntryListAsSetWouldHave) {
+  // Growth decisions follow the writes: an append or replace counts as the set it stands for.
+  hash_table by_set(250, 0), by_entry(250, 0);
+  std::map<std::string, std::string> values;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string k = "key" + std::to_string(i % 1200);
+    std::string& v = values[k];
+    hash_node* entry = by_entry.find(k);
+    const std::string piece = " " + std::to_string(i);
+    if (!entry) {
+      v = std::to_string(i);
+      ASSERT_EQ(by_entry.set(k.c_str(), v.c_str(), 1), 1);
+    } else if (i % 7 == 0) {
+      v = "r" + std::to_string(i);
+      ASSERT_EQ(by_entry.replace(entry, v.c_str(), v.size(), 1), 1);
+    } else {
+      v += piece;
+      ASSERT_EQ(by_entry.append(entry, piece.data(), piece.size(), 1), 1);
+    }
+    ASSERT_EQ(by_set.set(k.c_str(), v.c_str(), 1), 1);
+    if (i % 900 == 0) {
+      ASSERT_EQ(keys_of(by_entry), keys_of(by_set));
+    }
+  }
+  EXPECT_EQ(keys_of(by_entry), keys_of(by_set));
+  EXPECT_EQ(by_entry.size(), by_set.size());
+  for (const auto& [k, v] : values) {
+    char* got = nullptr;
+    ASSERT_EQ(by_entry.get(k.c_str(), &got), 1);
+    ASSERT_EQ(got, v);
   }
 }

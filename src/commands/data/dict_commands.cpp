@@ -292,14 +292,16 @@ int32_t dict_set(Words& w) {
     return ZORIM_OK;
   }
   std::string stored = value;
+  hash_node* entry = var->table->find(first);  // read and written through one lookup
   {
     std::vector<const char*> keys;
     for (int32_t i = 4; i < w.count() - 1; ++i) keys.push_back(w[i]);
-    char* old = nullptr;
-    if (var->table->get(first, &old) && old && *old) stored = replace_at_path(old, keys, 0, value, 0);
+    const char* old = entry ? entry->value : nullptr;
+    if (old && *old) stored = replace_at_path(old, keys, 0, value, 0);
     else stored = nested_text(keys, 0, value);
   }
-  if (!var->table->set(first, stored.c_str(), 1)) return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
+  if (!(entry ? var->table->replace(entry, stored.c_str(), stored.size(), 1) : var->table->set(first, stored.c_str(), 1)))
+    return w.fail("%s set:Unexpected error setting '%s'\r\n", w.name(), w[2]);
   var->changed = 1;
   set_pair_result(w.interp(), first, stored.c_str());
   return ZORIM_OK;
@@ -579,70 +581,48 @@ int32_t dict_replace(Words& w) {
   return ZORIM_OK;
 }
 
-// The lengths of the values `dict lappend` wrote last, by value text, for one table while nothing
-// else wrote it (the table's version is still the one its last append left): the next append to
-// such a value finds its end without reading it.
-class AppendedLengths {
- public:
-  // The length of `value` in `table`, when known.
-  bool find(const hash_table& table, const char* value, size_t& length) {
-    if (&table != table_ || table.version() != version_) return false;
-    const auto it = lengths_.find(value);
-    if (it == lengths_.end()) return false;
-    length = it->second;
-    return true;
-  }
-  // After an append to `table` left `value` (which was `old`) `length` bytes long.
-  void note(const hash_table& table, const char* old, const char* value, size_t length) {
-    if (&table != table_ || lengths_.size() >= kKept) {
-      lengths_.clear();
-      table_ = &table;
-    } else if (old != value) {
-      lengths_.erase(old);
-    }
-    lengths_[value] = length;
-    version_ = table.version();
-  }
-
- private:
-  static constexpr size_t kKept = 4096;
-  const hash_table* table_ = nullptr;
-  uint64_t version_ = 0;
-  std::unordered_map<const char*, size_t> lengths_;
-};
-AppendedLengths g_appended;
-
 // `dict lappend` of words to a value that is not empty: the words with the blanks before them
 // added at its end, in place, when they read back as written (the whole text needs no securing).
 // False, with the table unchanged, when the value must be written again whole.
-bool append_words(hash_table& table, const char* key_text, const char* const* items, int n, const char* old) {
-  ListTextBuilder tail(std::string(1, 'x'));  // a text that is not empty: every word gets its blank
-  for (int i = 0; i < n; ++i) tail.dict_word(items[i]);
-  if (!tail.exact()) return false;
-  size_t length;
-  if (!g_appended.find(table, old, length)) length = std::strlen(old);
-  const std::string_view added = std::string_view(tail.text()).substr(1);
-  const std::string_view key(key_text);
-  if (!table.append(key, length, added.data(), added.size(), 1)) return false;
-  char* now = nullptr;
-  table.get(key, &now);
-  if (now) g_appended.note(table, old, now, length + added.size());
-  return true;
+bool append_words(hash_table& table, hash_node* entry, const char* const* items, int n) {
+  // Bare words (the usual case) go on as they stand, with no list writing and no allocation.
+  char bare[128];
+  size_t used = 0;
+  for (int i = 0; i < n; ++i) {
+    size_t length;
+    if (!zorim::writes_bare(items[i], length) || used + 1 + length > sizeof bare) {
+      used = SIZE_MAX;
+      break;
+    }
+    bare[used++] = ' ';
+    std::memcpy(bare + used, items[i], length);
+    used += length;
+  }
+  if (used != SIZE_MAX) return table.append(entry, bare, used, 1) != 0;
+  zorim::KeptListText tail;
+  for (int i = 0; i < n; ++i) {
+    tail->text() += ' ';
+    tail->item(items[i]);  // written as a word after the first
+  }
+  return tail->exact() && table.append(entry, tail->text().data(), tail->text().size(), 1);
 }
 
 // The write of lappend to a dictionary variable's table, and its result; false (the table as it
 // was, the result untouched) when memory runs out.
 bool append_items(zorimInterpreter* interp, zorimVar* var, const char* key, const char* const* items, int n) {
-  char* old = nullptr;
-  var->table->get(key, &old);
-  const zorim::TableChange change(var->table);  // a refused store leaves the table as it was
-  if (!old || !*old || var->table->is_binary() || !append_words(*var->table, key, items, n, old)) {
+  hash_table& table = *var->table;
+  const zorim::TableChange change(&table);  // a refused store leaves the table as it was
+  hash_node* entry = table.find(key);
+  const char* old = entry ? entry->value : nullptr;
+  if (!old || !*old || table.is_binary() || !append_words(table, entry, items, n)) {
     ListTextBuilder value(old ? old : "");
     for (int i = 0; i < n; ++i) value.dict_word(items[i]);
-    if (!var->table->set(key, value.finish().c_str(), 1)) return false;
+    const std::string& text = value.finish();
+    if (!(entry ? table.replace(entry, text.c_str(), text.size(), 1) : table.set(key, text.c_str(), text.size(), 1)))
+      return false;
   }
   var->changed = 1;
-  zorim::set_table_result(interp, *var->table, table_text, zorimCommandDict);
+  zorim::set_table_result(interp, table, table_text, zorimCommandDict);
   return true;
 }
 
@@ -661,20 +641,28 @@ int32_t dict_append(Words& w) {
     set_result_copy(w.interp(), "");
     return ZORIM_ERROR;
   }
-  char* old = nullptr;
-  var->table->get(w[3], &old);
-  std::string value = old ? old : "";
-  for (int32_t i = 4; i < w.count(); ++i) value += w[i];
-  const zorim::TableChange change(var->table);  // the result is replaced below
-  if (!var->table->set(w[3], value.c_str(), 1)) {
+  hash_table& table = *var->table;
+  const zorim::TableChange change(&table);  // the result is replaced below
+  hash_node* entry = table.find(w[3]);
+  // The words go onto the value where it stands, in one write (one word as it is).
+  std::string joined;
+  std::string_view added;
+  if (w.count() == 5) {
+    added = w[4];
+  } else {
+    for (int32_t i = 4; i < w.count(); ++i) joined += w[i];
+    added = joined;
+  }
+  const bool in_place = entry && entry->value && !table.is_binary();
+  std::string value;
+  if (!in_place) value.append(entry && entry->value ? entry->value : "").append(added);
+  if (in_place ? !table.append(entry, added.data(), added.size(), 1) : !table.set(w[3], value.c_str(), 1)) {
     set_result_copy(w.interp(), "");
     return w.fail("%s %s: Failed to set key '%s' in dictionary '%s'\r\n", w.name(), w[1], w[3], w[2]);
   }
   var->changed = 1;
-  ListTextBuilder out;
-  out.dict_word(w[3]);
-  out.dict_word(value.c_str());
-  set_dict_result(w.interp(), out.finish());
+  set_pair_result(w.interp(), w[3], in_place ? entry->value : value.c_str());
+  w.interp()->result_kind = zorim::kDictionaryKind;
   return ZORIM_OK;
 }
 
@@ -937,17 +925,23 @@ bool quick_lappend(zorim::QuickCall& call) {
   return append_items(call.interp, var, call.words[3].text, items, call.argc - 4);
 }
 
+// Whether a word is the subcommand `name`: its length, then its bytes in one compare.
+template <size_t N>
+bool names(const zorim::QuickWord& word, const char (&name)[N]) {
+  return word.length == N - 1 && std::memcmp(word.text, name, N - 1) == 0;
+}
+
 bool dict_quick(zorim::QuickCall& call) {
   if (call.argc < 3) return false;
   // Only `get` reads a dictionary record that came without its text, and only as its third word.
   for (int k = 0; k < call.argc; ++k)
     if (!call.words[k].text && k != 2) return false;
-  const std::string_view sub = call.words[1].view();
-  if (sub == "get") return quick_get(call);
+  const zorim::QuickWord& sub = call.words[1];
+  if (names(sub, "get")) return quick_get(call);
   if (!call.words[2].text) return false;
-  if (sub == "set") return quick_set(call);
-  if (sub == "unset") return quick_unset(call);
-  if (sub == "lappend") return quick_lappend(call);
+  if (names(sub, "set")) return quick_set(call);
+  if (names(sub, "unset")) return quick_unset(call);
+  if (names(sub, "lappend")) return quick_lappend(call);
   return false;
 }
 

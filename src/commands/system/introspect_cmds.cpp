@@ -374,7 +374,7 @@ int32_t info_argcount(zorimInterpreter* interp, int32_t argc, char** argv, void*
   if (!var->table) return w.fail("%s: Array '%s' does not exist\r\n", "info", w[2]);
   int64_t count = 0;
   var->table->each_chain([&](const hash_node* node) {
-    if (node->key && node->key[0] != '/') ++count;
+    if (node->key()[0] != '/') ++count;
   });
   zorim::set_result_int(interp, count);
   return ZORIM_OK;
