@@ -412,7 +412,7 @@ inline char* take_spare_result(zorimInterpreter* interp, size_t n) {
 // The result's own block, ready for a text of `n` bytes and its terminator written in place (the
 // kind mark cleared, as result_field clears it), when the record stands for it and it is not
 // lent; else null.
-inline char* result_in_place(zorimInterpreter* interp, size_t n) {
+[[gnu::always_inline]] inline char* result_in_place(zorimInterpreter* interp, size_t n) {
   const detail::ResultRoom& r = detail::g_result_room;
   char* block = interp->result;
   if (!block || block != r.block || r.interp != interp || n >= r.room || result_is_lent(interp)) return nullptr;

@@ -162,7 +162,7 @@ inline uint64_t text_tail(const char* text, uint32_t length) {
   return length >= 8 ? text_head(text + 8, length - 8) : 0;
 }
 // Whether a record's recorded text is short enough to be compared with its number as two words.
-inline bool short_text(const VarNode* node) {
+[[gnu::always_inline]] inline bool short_text(const VarNode* node) {
   return std::endian::native == std::endian::little &&
          ((node->text_length < 8 && node->text_capacity >= 8) ||
           (node->text_length < 16 && node->text_capacity >= 16));
