@@ -163,6 +163,36 @@ inline const Program* pure_bracket(const zorimInterpreter* interp, const Program
   return b.bound && b.bound_pure && b.interp == interp && runs_bound(interp, *p->reuse) ? p : nullptr;
 }
 
+// An answer that may run scripts, run inside a handler call's bookkeeping as call_entry keeps it,
+// the command's words those of its quick list: counted as the call, the count taken back when it
+// declines (before it ran anything). A command of more words than the stack holds is declined.
+template <typename Answer>
+bool answer_as_call(zorimInterpreter* interp, const PlannedCommand& c, Answer&& answer) {
+  if (c.count > kStackWords) return false;
+  char* argv[kStackWords + 1];
+  const int argc = static_cast<int>(c.count);
+  for (int k = 0; k < argc; ++k) argv[k] = const_cast<char*>(c.quick_list[k].text);
+  argv[argc] = nullptr;
+  bool answered;
+  ++interp->commands_run;
+  {
+    const FrameWords frame_words(interp, argc, argv);
+    const HandlerCall handler_call;
+    const DispatchedHandler dispatched(c.call.handler);
+    answered = answer();
+  }
+  if (!answered) --interp->commands_run;
+  return answered;
+}
+
+// A quick word as the own text of `var`, a plain record.
+inline void record_word(QuickWord& w, zorimVar* var) {
+  static char empty[1] = {0};
+  w.var = var;
+  w.text = var->val ? var->val : empty;
+  w.length = static_cast<uint32_t>(var->val ? value_length(var) : 0);
+}
+
 // One run of a planned program.
 class Executor {
  public:
@@ -222,9 +252,13 @@ class Executor {
     code_ = code;
     return false;
   }
-  // Every command answered and bound with nothing else run: the next run may be the bound answers.
-  void note_bound() {
-    if (!reuse_.count) return;
+  // Every command answered and bound with nothing else run: the next run may be the bound answers,
+  // when the command table and the frames' listings stand as they did when the run began (at
+  // `generation` and `epochs`, see frame_epochs_given).
+  void note_bound(uint64_t generation, uint64_t epochs) {
+    if (!reuse_.count || command_table_generation() != generation ||
+        !frames_unchanged_since(interp_->callframe, epochs))
+      return;
     reuse_.bound_generation = command_table_generation();
     reuse_.bound_epoch = frame_epoch(interp_->callframe);
     reuse_.bound_global_epoch = frame_epoch(frame_global(interp_->callframe));
@@ -261,26 +295,10 @@ class Executor {
     outcome = call.code == ZORIM_OK ? Outcome{true, ZORIM_OK} : outcome_of(c.call.is_proc, call.code);
     return true;
   }
-  // offer() for an answer that may run scripts: inside a handler call's bookkeeping, as call_entry
-  // keeps it (the count taken back when it declines, having run nothing).
+  // offer() for an answer that may run scripts (see answer_as_call).
   [[gnu::noinline]] bool offer_running(PlannedCommand& c, const QuickWord* words, Outcome& outcome) {
-    char* argv[kStackWords + 1];
-    const int argc = static_cast<int>(c.count);
-    for (int k = 0; k < argc; ++k) argv[k] = const_cast<char*>(words[k].text);
-    argv[argc] = nullptr;
-    QuickCall call{interp_, argc, words, c.call.memo};
-    bool answered;
-    ++interp_->commands_run;
-    {
-      const FrameWords frame_words(interp_, argc, argv);
-      const HandlerCall handler_call;
-      const DispatchedHandler dispatched(c.call.handler);
-      answered = c.call.quick(call);
-    }
-    if (!answered) {
-      --interp_->commands_run;
-      return false;
-    }
+    QuickCall call{interp_, static_cast<int>(c.count), words, c.call.memo};
+    if (!answer_as_call(interp_, c, [&] { return c.call.quick(call); })) return false;
     c.call.bound = call.bound;
     c.call.bound_pure = false;
     c.call.bound_bracket = c.call.held_bracket = nullptr;
@@ -341,8 +359,7 @@ int Executor::run(size_t from, bool bound) {
     }
     if (!outcome.go_on) return outcome.code;
   }
-  if (bound && command_table_generation() == generation && frames_unchanged_since(interp_->callframe, epochs))
-    note_bound();
+  if (bound) note_bound(generation, epochs);
   return ZORIM_OK;
 }
 
@@ -362,8 +379,7 @@ size_t Executor::lead(Outcome& outcome, bool& bound) {
     bound = bound && answered_bound_;
     if (!outcome.go_on) return at + 1;
   }
-  if (bound && command_table_generation() == generation && frames_unchanged_since(interp_->callframe, epochs))
-    note_bound();
+  if (bound) note_bound(generation, epochs);
   return at;
 }
 
@@ -495,17 +511,15 @@ int Executor::run_bracket(const PlannedWord& w) {
     const auto k = static_cast<unsigned>(__builtin_ctz(m));
     zorimVar* var = word_record(word[k]);
     if (!var) return false;
-    static char empty[1] = {0};
-    words[k].var = var;
     if (var->type == ZORIM_VAR_DICTIONARY) {
       // Its text is made only for an answer that reads texts: this one declines, the handler makes it.
       if (!c.call.quick_records) return false;
+      words[k].var = var;
       words[k].text = nullptr;
       words[k].length = 0;
       continue;
     }
-    words[k].text = var->val ? var->val : empty;
-    words[k].length = static_cast<uint32_t>(var->val ? value_length(var) : 0);
+    record_word(words[k], var);
   }
   return offer(c, words, outcome);
 }
@@ -521,11 +535,13 @@ bool Executor::quick_gathered(PlannedCommand& c, CommandWords& gathered, Outcome
   for (uint32_t k = 0; k < c.count; ++k) {
     if (word[k].kind == WordKind::Literal) continue;
     QuickWord& w = words[k];
-    zorimVar* var = bracket && word[k].kind == WordKind::Var ? plain_record(word[k]) : nullptr;
-    static char empty[1] = {0};
-    w.text = var ? (var->val ? var->val : empty) : argv[k];
-    w.length = static_cast<uint32_t>(var ? (var->val ? value_length(var) : 0) : gathered.length(k));
-    w.var = var;  // else a text gathered here, no record's
+    if (zorimVar* var = bracket && word[k].kind == WordKind::Var ? plain_record(word[k]) : nullptr) {
+      record_word(w, var);
+    } else {
+      w.text = argv[k];
+      w.length = static_cast<uint32_t>(gathered.length(k));
+      w.var = nullptr;  // a text gathered here is no record's
+    }
     w.bracket = bracket && k + 1 == c.bracket_word ? kBracketResult : kNoBracket;
     w.head = head_ && k == head_word_ ? head_ : nullptr;
     w.pieces = head_pieces_;
@@ -758,9 +774,6 @@ bool Executor::gather_tail(const PlannedWord* piece, uint32_t count, uint32_t k,
   return true;
 }
 
-// A program whose commands were all answered and bound in its last run, run again by their bound
-// answers: up to the first that declines (it and the rest then run as usual), the number run;
-// `outcome` tells whether the program goes on after them.
 size_t run_bracketed(zorimInterpreter* interp, PlannedCommand::Call& call, int32_t level, int& code);
 
 // A bound command's bracket (see QuickWord::bracket), `level` brackets deep, run as its program's
@@ -825,27 +838,22 @@ size_t run_bracketed(zorimInterpreter* interp, PlannedCommand::Call& call, int32
   return run_bracketed(interp, c.call, 1, code) != 0;
 }
 
-// A bound answer that runs scripts (see answer_quickly), inside a handler call's bookkeeping as
-// offer_running keeps it, its words the command's literals: true with its code when it answered.
-// It declines only before it runs anything.
-[[gnu::noinline]] bool run_bound_scripts(zorimInterpreter* interp, PlannedCommand& c, int& code) {
-  if (c.count > kStackWords) return false;
-  char* argv[kStackWords + 1];
-  const int argc = static_cast<int>(c.count);
-  for (int k = 0; k < argc; ++k) argv[k] = const_cast<char*>(c.quick_list[k].text);
-  argv[argc] = nullptr;
-  bool answered;
-  ++interp->commands_run;
-  {
-    const FrameWords frame_words(interp, argc, argv);
-    const HandlerCall handler_call;
-    const DispatchedHandler dispatched(c.call.handler);
-    answered = c.call.bound(interp, c.call.memo, code);
-  }
-  if (!answered) --interp->commands_run;
-  return answered;
+// Command `c` of a bound program, at `at`, loses its binding, and the program its bound run: `at`.
+[[gnu::cold]] size_t unbind(Program::Reuse& reuse, PlannedCommand& c, ptrdiff_t at) {
+  c.call.bound = nullptr;
+  reuse.bound_generation = 0;
+  return static_cast<size_t>(at);
 }
 
+// A bound answer that runs scripts (see answer_quickly), run as answer_as_call runs its quick
+// answer: true with its code when it answered.
+[[gnu::noinline]] bool run_bound_scripts(zorimInterpreter* interp, PlannedCommand& c, int& code) {
+  return answer_as_call(interp, c, [&] { return c.call.bound(interp, c.call.memo, code); });
+}
+
+// A program whose commands were all answered and bound in its last run, run again by their bound
+// answers: up to the first that declines (it and the rest then run as usual), the number run;
+// `outcome` tells whether the program goes on after them.
 size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outcome) {
   interp->result_length = 0;  // as an evaluation's start leaves it
   PlannedCommand* const first = reuse.commands;
@@ -853,29 +861,18 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
   for (PlannedCommand* c = first; c != end; ++c) {
     interp->result_kind = 0;
     int code;
-    // A command found again for another interpreter since lost its binding.
-    if (c->call.interp != interp || !c->call.bound) {
-      c->call.bound = nullptr;
-      reuse.bound_generation = 0;
-      return static_cast<size_t>(c - first);
-    }
+    // A command found again for another interpreter since lost its binding, as has one whose
+    // answer declined.
+    if (c->call.interp != interp || !c->call.bound) return unbind(reuse, *c, c - first);
     if (c->call.quick_runs) [[unlikely]] {
       const uint64_t before = detail::g_eval_state.unbound_runs;
-      if (!run_bound_scripts(interp, *c, code)) {
-        c->call.bound = nullptr;
-        reuse.bound_generation = 0;
-        return static_cast<size_t>(c - first);
-      }
+      if (!run_bound_scripts(interp, *c, code)) return unbind(reuse, *c, c - first);
       if (code != ZORIM_OK && !(outcome = outcome_of(c->call.is_proc, code)).go_on) return static_cast<size_t>(c - first);
       // Its scripts may have run anything: the rest stays bound while what binding stands on holds.
       if (detail::g_eval_state.unbound_runs != before && !runs_bound(interp, reuse)) return static_cast<size_t>(c - first) + 1;
       continue;
     }
-    if (!run_bound_command(interp, *c, code)) {
-      c->call.bound = nullptr;
-      reuse.bound_generation = 0;
-      return static_cast<size_t>(c - first);
-    }
+    if (!run_bound_command(interp, *c, code)) return unbind(reuse, *c, c - first);
     ++interp->commands_run;
     if (code != ZORIM_OK && !(outcome = outcome_of(c->call.is_proc, code)).go_on) return static_cast<size_t>(c - first);
   }

@@ -142,14 +142,19 @@ int32_t zorimCommandList(zorimInterpreter* interp, int32_t argc, char** argv, vo
   return ZORIM_OK;
 }
 
+// The number of elements in `list`, the text of `record` when that is not null: from the record's
+// element index when it has one.
+int64_t element_count(zorimVar* record, const char* list) {
+  const ElementTexts* indexed = record_list_elements(record);
+  return indexed ? static_cast<int64_t>(indexed->size()) : zorimListElements(list, nullptr, nullptr, 1, 1);
+}
+
 // llength list
 int32_t zorimCommandLLength(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   return guarded(w, {GuardStyle::kMemoryKind}, [&] {
-    const ElementTexts* indexed = word_list_elements(argv, 1);
-    set_result_int(interp, indexed ? static_cast<int64_t>(indexed->size())
-                                   : zorimListElements(argv[1], nullptr, nullptr, 1, 1));
+    set_result_int(interp, element_count(word_record(argv, 1), argv[1]));
     return ZORIM_OK;
   });
 }
@@ -1218,8 +1223,7 @@ bool count_elements(zorimInterpreter* interp, zorimVar* var) {
   static char empty[1] = {0};
   int64_t count;
   try {
-    const ElementTexts* indexed = record_list_elements(var);
-    count = indexed ? static_cast<int64_t>(indexed->size()) : zorimListElements(var->val ? var->val : empty, nullptr, nullptr, 1, 1);
+    count = element_count(var, var->val ? var->val : empty);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -117,10 +117,6 @@ bool first_branch(zorimInterpreter* interp, const zorim::ProgramRef& condition, 
   return true;
 }
 
-// if cond body ?elseif cond body ...? ?else body?, its conditions scripts: as the handler runs it,
-// each condition and body parsed once and kept on its word. Words that are a variable's own text
-// or the result itself (which a condition changes) go to the handler, which copies them, and so
-// does a command the handler would refuse.
 // The branches of an `if` of a known shape, run from its words as the handler runs them: the code.
 [[gnu::always_inline]] inline int32_t run_if(zorimInterpreter* interp, const zorim::QuickWord* w, int argc, bool has_else) {
   const int end = has_else ? argc - 2 : argc;
@@ -150,6 +146,10 @@ bool if_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   return true;
 }
 
+// if cond body ?elseif cond body ...? ?else body?, its conditions scripts: as the handler runs it,
+// each condition and body parsed once and kept on its word. Words that are a variable's own text
+// or the result itself (which a condition changes) go to the handler, which copies them, and so
+// does a command the handler would refuse.
 bool if_quick(zorim::QuickCall& call) {
   const int argc = call.argc;
   const zorim::QuickWord* w = call.words;
