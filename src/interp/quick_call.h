@@ -33,7 +33,10 @@ struct QuickWord {
   // between its first "(" and its last ")".
   bool element = false;
   WordKeep* keep = nullptr;       // a literal word's keep-slot (see word_keep)
-  zorimVar* var = nullptr;        // a `$name` word: the plain record (no link) whose own text `text` is
+  // A `$name` word: the plain record (no link) whose own text `text` is. To an answer registered as
+  // taking records (see answer_quickly), a `$name` word of a dictionary record (no link) comes as
+  // that record with a null `text`: its text is not made.
+  zorimVar* var = nullptr;
   // A joined word `$name...` given by its head: the word is the plain record `head`'s whole text as
   // it stands, then `text`. Offered so only to an answer that took such words at this command (see
   // QuickCall::take_heads), with nothing run since the word was read; when it declines, it is
@@ -44,8 +47,6 @@ struct QuickWord {
   static constexpr uint32_t kQuickPieces = 2;
   const QuickPiece* pieces = nullptr;
   uint32_t piece_count = 0;
-  // To an answer registered as taking records (see answer_quickly), a `$name` word of a dictionary
-  // record (no link) comes as that record in `var` with a null `text`: its text is not made.
   // A bracket whose script is one command answered by a pure bound answer (see
   // QuickCall::bind_pure), as the command's bound runs will read it again (see BracketWord): an
   // answer may bind the word so, reading it then with bracket_text. The command's other `$name`
