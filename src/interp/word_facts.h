@@ -28,32 +28,32 @@ inline WordFacts g_word_facts;
 // Drops the facts: the words they describe are gone, or another command's are about to come.
 inline void forget_word_facts() { detail::g_word_facts.argv = nullptr; }
 
+// The interned name of literal word `index` of the command being dispatched with `argv` (null:
+// none).
+inline const VarName* word_name(char** argv, int index) {
+  const WordFacts& f = detail::g_word_facts;
+  return f.argv == argv && argv && f.names && index >= 0 && index < WordFacts::kWords ? f.names[index] : nullptr;
+}
 // zorimGetVar(interp, argv[index], -1), through the word's slot when it has one.
 inline zorimVar* word_var(zorimInterpreter* interp, char** argv, int index) {
-  const WordFacts& f = detail::g_word_facts;
-  if (f.argv == argv && argv && index >= 0 && index < WordFacts::kWords && f.names && f.names[index] &&
-      interp && interp->callframe)
-    return slot_var(interp, f.names[index]);
+  const VarName* name = word_name(argv, index);
+  if (name && interp && interp->callframe) return slot_var(interp, name);
   return zorimGetVar(interp, argv[index], -1);
 }
 // word_var for a writer that goes through a link to its target (see written_through): a link is
 // found as it stands, its copy not taken again and its target maybe gone.
 inline zorimVar* word_var_unread(zorimInterpreter* interp, char** argv, int index) {
-  const WordFacts& f = detail::g_word_facts;
-  if (f.argv == argv && argv && index >= 0 && index < WordFacts::kWords && f.names && f.names[index] &&
-      interp && interp->callframe)
-    return slot_find(interp, f.names[index]);
+  const VarName* name = word_name(argv, index);
+  if (name && interp && interp->callframe) return slot_find(interp, name);
   VarHint once;
   return find_var_again(interp, argv[index], once, false);
 }
 // The record literal word `index` finds in the current frame, links not followed, into `found`
 // (null: none): true when the word has a slot to find it through, false (nothing searched) otherwise.
 inline bool word_slot(zorimInterpreter* interp, char** argv, int index, zorimVar*& found) {
-  const WordFacts& f = detail::g_word_facts;
-  if (f.argv != argv || !argv || index < 0 || index >= WordFacts::kWords || !f.names || !f.names[index] || !interp ||
-      !interp->callframe)
-    return false;
-  found = slot_find(interp, f.names[index]);
+  const VarName* name = word_name(argv, index);
+  if (!name || !interp || !interp->callframe) return false;
+  found = slot_find(interp, name);
   return true;
 }
 // The keep-slot of literal word `index` of the command being dispatched with `argv`, or null. A

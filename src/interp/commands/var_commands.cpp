@@ -229,12 +229,6 @@ zorimVar* push_plain_link(zorimInterpreter* interp, std::string_view name, zorim
   return link;
 }
 
-// The interned name of literal word `k` of the command dispatched with `argv` (null: none).
-const VarName* word_name(char** argv, int k) {
-  const WordFacts& f = detail::g_word_facts;
-  return f.argv == argv && argv && f.names && k >= 0 && k < WordFacts::kWords ? f.names[k] : nullptr;
-}
-
 // A name the common forms link as it stands: not empty, no element, no namespace.
 bool plain_link_name(std::string_view name) {
   if (name.empty()) return false;
