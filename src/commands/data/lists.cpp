@@ -663,19 +663,68 @@ bool lset_in_place(zorimInterpreter* interp, char** argv) {
 // The longest value lset's quick answer copies before it writes.
 constexpr size_t kQuickLsetValue = 64;
 
-// lset name index value: the write lset_replace makes in place, from the words. The value may be
-// the record's own text or the result lent from it: it is copied first.
+// The record's text is its own: a plain record of any kind but a field or dictionary.
+bool own_text(const zorimVar* var) { return !var->parent && var->type == ZORIM_VAR_AUTO; }
+
+// The write lset_replace makes in place through `named` (see list_write_target), of a value copied
+// first: it may be the record's own text or the result lent from it.
+bool lset_copied(zorimInterpreter* interp, zorimVar* named, const char* index, const char* text, size_t length) {
+  zorimVar* var = list_write_target(interp, named);
+  char value[kQuickLsetValue];
+  if (!var || length >= sizeof value || std::memchr(text, 0, length)) return false;
+  std::memcpy(value, text, length);
+  value[length] = 0;
+  return lset_replace(interp, named, var, index, value, false);
+}
+
+// `lset name index value` bound: the record the name finds, and the index and the value each a
+// record's text, a literal or (the value) a bracket's result.
+struct LsetMemo {
+  zorimVar* named;
+  zorimVar* index_var;  // null: `index` is the literal
+  const char* index;
+  zorimVar* value_var;  // null: `value` is the literal, unless `bracket` says the value is a bracket's
+  const char* value;
+  uint32_t value_length;
+  uint8_t bracket;
+};
+
+// A bound word's text now: its record's own text, else the literal; null when the record reads
+// otherwise now.
+const char* bound_text(zorimVar* var, const char* literal, size_t& length) {
+  static char empty[1] = {0};
+  if (!var) return literal;
+  if (!own_text(var)) return nullptr;
+  length = var->val ? value_length(var) : 0;
+  return var->val ? var->val : empty;
+}
+
+bool lset_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  const LsetMemo& m = memo_as<LsetMemo>(memo);
+  size_t unused = 0, length = m.value_length;
+  const char* index = bound_text(m.index_var, m.index, unused);
+  const char* value = m.bracket ? bracket_text(interp, m.bracket) : bound_text(m.value_var, m.value, length);
+  if (!index || !value) return false;
+  if (m.bracket) length = std::strlen(value);
+  if (!lset_copied(interp, m.named, index, value, length)) return false;
+  code = ZORIM_OK;
+  return true;
+}
+
+// lset name index value: the write lset_replace makes in place, from the words.
 bool lset_quick(QuickCall& call) {
   if (call.argc != 4 || call.words[1].element || names_element(call.words[1].text)) return false;
   zorimVar* named = quick_named(call, 1);
-  zorimVar* var = list_write_target(call.interp, named);
-  if (!var) return false;
+  const QuickWord& index = call.words[2];
   const QuickWord& w = call.words[3];
-  char value[kQuickLsetValue];
-  if (w.length >= sizeof value || std::memchr(w.text, 0, w.length)) return false;
-  std::memcpy(value, w.text, w.length);
-  value[w.length] = 0;
-  return lset_replace(call.interp, named, var, call.words[2].text, value, false);
+  if (!named || !lset_copied(call.interp, named, index.text, w.text, w.length)) return false;
+  // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
+  if ((index.var || index.keep) && (w.var || w.keep || w.bracket) && !index.bracket) {
+    memo_as<LsetMemo>(call.memo) = {named, index.var, index.var ? nullptr : index.text, w.var,
+                                    w.var || w.bracket ? nullptr : w.text, w.length, w.bracket};
+    call.bind(lset_bound);
+  }
+  return true;
 }
 
 // lset var ?index ...? value
@@ -1187,8 +1236,6 @@ struct IndexMemo {
   const char* literal;
 };
 
-// The record's text is its own: a plain record of any kind but a field or dictionary.
-bool own_text(const zorimVar* var) { return !var->parent && var->type == ZORIM_VAR_AUTO; }
 
 bool lindex_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
   const IndexMemo& m = memo_as<IndexMemo>(memo);

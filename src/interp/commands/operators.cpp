@@ -681,10 +681,20 @@ QuickOp relational_operation(const char* op) {
   return true;
 }
 
+// A plain record's number read from its text and kept beside it again, when a write of a text (as
+// `set` of a bracket's result leaves it) dropped the number: false when the text is no short plain
+// decimal or not write_int's digits for it (nothing is then kept).
+[[gnu::noinline]] bool reread_int(zorimVar* var, int64_t& value) {
+  if (!var->val || !small_decimal(var->val, value)) return false;
+  remember_int(var, value);
+  return record_int(var, value);
+}
+
 // The number a record keeps beside its text: checked against the text, unless the bound answer
-// reading it checked it in the current round (`checked`, see core_round).
-[[gnu::always_inline]] inline bool round_int(const zorimVar* var, bool checked, int64_t& value) {
-  return checked ? kept_int(var, value) : record_int(var, value);
+// reading it checked it in the current round (`checked`, see core_round); read again from the text
+// when none is kept.
+[[gnu::always_inline]] inline bool round_int(zorimVar* var, bool checked, int64_t& value) {
+  return (checked ? kept_int(var, value) : record_int(var, value)) || reread_int(var, value);
 }
 
 // An operand as a bound answer reads it: a literal, the number a record keeps beside its text, or
