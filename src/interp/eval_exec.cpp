@@ -140,12 +140,40 @@ class HeldText {
   char* text_ = small_;
 };
 
+// Whether the program runs in the frame where it last bound, that frame's and the global frame's
+// listings as they stood then: the records its bound answers keep are the ones their words name.
+[[gnu::always_inline]] inline bool bound_here(const zorimInterpreter* interp, const Program::Reuse& reuse) {
+  return reuse.bound_frame == interp->callframe && reuse.bound_epoch == frame_epoch(interp->callframe) &&
+         reuse.bound_global_epoch == frame_epoch(frame_global(interp->callframe));
+}
+
 // Whether the program's last run left it bound (see BoundAnswer) and what that stood on still holds.
 [[gnu::always_inline]] inline bool runs_bound(const zorimInterpreter* interp, const Program::Reuse& reuse) {
-  return reuse.bound_generation == command_table_generation() && reuse.bound_frame == interp->callframe &&
-         reuse.bound_epoch == frame_epoch(interp->callframe) &&
-         reuse.bound_global_epoch == frame_epoch(frame_global(interp->callframe)) && !debug_hooks_armed(interp);
+  return reuse.bound_generation == command_table_generation() && (reuse.bound_anywhere || bound_here(interp, reuse)) &&
+         !debug_hooks_armed(interp);
 }
+
+// Whether a bound program's answers read the records they keep (see bound_record): a program bound
+// to its frame runs only there.
+[[gnu::always_inline]] inline bool reads_kept(const zorimInterpreter* interp, const Program::Reuse& reuse) {
+  return !reuse.bound_anywhere || bound_here(interp, reuse);
+}
+
+// Where a bound program's answers find their records (see bound_record), for the length of its run.
+class BoundPlace {
+ public:
+  explicit BoundPlace(bool kept) : saved_(detail::g_bound_here) { detail::g_bound_here = kept; }
+  ~BoundPlace() { detail::g_bound_here = saved_; }
+  BoundPlace(const BoundPlace&) = delete;
+  BoundPlace& operator=(const BoundPlace&) = delete;
+  // Found again, after scripts that may have run the program elsewhere.
+  void again(const zorimInterpreter* interp, const Program::Reuse& reuse) {
+    detail::g_bound_here = reads_kept(interp, reuse);
+  }
+
+ private:
+  bool saved_;
+};
 
 // Whether neither `frame` nor the global frame listed or unset a record since the last epoch given
 // was `since` (see frame_epochs_given): the records a bound answer reads stand as they stood.
@@ -197,7 +225,7 @@ inline void record_word(QuickWord& w, zorimVar* var) {
 class Executor {
  public:
   Executor(zorimInterpreter* interp, const Program& program)
-      : interp_(interp), program_(program), reuse_(*program.reuse) {}
+      : interp_(interp), program_(program), reuse_(*program.reuse), run_(++reuse_.runs) {}
   // Runs the commands from `from` on; the program's code. Notes the program bound when a run from
   // its start had its every command answered and bound, with nothing else run (`bound`: so were
   // those before `from`).
@@ -254,15 +282,19 @@ class Executor {
   }
   // Every command answered and bound with nothing else run: the next run may be the bound answers,
   // when the command table and the frames' listings stand as they did when the run began (at
-  // `generation` and `epochs`, see frame_epochs_given).
+  // `generation` and `epochs`, see frame_epochs_given), and no other run of the program began
+  // meanwhile (its answers may have written the memos of commands this run answered before).
   void note_bound(uint64_t generation, uint64_t epochs) {
-    if (!reuse_.count || command_table_generation() != generation ||
+    if (!reuse_.count || reuse_.runs != run_ || command_table_generation() != generation ||
         !frames_unchanged_since(interp_->callframe, epochs))
       return;
     reuse_.bound_generation = command_table_generation();
     reuse_.bound_epoch = frame_epoch(interp_->callframe);
     reuse_.bound_global_epoch = frame_epoch(frame_global(interp_->callframe));
     reuse_.bound_frame = interp_->callframe;
+    bool anywhere = true;
+    for (size_t k = 0; k < reuse_.count && anywhere; ++k) anywhere = reuse_.commands[k].call.bound_anywhere;
+    reuse_.bound_anywhere = anywhere;
   }
   // The record a plain `$name` word reads from (no link or field), or null.
   zorimVar* word_record(const PlannedWord& w) {
@@ -288,6 +320,7 @@ class Executor {
     if (!answered) return false;
     c.call.bound = call.bound;
     c.call.bound_pure = call.pure;
+    c.call.bound_anywhere = call.anywhere;
     c.call.bound_bracket = call.bound ? bracket : nullptr;
     c.call.held_bracket = call.bound ? held : nullptr;
     answered_bound_ = call.bound != nullptr;
@@ -301,6 +334,7 @@ class Executor {
     if (!answer_as_call(interp_, c, [&] { return c.call.quick(call); })) return false;
     c.call.bound = call.bound;
     c.call.bound_pure = false;
+    c.call.bound_anywhere = call.anywhere;
     c.call.bound_bracket = c.call.held_bracket = nullptr;
     answered_bound_ = call.bound != nullptr;
     outcome = outcome_of(c.call.is_proc, call.code);
@@ -315,6 +349,7 @@ class Executor {
   zorimInterpreter* interp_;
   const Program& program_;
   Program::Reuse& reuse_;
+  const uint64_t run_;  // this run's number among the program's (see Program::Reuse::runs)
   std::unique_ptr<TokenPieces> pieces_;  // for the words the token path makes, made on first use
   // Bit k: word k is the text of the record in sourced_vars_[k], read after the last word that runs
   // code (nothing changes it before the handler runs).
@@ -785,6 +820,7 @@ size_t run_pure_bracket(zorimInterpreter* interp, const Program& program, int32_
   if (!runs_bound(interp, reuse) || st.depth + level >= st.depth_limit || !nesting_allowed(program, 0)) return 0;
   PlannedCommand& b = reuse.commands[0];
   if (b.call.interp != interp || !b.call.bound || !b.call.bound_pure) return 0;
+  const BoundPlace place(reads_kept(interp, reuse));
   interp->result_length = 0;  // as the bracket's evaluation starts
   interp->result_kind = 0;
   int code;
@@ -853,8 +889,9 @@ size_t run_bracketed(zorimInterpreter* interp, PlannedCommand::Call& call, int32
 
 // A program whose commands were all answered and bound in its last run, run again by their bound
 // answers: up to the first that declines (it and the rest then run as usual), the number run;
-// `outcome` tells whether the program goes on after them.
-size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outcome) {
+// `outcome` tells whether the program goes on after them. `kept`: see reads_kept.
+size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outcome, bool kept) {
+  BoundPlace place(kept);
   interp->result_length = 0;  // as an evaluation's start leaves it
   PlannedCommand* const first = reuse.commands;
   PlannedCommand* const end = first + reuse.count;
@@ -869,7 +906,10 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
       if (!run_bound_scripts(interp, *c, code)) return unbind(reuse, *c, c - first);
       if (code != ZORIM_OK && !(outcome = outcome_of(c->call.is_proc, code)).go_on) return static_cast<size_t>(c - first);
       // Its scripts may have run anything: the rest stays bound while what binding stands on holds.
-      if (detail::g_eval_state.unbound_runs != before && !runs_bound(interp, reuse)) return static_cast<size_t>(c - first) + 1;
+      if (detail::g_eval_state.unbound_runs != before) {
+        if (!runs_bound(interp, reuse)) return static_cast<size_t>(c - first) + 1;
+        place.again(interp, reuse);
+      }
       continue;
     }
     if (!run_bound_command(interp, *c, code)) return unbind(reuse, *c, c - first);
@@ -884,6 +924,10 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
 [[gnu::noinline]] int run_program(zorimInterpreter* interp, const Program& program, size_t held_by_caller,
                                   size_t from, bool bound) {
   ++detail::g_eval_state.unbound_runs;
+  // Its quick answers keep this frame's records now: its bound answers no longer read where it
+  // bound (see bound_record).
+  Program::Reuse& reuse = *program.reuse;
+  if (reuse.bound_frame != interp->callframe) reuse.bound_frame = nullptr;
   Executor executor(interp, program);
   if (from == 0) {
     // Quick answers that run no script nest nothing and throw nothing either: the leading ones run
@@ -904,9 +948,10 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
   });
 }
 
-// execute(), telling whether the run was the program's bound answers alone (`bound_only`).
+// execute(), telling whether the run was the program's bound answers alone (`bound_only`), and then
+// whether they read the records they keep (`kept`, see reads_kept).
 [[gnu::always_inline]] inline int execute_checked(zorimInterpreter* interp, const Program& program,
-                                                  size_t held_by_caller, bool& bound_only) {
+                                                  size_t held_by_caller, bool& bound_only, bool& kept) {
   bound_only = false;
   if (!quick_paths()) [[unlikely]] return run_tokens(interp, program, held_by_caller);
   if (!nesting_allowed(program, held_by_caller)) [[unlikely]] return refuse_nesting(interp);
@@ -918,7 +963,8 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
     if (!core_running()) new_core_round();
     Outcome outcome{true, ZORIM_OK};
     const uint64_t before = detail::g_eval_state.unbound_runs;
-    const size_t from = run_bound(interp, reuse, outcome);
+    kept = reads_kept(interp, reuse);
+    const size_t from = run_bound(interp, reuse, outcome, kept);
     if (!outcome.go_on || from == reuse.count) {
       bound_only = detail::g_eval_state.unbound_runs == before;
       return outcome.code;
@@ -931,8 +977,8 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
 }  // namespace
 
 int execute(zorimInterpreter* interp, const Program& program, size_t held_by_caller) {
-  bool bound_only;
-  return execute_checked(interp, program, held_by_caller, bound_only);
+  bool bound_only, kept;
+  return execute_checked(interp, program, held_by_caller, bound_only, kept);
 }
 
 int run_pass(zorimInterpreter* interp, const ProgramRef& ref, LoopPasses& loop, PassProgram& mine) {
@@ -946,7 +992,7 @@ int run_pass(zorimInterpreter* interp, const ProgramRef& ref, LoopPasses& loop, 
   if (mine.bound_at == loop.unbound) [[likely]] {
     Outcome outcome{true, ZORIM_OK};
     const uint64_t before = detail::g_eval_state.unbound_runs;
-    const size_t from = run_bound(interp, reuse, outcome);
+    const size_t from = run_bound(interp, reuse, outcome, mine.kept);
     if (!outcome.go_on || from == reuse.count) {
       if (detail::g_eval_state.unbound_runs != before) {
         ++loop.unbound;
@@ -958,10 +1004,11 @@ int run_pass(zorimInterpreter* interp, const ProgramRef& ref, LoopPasses& loop, 
     mine.bound_at = 0;
     return run_program(interp, *program, 0, from, false);
   }
-  bool bound_only;
-  const int code = execute_checked(interp, *program, 0, bound_only);
+  bool bound_only, kept;
+  const int code = execute_checked(interp, *program, 0, bound_only, kept);
   if (bound_only) {
     mine.bound_at = loop.unbound;
+    mine.kept = kept;
   } else {
     ++loop.unbound;
     mine.bound_at = 0;

@@ -154,6 +154,7 @@ struct LoopPasses {
 // last ran as its bound answers alone, its checks made (0: not yet).
 struct PassProgram {
   uint64_t bound_at = 0;
+  bool kept = true;  // its bound answers then read the records they keep (see bound_record)
 };
 // eval_program(interp, program, false, false) for a program of `loop`, whose own code between its
 // programs' runs changes no variable, frame, command, option or nesting. While none of its

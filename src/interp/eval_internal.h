@@ -130,10 +130,16 @@ struct Program {
     // with this command table generation, in this frame, with the listing epochs of this frame and
     // of the global frame (see frame_epoch), whose records alone a bound answer reads: while they
     // hold (and no debugging hook is armed), the next run is the bound answers alone.
+    // When every bound answer keeps names, not records (see QuickCall::any_frame), the frame and
+    // the epochs do not count (`bound_anywhere`): a procedure's body runs bound in each new frame.
     uint64_t bound_generation = 0;
     uint64_t bound_epoch = 0;
     uint64_t bound_global_epoch = 0;
     const zorimCallFrame* bound_frame = nullptr;
+    bool bound_anywhere = false;
+    // The executor's runs of the program begun: a run during which another began (a recursion
+    // through a script its `if` ran) may find its earlier commands' memos written elsewhere.
+    uint64_t runs = 0;
   };
   mutable std::unique_ptr<Reuse> reuse;
 

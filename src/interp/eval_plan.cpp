@@ -232,6 +232,8 @@ void make_plan(const char* text, const std::vector<Token>& tokens, Program::Reus
         q.has_number = small_decimal(q.text, q.number);
         q.name = k < kFactWords ? c.names[k] : literal_name({q.text, q.length});
         q.keep = &reuse.hints[w.token].keep;
+      } else if (w.kind == WordKind::Var && !w.global) {
+        q.source = w.name;
       }
       if (!q.name) {
         // `a(5)`, or `a($i)` joined from a literal `a(`, its key and `)`.

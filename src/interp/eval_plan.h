@@ -112,6 +112,7 @@ struct PlannedCommand {
     QuickMemo memo;                 // the quick answer's, zeroed with every new handler
     BoundAnswer bound = nullptr;    // what the answer bound to its memo (see QuickCall::bind)
     bool bound_pure = false;        // `bound` changes nothing but the result (see QuickCall::bind_pure)
+    bool bound_anywhere = false;    // `bound` runs in any frame (see QuickCall::any_frame)
     // The brackets whose results `bound` reads (see QuickWord::bracket), run first, each as its own
     // command's pure bound answer: the last one (null: none), and the first of two, whose result
     // is held while the last runs (null: none).

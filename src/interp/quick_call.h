@@ -37,6 +37,9 @@ struct QuickWord {
   // taking records (see answer_quickly), a `$name` word of a dictionary record (no link) comes as
   // that record with a null `text`: its text is not made.
   zorimVar* var = nullptr;
+  // A `$name` word given as its record (`var`) from the current frame: the name it reads through, by which a bound answer
+  // may find its record again in whatever frame it runs (see QuickCall::any_frame).
+  const VarName* source = nullptr;
   // A joined word `$name...` given by its head: the word is the plain record `head`'s whole text as
   // it stands, then `text`. Offered so only to an answer that took such words at this command (see
   // QuickCall::take_heads), with nothing run since the word was read; when it declines, it is
@@ -62,6 +65,12 @@ namespace detail {
 // The held first bracket's result, set for the length of a bound answer's run.
 inline const char* g_held_bracket = nullptr;
 }
+namespace detail {
+// Whether the bound run going on is in the frame where its program last bound, that frame's and
+// the global frame's listings as they stood: the records its memos keep are then the ones their
+// names find (see bound_record).
+inline bool g_bound_here = true;
+}
 // A bracket word's text in a bound run, `kind` as the quick word gave it; null when none stands.
 inline const char* bracket_text(const zorimInterpreter* interp, uint8_t kind) {
   return kind == kBracketHeld ? detail::g_held_bracket : interp->result;
@@ -70,14 +79,15 @@ inline const char* bracket_text(const zorimInterpreter* interp, uint8_t kind) {
 // What a quick answer keeps at one command of a planned script while the command's word keeps its
 // handler (it is zeroed when the handler changes): records it found and what they stood at.
 struct QuickMemo {
-  alignas(8) unsigned char bytes[48] = {};
+  alignas(8) unsigned char bytes[64] = {};
   bool takes_heads = false;  // see QuickCall::take_heads
 };
 
 // Runs a command again from what its quick answer kept in the memo alone, in a later run of its
-// planned script in the same frame, while no record of any frame was listed or unset and the
-// command table did not change since the answer bound it (see QuickCall::bind): the records are
-// the ones its words name. Anything else may have changed (a record's type, flags, link or text):
+// planned script in the same frame, while no record of that frame or the global frame was listed
+// or unset and the command table did not change since the answer bound it (see QuickCall::bind):
+// the records are the ones its words name. A memo that keeps names instead of records (see
+// QuickCall::any_frame) runs in any frame, while the command table stands. Anything else may have changed (a record's type, flags, link or text):
 // it checks what it relies on. True with the handler's code when it did the handler's whole
 // effect, as the quick answer does; false, with nothing changed, when the memo no longer serves
 // (the handler then runs).
@@ -93,6 +103,7 @@ struct QuickCall {
   int code = ZORIM_OK;  // the handler's code, when the answer did its effect
   BoundAnswer bound = nullptr;
   bool pure = false;  // see bind_pure
+  bool anywhere = false;  // see any_frame
   // After a successful answer: the memo now holds all `bound` needs to run the command again.
   // Only an answer that lists, unsets and retypes no record binds; one that runs scripts binds only
   // when every word is a literal, and runs again with them as its words (see FrameWords).
@@ -104,6 +115,11 @@ struct QuickCall {
     bound = run;
     pure = true;
   }
+  // With bind(): the memo keeps no record but literals, brackets and the names of `$name` words
+  // and literal names (QuickWord::source, QuickWord::name), whose records the bound answer finds
+  // again at each run (bound_named): it may run in any frame, as a procedure's body runs in a new
+  // frame at each call, and it checks nothing of a record it did not find in the current frame.
+  void any_frame() { anywhere = true; }
   // From now on at this command, a joined word whose head is a long text may be given by its head
   // (see QuickWord::head): for an answer that adds the rest to that record where it stands.
   void take_heads() { memo.takes_heads = true; }
@@ -122,6 +138,20 @@ T& memo_as(QuickMemo& memo) {
 inline zorimVar* quick_named(const QuickCall& call, int k) {
   const VarName* name = call.words[k].name;
   return name && !call.words[k].element && call.interp->callframe ? slot_find(call.interp, name) : nullptr;
+}
+// The record a bound answer reads now, from `last`, the record it kept: when it keeps the record's
+// name too (see QuickCall::any_frame) and runs elsewhere than where its program bound, what the
+// name finds in the current frame (null: none); else `last`. Null too when the record is no plain
+// record of its own now (a link, another type). `checked` (the record's number checked this
+// round, see core_round) turns false for a record found by its name.
+[[gnu::always_inline]] inline zorimVar* bound_record(const zorimInterpreter* interp, zorimVar* last,
+                                                    const VarName* name, bool& checked) {
+  zorimVar* var = last;
+  if (name && !detail::g_bound_here) {
+    if (!interp->callframe || !(var = slot_find(interp, name))) return nullptr;
+    checked = false;
+  }
+  return !var->parent && var->type == ZORIM_VAR_AUTO ? var : nullptr;
 }
 // For a word that names an element: the array record its name finds in the current frame (links not
 // followed; null: none) and the key.

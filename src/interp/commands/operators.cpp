@@ -701,17 +701,23 @@ QuickOp relational_operation(const char* op) {
 // the result its bracket left (see QuickWord::bracket).
 struct BoundOperand {
   zorimVar* var;  // null: the literal, or a bracket when the memo says so
+  // Not null: `var` is found again through this name at each run (see QuickCall::any_frame), and
+  // `var` is the record last read.
+  const VarName* name;
   int64_t literal;
 };
 // The operand of quick word `w` read as `value`; `bracket`: where a bound run finds it, when a
 // bracket's (see BracketWord).
 [[gnu::always_inline]] inline BoundOperand operand_of(const QuickWord& w, int64_t value, uint8_t& bracket) {
   bracket = w.has_number ? uint8_t{kNoBracket} : w.bracket;
-  return {w.has_number ? nullptr : w.var, value};
+  zorimVar* var = w.has_number ? nullptr : w.var;
+  return {var, var ? w.source : nullptr, value};
 }
 // Whether a quick word's operand binds: a literal, a record keeping its number, or a pure bracket.
 [[gnu::always_inline]] inline bool operand_binds(const QuickWord& w) { return w.has_number || w.var || w.bracket; }
-[[gnu::always_inline]] inline bool bound_operand(const zorimInterpreter* interp, const BoundOperand& o, uint8_t bracket,
+// Whether a bound operand is found in any frame: no record, or one found again by its name.
+[[gnu::always_inline]] inline bool operand_anywhere(const BoundOperand& o) { return !o.var || o.name; }
+[[gnu::always_inline]] inline bool bound_operand(const zorimInterpreter* interp, BoundOperand& o, uint8_t bracket,
                                                  bool checked, int64_t& value) {
   if (!o.var) {
     if (bracket) {
@@ -721,8 +727,8 @@ struct BoundOperand {
     value = o.literal;
     return true;
   }
-  // A record that became a link or another type reads otherwise.
-  return !o.var->parent && o.var->type == ZORIM_VAR_AUTO && round_int(o.var, checked, value);
+  zorimVar* var = bound_record(interp, o.var, o.name, checked);
+  return var && round_int(var, checked, value);
 }
 
 // An integer result written in the result's own block when it has room, as set_result_text would.
@@ -759,7 +765,7 @@ struct OperatorMemo {
   int64_t a, b;
   if (!bound_operand(interp, m.a, m.a_bracket, checked, a) || !bound_operand(interp, m.b, m.b_bracket, checked, b))
     return false;
-  m.round = round;
+  if (detail::g_bound_here) m.round = round;  // the records read were the memo's own
   return quick_apply(m.op, a, b, r);
 }
 
@@ -780,7 +786,10 @@ template <QuickOp (*Operation)(const char*)>
   m.a = operand_of(x, x.number, m.a_bracket);
   m.b = operand_of(y, y.number, m.b_bracket);
   m.round = core_round();  // quick_decimal checked the records' numbers
-  if (binds && operand_binds(x) && operand_binds(y)) call.bind_pure(bound);
+  if (binds && operand_binds(x) && operand_binds(y)) {
+    call.bind_pure(bound);
+    if (operand_anywhere(m.a) && operand_anywhere(m.b)) call.any_frame();
+  }
   return true;
 }
 
@@ -832,6 +841,7 @@ bool relational_quick(QuickCall& call) {
 struct TextCompareMemo {
   const char* literal[2];
   zorimVar* var[2];  // null: the literal or the bracket
+  const VarName* name[2];  // see BoundOperand::name
   uint8_t bracket[2];  // see BracketWord
   int8_t relation;
   bool folded;
@@ -839,15 +849,16 @@ struct TextCompareMemo {
 
 // A bound word's text now: a literal's, a bracket's, or a record's own text while it stays a plain
 // record with a value; null when it no longer does.
-[[gnu::always_inline]] inline const char* bound_text(const zorimInterpreter* interp, const TextCompareMemo& m, int k) {
-  zorimVar* var = m.var[k];
+[[gnu::always_inline]] inline const char* bound_text(const zorimInterpreter* interp, TextCompareMemo& m, int k) {
   if (m.bracket[k]) return bracket_text(interp, m.bracket[k]);
-  if (!var) return m.literal[k];
-  return is_plain_record(var) ? var->val : nullptr;
+  if (!m.var[k]) return m.literal[k];
+  bool checked = false;
+  zorimVar* var = bound_record(interp, m.var[k], m.name[k], checked);
+  return var && is_plain_record(var) ? var->val : nullptr;
 }
 
 bool text_compare_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
-  const TextCompareMemo& m = memo_as<TextCompareMemo>(memo);
+  TextCompareMemo& m = memo_as<TextCompareMemo>(memo);
   const char* a = bound_text(interp, m, 0);
   const char* b = bound_text(interp, m, 1);
   if (!a || !b || !compare_texts(interp, a, b, m.relation, m.folded)) return false;
@@ -868,16 +879,19 @@ bool text_compare_quick(QuickCall& call) {
     if (!w.keep && !w.var && !w.bracket) return true;
     m.literal[k] = w.var || w.bracket ? nullptr : w.text;
     m.var[k] = w.var;
+    m.name[k] = w.var ? w.source : nullptr;
     m.bracket[k] = w.bracket;
   }
   m.relation = static_cast<int8_t>(r.relation);
   m.folded = r.folded_word;
   call.bind_pure(text_compare_bound);
+  if ((!m.var[0] || m.name[0]) && (!m.var[1] || m.name[1])) call.any_frame();
   return true;
 }
 
 struct CounterMemo {
   zorimVar* var;
+  const VarName* name;  // see BoundOperand::name
   BoundOperand delta;
   uint64_t round;  // the round the records were last checked in
   bool down;
@@ -888,13 +902,13 @@ struct CounterMemo {
 // can be; false, nothing written, when the record holds no such number or the write needs more.
 [[gnu::always_inline]] inline bool count_memo(zorimInterpreter* interp, CounterMemo& m) {
   int64_t current, delta;
-  zorimVar* var = m.var;
   const uint64_t round = core_round();
-  const bool checked = m.round == round;
-  if (!is_plain_record(var) || !round_int(var, checked, current) || !bound_operand(interp, m.delta, m.delta_bracket, checked, delta) ||
-      write_needs_care(node_of(var)))
+  bool checked = m.round == round;
+  zorimVar* var = bound_record(interp, m.var, m.name, checked);
+  if (!var || !is_plain_record(var) || !round_int(var, checked, current) ||
+      !bound_operand(interp, m.delta, m.delta_bracket, m.round == round, delta) || write_needs_care(node_of(var)))
     return false;
-  m.round = round;
+  if (detail::g_bound_here) m.round = round;  // the records read were the memo's own
   const uint64_t step = m.down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
   if (!count_in_place(var, static_cast<int64_t>(static_cast<uint64_t>(current) + step))) return false;
   const size_t n = node_of(var)->text_length;
@@ -936,7 +950,7 @@ struct LinkCounterMemo {
 }
 
 bool incr_link_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
-  const LinkCounterMemo& m = memo_as<LinkCounterMemo>(memo);
+  LinkCounterMemo& m = memo_as<LinkCounterMemo>(memo);
   int64_t delta;
   // The link may stand for another record now, or its chain may no longer be written through; a
   // delta record that became a link or another type reads otherwise.
@@ -956,7 +970,7 @@ bool incr_link_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
   if (!target || (call.argc == 3 && (!quick_decimal(call.words[2], delta, binds) || !binds))) return false;
   const char* op = operation_word(call.words[0].text);
   const QuickWord* d = call.argc == 3 ? &call.words[2] : nullptr;
-  const LinkCounterMemo m{link, target, {d && !d->has_number ? d->var : nullptr, delta}, op[0] == 'd' || op[0] == '-'};
+  const LinkCounterMemo m{link, target, {d && !d->has_number ? d->var : nullptr, nullptr, delta}, op[0] == 'd' || op[0] == '-'};
   if (!count_through(call.interp, m, delta)) return false;
   if (!d || d->has_number || d->var) {
     memo_as<LinkCounterMemo>(call.memo) = m;
@@ -981,14 +995,16 @@ bool incr_quick(QuickCall& call) {
   const char* op = operation_word(call.words[0].text);
   CounterMemo& m = memo_as<CounterMemo>(call.memo);
   m.var = var;
+  m.name = call.words[1].name;
   m.down = op[0] == 'd' || op[0] == '-';
   const QuickWord* d = call.argc == 3 ? &call.words[2] : nullptr;
   binds = binds && (!d || operand_binds(*d));
   m.delta_bracket = kNoBracket;
-  m.delta = d ? operand_of(*d, delta, m.delta_bracket) : BoundOperand{nullptr, delta};
+  m.delta = d ? operand_of(*d, delta, m.delta_bracket) : BoundOperand{nullptr, nullptr, delta};
   m.round = core_round();  // both records' numbers were checked just now
   if (count_memo(call.interp, m)) {
     if (binds) call.bind(incr_bound);
+    if (binds && operand_anywhere(m.delta)) call.any_frame();
     return true;
   }
   const uint64_t step = m.down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);

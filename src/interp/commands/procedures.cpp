@@ -496,6 +496,7 @@ int32_t zorimCommandGosub(zorimInterpreter* interp, int32_t argc, char** argv, v
 struct ReturnMemo {
   const char* literal;  // null: the record's text
   zorimVar* var;
+  const zorim::VarName* name;  // the record's, found again where the body runs (see QuickCall::any_frame)
 };
 
 bool give_return(zorimInterpreter* interp, const char* value, size_t length) {
@@ -512,9 +513,11 @@ bool give_return(zorimInterpreter* interp, const char* value, size_t length) {
 bool return_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   const ReturnMemo& m = zorim::memo_as<ReturnMemo>(memo);
   static char empty[1] = {0};
-  if (!m.literal && (m.var->parent || m.var->type != ZORIM_VAR_AUTO)) return false;  // reads otherwise now
-  const char* value = m.literal ? m.literal : m.var->val ? m.var->val : empty;
-  if (!give_return(interp, value, m.literal ? std::strlen(value) : zorim::value_length(m.var))) return false;
+  bool checked = false;
+  zorimVar* var = m.literal ? nullptr : zorim::bound_record(interp, m.var, m.name, checked);
+  if (!m.literal && !var) return false;  // reads otherwise now
+  const char* value = m.literal ? m.literal : var->val ? var->val : empty;
+  if (!give_return(interp, value, m.literal ? std::strlen(value) : zorim::value_length(var))) return false;
   code = ZORIM_RETURN;
   return true;
 }
@@ -525,9 +528,11 @@ bool return_quick(zorim::QuickCall& call) {
   const zorim::QuickWord& w = call.words[1];
   ReturnMemo& m = zorim::memo_as<ReturnMemo>(call.memo);
   m.var = w.var;
+  m.name = w.var ? w.source : nullptr;
   m.literal = w.var ? nullptr : w.text;
   // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
   if (w.var || w.keep) call.bind(return_bound);
+  if (!w.var || w.source) call.any_frame();
   return true;
 }
 

@@ -405,6 +405,10 @@ void give_value(zorimInterpreter* interp, zorimVar* var) {
 struct SetMemo {
   zorimVar* var;
   zorimVar* source;     // the value's record, or null for the literal
+  // The two records' names, by which they are found again where the command runs (see
+  // QuickCall::any_frame); null for a record that has none.
+  const zorim::VarName* name;
+  const zorim::VarName* source_name;
   const char* literal;  // null for `set name`, and for the result
   size_t length;
   uint8_t bracket;  // the value is a bracket's (see QuickWord::bracket)
@@ -412,20 +416,23 @@ struct SetMemo {
 
 bool set_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   const SetMemo& m = zorim::memo_as<SetMemo>(memo);
-  if (!zorim::is_plain_record(m.var)) return false;
+  bool checked = false;
+  zorimVar* var = zorim::bound_record(interp, m.var, m.name, checked);
+  if (!var || !zorim::is_plain_record(var)) return false;
   code = ZORIM_OK;
   if (m.bracket) {
     const char* value = zorim::bracket_text(interp, m.bracket);
-    return value && set_short(interp, m.var, value, std::strlen(value));
+    return value && set_short(interp, var, value, std::strlen(value));
   }
   if (!m.literal && !m.source) {
-    give_value(interp, m.var);
+    give_value(interp, var);
     return true;
   }
   static char empty[1] = {0};
-  if (m.source && (m.source->parent || m.source->type != ZORIM_VAR_AUTO)) return false;  // reads otherwise now
-  const char* value = m.source ? (m.source->val ? m.source->val : empty) : m.literal;
-  return set_short(interp, m.var, value, m.source ? zorim::value_length(m.source) : m.length);
+  zorimVar* source = m.source ? zorim::bound_record(interp, m.source, m.source_name, checked) : nullptr;
+  if (m.source && !source) return false;  // reads otherwise now
+  const char* value = source ? (source->val ? source->val : empty) : m.literal;
+  return set_short(interp, var, value, source ? zorim::value_length(source) : m.length);
 }
 
 // `set name(key) value` of an array of its own (no link, constant or pointer) and a key that needs
@@ -562,11 +569,12 @@ bool set_quick(zorim::QuickCall& call) {
   if (call.words[1].text[0] == '-' && !call.words[1].text[1]) return false;  // `set -` writes nothing
   zorimVar* var = zorim::quick_named(call, 1);
   SetMemo& m = zorim::memo_as<SetMemo>(call.memo);
-  m = {var, nullptr, nullptr, 0, zorim::kNoBracket};
+  m = {var, nullptr, call.words[1].name, nullptr, nullptr, 0, zorim::kNoBracket};
   if (call.argc == 2) {
     if (!var || !zorim::is_plain_record(var)) return false;
     give_value(interp, var);
     call.bind(set_bound);
+    call.any_frame();
     return true;
   }
   const zorim::QuickWord& value = call.words[2];
@@ -581,11 +589,13 @@ bool set_quick(zorim::QuickCall& call) {
   }
   if (!zorim::is_plain_record(var) || !set_short(interp, var, value.text, value.length)) return false;
   m.source = value.var;
+  m.source_name = value.var ? value.source : nullptr;
   m.bracket = value.bracket;
   m.literal = value.var || value.bracket ? nullptr : value.text;
   m.length = value.length;
   // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
   if (value.var || value.keep || value.bracket) call.bind(set_bound);
+  if (!value.var || value.source) call.any_frame();
   return true;
 }
 

@@ -1,0 +1,65 @@
+# Commands bound in one frame and run again in others: procedure bodies called over and over,
+# recursion inside loop bodies, and the same names unset, linked, made arrays or given texts in
+# some frames and not others.
+proc fibo {n} {
+  if {< $n 2} {return $n}
+  return [+ [fibo [- $n 1]] [fibo [- $n 2]]]
+}
+puts [fibo 15]
+puts [cmdcount {fibo 6}]
+proc shape {n kind} {
+  set x 5
+  if {eq $kind unset} {unset x}
+  if {eq $kind link} {unset x; global shared; upvar 0 shared x}
+  if {eq $kind array} {unset x; set x(1) 2}
+  if {eq $kind text} {set x abc}
+  if {eq $kind long} {set x 123456789012345678901}
+  set r {}
+  try {set y [+ $x $n]} catch {set y none} -quiet
+  lappend r $y
+  try {incr x $n} catch {lappend r noincr} -quiet
+  try {lappend r [< $x 10] [eq $x 5]} catch {lappend r nocompare} -quiet
+  try {set z $x} catch {set z gone} -quiet
+  lappend r $z
+  return $r
+}
+set shared 40
+foreach kind {plain unset plain link plain array text plain long plain link} {
+  puts "$kind: [shape 3 $kind]"
+}
+puts "shared $shared"
+proc stroll {n v} {
+  set i 0; set t 0
+  while {< $i 3} {
+    set y $i
+    if {> $n 0} {lappend ::seen [stroll [- $n 1] [* $v 2]]}
+    incr t $v
+    incr i
+  }
+  return "$n $t $i $y"
+}
+set seen {}
+puts [stroll 3 1]
+puts [llength $seen]
+puts [lrange $seen 0 5]
+proc deep {n} {
+  set acc $n
+  if {> $n 0} {
+    set below [deep [- $n 1]]
+    set acc [+ $acc $below]
+  }
+  return $acc
+}
+puts [deep 30]
+proc renamed {n} {
+  set x [* $n 2]
+  return $x
+}
+puts [renamed 4]
+rename * mul
+proc * {a b} {return "times $a $b"}
+puts [renamed 4]
+rename * {}
+puts [catch {renamed 4} msg]
+rename mul *
+puts [renamed 5]
