@@ -141,17 +141,19 @@ inline zorimVar* quick_named(const QuickCall& call, int k) {
 }
 // The record a bound answer reads now, from `last`, the record it kept: when it keeps the record's
 // name too (see QuickCall::any_frame) and runs elsewhere than where its program bound, what the
-// name finds in the current frame (null: none); else `last`. Null too when the record is no plain
-// record of its own now (a link, another type). `checked` (the record's number checked this
-// round, see core_round) turns false for a record found by its name.
+// name finds in the current frame (null: none; links not followed); else `last`. `checked` (the
+// record's number checked this round, see core_round) turns false for a record found by its name.
+[[gnu::always_inline]] inline zorimVar* bound_found(const zorimInterpreter* interp, zorimVar* last,
+                                                   const VarName* name, bool& checked) {
+  if (!name || detail::g_bound_here) return last;
+  checked = false;
+  return interp->callframe ? slot_find(interp, name) : nullptr;
+}
+// bound_found for a plain record of its own (no link, another type), else null.
 [[gnu::always_inline]] inline zorimVar* bound_record(const zorimInterpreter* interp, zorimVar* last,
                                                     const VarName* name, bool& checked) {
-  zorimVar* var = last;
-  if (name && !detail::g_bound_here) {
-    if (!interp->callframe || !(var = slot_find(interp, name))) return nullptr;
-    checked = false;
-  }
-  return !var->parent && var->type == ZORIM_VAR_AUTO ? var : nullptr;
+  zorimVar* var = bound_found(interp, last, name, checked);
+  return var && !var->parent && var->type == ZORIM_VAR_AUTO ? var : nullptr;
 }
 // For a word that names an element: the array record its name finds in the current frame (links not
 // followed; null: none) and the key.

@@ -63,3 +63,15 @@ rename * {}
 puts [catch {renamed 4} msg]
 rename mul *
 puts [renamed 5]
+proc lookup {d k kind} {
+  if {eq $kind text} {set d "a 1 b 2"}
+  if {eq $kind link} {global gdict; unset d; upvar 0 gdict d}
+  try {set v [dict get $d $k]} catch {set v missing} -quiet
+  return $v
+}
+set gdict [dict create a 10 b 20]
+set dd [dict create a 1 b 2]
+foreach {k kind} {a plain b plain a text b link a plain c plain b plain} {
+  lappend got [lookup $dd $k $kind]
+}
+puts $got

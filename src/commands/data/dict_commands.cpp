@@ -856,14 +856,21 @@ struct GetMemo {
   zorimVar* dictionary;
   zorimVar* key;        // null for the literal
   const char* literal;
+  // The records' names, by which they are found again where the command runs (see
+  // QuickCall::any_frame); null for a record that has none.
+  const zorim::VarName* dictionary_name;
+  const zorim::VarName* key_name;
 };
 
 bool get_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   const GetMemo& m = zorim::memo_as<GetMemo>(memo);
   static char empty[1] = {0};
-  if (m.dictionary->parent || (m.key && (m.key->parent || m.key->type != ZORIM_VAR_AUTO))) return false;
-  const char* key = m.key ? (m.key->val ? m.key->val : empty) : m.literal;
-  if (!give_table_value(interp, m.dictionary, key)) return false;
+  bool checked = false;
+  zorimVar* dictionary = zorim::bound_found(interp, m.dictionary, m.dictionary_name, checked);
+  zorimVar* key = m.key ? zorim::bound_record(interp, m.key, m.key_name, checked) : nullptr;
+  if (!dictionary || dictionary->parent || (m.key && !key)) return false;
+  const char* text = key ? (key->val ? key->val : empty) : m.literal;
+  if (!give_table_value(interp, dictionary, text)) return false;
   code = ZORIM_OK;
   return true;
 }
@@ -877,8 +884,10 @@ bool quick_get(zorim::QuickCall& call) {
     if (!give_table_value(call.interp, dictionary.var, key.text)) return false;
     // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
     if (key.var || key.keep) {
-      zorim::memo_as<GetMemo>(call.memo) = {dictionary.var, key.var, key.var ? nullptr : key.text};
+      zorim::memo_as<GetMemo>(call.memo) = {dictionary.var, key.var, key.var ? nullptr : key.text,
+                                            dictionary.source, key.var ? key.source : nullptr};
       call.bind(get_bound);
+      if (dictionary.source && (!key.var || key.source)) call.any_frame();
     }
     return true;
   }
