@@ -3,6 +3,7 @@
 #include "commands/data/stack_store.h"
 
 #include "commands/data/container_text.h"
+#include "commands/data/string_text.h"
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
@@ -498,42 +499,70 @@ static int32_t zorimCommandAppend(zorimInterpreter* interp, int32_t argc, char**
 
 namespace {
 
-struct AppendMemo {
-  zorimVar* var;
-  zorimVar* source;     // the value's record, or null for the literal
-  const char* literal;
-  size_t length;
-};
+// The most bytes of several texts `append`'s quick answer joins to add them at once.
+constexpr size_t kJoinedRoom = 256;
 
-// `append name text` to a plain record's own text where it stands, as the handler appends it: the
-// empty result (a loan of the text ends without a copy: the result is replaced in any case).
-bool append_to_record(zorimInterpreter* interp, zorimVar* var, std::string_view text) {
+// `append name text ...` of the record `named` finds, `var` (see written_through), as the handler
+// appends: the `count` texts `text(k)` gives added where the record's text stands, the empty result.
+// False, nothing written, when the handler must: `var` no longer the record written through
+// `named`, several texts longer together than kJoinedRoom, memory refused.
+template <typename Text>
+bool append_to_record(zorimInterpreter* interp, zorimVar* named, zorimVar* var, size_t count, Text text) {
+  if (named == var ? !zorim::is_plain_record(var) : zorim::written_through(interp, named) != var) return false;
+  std::string_view added = text(0);
+  char joined[kJoinedRoom];
+  if (count > 1) {  // one text, apart from the record's, added at once
+    size_t n = 0;
+    for (size_t k = 0; k < count; ++k) {
+      const std::string_view part = k ? text(k) : added;
+      if (part.size() > sizeof joined - n) return false;
+      std::memcpy(joined + n, part.data(), part.size());
+      n += part.size();
+    }
+    added = std::string_view(joined, n);
+  }
+  // A loan of the result ends without a copy: the result is replaced in any case.
   if (zorim::result_is_lent(interp)) zorim::result_field(interp);
-  if (!zorim::append_to_value(var, text)) return false;
-  zorim::set_result_text(interp, "", 0);
+  if (!zorim::append_to_value(var, added)) return false;
+  if (named != var) zorim::link_written(named);
+  if (char* block = zorim::result_in_place(interp, 0)) *block = 0;
+  else zorim::set_result_text(interp, "", 0);
   return true;
 }
 
+struct AppendMemo {
+  zorimVar* named;  // what the name finds (a link, for a link)
+  zorimVar* var;    // the record grown
+  zorim::strings::BoundWords<2> words;
+};
+
 bool append_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   const AppendMemo& m = zorim::memo_as<AppendMemo>(memo);
-  if (!zorim::is_plain_record(m.var)) return false;
-  std::string_view text(m.literal, m.length);
-  if (m.source && !zorim::bound_record_text(m.source, text)) return false;
+  std::string_view texts[2];
+  for (size_t k = 0; k < m.words.count; ++k)
+    if (!m.words.read(interp, k, texts[k])) return false;
+  if (!append_to_record(interp, m.named, m.var, m.words.count, [&texts](size_t k) { return texts[k]; }))
+    return false;
   code = ZORIM_OK;
-  return append_to_record(interp, m.var, text);
+  return true;
 }
 
-// append name text: one text added to a plain record of the current frame.
+// append name text ...: the texts added to a plain record of the current frame, or to the one a
+// scalar link of it writes through to. Binds with up to two texts that bind (see BoundWords). A
+// name with "(" has no slot name: the handler appends to the element.
 bool append_quick(zorim::QuickCall& call) {
-  if (call.argc != 3 || call.words[2].view() == "-return") return false;
-  zorimVar* var = zorim::quick_named(call, 1);
-  const zorim::QuickWord& value = call.words[2];
-  if (!var || !zorim::is_plain_record(var) || !append_to_record(call.interp, var, value.view())) return false;
-  // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
-  if (value.var || value.keep) {
-    zorim::memo_as<AppendMemo>(call.memo) = {var, value.var, value.var ? nullptr : value.text, value.length};
-    call.bind(append_bound);
-  }
+  const zorim::QuickWord* words = call.words;
+  if (call.argc < 3 || words[call.argc - 1].view() == "-return") return false;
+  zorimVar* named = zorim::quick_named(call, 1);
+  zorimVar* var = !named || !named->parent ? named : zorim::written_through(call.interp, named);
+  const auto count = static_cast<size_t>(call.argc - 2);
+  if (!var || !append_to_record(call.interp, named, var, count, [words](size_t k) { return words[k + 2].view(); }))
+    return false;
+  if (count > 2 || !zorim::strings::binds(words[2]) || (count == 2 && !zorim::strings::binds(words[3]))) return true;
+  AppendMemo m{named, var, {}};
+  for (size_t k = 0; k < count; ++k) m.words.take(words[k + 2]);
+  zorim::memo_as<AppendMemo>(call.memo) = m;
+  call.bind(append_bound);
   return true;
 }
 
