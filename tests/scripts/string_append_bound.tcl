@@ -101,3 +101,37 @@ proc returned {} {
   list $r $s
 }
 puts [returned]
+proc elements {} {
+  set a(k) x; set a(j) {}; set r {}; set i 0
+  while {< $i 5} {
+    set y before
+    try {append a(k) [string index abcde $i]} catch {lappend r missing} -quiet
+    append a(j) $i
+    set a(n$i) <
+    append a(n$i) $i
+    try {lappend r [append a(k) -] $a(k)} catch {lappend r none} -quiet
+    if {== $i 1} {unset a(k)}
+    if {== $i 2} {set a(k) new}
+    if {== $i 3} {unset a; set a(k) again; set a(j) {}}
+    incr i
+  }
+  list $r [lsort [array names a]] $a(j)
+}
+puts [elements]
+proc grow_linked {name} {
+  upvar 1 $name arr
+  set i 0
+  while {< $i 3} {append arr(k) $i; append arr({k}) .; incr i}
+}
+proc linked_elements {} {
+  set b(k) <; set b({k}) <
+  grow_linked b
+  array get b
+}
+puts [linked_elements]
+proc left_result {} {
+  set b(k) x
+  set y hello
+  append b(k) z
+}
+puts [left_result]-[left_result]
