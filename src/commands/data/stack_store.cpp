@@ -3,6 +3,7 @@
 #include "commands/data/stack_store.h"
 
 #include "commands/data/container_text.h"
+#include "commands/data/string_text.h"
 #include "interp/arrays.h"
 #include "interp/command_kit.h"
 #include "interp/list_text.h"
@@ -420,6 +421,24 @@ const zorim::Ensemble& store_ensemble() {
 
 // ---- append ----
 
+// Adds `count` texts, `text(k)`, to the existing element `entry` of the array `target` (which
+// `var` names) where it stands, with the marks the setter leaves: appends to one element cost what
+// they add. The count of texts added: fewer only when memory was refused.
+template <typename Text>
+size_t grow_element(zorimVar* var, zorimVar* target, hash_node* entry, size_t count, Text text) {
+  size_t k = 0;
+  for (; k < count; ++k) {
+    const std::string_view added = text(k);
+    if (!target->table->append(entry, added.data(), added.size(), 1)) break;
+  }
+  if (k) {
+    target->changed = 1;
+    zorimPropagateValue(var);
+    var->changed = 1;
+  }
+  return k;
+}
+
 // `append name(key) text ...`: only an existing element grows; anything else is code 1.
 int32_t append_element(Words& w, const char* ref, int32_t last) {
   zorimInterpreter* interp = w.interp();
@@ -435,9 +454,18 @@ int32_t append_element(Words& w, const char* ref, int32_t last) {
   if (!key.empty() && key.front() == '"') key.erase(0, 1);
   if (!key.empty() && key.back() == '"') key.pop_back();
   for (size_t at = key.find("\\ "); at != std::string::npos; at = key.find("\\ ", at)) key.replace(at, 2, " ");
-  char* old = nullptr;
-  if (!target->table || !target->table->get(key.c_str(), &old)) return ZORIM_ERROR;
-  std::string value = old ? old : "";
+  hash_node* entry = target->table ? target->table->find(key) : nullptr;
+  if (!entry) return ZORIM_ERROR;
+  if (entry->value && target->type == ZORIM_VAR_ARRAY && !target->is_constant && !var->is_constant &&
+      !zorim::link_revive(var) && zorim::var_target(var) == target) {
+    const auto count = static_cast<size_t>(last - 2);
+    const size_t added = grow_element(var, target, entry, count, [&w](size_t k) {
+      return std::string_view(w[static_cast<int32_t>(k) + 2], w.length(static_cast<int32_t>(k) + 2));
+    });
+    if (added == count) return ZORIM_OK;
+    if (added) return ZORIM_ERROR;  // memory refused midway: what was added stays
+  }
+  std::string value = entry->value ? entry->value : "";
   for (int32_t i = 2; i < last; ++i) value += w[i];
   const int code = zorimArraySet(interp, name.c_str(), key.c_str(), value.c_str(), 0, 0, 0);
   if (code == 0) {
@@ -498,42 +526,121 @@ static int32_t zorimCommandAppend(zorimInterpreter* interp, int32_t argc, char**
 
 namespace {
 
-struct AppendMemo {
-  zorimVar* var;
-  zorimVar* source;     // the value's record, or null for the literal
-  const char* literal;
-  size_t length;
-};
+// The most bytes of several texts `append`'s quick answer joins to add them at once.
+constexpr size_t kJoinedRoom = 256;
 
-// `append name text` to a plain record's own text where it stands, as the handler appends it: the
-// empty result (a loan of the text ends without a copy: the result is replaced in any case).
-bool append_to_record(zorimInterpreter* interp, zorimVar* var, std::string_view text) {
+// `append name text ...` of the record `named` finds, `var` (see written_through), as the handler
+// appends: the `count` texts `text(k)` gives added where the record's text stands, the empty result.
+// False, nothing written, when the handler must: `var` no longer the record written through
+// `named`, several texts longer together than kJoinedRoom, memory refused.
+template <typename Text>
+bool append_to_record(zorimInterpreter* interp, zorimVar* named, zorimVar* var, size_t count, Text text) {
+  if (named == var ? !zorim::is_plain_record(var) : zorim::written_through(interp, named) != var) return false;
+  std::string_view added = text(0);
+  char joined[kJoinedRoom];
+  if (count > 1) {  // one text, apart from the record's, added at once
+    size_t n = 0;
+    for (size_t k = 0; k < count; ++k) {
+      const std::string_view part = k ? text(k) : added;
+      if (part.size() > sizeof joined - n) return false;
+      std::memcpy(joined + n, part.data(), part.size());
+      n += part.size();
+    }
+    added = std::string_view(joined, n);
+  }
+  // A loan of the result ends without a copy: the result is replaced in any case.
   if (zorim::result_is_lent(interp)) zorim::result_field(interp);
-  if (!zorim::append_to_value(var, text)) return false;
-  zorim::set_result_text(interp, "", 0);
+  if (!zorim::append_to_value(var, added)) return false;
+  if (named != var) zorim::link_written(named);
+  if (char* block = zorim::result_in_place(interp, 0)) *block = 0;
+  else zorim::set_result_text(interp, "", 0);
   return true;
 }
 
+struct AppendMemo {
+  zorimVar* named;  // what the name finds (a link, for a link)
+  zorimVar* var;    // the record grown
+  zorim::strings::BoundWords<2> words;
+};
+
 bool append_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   const AppendMemo& m = zorim::memo_as<AppendMemo>(memo);
-  if (!zorim::is_plain_record(m.var)) return false;
-  std::string_view text(m.literal, m.length);
-  if (m.source && !zorim::bound_record_text(m.source, text)) return false;
+  std::string_view texts[2];
+  for (size_t k = 0; k < m.words.count; ++k)
+    if (!m.words.read(interp, k, texts[k])) return false;
+  if (!append_to_record(interp, m.named, m.var, m.words.count, [&texts](size_t k) { return texts[k]; }))
+    return false;
   code = ZORIM_OK;
-  return append_to_record(interp, m.var, text);
+  return true;
 }
 
-// append name text: one text added to a plain record of the current frame.
-bool append_quick(zorim::QuickCall& call) {
-  if (call.argc != 3 || call.words[2].view() == "-return") return false;
-  zorimVar* var = zorim::quick_named(call, 1);
-  const zorim::QuickWord& value = call.words[2];
-  if (!var || !zorim::is_plain_record(var) || !append_to_record(call.interp, var, value.view())) return false;
-  // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
-  if (value.var || value.keep) {
-    zorim::memo_as<AppendMemo>(call.memo) = {var, value.var, value.var ? nullptr : value.text, value.length};
-    call.bind(append_bound);
+// An array of the current frame (no link) whose element `key` the quick answer grows as
+// append_element grows it; else null. A key the handler would clean or cut (quotes, an escaped
+// blank, a ")" before the last) is left to it.
+zorimVar* element_array(zorimVar* array, std::string_view key) {
+  if (!array || array->parent || array->type != ZORIM_VAR_ARRAY || !array->table || array->is_constant ||
+      key.empty() || key.find_first_of("\"\\)") != std::string_view::npos)
+    return nullptr;
+  return array;
+}
+
+struct ElementMemo {
+  zorimVar* array;
+  const char* key;  // the plan's own text
+  uint32_t key_length;
+  zorim::strings::BoundWords<1> words;
+};
+
+bool element_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
+  const ElementMemo& m = zorim::memo_as<ElementMemo>(memo);
+  const std::string_view key(m.key, m.key_length);
+  std::string_view text;
+  hash_node* entry = element_array(m.array, key) ? m.array->table->find(key) : nullptr;
+  if (!entry || !entry->value || !m.words.read(interp, 0, text) ||
+      !grow_element(m.array, m.array, entry, 1, [text](size_t) { return text; }))
+    return false;
+  code = ZORIM_OK;
+  return true;
+}
+
+// append name(key) text ...: the texts added to an existing element of an array of the current
+// frame; the result stays as it was, as the handler leaves it. Binds with one text that binds.
+bool append_element_quick(zorim::QuickCall& call) {
+  std::string_view key;
+  zorimVar* array = element_array(zorim::quick_element(call, 1, key), key);
+  hash_node* entry = array ? array->table->find(key) : nullptr;
+  if (!entry || !entry->value) return false;
+  const zorim::QuickWord* words = call.words;
+  const auto count = static_cast<size_t>(call.argc - 2);
+  const size_t added = grow_element(array, array, entry, count, [words](size_t k) { return words[k + 2].view(); });
+  if (!added) return false;
+  call.code = added == count ? ZORIM_OK : ZORIM_ERROR;
+  if (count == 1 && added == 1 && words[1].keep && zorim::strings::binds(words[2])) {
+    ElementMemo m{array, key.data(), static_cast<uint32_t>(key.size()), {}};
+    m.words.take(words[2]);
+    zorim::memo_as<ElementMemo>(call.memo) = m;
+    call.bind(element_bound);
   }
+  return true;
+}
+
+// append name text ...: the texts added to a plain record of the current frame, or to the one a
+// scalar link of it writes through to. Binds with up to two texts that bind (see BoundWords). A
+// name with "(" has no slot name: the handler appends to the element.
+bool append_quick(zorim::QuickCall& call) {
+  const zorim::QuickWord* words = call.words;
+  if (call.argc < 3 || words[call.argc - 1].view() == "-return") return false;
+  if (words[1].element) return append_element_quick(call);
+  zorimVar* named = zorim::quick_named(call, 1);
+  zorimVar* var = !named || !named->parent ? named : zorim::written_through(call.interp, named);
+  const auto count = static_cast<size_t>(call.argc - 2);
+  if (!var || !append_to_record(call.interp, named, var, count, [words](size_t k) { return words[k + 2].view(); }))
+    return false;
+  if (count > 2 || !zorim::strings::binds(words[2]) || (count == 2 && !zorim::strings::binds(words[3]))) return true;
+  AppendMemo m{named, var, {}};
+  for (size_t k = 0; k < count; ++k) m.words.take(words[k + 2]);
+  zorim::memo_as<AppendMemo>(call.memo) = m;
+  call.bind(append_bound);
   return true;
 }
 

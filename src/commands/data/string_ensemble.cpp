@@ -89,21 +89,35 @@ int32_t edit_subject(Words& w, Subject& subject, bool needs_value, Change change
   return ZORIM_OK;
 }
 
+// A text with each byte mapped by `write(to, from, n)` (which edits in place when `to` is `from`)
+// into the result: a bracket's result that is the result's own block is edited where it stands.
+// False, the result unchanged, when memory is refused.
+template <typename Write>
+bool rewrite_into_result(zorimInterpreter* interp, std::string_view text, Write write) {
+  char* out = text.data() == interp->result ? zorim::result_in_place(interp, text.size())
+                                            : strings::result_space(interp, text.size(), text.data());
+  if (!out) {
+    out = zorim::set_result_copy(interp, text);  // the text lies in the result, or is lent by it
+    if (!out) return false;
+    text = std::string_view(out, text.size());
+  }
+  write(out, text.data(), text.size());
+  out[text.size()] = 0;
+  return true;
+}
+
 // edit_subject for an edit that keeps the length, which a word's text gets in one pass into the
 // result: `write(to, from, n)` writes the edited n bytes of `from` to `to`, or edits in place when
 // `to` is `from`.
 template <typename Write>
 int32_t rewrite_subject(Words& w, Subject& subject, bool needs_value, Write write) {
-  auto in_place = [write](char* text, size_t n) {
-    write(text, text, n);
-    return n;
-  };
-  if (subject.is_var()) return edit_subject(w, subject, needs_value, in_place);
-  const std::string_view word = subject.view();
-  char* out = strings::result_space(w.interp(), word.size(), word.data());
-  if (!out) return edit_subject(w, subject, needs_value, in_place);  // the word lies in the result
-  write(out, word.data(), word.size());
-  out[word.size()] = 0;
+  if (subject.is_var()) {
+    return edit_subject(w, subject, needs_value, [write](char* text, size_t n) {
+      write(text, text, n);
+      return n;
+    });
+  }
+  if (!rewrite_into_result(w.interp(), subject.view(), write)) return w.fail(msg::kUnexpectedError, w.name());
   return ZORIM_OK;
 }
 
@@ -425,104 +439,89 @@ static int32_t zorimCommandString(zorimInterpreter* interp, int32_t argc, char**
 
 namespace {
 
-// A word's text with each byte mapped by `write` (see rewrite_subject) into the result; false, the
-// result unchanged, when the text lies in the result or memory is refused.
-template <typename Write>
-bool rewrite_into_result(zorimInterpreter* interp, std::string_view text, Write write) {
-  char* out = strings::result_space(interp, text.size(), text.data());
-  if (!out) return false;
-  write(out, text.data(), text.size());
-  out[text.size()] = 0;
+// The subcommands answered from the words the executor has, each at its usual word count (no
+// "-var" can be last there): given the words after the subcommand's name, the text first, each
+// read to its terminator. False, nothing written, when the handler must answer.
+using StringAnswer = bool (*)(zorimInterpreter* interp, const std::string_view* words);
+
+bool answer_index(zorimInterpreter* interp, const std::string_view* words) {
+  const int64_t pos = strings::word_int32(words[1].data());
+  if (pos < 0 || static_cast<size_t>(pos) >= words[0].size()) return false;
+  const char c = words[0][static_cast<size_t>(pos)];
+  return strings::result_text(interp, std::string_view(&c, 1));
+}
+
+bool answer_range(zorimInterpreter* interp, const std::string_view* words) {
+  const int64_t first = strings::word_int32(words[1].data());
+  const bool to_end = strings::is_end_word(words[2].data());
+  const int64_t last = to_end ? 0 : strings::word_int32(words[2].data());
+  return first >= 0 && last >= 0 && strings::result_text(interp, range_of(words[0], first, to_end, last));
+}
+
+bool answer_equal(zorimInterpreter* interp, const std::string_view* words) {
+  set_truth(interp, std::strcmp(words[0].data(), words[1].data()) == 0);
   return true;
 }
 
-// `string index`, `equal` and `length` of their words' texts (`text`, and `second` for the first
-// two), as their handlers answer them; false, nothing written, when the handler must answer.
-bool answer_reader(zorimInterpreter* interp, zorimHandler handler, std::string_view text, const char* second) {
-  if (handler == string_index) {
-    const int64_t pos = strings::word_int32(second);
-    if (pos < 0 || static_cast<size_t>(pos) >= text.size()) return false;
-    const char c = text[static_cast<size_t>(pos)];
-    strings::result_text(interp, std::string_view(&c, 1));
-    return true;
-  }
-  if (handler == string_equal) {
-    set_truth(interp, std::strcmp(text.data(), second) == 0);
-    return true;
-  }
-  strings::result_count(interp, text.size());
+bool answer_length(zorimInterpreter* interp, const std::string_view* words) {
+  strings::result_count(interp, words[0].size());
   return true;
 }
 
-// A word as the bound answer reads it again: the plan's literal, a plain record's own text, or
-// (both null) a bracket's (see QuickWord::bracket).
-struct BoundString {
-  const char* literal;
-  zorimVar* var;
+bool answer_upper(zorimInterpreter* interp, const std::string_view* words) {
+  return rewrite_into_result(interp, words[0], upper_all);
+}
+
+bool answer_lower(zorimInterpreter* interp, const std::string_view* words) {
+  return rewrite_into_result(interp, words[0], lower_all);
+}
+
+struct AnsweredRow {
+  zorimHandler handler;
+  StringAnswer answer;
+  int words;  // the command's, the subcommand's name among them
 };
-bool take_bound(const zorim::QuickWord& w, BoundString& to, uint8_t& bracket) {
-  to = {w.var || w.bracket ? nullptr : w.text, w.var};
-  bracket = w.bracket;
-  return w.keep || w.var || w.bracket;
-}
-bool bound_string(const zorimInterpreter* interp, const BoundString& w, uint8_t bracket, std::string_view& text) {
-  if (w.var) return zorim::bound_record_text(w.var, text);
-  const char* t = bracket ? zorim::bracket_text(interp, bracket) : w.literal;
-  if (!t) return false;
-  text = t;
-  return true;
-}
+constexpr AnsweredRow kAnswered[] = {
+    {string_index, answer_index, 4},   {string_length, answer_length, 3}, {string_range, answer_range, 5},
+    {string_equal, answer_equal, 4},   {string_toupper, answer_upper, 3}, {string_tolower, answer_lower, 3},
+};
 
 struct StringMemo {
-  zorimHandler handler;
-  BoundString text, second;  // `second`: none for `length`
-  uint8_t text_bracket, second_bracket;
+  StringAnswer answer;
+  strings::BoundWords<3> words;  // from the text on
 };
 
 bool string_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   const StringMemo& m = zorim::memo_as<StringMemo>(memo);
-  std::string_view text, second;
-  if (!bound_string(interp, m.text, m.text_bracket, text) ||
-      (m.handler != string_length && !bound_string(interp, m.second, m.second_bracket, second)) ||
-      !answer_reader(interp, m.handler, text, second.data()))
-    return false;
+  std::string_view words[3];
+  for (size_t k = 0; k < m.words.count; ++k)
+    if (!m.words.read(interp, k, words[k])) return false;
+  if (!m.answer(interp, words)) return false;
   code = ZORIM_OK;
   return true;
 }
 
-// The subcommands that read their words only, at their usual word counts (no "-var" can be last),
-// answered from the words the executor has; anything else goes to the ensemble. `index`, `equal`
-// and `length` bind when their subcommand is a literal and their words bind (see take_bound).
+// `string` with a subcommand of kAnswered at its word count; anything else goes to the ensemble. A
+// literal subcommand binds, with words that bind (see BoundWords).
 bool string_quick(zorim::QuickCall& call) {
   if (call.argc < 3 || call.argc > 5) return false;
   const zorim::QuickWord* words = call.words;
   const zorimHandler handler = g_string_table->direct_handler(words[1].keep, words[1].text, call.argc, 3);
-  zorimInterpreter* interp = call.interp;
-  const std::string_view text = words[2].view();
-  if (handler == string_index || handler == string_equal || handler == string_length) {
-    const int words_needed = handler == string_length ? 3 : 4;
-    if (call.argc != words_needed || !answer_reader(interp, handler, text, words[words_needed - 1].text))
-      return false;
-    StringMemo m{handler, {}, {}, 0, 0};
-    if (words[1].keep && take_bound(words[2], m.text, m.text_bracket) &&
-        (words_needed == 3 || take_bound(words[3], m.second, m.second_bracket))) {
-      zorim::memo_as<StringMemo>(call.memo) = m;
-      call.bind_pure(string_bound);
-    }
-    return true;
+  const AnsweredRow* row = std::find_if(std::begin(kAnswered), std::end(kAnswered),
+                                        [handler](const AnsweredRow& r) { return r.handler == handler; });
+  if (row == std::end(kAnswered) || row->words != call.argc) return false;
+  const auto count = static_cast<uint32_t>(call.argc - 2);
+  std::string_view texts[3];
+  for (uint32_t k = 0; k < count; ++k) texts[k] = words[k + 2].view();
+  if (!row->answer(call.interp, texts)) return false;
+  StringMemo m{row->answer, {}};
+  bool binds = words[1].keep != nullptr;
+  for (uint32_t k = 0; binds && k < count; ++k) binds = m.words.take(words[k + 2]);
+  if (binds) {
+    zorim::memo_as<StringMemo>(call.memo) = m;
+    call.bind_pure(string_bound);
   }
-  if (handler == string_range) {
-    if (call.argc != 5) return false;
-    const int64_t first = strings::word_int32(words[3].text);
-    const bool to_end = strings::is_end_word(words[4].text);
-    const int64_t last = to_end ? 0 : strings::word_int32(words[4].text);
-    if (first < 0 || last < 0) return false;
-    strings::result_text(interp, range_of(text, first, to_end, last));
-    return true;
-  }
-  if (handler == string_toupper) return call.argc == 3 && rewrite_into_result(interp, text, upper_all);
-  if (handler == string_tolower) return call.argc == 3 && rewrite_into_result(interp, text, lower_all);
-  return false;
+  return true;
 }
 
 }  // namespace

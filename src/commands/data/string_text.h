@@ -4,6 +4,8 @@
 
 #include "interp/command_kit.h"
 #include "interp/messages.h"
+#include "interp/quick_call.h"
+#include "interp/short_moves.h"
 #include "interp/value_store.h"
 #include "interp/zorim.h"
 #include "support/heapstr.h"
@@ -224,10 +226,10 @@ inline char* result_space(zorimInterpreter* interp, size_t n, const char* source
 // when it fits; false, the old result kept, when memory is refused.
 inline bool result_text(zorimInterpreter* interp, std::string_view text) {
   if (char* block = quick_result_space(interp, text.size(), text.data())) {
-    if (text.size() <= 2) {  // a truth value, a character, a short count: no call
+    if (text.size() <= 2) {  // a truth value, a character, a short count
       for (size_t i = 0; i < text.size(); ++i) block[i] = text[i];
     } else {
-      std::memcpy(block, text.data(), text.size());
+      move_bytes(block, text.data(), text.size());  // a word's few bytes: no call
     }
     block[text.size()] = 0;
     return true;
@@ -241,6 +243,41 @@ inline void result_count(zorimInterpreter* interp, uint64_t n) {
   const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   result_text(interp, std::string_view(digits, static_cast<size_t>(end - digits)));
 }
+
+// ---- Words a bound answer reads again ----
+// Whether a bound answer (see QuickCall::bind) may find word `w` again on each run: a literal (the
+// plan's own text, kept while the script lives), a plain record's own text as it stands, or a
+// bracket's result (see QuickWord::bracket). A gathered text is none of these.
+inline bool binds(const QuickWord& w) { return w.bracket || w.var || w.keep; }
+// Up to kWords such words, as a bound answer keeps them.
+template <size_t kWords>
+struct BoundWords {
+  const void* at[kWords];
+  uint32_t length[kWords];  // a literal's
+  uint8_t kind[kWords];     // 0: a literal; 1: a record; else 1 + the bracket's BracketWord
+  uint8_t count = 0;        // the words taken
+
+  // Takes word `w` as the next: false when it cannot be read again so (see binds).
+  bool take(const QuickWord& w) {
+    at[count] = w.var ? static_cast<const void*>(w.var) : w.text;
+    length[count] = w.length;
+    kind[count++] = static_cast<uint8_t>(w.bracket ? 1 + w.bracket : w.var ? 1 : 0);
+    return binds(w);
+  }
+  // The k-th word's text now (terminated); false when its record is no longer a plain record's
+  // own text, or no bracket result stands.
+  bool read(const zorimInterpreter* interp, size_t k, std::string_view& text) const {
+    if (kind[k] == 0) {
+      text = std::string_view(static_cast<const char*>(at[k]), length[k]);
+      return true;
+    }
+    if (kind[k] == 1) return bound_record_text(static_cast<zorimVar*>(const_cast<void*>(at[k])), text);
+    const char* t = bracket_text(interp, static_cast<uint8_t>(kind[k] - 1));
+    if (!t) return false;
+    text = t;
+    return true;
+  }
+};
 
 // A text that would pass kTextLimit, or memory refused.
 inline int32_t unexpected(Words& w) { return w.fail(msg::kUnexpectedError, w.name()); }
