@@ -75,3 +75,15 @@ foreach {k kind} {a plain b plain a text b link a plain c plain b plain} {
   lappend got [lookup $dd $k $kind]
 }
 puts $got
+proc initials {text kind} {
+  set out ""
+  if {eq $kind link} {unset out; global gout; upvar 0 gout out}
+  if {eq $kind number} {set out 12}
+  foreach w $text {
+    try {append out [string toupper [string index $w 0]] [string length $w]} catch {set out failed} -quiet
+  }
+  return $out
+}
+set gout "g:"
+foreach kind {plain plain link plain number plain} {lappend words [initials {ab cde f} $kind]}
+puts "$words $gout"

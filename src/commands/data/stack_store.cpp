@@ -560,6 +560,8 @@ bool append_to_record(zorimInterpreter* interp, zorimVar* named, zorimVar* var, 
 struct AppendMemo {
   zorimVar* named;  // what the name finds (a link, for a link)
   zorimVar* var;    // the record grown
+  // The name, by which a plain record (no link) is found again (see QuickCall::any_frame); else null.
+  const zorim::VarName* name;
   zorim::strings::BoundWords<2> words;
 };
 
@@ -568,7 +570,10 @@ bool append_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
   std::string_view texts[2];
   for (size_t k = 0; k < m.words.count; ++k)
     if (!m.words.read(interp, k, texts[k])) return false;
-  if (!append_to_record(interp, m.named, m.var, m.words.count, [&texts](size_t k) { return texts[k]; }))
+  bool checked = false;
+  zorimVar* named = m.name ? zorim::bound_found(interp, m.named, m.name, checked) : m.named;
+  zorimVar* var = m.name ? named : m.var;
+  if (!named || !append_to_record(interp, named, var, m.words.count, [&texts](size_t k) { return texts[k]; }))
     return false;
   code = ZORIM_OK;
   return true;
@@ -637,10 +642,11 @@ bool append_quick(zorim::QuickCall& call) {
   if (!var || !append_to_record(call.interp, named, var, count, [words](size_t k) { return words[k + 2].view(); }))
     return false;
   if (count > 2 || !zorim::strings::binds(words[2]) || (count == 2 && !zorim::strings::binds(words[3]))) return true;
-  AppendMemo m{named, var, {}};
+  AppendMemo m{named, var, named == var ? words[1].name : nullptr, {}};
   for (size_t k = 0; k < count; ++k) m.words.take(words[k + 2]);
   zorim::memo_as<AppendMemo>(call.memo) = m;
   call.bind(append_bound);
+  if (m.name && m.words.anywhere) call.any_frame();
   return true;
 }
 

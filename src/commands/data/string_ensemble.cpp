@@ -520,6 +520,7 @@ bool string_quick(zorim::QuickCall& call) {
   if (binds) {
     zorim::memo_as<StringMemo>(call.memo) = m;
     call.bind_pure(string_bound);
+    if (m.words.anywhere) call.any_frame();
   }
   return true;
 }

@@ -253,14 +253,23 @@ inline bool binds(const QuickWord& w) { return w.bracket || w.var || w.keep; }
 template <size_t kWords>
 struct BoundWords {
   const void* at[kWords];
-  uint32_t length[kWords];  // a literal's
-  uint8_t kind[kWords];     // 0: a literal; 1: a record; else 1 + the bracket's BracketWord
-  uint8_t count = 0;        // the words taken
+  union {
+    uint64_t length;      // a literal's
+    const VarName* name;  // a record's, by which it is found again (see QuickCall::any_frame)
+  } aux[kWords];
+  uint8_t kind[kWords];   // 0: a literal; 1: a record; else 1 + the bracket's BracketWord
+  uint8_t count = 0;      // the words taken
+  bool anywhere = true;   // every record taken keeps its name: they are found in any frame
 
   // Takes word `w` as the next: false when it cannot be read again so (see binds).
   bool take(const QuickWord& w) {
     at[count] = w.var ? static_cast<const void*>(w.var) : w.text;
-    length[count] = w.length;
+    if (w.var) {
+      aux[count].name = w.source;
+      anywhere = anywhere && w.source;
+    } else {
+      aux[count].length = w.length;
+    }
     kind[count++] = static_cast<uint8_t>(w.bracket ? 1 + w.bracket : w.var ? 1 : 0);
     return binds(w);
   }
@@ -268,10 +277,14 @@ struct BoundWords {
   // own text, or no bracket result stands.
   bool read(const zorimInterpreter* interp, size_t k, std::string_view& text) const {
     if (kind[k] == 0) {
-      text = std::string_view(static_cast<const char*>(at[k]), length[k]);
+      text = std::string_view(static_cast<const char*>(at[k]), aux[k].length);
       return true;
     }
-    if (kind[k] == 1) return bound_record_text(static_cast<zorimVar*>(const_cast<void*>(at[k])), text);
+    if (kind[k] == 1) {
+      bool checked = false;
+      zorimVar* var = bound_record(interp, static_cast<zorimVar*>(const_cast<void*>(at[k])), aux[k].name, checked);
+      return var && bound_record_text(var, text);
+    }
     const char* t = bracket_text(interp, static_cast<uint8_t>(kind[k] - 1));
     if (!t) return false;
     text = t;
