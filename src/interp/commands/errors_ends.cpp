@@ -8,6 +8,7 @@
 #include "interp/command_kit.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "interp/var_slots.h"
 #include "interp/var_store.h"
 #include "support/console.h"
@@ -47,11 +48,21 @@ const ErrorNames& error_names() {
   return names;
 }
 
+// A plain record that shows `text` already, as a write of it left it (changed, no address of its
+// text handed out): writing the same text again would change nothing a script can see.
+bool holds_already(zorimVar* var, const char* text) {
+  if (!var || !is_plain_record(var) || !var->changed || !var->val) return false;
+  if (const VarExtra* extra = node_of(var)->extra; extra && extra->value_number) return false;
+  return std::strcmp(var->val, text) == 0;
+}
+
 // set_var of the error variable `text`, interned as `name` (null: the name table is full): of the
-// global frame ("::errorInfo") when `global`, else of the current one.
+// global frame ("::errorInfo") when `global`, else of the current one. A record that holds the
+// value already is left as it stands: a trapping command resets these on every run.
 void set_error_var(zorimInterpreter* interp, bool global, const VarName* name, const char* text, const char* value) {
   if (name) {
-    set_var_named(interp, global ? frame_global(interp->callframe) : interp->callframe, name, value);
+    zorimCallFrame* frame = global ? frame_global(interp->callframe) : interp->callframe;
+    if (!holds_already(slot_find_in(node_of(frame), name), value)) set_var_named(interp, frame, name, value);
     return;
   }
   set_var(interp, (std::string(global ? "::" : "") + text).c_str(), value, -1);
@@ -73,6 +84,22 @@ void set_error_message(zorimInterpreter* interp, const char* text) {
 // Stores into a script-named variable (element references included) without complaints.
 void store_var(zorimInterpreter* interp, const char* name, const char* value) {
   if (name && *name) zorimSetVarRef(interp, name, value, 0);
+}
+
+// store_var of the variable `name` (the word as written), `n` bytes of `value`, where `slot`, the
+// word's interned name (null: none), finds a plain record of the current frame: written as the
+// setter writes it, without the lookup by name or the copy the setter leaves as the result
+// (`result_too`: the setter's result is left, as the value itself). Any other word or record is
+// stored by store_var.
+void store_named_var(zorimInterpreter* interp, const char* name, const VarName* slot, const char* value, size_t n,
+                     bool result_too) {
+  if (!*name) return;
+  zorimVar* var = slot && interp->callframe ? slot_find(interp, slot) : nullptr;
+  if (var && is_plain_record(var) && write_plain_value(var, value, n)) {
+    if (result_too) set_result_text(interp, value, n);
+    return;
+  }
+  store_var(interp, name, value);
 }
 
 // The text of ::errorMsg ("" when it has none), as zorimGetVar finds it.
@@ -116,8 +143,10 @@ int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, v
   zorim::Words w(interp, argc, argv);
   if (!w.at_least(2)) return w.wrong_count();
   zorim::WordKeep* const keep = zorim::word_keep(argv, 1);  // before store_var can run a trace
-  const char* var = w.has(2) ? argv[2] : nullptr;  // the third word names the variable, whatever it says
-  zorim::store_var(interp, var, "");
+  const bool has_var = w.has(2) && *argv[2];  // the third word names the variable, whatever it says
+  const char* var = has_var ? argv[2] : "";
+  const zorim::VarName* slot = zorim::word_name(argv, 2);  // before the script's own commands replace it
+  if (has_var) zorim::store_named_var(interp, var, slot, "", 0, true);
   const bool quiet = w.find("-quiet", zorim::Case::Exact, 2) != 0;
   if (interp == _pglobal_interp) zorim::reset_error_vars(interp, true);
   int32_t code;
@@ -126,21 +155,34 @@ int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, v
     code = zorim::eval_kept(interp, keep, argv[1]);
   }
   const char* found = interp->result ? interp->result : "";
-  if (code != ZORIM_OK) {
-    // The message a failure reported stays in ::errorMsg unless the script left a text of its own.
-    if (*found) {
-      const std::string result = found;
-      zorim::set_error_message(interp, result.c_str());
-      zorim::store_var(interp, var, result.c_str());
-    } else if (var && *var) {
-      const bool failed = code == ZORIM_ERROR || code == ZORIM_STOP;
-      zorim::store_var(interp, var, failed ? std::string(zorim::error_message(interp)).c_str() : "");
+  const bool failed = code != ZORIM_OK;
+  if (*found && (failed || has_var)) {
+    // The result is read while the variables are written: a copy of it stands apart from them.
+    char small[256];
+    std::string large;
+    const size_t n = std::strlen(found);
+    const char* result = small;
+    if (n < sizeof small) {
+      std::memcpy(small, found, n + 1);
+    } else {
+      large.assign(found, n);
+      result = large.c_str();
     }
-  } else if (*found && var && *var) {
-    const std::string result = found;
-    zorim::store_var(interp, var, result.c_str());
+    // The message a failure reported stays in ::errorMsg unless the script left a text of its own.
+    if (failed) zorim::set_error_message(interp, result);
+    if (has_var) zorim::store_named_var(interp, var, slot, result, n, false);
+  } else if (failed && has_var) {
+    const bool trapped = code == ZORIM_ERROR || code == ZORIM_STOP;
+    const std::string message = trapped ? zorim::error_message(interp) : "";
+    zorim::store_named_var(interp, var, slot, message.c_str(), message.size(), false);
   }
-  zorim::set_result_int(interp, code);
+  // The code as the result: one digit goes into the result's own block.
+  if (char* block = code >= 0 && code <= 9 ? zorim::result_in_place(interp, 1) : nullptr) {
+    block[0] = static_cast<char>('0' + code);
+    block[1] = 0;
+  } else {
+    zorim::set_result_int(interp, code);
+  }
   return ZORIM_OK;
 }
 
