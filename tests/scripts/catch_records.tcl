@@ -67,3 +67,20 @@ proc br {} { foreach i {1 2} { lappend out [catch {break} r] <$r> [catch {contin
 puts [br]
 proc ret {} { lappend out [catch {return 5} r] $r; return $out }
 puts [ret]
+# the same catch run again and again in one loop: the variable unset, relinked, made an element
+# or an array between passes, the script failing on some passes only
+proc passes {} {
+  set out {}
+  for {set i 0} {< $i 8} {incr i} {
+    lappend out [catch {if {== [% $i 3] 0} {error "bad $i"}; set q [* $i 2]} r] $r
+    if {== $i 2} { unset r }
+    if {== $i 4} { unset r; upvar 1 outside r }
+    if {== $i 5} { unset r; array set r {x 1} }
+    if {== $i 6} { unset r }
+  }
+  lappend out [catch {error last} A(k)] $A(k) [catch {set A(j) 4} A(k)] $A(k)
+  return $out
+}
+set outside none; puts [passes]; puts $outside
+proc quiet {} { for {set i 0} {< $i 2} {incr i} { lappend out [catch {error q$i} m -quiet] $m [catch {error z} -quiet] ${-quiet} }; return $out }
+puts [quiet]

@@ -5,6 +5,7 @@
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
 #include "interp/list_text.h"
+#include "interp/quick_call.h"
 #include "interp/command_kit.h"
 #include "interp/report.h"
 #include "interp/switches.h"
@@ -138,21 +139,18 @@ int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return zorimEval(interp, argv[3], 0, 0);
 }
 
-// catch script ?var? ?-quiet?
-int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  zorim::Words w(interp, argc, argv);
-  if (!w.at_least(2)) return w.wrong_count();
-  zorim::WordKeep* const keep = zorim::word_keep(argv, 1);  // before store_var can run a trace
-  const bool has_var = w.has(2) && *argv[2];  // the third word names the variable, whatever it says
-  const char* var = has_var ? argv[2] : "";
-  const zorim::VarName* slot = zorim::word_name(argv, 2);  // before the script's own commands replace it
+// catch's run once its words are read: `script` with its keep-slot, `var` the variable's word
+// (null: none) with its interned name (null: none; taken before the script's own commands replace
+// the word facts).
+int32_t run_catch(zorimInterpreter* interp, zorim::WordKeep* keep, const char* script, const char* var,
+                  const zorim::VarName* slot, bool quiet) {
+  const bool has_var = var && *var;
   if (has_var) zorim::store_named_var(interp, var, slot, "", 0, true);
-  const bool quiet = w.find("-quiet", zorim::Case::Exact, 2) != 0;
   if (interp == _pglobal_interp) zorim::reset_error_vars(interp, true);
   int32_t code;
   {
     zorim::QuietScope scope(quiet);
-    code = zorim::eval_kept(interp, keep, argv[1]);
+    code = zorim::eval_kept(interp, keep, script);
   }
   const char* found = interp->result ? interp->result : "";
   const bool failed = code != ZORIM_OK;
@@ -184,6 +182,50 @@ int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, v
     zorim::set_result_int(interp, code);
   }
   return ZORIM_OK;
+}
+
+// catch script ?var? ?-quiet?
+int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  // The third word names the variable, whatever it says.
+  return run_catch(interp, zorim::word_keep(argv, 1), argv[1], w.has(2) ? argv[2] : nullptr, zorim::word_name(argv, 2),
+                   w.find("-quiet", zorim::Case::Exact, 2) != 0);
+}
+
+// The planned command's own words, for its bound runs.
+struct CatchMemo {
+  int32_t argc;
+  const zorim::QuickWord* words;
+};
+
+// catch's run of the command's literal words, as the handler runs them.
+int32_t catch_words(zorimInterpreter* interp, int32_t argc, const zorim::QuickWord* w) {
+  const bool named = argc == 3 && !w[2].element;
+  return run_catch(interp, w[1].keep, w[1].text, argc == 3 ? w[2].text : nullptr, named ? w[2].name : nullptr,
+                   false);
+}
+
+bool catch_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
+  const CatchMemo& m = zorim::memo_as<CatchMemo>(memo);
+  code = catch_words(interp, m.argc, m.words);
+  return true;
+}
+
+// catch script ?var? of literal words, no option: run as the handler runs it, without the
+// handler's words. A variable word that starts with '-' (an option, or a name read as one) goes
+// to the handler.
+bool catch_quick(zorim::QuickCall& call) {
+  const int argc = call.argc;
+  const zorim::QuickWord* w = call.words;
+  if (argc != 2 && argc != 3) return false;
+  for (int k = 1; k < argc; ++k)
+    if (!w[k].keep) return false;  // a literal's text is the plan's, fixed while the script runs
+  if (argc == 3 && w[2].text[0] == '-') return false;
+  zorim::memo_as<CatchMemo>(call.memo) = {argc, w};
+  call.code = catch_words(call.interp, argc, w);
+  call.bind(catch_bound);
+  return true;
 }
 
 // error message ?info? ?code? ?line?
@@ -299,6 +341,9 @@ const CommandEntry kErrorCommands[] = {
 
 }  // namespace
 
-void register_error_commands(CommandBatch& batch) { batch.add(kErrorCommands); }
+void register_error_commands(CommandBatch& batch) {
+  batch.add(kErrorCommands);
+  answer_quickly(zorimCommandCatch, catch_quick, true);
+}
 
 }  // namespace zorim
