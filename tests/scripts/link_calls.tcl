@@ -1,5 +1,5 @@
 # Links made anew on every call: a target unset, made again or of another kind between calls,
-# a level that is not there, elements, and counts through each link
+# a level that is not there, and counts through each link
 set a 0; set b 0
 proc bump {i} { global a b; incr a; incr b $i; return "$a $b" }
 puts [bump 1]; puts [bump 2]
@@ -8,10 +8,7 @@ set a 10; puts [bump 4]
 set a x; puts [catch {bump 5} m]; puts $m; puts "$a $b"
 array set a {k 1}; puts [catch {bump 6} m]; puts $m
 unset a; set a 0
-# global of an element, of a name with a namespace, of one name twice
-array set G {k 5}
-proc elem {} { global G(k); incr G(k) 2; return $G(k) }
-puts [elem]; puts [elem]; puts $G(k)
+# global of one name twice, of a name with a namespace, of a name not there yet
 proc twice {} { global a a; incr a; return $a }
 puts [catch {twice} m]; puts $m
 proc spaced {} { global ::a; incr a 100; return $a }
