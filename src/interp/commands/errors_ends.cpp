@@ -5,9 +5,11 @@
 #include "interp/eval.h"
 #include "interp/eval_internal.h"
 #include "interp/list_text.h"
+#include "interp/quick_call.h"
 #include "interp/command_kit.h"
 #include "interp/report.h"
 #include "interp/switches.h"
+#include "interp/value_store.h"
 #include "interp/var_slots.h"
 #include "interp/var_store.h"
 #include "support/console.h"
@@ -47,11 +49,21 @@ const ErrorNames& error_names() {
   return names;
 }
 
+// A plain record that shows `text` already, as a write of it left it (changed, no address of its
+// text handed out): writing the same text again would change nothing a script can see.
+bool holds_already(zorimVar* var, const char* text) {
+  if (!var || !is_plain_record(var) || !var->changed || !var->val) return false;
+  if (const VarExtra* extra = node_of(var)->extra; extra && extra->value_number) return false;
+  return std::strcmp(var->val, text) == 0;
+}
+
 // set_var of the error variable `text`, interned as `name` (null: the name table is full): of the
-// global frame ("::errorInfo") when `global`, else of the current one.
+// global frame ("::errorInfo") when `global`, else of the current one. A record that holds the
+// value already is left as it stands: a trapping command resets these on every run.
 void set_error_var(zorimInterpreter* interp, bool global, const VarName* name, const char* text, const char* value) {
   if (name) {
-    set_var_named(interp, global ? frame_global(interp->callframe) : interp->callframe, name, value);
+    zorimCallFrame* frame = global ? frame_global(interp->callframe) : interp->callframe;
+    if (!holds_already(slot_find_in(node_of(frame), name), value)) set_var_named(interp, frame, name, value);
     return;
   }
   set_var(interp, (std::string(global ? "::" : "") + text).c_str(), value, -1);
@@ -73,6 +85,22 @@ void set_error_message(zorimInterpreter* interp, const char* text) {
 // Stores into a script-named variable (element references included) without complaints.
 void store_var(zorimInterpreter* interp, const char* name, const char* value) {
   if (name && *name) zorimSetVarRef(interp, name, value, 0);
+}
+
+// store_var of the variable `name` (the word as written), `n` bytes of `value`, where `slot`, the
+// word's interned name (null: none), finds a plain record of the current frame: written as the
+// setter writes it, without the lookup by name or the copy the setter leaves as the result
+// (`result_too`: the setter's result is left, as the value itself). Any other word or record is
+// stored by store_var.
+void store_named_var(zorimInterpreter* interp, const char* name, const VarName* slot, const char* value, size_t n,
+                     bool result_too) {
+  if (!*name) return;
+  zorimVar* var = slot && interp->callframe ? slot_find(interp, slot) : nullptr;
+  if (var && is_plain_record(var) && write_plain_value(var, value, n)) {
+    if (result_too) set_result_text(interp, value, n);
+    return;
+  }
+  store_var(interp, name, value);
 }
 
 // The text of ::errorMsg ("" when it has none), as zorimGetVar finds it.
@@ -111,37 +139,93 @@ int32_t zorimCommandTry(zorimInterpreter* interp, int32_t argc, char** argv, voi
   return zorimEval(interp, argv[3], 0, 0);
 }
 
-// catch script ?var? ?-quiet?
-int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
-  zorim::Words w(interp, argc, argv);
-  if (!w.at_least(2)) return w.wrong_count();
-  zorim::WordKeep* const keep = zorim::word_keep(argv, 1);  // before store_var can run a trace
-  const char* var = w.has(2) ? argv[2] : nullptr;  // the third word names the variable, whatever it says
-  zorim::store_var(interp, var, "");
-  const bool quiet = w.find("-quiet", zorim::Case::Exact, 2) != 0;
+// catch's run once its words are read: `script` with its keep-slot, `var` the variable's word
+// (null: none) with its interned name (null: none; taken before the script's own commands replace
+// the word facts).
+int32_t run_catch(zorimInterpreter* interp, zorim::WordKeep* keep, const char* script, const char* var,
+                  const zorim::VarName* slot, bool quiet) {
+  const bool has_var = var && *var;
+  if (has_var) zorim::store_named_var(interp, var, slot, "", 0, true);
   if (interp == _pglobal_interp) zorim::reset_error_vars(interp, true);
   int32_t code;
   {
     zorim::QuietScope scope(quiet);
-    code = zorim::eval_kept(interp, keep, argv[1]);
+    code = zorim::eval_kept(interp, keep, script);
   }
   const char* found = interp->result ? interp->result : "";
-  if (code != ZORIM_OK) {
-    // The message a failure reported stays in ::errorMsg unless the script left a text of its own.
-    if (*found) {
-      const std::string result = found;
-      zorim::set_error_message(interp, result.c_str());
-      zorim::store_var(interp, var, result.c_str());
-    } else if (var && *var) {
-      const bool failed = code == ZORIM_ERROR || code == ZORIM_STOP;
-      zorim::store_var(interp, var, failed ? std::string(zorim::error_message(interp)).c_str() : "");
+  const bool failed = code != ZORIM_OK;
+  if (*found && (failed || has_var)) {
+    // The result is read while the variables are written: a copy of it stands apart from them.
+    char small[256];
+    std::string large;
+    const size_t n = std::strlen(found);
+    const char* result = small;
+    if (n < sizeof small) {
+      std::memcpy(small, found, n + 1);
+    } else {
+      large.assign(found, n);
+      result = large.c_str();
     }
-  } else if (*found && var && *var) {
-    const std::string result = found;
-    zorim::store_var(interp, var, result.c_str());
+    // The message a failure reported stays in ::errorMsg unless the script left a text of its own.
+    if (failed) zorim::set_error_message(interp, result);
+    if (has_var) zorim::store_named_var(interp, var, slot, result, n, false);
+  } else if (failed && has_var) {
+    const bool trapped = code == ZORIM_ERROR || code == ZORIM_STOP;
+    const std::string message = trapped ? zorim::error_message(interp) : "";
+    zorim::store_named_var(interp, var, slot, message.c_str(), message.size(), false);
   }
-  zorim::set_result_int(interp, code);
+  // The code as the result: one digit goes into the result's own block.
+  if (char* block = code >= 0 && code <= 9 ? zorim::result_in_place(interp, 1) : nullptr) {
+    block[0] = static_cast<char>('0' + code);
+    block[1] = 0;
+  } else {
+    zorim::set_result_int(interp, code);
+  }
   return ZORIM_OK;
+}
+
+// catch script ?var? ?-quiet?
+int32_t zorimCommandCatch(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
+  zorim::Words w(interp, argc, argv);
+  if (!w.at_least(2)) return w.wrong_count();
+  // The third word names the variable, whatever it says.
+  return run_catch(interp, zorim::word_keep(argv, 1), argv[1], w.has(2) ? argv[2] : nullptr, zorim::word_name(argv, 2),
+                   w.find("-quiet", zorim::Case::Exact, 2) != 0);
+}
+
+// The planned command's own words, for its bound runs.
+struct CatchMemo {
+  int32_t argc;
+  const zorim::QuickWord* words;
+};
+
+// catch's run of the command's literal words, as the handler runs them.
+int32_t catch_words(zorimInterpreter* interp, int32_t argc, const zorim::QuickWord* w) {
+  const bool named = argc == 3 && !w[2].element;
+  return run_catch(interp, w[1].keep, w[1].text, argc == 3 ? w[2].text : nullptr, named ? w[2].name : nullptr,
+                   false);
+}
+
+bool catch_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
+  const CatchMemo& m = zorim::memo_as<CatchMemo>(memo);
+  code = catch_words(interp, m.argc, m.words);
+  return true;
+}
+
+// catch script ?var? of literal words, no option: run as the handler runs it, without the
+// handler's words. A variable word that starts with '-' (an option, or a name read as one) goes
+// to the handler.
+bool catch_quick(zorim::QuickCall& call) {
+  const int argc = call.argc;
+  const zorim::QuickWord* w = call.words;
+  if (argc != 2 && argc != 3) return false;
+  for (int k = 1; k < argc; ++k)
+    if (!w[k].keep) return false;  // a literal's text is the plan's, fixed while the script runs
+  if (argc == 3 && w[2].text[0] == '-') return false;
+  zorim::memo_as<CatchMemo>(call.memo) = {argc, w};
+  call.code = catch_words(call.interp, argc, w);
+  call.bind(catch_bound);
+  return true;
 }
 
 // error message ?info? ?code? ?line?
@@ -257,6 +341,9 @@ const CommandEntry kErrorCommands[] = {
 
 }  // namespace
 
-void register_error_commands(CommandBatch& batch) { batch.add(kErrorCommands); }
+void register_error_commands(CommandBatch& batch) {
+  batch.add(kErrorCommands);
+  answer_quickly(zorimCommandCatch, catch_quick, true);
+}
 
 }  // namespace zorim

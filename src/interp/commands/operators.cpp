@@ -945,7 +945,12 @@ struct LinkCounterMemo {
   const uint64_t step = m.down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
   if (!write_int_value(target, static_cast<int64_t>(static_cast<uint64_t>(current) + step))) return false;
   link_written(m.link);
-  set_result_text(interp, target->val, static_cast<size_t>(target->size));
+  const auto n = static_cast<size_t>(target->size);
+  if (char* block = result_in_place(interp, n)) {
+    std::memcpy(block, target->val, n + 1);
+    return true;
+  }
+  set_result_text(interp, target->val, n);
   return true;
 }
 

@@ -210,13 +210,16 @@ zorimVar* push_link(zorimInterpreter* interp, const std::string& name, zorimVar*
   return link;
 }
 
-// push_link with copy_link_fields for a plain record `parent` (no link itself): the link's copy of
-// the text goes into a block the frame or the record pool kept, so a procedure that links the
-// same names call after call asks the heap nothing. `fresh`: the frame lists no record of the name.
+// push_link with copy_link_fields for a record `parent` that is no link itself, its record taken
+// from those the frame or the record pool kept, so a procedure that links the same names call
+// after call asks the heap nothing. A link to a plain scalar holds no copy of its text yet: every
+// reader takes the target's text when it reads (refresh_link, or the target itself where a write
+// goes through), so linking a large value costs no copy of it. `fresh`: the frame lists no
+// record of the name.
 zorimVar* push_plain_link(zorimInterpreter* interp, std::string_view name, zorimVar* parent, bool fresh = false) {
-  const char* text = parent->val ? parent->val : "";
-  zorimVar* link =
-      frame_push_value(interp->callframe, name, text, parent->val ? value_length(parent) : 0, nullptr, fresh);
+  const bool copied = !is_plain_record(parent) && parent->val;
+  zorimVar* link = frame_push_value(interp->callframe, name, copied ? parent->val : "",
+                                    copied ? value_length(parent) : 0, nullptr, fresh);
   if (!link) return nullptr;
   var_link(link, parent);
   link->changed = 0;  // as a new link record is
