@@ -198,13 +198,15 @@ int64_t plain_position(const char* text, const char* pattern, bool nocase) {
 }
 
 // Where `pattern` stands first among the indexed elements of plain list text (-1: nowhere),
-// compared exactly: lengths first.
+// compared exactly: lengths first, then (in case) the first bytes.
 int64_t indexed_position(const ElementTexts& elements, std::string_view pattern, bool nocase) {
   const size_t length = pattern.size();
+  const char first = length ? pattern[0] : 0;  // an element's terminator when it is empty
   for (size_t i = 0; i < elements.size(); ++i) {
     if (elements.length(i) != length) continue;
-    if (nocase ? strnicmp_ascii(elements[i], pattern.data(), static_cast<int>(length)) == 0
-               : std::memcmp(elements[i], pattern.data(), length) == 0)
+    const char* element = elements[i];
+    if (nocase ? strnicmp_ascii(element, pattern.data(), static_cast<int>(length)) == 0
+               : element[0] == first && std::memcmp(element, pattern.data(), length) == 0)
       return static_cast<int64_t>(i);
   }
   return -1;
