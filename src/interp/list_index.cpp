@@ -27,7 +27,6 @@ DictionaryText& last_dictionary_text() {
   return *last;
 }
 
-constexpr size_t kShortestIndexed = 256;               // shorter texts split faster than a lookup pays
 constexpr size_t kIndexes = 8;                         // texts indexed at once
 constexpr size_t kIndexBudget = size_t{64} << 20;      // bytes of every index together
 
@@ -153,12 +152,12 @@ zorimVar* dictionary_of_text(const char* text) {
   return std::strncmp(text, last.text.c_str(), n) == 0 && text[n] == 0 ? last.source.var : nullptr;
 }
 
-const ElementTexts* list_elements(zorimVar* var, bool* plain) {
+const ElementTexts* list_elements(zorimVar* var, bool* plain, size_t shortest) {
   if (plain) *plain = false;
   detail::g_last_elements = {};  // the entries may change below
   if (!var || !var->val) return nullptr;
   const size_t length = value_length(var);
-  if (length < kShortestIndexed) return nullptr;
+  if (length < shortest) return nullptr;
   ListIndexes& all = indexes();
   IndexEntry* entry = all.last && all.last->key.var == var ? all.last : nullptr;
   for (size_t i = 0; i < kIndexes && !entry; ++i)

@@ -152,7 +152,8 @@ enum SearchOption { kGlob, kExact, kNocase, kNot, kAll, kInline, kStart, kSort, 
 int32_t read_search_options(const Words& w, SearchOptions& o) {
   int32_t counted = 0;
   for (int32_t i = 1; i < w.count() && w[i][0] == '-'; ++i) {
-    const int option = w.which(i,
+    // The usual word as it is written, without the look through every option in any case.
+    const int option = std::strcmp(w[i], "-exact") == 0 ? kExact : w.which(i,
                                {"-glob", "-exact", "-nocase", "-not", "-all", "-inline", "-start", "-sort",
                                 "-decreasing", "-sorted", "-increasing", "-integer", "-real", "-ascii"},
                                Case::Any);
@@ -196,6 +197,21 @@ int64_t plain_position(const char* text, const char* pattern, bool nocase) {
   return -1;
 }
 
+// Where `pattern` stands first among the indexed elements of plain list text (-1: nowhere),
+// compared exactly: lengths first, then (in case) the first bytes.
+int64_t indexed_position(const ElementTexts& elements, std::string_view pattern, bool nocase) {
+  const size_t length = pattern.size();
+  const char first = length ? pattern[0] : 0;  // an element's terminator when it is empty
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (elements.length(i) != length) continue;
+    const char* element = elements[i];
+    if (nocase ? strnicmp_ascii(element, pattern.data(), static_cast<int>(length)) == 0
+               : element[0] == first && std::memcmp(element, pattern.data(), length) == 0)
+      return static_cast<int64_t>(i);
+  }
+  return -1;
+}
+
 int32_t search(Words& w) {
   zorimInterpreter* interp = w.interp();
   SearchOptions o;
@@ -204,9 +220,16 @@ int32_t search(Words& w) {
   if (o.start && o.start[0] == '-') return w.fail("%s: %s argument -start '%s'\r\n", w.name(), "Invalid", o.start);
   const char* list = w[list_at];
   const char* pattern = w[list_at + 1];
-  // The list variable's element index when it has one, else the elements split here.
-  const ElementTexts* elements = word_list_elements(w.argv(), list_at);
-  if (!elements && o.exact && !o.sort && !o.all && !o.inline_elements && !o.start && plain_list_text(list)) {
+  // The list variable's element index when it has one (a search reads every element: a short
+  // list's index pays too), else the elements split here.
+  bool plain = false;
+  const ElementTexts* elements = word_list_elements(w.argv(), list_at, &plain, 1);
+  const bool first_exact = o.exact && !o.sort && !o.all && !o.inline_elements && !o.start && !o.negate;
+  if (elements && plain && first_exact) {
+    set_result_int(interp, indexed_position(*elements, pattern, o.nocase));
+    return ZORIM_OK;
+  }
+  if (!elements && first_exact && plain_list_text(list)) {
     set_result_int(interp, plain_position(list, pattern, o.nocase));
     return ZORIM_OK;
   }

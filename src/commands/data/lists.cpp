@@ -31,8 +31,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zorim {
@@ -853,48 +855,91 @@ int32_t zorimCommandLAppend(zorimInterpreter* interp, int32_t argc, char** argv,
   return ZORIM_OK;
 }
 
-// Sets each name to its element ("{}" past the last), as set_var writes it.
-int32_t assign_elements(zorimInterpreter* interp, char** names, int count, auto element) {
+// Sets each name to its element ("{}" past the last), as set_var writes it. `name(i)` gives name
+// i's text and its interned name (null: none); `element(i, number, is_number, limit)` gives
+// element i, its text terminated and held apart from every variable, with `is_number` pointed at
+// `number` when it is a number's write_int digits and `limit` at the last byte that may be read
+// from it on. A name whose slot finds a plain record is written in place; the others as set_var
+// writes them, with the result kept as it was.
+int32_t assign_elements(zorimInterpreter* interp, int count, auto name_at, auto element) {
   int32_t code = ZORIM_OK;
-  KeepResult keep(interp);
+  std::optional<KeepResult> keep;
   for (int i = 0; i < count; ++i) {
-    const char* value = element(i);
-    const char* name = names[i];
-    const int failed = names_element(name) ? zorimSetVarRef(interp, name, value, 1) : set_var(interp, name, value, -1);
+    int64_t number;
+    const int64_t* is_number = nullptr;
+    const char* limit = nullptr;
+    const std::string_view value = element(i, number, is_number, limit);
+    const auto [name, slot] = name_at(i);
+    if (!names_element(name) && ElementVar(interp, name, slot).write_plain(value, is_number, limit)) continue;
+    if (!keep) keep.emplace(interp);
+    const int failed =
+        names_element(name) ? zorimSetVarRef(interp, name, value.data(), 1) : set_var(interp, name, value.data(), -1);
     if (failed) code = ZORIM_ERROR;
   }
   return code;
 }
 
+constexpr std::string_view kMissing = "{}";  // what lassign writes for a name past the last element
+
+// lassign of plain list text held at `text` (`length` bytes, terminated; written over as it is
+// read) to `count` names: the elements are its runs, the rest (when there is any) the result.
+int32_t assign_plain_text(zorimInterpreter* interp, char* text, size_t length, int count, auto name_at) {
+  const char* p = text;
+  const char* const end = text + length;
+  const int32_t code =
+      assign_elements(interp, count, name_at, [&](int, int64_t& number, const int64_t*& is_number, const char*& limit) {
+        std::string_view run;
+        const int found = next_plain_element(p, end, run, number);
+        limit = found ? end : kMissing.data() + kMissing.size();
+        if (!found) return kMissing;
+        // Each run is terminated where it stands: the byte after it is a blank or the end, and
+        // the next run is looked for past it.
+        const_cast<char*>(run.data())[run.size()] = 0;
+        if (run.data() + run.size() != end) ++p;
+        if (found == 2) is_number = &number;
+        return run;
+      });
+  if (std::string_view run; next_plain_run(p, run)) set_plain_runs_result(interp, run.data(), INT64_MAX);
+  return code;
+}
+
+// Plain list text this short is held on the stack while lassign writes its elements.
+constexpr size_t kHeldListText = 256;
+
 // lassign list var ?var ...?
-// Plain text is read as its runs, each element copied once for its variable and the rest
-// written straight from the text; other text is split whole.
+// Plain text is read as its runs, each element written straight from a copy of the text and the
+// rest given as it stands; other text is split whole.
 int32_t zorimCommandLAssign(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
   if (!w.at_least(3)) return w.wrong_count();
   const int names = argc - 2;
+  auto name_at = [argv](int i) { return std::pair{argv[i + 2], word_name(argv, i + 2)}; };
   KeptElements v;
   if (plain_list_text(argv[1])) {
-    // The text is held whole first (the word may be the text of a variable written below), in a
-    // block kept from call to call; each element is copied out before its variable is written.
+    // The text is held whole first (the word may be the text of a variable written below): a
+    // short one on the stack, a long one in a block kept from call to call.
+    const size_t length = std::strlen(argv[1]);
+    char held[kHeldListText];
+    if (length < sizeof held) {
+      std::memcpy(held, argv[1], length + 1);
+      return assign_plain_text(interp, held, length, names, name_at);
+    }
     v->clear();
-    v->push_back(argv[1]);
-    const char* p = (*v)[0];
-    std::string element;
-    const int32_t code = assign_elements(interp, argv + 2, names, [&](int) {
-      std::string_view run;
-      if (!next_plain_run(p, run)) return "{}";
-      element.assign(run);
-      return element.c_str();
-    });
-    // The rest, when there is any, is the result.
-    if (std::string_view run; next_plain_run(p, run)) set_plain_runs_result(interp, run.data(), INT64_MAX);
-    return code;
+    v->push_back({argv[1], length});
+    return assign_plain_text(interp, const_cast<char*>((*v)[0]), length, names, name_at);
   }
   v->split(argv[1], true);
   const auto size = static_cast<int64_t>(v->size());
-  const int32_t code =
-      assign_elements(interp, argv + 2, names, [&](int i) { return i < size ? (*v)[static_cast<size_t>(i)] : "{}"; });
+  const int32_t code = assign_elements(interp, names, name_at, [&](int i, int64_t& number, const int64_t*& is_number, const char*& limit) {
+    if (i >= size) {
+      limit = kMissing.data() + kMissing.size();
+      return kMissing;
+    }
+    const std::string_view element((*v)[static_cast<size_t>(i)], v->length(static_cast<size_t>(i)));
+    limit = (*v)[0] + v->bytes() - 1;
+    if (written_int(element.data(), element.size(), number)) is_number = &number;
+    return element;
+  });
   if (size > names) {
     KeptListText rest;
     append_range(*rest, *v, names, size - 1);
@@ -1042,8 +1087,32 @@ int32_t split_chars(Words& w, const char* text, const char* array) {
 // `split text separators` into list text: the fields between any two separator characters read
 // straight from the text (as split_by_char_set cuts them), written as `list` writes them. One
 // field is the text itself; no text, no field (an error, as ever).
+// When every field of `text` is written bare (not empty, nothing a reader acts on, the first not
+// beginning with '#'): the text with each separator a blank, written in one pass into the
+// result's block. False, the result's text then undefined, for any other text.
+template <class IsSeparator>
+bool split_bare(zorimInterpreter* interp, const char* text, IsSeparator is_separator) {
+  const size_t n = std::strlen(text);
+  char* out = result_space(interp, n, text);
+  if (!out) return false;
+  bool bare = text[0] != '#';
+  bool after_separator = true;  // the text's start: a separator there ends an empty field
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    const bool separator = is_separator(c);
+    bare &= separator ? !after_separator : kBareChars[static_cast<unsigned char>(c)];
+    after_separator = separator;
+    out[i] = separator ? ' ' : c;
+  }
+  out[n] = 0;
+  return bare && !after_separator;
+}
+
 int32_t split_by_set(zorimInterpreter* interp, const char* text, const char* separators) {
   if (!*text) return ZORIM_ERROR;
+  if (separators[1] == 0 ? split_bare(interp, text, [one = separators[0]](char c) { return c == one; })
+                         : split_bare(interp, text, [members = text::CharSet(separators)](char c) { return members.has(c); }))
+    return ZORIM_OK;
   const text::CharSet members(separators);
   const char* p = text;
   while (*p && !members.has(*p)) ++p;
@@ -1070,7 +1139,9 @@ int32_t zorimCommandSplit(zorimInterpreter* interp, int32_t argc, char** argv, v
   const char* array = nullptr;
   const char* separators = nullptr;
   for (int32_t i = 2; i < argc; ++i) {
-    if (w.is(i, "-literal")) {
+    if (argv[i][0] != '-') {
+      if (!separators) separators = argv[i];
+    } else if (w.is(i, "-literal")) {
       literal = true;
     } else if (w.is(i, "-array", Case::Any) && i + 1 < argc) {
       array = argv[++i];
@@ -1229,6 +1300,30 @@ bool lappend_quick(QuickCall& call) {
   return true;
 }
 
+// lassign of plain list text to literal names, each found through its slot. The list word is
+// held before anything is written (it may be the result); a list with elements past the names,
+// whose rest the result then is, is left to the handler.
+bool lassign_quick(QuickCall& call) {
+  const int names = call.argc - 2;
+  const QuickWord& list = call.words[1];
+  if (names < 1 || !list.text || list.length >= kHeldListText || !plain_list_text(list.text)) return false;
+  for (int k = 2; k < call.argc; ++k)
+    if (!call.words[k].name) return false;
+  char held[kHeldListText];
+  std::memcpy(held, list.text, list.length + 1);
+  const char* p = held;
+  std::string_view run;
+  for (int i = 0; i <= names; ++i)
+    if (!next_plain_run(p, run)) break;
+    else if (i == names) return false;
+  auto name_at = [&call](int i) {
+    const QuickWord& w = call.words[i + 2];
+    return std::pair{w.text, w.element ? nullptr : w.name};
+  };
+  call.code = assign_plain_text(call.interp, held, list.length, names, name_at);
+  return true;
+}
+
 // `lindex $name index` bound: the list's record and the index's record or literal.
 struct IndexMemo {
   zorimVar* list;
@@ -1327,6 +1422,7 @@ void register_list_commands(CommandBatch& batch) {
   // Every word is read before the variable is written (a new one is made empty first).
   share_words_with(guarded_handler<zorimCommandLAppend>);
   answer_quickly(guarded_handler<zorimCommandLAppend>, lappend_quick);
+  answer_quickly(guarded_handler<zorimCommandLAssign>, lassign_quick);
   answer_quickly(zorimCommandLIndex, lindex_quick);
   answer_quickly(zorimCommandLLength, llength_quick);
   answer_quickly(guarded_handler<zorimCommandLSet>, lset_quick);

@@ -68,37 +68,6 @@ std::unique_ptr<zorim::ElementTexts> split_list(const char* text, const zorim::E
   return items;
 }
 
-// The number whose write_int digits the `length` bytes at `text` are (at most 18 digits, as a
-// record keeps a number beside its text).
-bool written_int(const char* text, size_t length, int64_t& value) {
-  const size_t sign = length > 0 && text[0] == '-';
-  const size_t digits = length - sign;
-  if (digits == 0 || digits > 18 || (text[sign] == '0' && (digits > 1 || sign))) return false;
-  uint64_t v = 0;
-  for (size_t i = sign; i < length; ++i) {
-    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'};
-    if (d > 9) return false;
-    v = v * 10 + d;
-  }
-  value = sign ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
-  return true;
-}
-
-// set_var's write of an existing plain record `var`; false when set_var must do it. The recorded
-// size stays as set_var leaves it.
-bool assign_plain(zorimVar* var, const char* value, size_t length) {
-  if (!var || var->parent || var->subscript) return false;
-  const int32_t size = var->size;
-  // An element that is a number's digits as write_int writes them is written as that number, kept
-  // beside the text: a counting body (`incr sum $v`) reads it without parsing it again.
-  int64_t number;
-  const bool written = written_int(value, length, number) ? zorim::write_int_value(var, number)
-                                                           : zorim::write_plain_value(var, value, length);
-  if (!written) return false;
-  var->size = size;
-  return true;
-}
-
 // What a loop does after its body gave `code`: go on, or end with the code it answers.
 struct After {
   bool go_on;
@@ -133,70 +102,21 @@ int32_t zorimCommandFor(zorimInterpreter* interp, int32_t argc, char** argv, voi
   }
 }
 
-// A loop variable written with one element after another, found through its frame slot: once its
-// name finds a plain record whose block holds the element, the text goes over the old one in place.
-class LoopVar {
- public:
-  LoopVar(zorimInterpreter* interp, const char* name, size_t length)
-      : interp_(interp), name_(name), slot_(zorim::var_name({name, length})) {}
-  // `number`: the element read as a number (see next_plain_element), or null; `end`: the last
-  // byte that may be read from the element on (its text's terminator). False when set_var failed.
-  [[gnu::always_inline]] bool write(std::string_view element, const int64_t* number, const char* end) {
-    zorimVar* var = slot_ && interp_->callframe ? zorim::slot_find(interp_, slot_) : nullptr;
-    if (var && writable(var) && element.size() < zorim::node_of(var)->text_capacity) {
-      put(var, element, number, end);
-      return true;
-    }
-    if (assign_plain(var, element.data(), element.size())) return true;
-    return set_var(interp_, name_, std::string(element).c_str(), -1) == 0;
-  }
-
- private:
-  // A record write_plain_value writes in its own block with nothing more to do.
-  static bool writable(zorimVar* var) {
-    const zorim::VarNode* node = zorim::node_of(var);
-    return zorim::is_plain_record(var) && node->listed && !zorim::write_needs_care(node) && var->val &&
-           node->text_block == var->val;
-  }
-  // write_plain_value's write into the block, which holds the element; the recorded size stays as
-  // set_var leaves it.
-  static void put(zorimVar* var, std::string_view element, const int64_t* number, const char* end) {
-    zorim::VarNode* node = zorim::node_of(var);
-    const size_t n = element.size();
-    if (std::endian::native == std::endian::little && n < 8 && node->text_capacity >= 8 && end - element.data() >= 7) {
-      // Eight bytes at once, those past the element turned into its terminator.
-      uint64_t bytes;
-      std::memcpy(&bytes, element.data(), 8);
-      bytes &= (uint64_t{1} << (8 * n)) - 1;
-      std::memcpy(var->val, &bytes, 8);
-    } else {
-      std::memmove(var->val, element.data(), n);  // the word may be a text of the record
-      var->val[n] = 0;
-    }
-    node->text_length = static_cast<uint32_t>(n);
-    node->holds_int = false;
-    if (number) zorim::keep_int(node, *number, false);
-    node->version = zorim::new_version();
-    var->changed = 1;
-  }
-
-  zorimInterpreter* interp_;
-  const char* name_;
-  const zorim::VarName* slot_;  // null: a name looked up by its text
-};
-
 // `foreach name list body` over plain list text.
 int32_t foreach_plain(zorimInterpreter* interp, const char* name, size_t name_length, const char* list,
                       const char* body_text, zorim::WordKeep* body_keep) {
-  LoopVar var(interp, name, name_length);
+  zorim::ElementVar var(interp, name, zorim::var_name({name, name_length}));
   Script body(body_text, body_keep);
   const char* at = list;
   const char* const end = list + std::strlen(list);
   std::string_view element;
   int64_t number = 0;
+  zorim::LoopPasses passes;
   for (int found; (found = zorim::next_plain_element(at, end, element, number)) != 0;) {
     if (!var.write(element, found == 2 ? &number : nullptr, end)) return ZORIM_ERROR;
-    const After after = after_body(body.run(interp));
+    passes.unbound += var.general_writes;  // a record made or reached otherwise: the checks again
+    var.general_writes = 0;
+    const After after = after_body(body.run(interp, passes));
     if (!after.go_on) return after.code;
   }
   return ZORIM_OK;
@@ -241,18 +161,19 @@ int32_t zorimCommandForeach(zorimInterpreter* interp, int32_t argc, char** argv,
     if (name_count > 0) passes = std::max(passes, (value_count + name_count - 1) / name_count);
   }
   // Each name's record as found last.
-  std::vector<LoopVar> vars;
+  std::vector<zorim::ElementVar> vars;
   for (const Pair& pair : pairs)
-    for (size_t k = 0; k < pair.names->size(); ++k) vars.emplace_back(interp, (*pair.names)[k], pair.names->length(k));
+    for (size_t k = 0; k < pair.names->size(); ++k)
+      vars.emplace_back(interp, (*pair.names)[k], zorim::var_name({(*pair.names)[k], pair.names->length(k)}));
   Script body(argv[argc - 1], body_keep);
   for (int64_t pass = 0; pass < passes; ++pass) {
-    LoopVar* var = vars.data();
+    zorim::ElementVar* var = vars.data();
     for (Pair& pair : pairs) {
       for (size_t k = 0; k < pair.names->size(); ++k, ++var) {
         const size_t at = pair.position++;
         const std::string_view value(pair.values->text_or_empty(at), at < pair.values->size() ? pair.values->length(at) : 0);
         int64_t number;
-        if (!var->write(value, written_int(value.data(), value.size(), number) ? &number : nullptr,
+        if (!var->write(value, zorim::written_int(value.data(), value.size(), number) ? &number : nullptr,
                         value.data() + value.size()))
           return ZORIM_ERROR;
       }
