@@ -87,3 +87,20 @@ proc initials {text kind} {
 set gout "g:"
 foreach kind {plain plain link plain number plain} {lappend words [initials {ab cde f} $kind]}
 puts "$words $gout"
+proc leafsum {node} {
+  if {== [llength $node] 1} {return $node}
+  set sum 0
+  foreach child $node {incr sum [leafsum $child]}
+  return $sum
+}
+puts [leafsum {{1 {2 3}} {{4 5} 6} 7}]
+proc pick {l i kind} {
+  set r {}
+  if {eq $kind link} {unset r; global gl; upvar 0 gl r}
+  if {eq $kind text} {set l "a {b c"}
+  try {lappend r [lindex $l $i] [llength $l]} catch {set r bad} -quiet
+  return $r
+}
+set gl {g}
+foreach {i kind} {0 plain 1 plain 2 link 1 plain 0 text 2 plain} {lappend picked [pick {x y z} $i $kind]}
+puts "$picked | $gl"

@@ -1258,6 +1258,10 @@ struct AppendMemo {
   zorimVar* source;     // the value's record, or null for the literal
   const char* literal;
   size_t length;
+  // The names by which a plain record grown (no link) and the value's record are found again
+  // where the command runs (see QuickCall::any_frame); null for none.
+  const VarName* name;
+  const VarName* source_name;
 };
 
 bool append_short(zorimInterpreter* interp, const AppendMemo& m, const char* value, size_t length, bool digits) {
@@ -1270,10 +1274,11 @@ bool append_short(zorimInterpreter* interp, const AppendMemo& m, const char* val
 }
 
 bool lappend_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
-  const AppendMemo& m = memo_as<AppendMemo>(memo);
-  if ((m.named != m.var && written_through(interp, m.named) != m.var) || !is_plain_record(m.var) ||
-      (m.source && (m.source->parent || m.source->type != ZORIM_VAR_AUTO)))
-    return false;
+  AppendMemo m = memo_as<AppendMemo>(memo);
+  bool checked = false;
+  if (m.name && !(m.named = m.var = bound_found(interp, m.var, m.name, checked))) return false;
+  if (m.source && !(m.source = bound_record(interp, m.source, m.source_name, checked))) return false;
+  if ((m.named != m.var && written_through(interp, m.named) != m.var) || !is_plain_record(m.var)) return false;
   int64_t number;
   const bool digits = m.source && record_int(m.source, number);
   static char empty[1] = {0};
@@ -1293,10 +1298,12 @@ bool lappend_quick(QuickCall& call) {
   int64_t number;
   const bool digits = w.var && record_int(w.var, number);
   AppendMemo& m = memo_as<AppendMemo>(call.memo);
-  m = {named, var, w.var, w.var ? nullptr : w.text, w.length};
+  m = {named, var, w.var, w.var ? nullptr : w.text, w.length, named == var ? call.words[1].name : nullptr,
+       w.var ? w.source : nullptr};
   if (!append_short(call.interp, m, w.text, w.length, digits)) return false;
   // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
   if (w.var || w.keep) call.bind(lappend_bound);
+  if (m.name && (!w.var || m.source_name)) call.any_frame();
   return true;
 }
 
@@ -1329,15 +1336,22 @@ struct IndexMemo {
   zorimVar* list;
   zorimVar* counter;    // null for the literal
   const char* literal;
+  // The records' names, by which they are found again where the command runs (see
+  // QuickCall::any_frame); null for a record that has none.
+  const VarName* list_name;
+  const VarName* counter_name;
 };
 
 
 bool lindex_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
   const IndexMemo& m = memo_as<IndexMemo>(memo);
   static char empty[1] = {0};
-  if (!own_text(m.list) || (m.counter && !own_text(m.counter))) return false;
-  const char* word = m.counter ? (m.counter->val ? m.counter->val : empty) : m.literal;
-  if (!lindex_at(interp, m.list, m.list->val ? m.list->val : empty, m.counter, word)) return false;
+  bool checked = false;
+  zorimVar* list = bound_found(interp, m.list, m.list_name, checked);
+  zorimVar* counter = m.counter ? bound_found(interp, m.counter, m.counter_name, checked) : nullptr;
+  if (!list || !own_text(list) || (m.counter && (!counter || !own_text(counter)))) return false;
+  const char* word = counter ? (counter->val ? counter->val : empty) : m.literal;
+  if (!lindex_at(interp, list, list->val ? list->val : empty, counter, word)) return false;
   code = ZORIM_OK;
   return true;
 }
@@ -1352,8 +1366,10 @@ bool lindex_quick(QuickCall& call) {
     return false;
   // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
   if (index.var || index.keep) {
-    memo_as<IndexMemo>(call.memo) = {list.var, index.var, index.var ? nullptr : index.text};
+    memo_as<IndexMemo>(call.memo) = {list.var, index.var, index.var ? nullptr : index.text, list.source,
+                                     index.var ? index.source : nullptr};
     call.bind_pure(lindex_bound);
+    if (list.source && (!index.var || index.source)) call.any_frame();
   }
   return true;
 }
@@ -1373,17 +1389,28 @@ bool count_elements(zorimInterpreter* interp, zorimVar* var) {
   return true;
 }
 
+// `llength $name` bound: the record and its name (see QuickCall::any_frame).
+struct CountMemo {
+  zorimVar* var;
+  const VarName* name;
+};
+
 bool llength_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
-  if (!count_elements(interp, memo_as<zorimVar*>(memo))) return false;
+  const CountMemo& m = memo_as<CountMemo>(memo);
+  bool checked = false;
+  zorimVar* var = bound_found(interp, m.var, m.name, checked);
+  if (!var || !count_elements(interp, var)) return false;
   code = ZORIM_OK;
   return true;
 }
 
 // llength $name: a plain variable's list counted.
 bool llength_quick(QuickCall& call) {
-  if (call.argc != 2 || !call.words[1].var || !count_elements(call.interp, call.words[1].var)) return false;
-  memo_as<zorimVar*>(call.memo) = call.words[1].var;
+  const QuickWord& w = call.words[1];
+  if (call.argc != 2 || !w.var || !count_elements(call.interp, w.var)) return false;
+  memo_as<CountMemo>(call.memo) = {w.var, w.source};
   call.bind_pure(llength_bound);
+  if (w.source) call.any_frame();
   return true;
 }
 
