@@ -3,6 +3,7 @@
 // it, and a memo the answer keeps at that command from one run to the next.
 #pragma once
 
+#include "interp/value_store.h"
 #include "interp/var_slots.h"
 #include "interp/zorim.h"
 
@@ -155,6 +156,53 @@ inline zorimVar* quick_named(const QuickCall& call, int k) {
   zorimVar* var = bound_found(interp, last, name, checked);
   return var && !var->parent && var->type == ZORIM_VAR_AUTO ? var : nullptr;
 }
+// Whether a bound answer (see QuickCall::bind) may find word `w` again on each run: a literal (the
+// plan's own text, kept while the script lives), a plain record's own text as it stands, or a
+// bracket's result (see QuickWord::bracket). A gathered text is none of these.
+inline bool word_binds(const QuickWord& w) { return w.bracket || w.var || w.keep; }
+// Up to kWords such words, as a bound answer keeps them.
+template <size_t kWords>
+struct BoundWords {
+  const void* at[kWords];
+  union {
+    uint64_t length;      // a literal's
+    const VarName* name;  // a record's, by which it is found again (see QuickCall::any_frame)
+  } aux[kWords];
+  uint8_t kind[kWords];   // 0: a literal; 1: a record; else 1 + the bracket's BracketWord
+  uint8_t count = 0;      // the words taken
+  bool anywhere = true;   // every record taken keeps its name: they are found in any frame
+
+  // Takes word `w` as the next: false when it cannot be read again so (see word_binds).
+  bool take(const QuickWord& w) {
+    at[count] = w.var ? static_cast<const void*>(w.var) : w.text;
+    if (w.var) {
+      aux[count].name = w.source;
+      anywhere = anywhere && w.source;
+    } else {
+      aux[count].length = w.length;
+    }
+    kind[count++] = static_cast<uint8_t>(w.bracket ? 1 + w.bracket : w.var ? 1 : 0);
+    return word_binds(w);
+  }
+  // The k-th word's text now (terminated); false when its record is no longer a plain record's
+  // own text, or no bracket result stands.
+  bool read(const zorimInterpreter* interp, size_t k, std::string_view& text) const {
+    if (kind[k] == 0) {
+      text = std::string_view(static_cast<const char*>(at[k]), aux[k].length);
+      return true;
+    }
+    if (kind[k] == 1) {
+      bool checked = false;
+      zorimVar* var = bound_record(interp, static_cast<zorimVar*>(const_cast<void*>(at[k])), aux[k].name, checked);
+      return var && bound_record_text(var, text);
+    }
+    const char* t = bracket_text(interp, static_cast<uint8_t>(kind[k] - 1));
+    if (!t) return false;
+    text = t;
+    return true;
+  }
+};
+
 // For a word that names an element: the array record its name finds in the current frame (links not
 // followed; null: none) and the key.
 inline zorimVar* quick_element(const QuickCall& call, int k, std::string_view& key) {

@@ -679,36 +679,19 @@ bool lset_copied(zorimInterpreter* interp, zorimVar* named, const char* index, c
   return lset_replace(interp, named, var, index, value, false);
 }
 
-// `lset name index value` bound: the record the name finds, and the index and the value each a
-// record's text, a literal or (the value) a bracket's result.
+// `lset name index value` bound: the record the name finds, and the index and the value as a
+// bound answer reads them again (the value may be a bracket's result).
 struct LsetMemo {
   zorimVar* named;
-  zorimVar* index_var;  // null: `index` is the literal
-  const char* index;
-  zorimVar* value_var;  // null: `value` is the literal, unless `bracket` says the value is a bracket's
-  const char* value;
-  uint32_t value_length;
-  uint8_t bracket;
+  BoundWords<2> words;
 };
-
-// A bound word's text now: its record's own text, else the literal; null when the record reads
-// otherwise now.
-const char* bound_text(zorimVar* var, const char* literal, size_t& length) {
-  static char empty[1] = {0};
-  if (!var) return literal;
-  if (!own_text(var)) return nullptr;
-  length = var->val ? value_length(var) : 0;
-  return var->val ? var->val : empty;
-}
 
 bool lset_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
   const LsetMemo& m = memo_as<LsetMemo>(memo);
-  size_t unused = 0, length = m.value_length;
-  const char* index = bound_text(m.index_var, m.index, unused);
-  const char* value = m.bracket ? bracket_text(interp, m.bracket) : bound_text(m.value_var, m.value, length);
-  if (!index || !value) return false;
-  if (m.bracket) length = std::strlen(value);
-  if (!lset_copied(interp, m.named, index, value, length)) return false;
+  std::string_view index, value;
+  if (!m.words.read(interp, 0, index) || !m.words.read(interp, 1, value) ||
+      !lset_copied(interp, m.named, index.data(), value.data(), value.size()))
+    return false;
   code = ZORIM_OK;
   return true;
 }
@@ -720,10 +703,9 @@ bool lset_quick(QuickCall& call) {
   const QuickWord& index = call.words[2];
   const QuickWord& w = call.words[3];
   if (!named || !lset_copied(call.interp, named, index.text, w.text, w.length)) return false;
-  // A literal's text is the plan's own, kept while the script lives; a gathered text is not.
-  if ((index.var || index.keep) && (w.var || w.keep || w.bracket) && !index.bracket) {
-    memo_as<LsetMemo>(call.memo) = {named, index.var, index.var ? nullptr : index.text, w.var,
-                                    w.var || w.bracket ? nullptr : w.text, w.length, w.bracket};
+  LsetMemo m{named, {}};
+  if (!index.bracket && m.words.take(index) && m.words.take(w)) {
+    memo_as<LsetMemo>(call.memo) = m;
     call.bind(lset_bound);
   }
   return true;

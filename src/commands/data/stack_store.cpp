@@ -562,7 +562,7 @@ struct AppendMemo {
   zorimVar* var;    // the record grown
   // The name, by which a plain record (no link) is found again (see QuickCall::any_frame); else null.
   const zorim::VarName* name;
-  zorim::strings::BoundWords<2> words;
+  zorim::BoundWords<2> words;
 };
 
 bool append_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
@@ -593,7 +593,7 @@ struct ElementMemo {
   zorimVar* array;
   const char* key;  // the plan's own text
   uint32_t key_length;
-  zorim::strings::BoundWords<1> words;
+  zorim::BoundWords<1> words;
 };
 
 bool element_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
@@ -620,7 +620,7 @@ bool append_element_quick(zorim::QuickCall& call) {
   const size_t added = grow_element(array, array, entry, count, [words](size_t k) { return words[k + 2].view(); });
   if (!added) return false;
   call.code = added == count ? ZORIM_OK : ZORIM_ERROR;
-  if (count == 1 && added == 1 && words[1].keep && zorim::strings::binds(words[2])) {
+  if (count == 1 && added == 1 && words[1].keep && zorim::word_binds(words[2])) {
     ElementMemo m{array, key.data(), static_cast<uint32_t>(key.size()), {}};
     m.words.take(words[2]);
     zorim::memo_as<ElementMemo>(call.memo) = m;
@@ -641,7 +641,7 @@ bool append_quick(zorim::QuickCall& call) {
   const auto count = static_cast<size_t>(call.argc - 2);
   if (!var || !append_to_record(call.interp, named, var, count, [words](size_t k) { return words[k + 2].view(); }))
     return false;
-  if (count > 2 || !zorim::strings::binds(words[2]) || (count == 2 && !zorim::strings::binds(words[3]))) return true;
+  if (count > 2 || !zorim::word_binds(words[2]) || (count == 2 && !zorim::word_binds(words[3]))) return true;
   AppendMemo m{named, var, named == var ? words[1].name : nullptr, {}};
   for (size_t k = 0; k < count; ++k) m.words.take(words[k + 2]);
   zorim::memo_as<AppendMemo>(call.memo) = m;

@@ -488,7 +488,7 @@ constexpr AnsweredRow kAnswered[] = {
 
 struct StringMemo {
   StringAnswer answer;
-  strings::BoundWords<3> words;  // from the text on
+  zorim::BoundWords<3> words;  // from the text on
 };
 
 bool string_bound(zorimInterpreter* interp, zorim::QuickMemo& memo, int& code) {
