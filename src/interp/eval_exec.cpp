@@ -194,13 +194,19 @@ inline const Program* pure_bracket(const zorimInterpreter* interp, const Program
 // An answer that may run scripts, run inside a handler call's bookkeeping as call_entry keeps it,
 // the command's words those of its quick list: counted as the call, the count taken back when it
 // declines (before it ran anything). A command of more words than the stack holds is declined.
+// A command of literals alone has its words' vector in the plan already (see shared_at).
 template <typename Answer>
-bool answer_as_call(zorimInterpreter* interp, const PlannedCommand& c, Answer&& answer) {
-  if (c.count > kStackWords) return false;
-  char* argv[kStackWords + 1];
+bool answer_as_call(zorimInterpreter* interp, const Program::Reuse& reuse, const PlannedCommand& c, Answer&& answer) {
   const int argc = static_cast<int>(c.count);
-  for (int k = 0; k < argc; ++k) argv[k] = const_cast<char*>(c.quick_list[k].text);
-  argv[argc] = nullptr;
+  char* stack[kStackWords + 1];
+  char** argv = stack;
+  if (c.all_literal) {
+    argv = const_cast<char**>(reuse.shared_words.data()) + c.shared_at;
+  } else {
+    if (c.count > kStackWords) return false;
+    for (int k = 0; k < argc; ++k) stack[k] = const_cast<char*>(c.quick_list[k].text);
+    stack[argc] = nullptr;
+  }
   bool answered;
   ++interp->commands_run;
   {
@@ -280,20 +286,34 @@ class Executor {
     code_ = code;
     return false;
   }
-  // Every command answered and bound with nothing else run: the next run may be the bound answers,
-  // when the command table and the frames' listings stand as they did when the run began (at
-  // `generation` and `epochs`, see frame_epochs_given), and no other run of the program began
-  // meanwhile (its answers may have written the memos of commands this run answered before).
-  void note_bound(uint64_t generation, uint64_t epochs) {
-    if (!reuse_.count || reuse_.runs != run_ || command_table_generation() != generation ||
-        !frames_unchanged_since(interp_->callframe, epochs))
-      return;
-    reuse_.bound_generation = command_table_generation();
-    reuse_.bound_epoch = frame_epoch(interp_->callframe);
-    reuse_.bound_global_epoch = frame_epoch(frame_global(interp_->callframe));
+  // What the bound answers of the commands run so far stand on, taken before the next one runs:
+  // the frames' listings as they stood when the run began (at `epochs`, see frame_epochs_given)
+  // and the command table at `generation`, no other run of the program begun meanwhile (its
+  // answers may have written the memos of commands this run answered before).
+  struct BoundMark {
+    bool holds = false;
+    uint64_t generation = 0, epoch = 0, global_epoch = 0;
+  };
+  BoundMark bound_mark(uint64_t generation, uint64_t epochs) const {
+    BoundMark mark;
+    if (reuse_.runs != run_ || command_table_generation() != generation) return mark;
+    mark.generation = generation;
+    mark.epoch = frame_epoch(interp_->callframe);
+    mark.global_epoch = frame_epoch(frame_global(interp_->callframe));
+    mark.holds = mark.epoch <= epochs && mark.global_epoch <= epochs;
+    return mark;
+  }
+  // The first `count` commands answered and bound with nothing else run, as `mark` found them: the
+  // next run may start with their bound answers.
+  void note_bound(const BoundMark& mark, size_t count) {
+    if (!mark.holds || !count) return;
+    reuse_.bound_generation = mark.generation;
+    reuse_.bound_epoch = mark.epoch;
+    reuse_.bound_global_epoch = mark.global_epoch;
     reuse_.bound_frame = interp_->callframe;
+    reuse_.bound_count = count;
     bool anywhere = true;
-    for (size_t k = 0; k < reuse_.count && anywhere; ++k) anywhere = reuse_.commands[k].call.bound_anywhere;
+    for (size_t k = 0; k < count && anywhere; ++k) anywhere = reuse_.commands[k].call.bound_anywhere;
     reuse_.bound_anywhere = anywhere;
   }
   // The record a plain `$name` word reads from (no link or field), or null.
@@ -331,7 +351,7 @@ class Executor {
   // offer() for an answer that may run scripts (see answer_as_call).
   [[gnu::noinline]] bool offer_running(PlannedCommand& c, const QuickWord* words, Outcome& outcome) {
     QuickCall call{interp_, static_cast<int>(c.count), words, c.call.memo};
-    if (!answer_as_call(interp_, c, [&] { return c.call.quick(call); })) return false;
+    if (!answer_as_call(interp_, reuse_, c, [&] { return c.call.quick(call); })) return false;
     c.call.bound = call.bound;
     c.call.bound_pure = false;
     c.call.bound_anywhere = call.anywhere;
@@ -375,26 +395,33 @@ int Executor::run(size_t from, bool bound) {
   const uint64_t generation = command_table_generation(), epochs = frame_epochs_given();
   for (size_t at = from; at < n; ++at) {
     PlannedCommand& c = first[at];
+    // While those before it all bound, they start the next run bound even if this one does not:
+    // what they stand on is taken before it runs.
+    const BoundMark mark = bound && at > 0 ? bound_mark(generation, epochs) : BoundMark{};
     Outcome outcome;
+    bool answered = false;
     switch (c.kind) {
       case CommandKind::Call:
         answered_bound_ = false;
         outcome = call(c);
-        bound = bound && answered_bound_;
+        answered = answered_bound_;
         break;
       case CommandKind::Value:
         interp_->result_kind = 0;
         zorimSetResult(interp_, c.command_word, 0);
-        bound = false;
-        continue;
+        outcome = {true, ZORIM_OK};
+        break;
       case CommandKind::Tokens:
         outcome = tokens(c);
-        bound = false;
         break;
+    }
+    if (bound && !answered) {
+      bound = false;
+      note_bound(mark, at);
     }
     if (!outcome.go_on) return outcome.code;
   }
-  if (bound) note_bound(generation, epochs);
+  if (bound) note_bound(bound_mark(generation, epochs), n);
   return ZORIM_OK;
 }
 
@@ -414,7 +441,7 @@ size_t Executor::lead(Outcome& outcome, bool& bound) {
     bound = bound && answered_bound_;
     if (!outcome.go_on) return at + 1;
   }
-  if (bound) note_bound(generation, epochs);
+  if (bound) note_bound(bound_mark(generation, epochs), n);
   return at;
 }
 
@@ -883,18 +910,20 @@ size_t run_bracketed(zorimInterpreter* interp, PlannedCommand::Call& call, int32
 
 // A bound answer that runs scripts (see answer_quickly), run as answer_as_call runs its quick
 // answer: true with its code when it answered.
-[[gnu::noinline]] bool run_bound_scripts(zorimInterpreter* interp, PlannedCommand& c, int& code) {
-  return answer_as_call(interp, c, [&] { return c.call.bound(interp, c.call.memo, code); });
+[[gnu::noinline]] bool run_bound_scripts(zorimInterpreter* interp, const Program::Reuse& reuse, PlannedCommand& c,
+                                         int& code) {
+  return answer_as_call(interp, reuse, c, [&] { return c.call.bound(interp, c.call.memo, code); });
 }
 
-// A program whose commands were all answered and bound in its last run, run again by their bound
-// answers: up to the first that declines (it and the rest then run as usual), the number run;
-// `outcome` tells whether the program goes on after them. `kept`: see reads_kept.
+// A program whose leading commands (see Program::Reuse::bound_count) were answered and bound in its
+// last run, run again by their bound answers: up to the first that declines or the end of them (it
+// and the rest then run as usual), the number run; `outcome` tells whether the program goes on
+// after them. `kept`: see reads_kept.
 size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outcome, bool kept) {
   BoundPlace place(kept);
   interp->result_length = 0;  // as an evaluation's start leaves it
   PlannedCommand* const first = reuse.commands;
-  PlannedCommand* const end = first + reuse.count;
+  PlannedCommand* const end = first + reuse.bound_count;
   for (PlannedCommand* c = first; c != end; ++c) {
     interp->result_kind = 0;
     int code;
@@ -903,7 +932,7 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
     if (c->call.interp != interp || !c->call.bound) return unbind(reuse, *c, c - first);
     if (c->call.quick_runs) [[unlikely]] {
       const uint64_t before = detail::g_eval_state.unbound_runs;
-      if (!run_bound_scripts(interp, *c, code)) return unbind(reuse, *c, c - first);
+      if (!run_bound_scripts(interp, reuse, *c, code)) return unbind(reuse, *c, c - first);
       if (code != ZORIM_OK && !(outcome = outcome_of(c->call.is_proc, code)).go_on) return static_cast<size_t>(c - first);
       // Its scripts may have run anything: the rest stays bound while what binding stands on holds.
       if (detail::g_eval_state.unbound_runs != before) {
@@ -916,7 +945,7 @@ size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outco
     ++interp->commands_run;
     if (code != ZORIM_OK && !(outcome = outcome_of(c->call.is_proc, code)).go_on) return static_cast<size_t>(c - first);
   }
-  return reuse.count;
+  return reuse.bound_count;
 }
 
 // The program from its command `from` on inside the guards, its limits checked: from its start with

@@ -126,13 +126,15 @@ struct Program {
     std::vector<char*> shared_words;
     // Per command, one per word: its literals as a quick answer reads them, the rest filled as it runs.
     std::vector<QuickWord> quick_words;
-    // Every command answered and bound (see BoundAnswer) in the last run, which began and ended
-    // with this command table generation, in this frame, with the listing epochs of this frame and
-    // of the global frame (see frame_epoch), whose records alone a bound answer reads: while they
-    // hold (and no debugging hook is armed), the next run is the bound answers alone.
-    // When every bound answer keeps names, not records (see QuickCall::any_frame), the frame and
+    // The first `bound_count` commands (all of them, or those before the first that was not)
+    // answered and bound (see BoundAnswer) in the last run, which reached the end of them with the
+    // command table generation it began with, in this frame, with the listing epochs of this frame
+    // and of the global frame (see frame_epoch), whose records alone a bound answer reads: while
+    // they hold (and no debugging hook is armed), the next run starts with those bound answers.
+    // When every one of them keeps names, not records (see QuickCall::any_frame), the frame and
     // the epochs do not count (`bound_anywhere`): a procedure's body runs bound in each new frame.
     uint64_t bound_generation = 0;
+    size_t bound_count = 0;
     uint64_t bound_epoch = 0;
     uint64_t bound_global_epoch = 0;
     const zorimCallFrame* bound_frame = nullptr;

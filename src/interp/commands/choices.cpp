@@ -170,7 +170,11 @@ bool if_quick(zorim::QuickCall& call) {
     if (literal) shape = {true, has_else, argc, w};
   }
   call.code = run_if(call.interp, w, argc, has_else);
-  if (literal) call.bind(if_bound);
+  if (literal) {
+    // Its words are the script's own literals and it keeps no record: it runs again in any frame.
+    call.bind(if_bound);
+    call.any_frame();
+  }
   return true;
 }
 

@@ -224,7 +224,9 @@ bool catch_quick(zorim::QuickCall& call) {
   if (argc == 3 && w[2].text[0] == '-') return false;
   zorim::memo_as<CatchMemo>(call.memo) = {argc, w};
   call.code = catch_words(call.interp, argc, w);
+  // It keeps no record (the variable is found by its name at each run): it runs again in any frame.
   call.bind(catch_bound);
+  call.any_frame();
   return true;
 }
 
