@@ -919,7 +919,8 @@ size_t run_bracketed(zorimInterpreter* interp, PlannedCommand::Call& call, int32
 // last run, run again by their bound answers: up to the first that declines or the end of them (it
 // and the rest then run as usual), the number run; `outcome` tells whether the program goes on
 // after them. `kept`: see reads_kept.
-size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outcome, bool kept) {
+[[gnu::always_inline]] inline size_t run_bound(zorimInterpreter* interp, Program::Reuse& reuse, Outcome& outcome,
+                                                bool kept) {
   BoundPlace place(kept);
   interp->result_length = 0;  // as an evaluation's start leaves it
   PlannedCommand* const first = reuse.commands;
