@@ -24,12 +24,8 @@ int64_t read_operand_int(const char* text, bool* unknown_type) {
 
 namespace {
 
-// Counters and sums are written on every pass of a loop: digits go out two at a time, and a number
-// past eight digits as 32-bit halves, which divide faster than one 64-bit value.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// Counters and sums are written on every pass of a loop: digits go out two at a time (kDigitPairs),
+// and a number past eight digits as 32-bit halves, which divide faster than one 64-bit value.
 
 // Compares, not divisions: the usual values are short.
 unsigned decimal_digits(uint32_t v) {

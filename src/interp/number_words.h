@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace zorim {
 
@@ -19,6 +20,27 @@ constexpr size_t kIntTextSize = 24;
 constexpr size_t kRealTextSize = 400;
 size_t write_int(char* out, int64_t value);
 size_t write_uint(char* out, uint64_t value);
+// Two digits for each value below 100, "00" to "99".
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+// write_int with the one- and two-digit values written where it is called: the usual truth
+// values, remainders and counts of a loop.
+[[gnu::always_inline]] inline size_t write_short_int(char* out, int64_t value) {
+  const auto u = static_cast<uint64_t>(value);
+  if (u < 10) {
+    out[0] = static_cast<char>('0' + u);
+    out[1] = 0;
+    return 1;
+  }
+  if (u < 100) {
+    std::memcpy(out, kDigitPairs + 2 * u, 2);
+    out[2] = 0;
+    return 2;
+  }
+  return write_int(out, value);
+}
 // "%.15f", or "inf", "-inf", "nan" unpadded.
 size_t write_real(char* out, double value);
 

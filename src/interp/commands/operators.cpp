@@ -659,11 +659,6 @@ QuickOp relational_operation(const char* op) {
   return true;
 }
 
-// A text as the quick answers read a decimal: short, or long as the handlers read it.
-[[gnu::always_inline]] inline bool text_decimal(const char* text, int64_t& value) {
-  return small_decimal(text, value) || long_decimal(text, value);
-}
-
 // A quick word as a decimal: a literal read at planning, the number a record keeps beside its
 // text (kept now when it did not yet), or its text read now; `binds` turns false for a long one
 // (see long_decimal).
@@ -685,56 +680,26 @@ QuickOp relational_operation(const char* op) {
 // `set` of a bracket's result leaves it) dropped the number: false when the text is no short plain
 // decimal or not write_int's digits for it (nothing is then kept).
 [[gnu::noinline]] bool reread_int(zorimVar* var, int64_t& value) {
-  if (!var->val || !small_decimal(var->val, value)) return false;
-  remember_int(var, value);
-  return record_int(var, value);
-}
-
-// The number a record keeps beside its text: checked against the text, unless the bound answer
-// reading it checked it in the current round (`checked`, see core_round); read again from the text
-// when none is kept.
-[[gnu::always_inline]] inline bool round_int(zorimVar* var, bool checked, int64_t& value) {
-  return (checked ? kept_int(var, value) : record_int(var, value)) || reread_int(var, value);
-}
-
-// An operand as a bound answer reads it: a literal, the number a record keeps beside its text, or
-// the result its bracket left (see QuickWord::bracket).
-struct BoundOperand {
-  zorimVar* var;  // null: the literal, or a bracket when the memo says so
-  // Not null: `var` is found again through this name at each run (see QuickCall::any_frame), and
-  // `var` is the record last read.
-  const VarName* name;
-  int64_t literal;
-};
-// The operand of quick word `w` read as `value`; `bracket`: where a bound run finds it, when a
-// bracket's (see BracketWord).
-[[gnu::always_inline]] inline BoundOperand operand_of(const QuickWord& w, int64_t value, uint8_t& bracket) {
-  bracket = w.has_number ? uint8_t{kNoBracket} : w.bracket;
-  zorimVar* var = w.has_number ? nullptr : w.var;
-  return {var, var ? w.source : nullptr, value};
-}
-// Whether a quick word's operand binds: a literal, a record keeping its number, or a pure bracket.
-[[gnu::always_inline]] inline bool operand_binds(const QuickWord& w) { return w.has_number || w.var || w.bracket; }
-// Whether a bound operand is found in any frame: no record, or one found again by its name.
-[[gnu::always_inline]] inline bool operand_anywhere(const BoundOperand& o) { return !o.var || o.name; }
-[[gnu::always_inline]] inline bool bound_operand(const zorimInterpreter* interp, BoundOperand& o, uint8_t bracket,
-                                                 bool checked, int64_t& value) {
-  if (!o.var) {
-    if (bracket) {
-      const char* text = bracket_text(interp, bracket);
-      return text && text_decimal(text, value);
-    }
-    value = o.literal;
+  const char* text = var->val;
+  const char* stop;
+  if (!text || !small_decimal(text, value, &stop)) return false;
+  // The digits end where the recorded length says, so the recorded text is just them: kept at
+  // once when they are write_int's (no zero in front, no "-0"), as remember_int keeps them.
+  VarNode* node = node_of(var);
+  const char* digits = text + (text[0] == '-');
+  if (node->text_block == text && node->text_length == static_cast<uint32_t>(stop - text)) {
+    if (digits[0] == '0' && (digits[1] || digits != text)) return false;
+    keep_int(node, value);
     return true;
   }
-  zorimVar* var = bound_record(interp, o.var, o.name, checked);
-  return var && round_int(var, checked, value);
+  remember_int(var, value);
+  return record_int(var, value);
 }
 
 // An integer result written in the result's own block when it has room, as set_result_text would.
 [[gnu::always_inline]] inline void give_int(zorimInterpreter* interp, int64_t value) {
   if (char* block = result_in_place(interp, kIntTextSize - 1)) {
-    write_int(block, value);
+    write_short_int(block, value);
     return;
   }
   int_result(interp, value);
@@ -748,31 +713,127 @@ struct BoundOperand {
   truth_result(interp, value);
 }
 
+// Where a bound answer reads an operand: the literal it was, the number a record keeps beside its
+// text, or the result its bracket left (see QuickWord::bracket). Each way has a bound answer of
+// its own, chosen when the answer binds.
+enum OperandFrom : uint8_t { kFromLiteral, kFromRecord, kFromBracket };
+
+struct BoundOperand {
+  union {
+    int64_t literal;
+    zorimVar* var;  // the record its word gave when the answer bound (see bound_found)
+  };
+  // Not null: the record is found again through this name at each run (see QuickCall::any_frame).
+  const VarName* name;
+  // The record whose number was last checked, in the round its memo notes: it is read without
+  // looking at its text again while that round lasts (see core_round).
+  const zorimVar* seen;
+};
+
+// How quick word `w`, read as `value`, is read again; `bracket`: where a bracket's result stands.
+[[gnu::always_inline]] inline OperandFrom operand_of(const QuickWord& w, int64_t value, BoundOperand& o,
+                                                      uint8_t& bracket) {
+  bracket = kNoBracket;
+  o.name = nullptr;
+  o.seen = nullptr;
+  if (!w.has_number && w.var) {
+    o.var = w.var;
+    o.name = w.source;
+    return kFromRecord;
+  }
+  o.literal = value;
+  if (w.has_number || !w.bracket) return kFromLiteral;
+  bracket = w.bracket;
+  return kFromBracket;
+}
+// Whether a quick word's operand binds: a literal, a record keeping its number, or a pure bracket.
+[[gnu::always_inline]] inline bool operand_binds(const QuickWord& w) { return w.has_number || w.var || w.bracket; }
+// Whether a bound operand is found in any frame: no record, or one found again by its name.
+[[gnu::always_inline]] inline bool operand_anywhere(OperandFrom from, const BoundOperand& o) {
+  return from != kFromRecord || o.name;
+}
+
+// The plain record (no link, another type) a bound record operand reads now, or null.
+[[gnu::always_inline]] inline zorimVar* operand_record(const zorimInterpreter* interp, const BoundOperand& o) {
+  zorimVar* var = o.var;
+  if (o.name && !detail::g_bound_here) [[unlikely]] {
+    if (!interp->callframe) return nullptr;
+    var = slot_find(interp, o.name);
+    if (!var) return nullptr;
+  }
+  return !var->parent && var->type == ZORIM_VAR_AUTO ? var : nullptr;
+}
+// The number record `var` keeps beside its text: checked against the text unless it was checked in
+// this round already (`round_now`: the memo's round is the current one), read again from the text
+// when none is kept. The record is then the operand's `seen`.
+[[gnu::always_inline]] inline bool record_number(zorimVar* var, BoundOperand& o, bool round_now, int64_t& value) {
+  if (!((round_now && var == o.seen ? kept_int(var, value) : record_int(var, value)) || reread_int(var, value)))
+    return false;
+  o.seen = var;
+  return true;
+}
+// A text as the quick answers read a decimal: one digit at once, else short, or long as the
+// handlers read it.
+[[gnu::always_inline]] inline bool text_decimal(const char* text, int64_t& value) {
+  if (const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(text[0])) - '0'; d <= 9 && !text[1]) {
+    value = d;
+    return true;
+  }
+  return small_decimal(text, value) || long_decimal(text, value);
+}
+// The operand now, read as `From` says.
+template <uint8_t From>
+[[gnu::always_inline]] inline bool operand_now(const zorimInterpreter* interp, BoundOperand& o, uint8_t bracket,
+                                               bool round_now, int64_t& value) {
+  if constexpr (From == kFromLiteral) {
+    value = o.literal;
+    return true;
+  } else if constexpr (From == kFromBracket) {
+    const char* text = bracket_text(interp, bracket);
+    return text && text_decimal(text, value);
+  } else {
+    zorimVar* var = operand_record(interp, o);
+    return var && record_number(var, o, round_now, value);
+  }
+}
+
 // What an operator's quick answer keeps: its operation, found on its first answer (the command
-// word is the planned command's own), its operands once they bind, and the round their records
-// were last checked in.
+// word is the planned command's own), its operands once they bind, and the round their `seen`
+// records were last checked in.
 struct OperatorMemo {
   QuickOp op;
   uint8_t a_bracket, b_bracket;  // see operand_of
-  BoundOperand a, b;
   uint64_t round;
+  BoundOperand a, b;
 };
 
-// The memo's operation on its operands now: false when either holds no number.
-[[gnu::always_inline]] inline bool apply_memo(const zorimInterpreter* interp, OperatorMemo& m, int64_t& r) {
+// An operator bound to operands read as `A` and `B` say: a truth (`Truth`) or an integer result.
+template <bool Truth, uint8_t A, uint8_t B>
+bool operator_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  OperatorMemo& m = memo_as<OperatorMemo>(memo);
   const uint64_t round = core_round();
-  const bool checked = m.round == round;
-  int64_t a, b;
-  if (!bound_operand(interp, m.a, m.a_bracket, checked, a) || !bound_operand(interp, m.b, m.b_bracket, checked, b))
+  const bool round_now = m.round == round;
+  int64_t a, b, r;
+  if (!operand_now<A>(interp, m.a, m.a_bracket, round_now, a) || !operand_now<B>(interp, m.b, m.b_bracket, round_now, b) ||
+      !quick_apply(m.op, a, b, r))
     return false;
-  if (detail::g_bound_here) m.round = round;  // the records read were the memo's own
-  return quick_apply(m.op, a, b, r);
+  m.round = round;  // the records read are the operands' `seen` now
+  if constexpr (Truth) give_truth(interp, r != 0);
+  else give_int(interp, r);
+  code = ZORIM_OK;
+  return true;
 }
+template <bool Truth, uint8_t A>
+constexpr BoundAnswer kOperatorBoundBy[3] = {operator_bound<Truth, A, kFromLiteral>, operator_bound<Truth, A, kFromRecord>,
+                                             operator_bound<Truth, A, kFromBracket>};
+template <bool Truth>
+constexpr const BoundAnswer* kOperatorBound[3] = {kOperatorBoundBy<Truth, kFromLiteral>, kOperatorBoundBy<Truth, kFromRecord>,
+                                                  kOperatorBoundBy<Truth, kFromBracket>};
 
 // An operator's words read as its memo, bound when both operands are literals or records that keep
 // their numbers; false when they are no such numbers or the operation is none.
-template <QuickOp (*Operation)(const char*)>
-[[gnu::always_inline]] inline bool operator_memo(QuickCall& call, BoundAnswer bound, int64_t& r) {
+template <bool Truth, QuickOp (*Operation)(const char*)>
+[[gnu::always_inline]] inline bool operator_memo(QuickCall& call, int64_t& r) {
   OperatorMemo& m = memo_as<OperatorMemo>(call.memo);
   if (m.op == QuickOp::None) m.op = Operation(operation_word(call.words[0].text));
   int64_t a, b;
@@ -783,36 +844,20 @@ template <QuickOp (*Operation)(const char*)>
       !quick_apply(m.op, a, b, r))
     return false;
   // A literal, a record whose number stands now (quick_decimal kept it), or a pure bracket binds.
-  m.a = operand_of(x, x.number, m.a_bracket);
-  m.b = operand_of(y, y.number, m.b_bracket);
-  m.round = core_round();  // quick_decimal checked the records' numbers
   if (binds && operand_binds(x) && operand_binds(y)) {
-    call.bind_pure(bound);
-    if (operand_anywhere(m.a) && operand_anywhere(m.b)) call.any_frame();
+    const OperandFrom from_a = operand_of(x, a, m.a, m.a_bracket);
+    const OperandFrom from_b = operand_of(y, b, m.b, m.b_bracket);
+    m.round = 0;  // no record is `seen` yet
+    call.bind_pure(kOperatorBound<Truth>[from_a][from_b]);
+    if (operand_anywhere(from_a, m.a) && operand_anywhere(from_b, m.b)) call.any_frame();
   }
-  return true;
-}
-
-bool arithmetic_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
-  int64_t r;
-  if (!apply_memo(interp, memo_as<OperatorMemo>(memo), r)) return false;
-  give_int(interp, r);
-  code = ZORIM_OK;
-  return true;
-}
-
-bool relational_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
-  int64_t r;
-  if (!apply_memo(interp, memo_as<OperatorMemo>(memo), r)) return false;
-  give_truth(interp, r != 0);
-  code = ZORIM_OK;
   return true;
 }
 
 // + - * / % a b
 bool arithmetic_quick(QuickCall& call) {
   int64_t r;
-  if (!operator_memo<arithmetic_operation>(call, arithmetic_bound, r)) return false;
+  if (!operator_memo<false, arithmetic_operation>(call, r)) return false;
   give_int(call.interp, r);
   return true;
 }
@@ -820,7 +865,7 @@ bool arithmetic_quick(QuickCall& call) {
 // < <= > >= == != a b
 bool relational_quick(QuickCall& call) {
   int64_t r;
-  if (!operator_memo<relational_operation>(call, relational_bound, r)) return false;
+  if (!operator_memo<true, relational_operation>(call, r)) return false;
   give_truth(call.interp, r != 0);
   return true;
 }
@@ -889,50 +934,71 @@ bool text_compare_quick(QuickCall& call) {
   return true;
 }
 
+// What a counter's quick answer keeps once bound: the counted record (found again by its name in
+// any frame) and the delta.
 struct CounterMemo {
-  zorimVar* var;
-  const VarName* name;  // see BoundOperand::name
+  BoundOperand counter;
   BoundOperand delta;
-  uint64_t round;  // the round the records were last checked in
+  uint64_t round;  // the round the `seen` records were last checked in
   bool down;
   uint8_t delta_bracket;  // see operand_of
 };
 
-// A counter's next value written into its plain record, carried over its digits in place when it
-// can be; false, nothing written, when the record holds no such number or the write needs more.
-[[gnu::always_inline]] inline bool count_memo(zorimInterpreter* interp, CounterMemo& m) {
-  int64_t current, delta;
-  const uint64_t round = core_round();
-  bool checked = m.round == round;
-  zorimVar* var = bound_record(interp, m.var, m.name, checked);
-  if (!var || !is_plain_record(var) || !round_int(var, checked, current) ||
-      !bound_operand(interp, m.delta, m.delta_bracket, m.round == round, delta) || write_needs_care(node_of(var)))
-    return false;
-  if (detail::g_bound_here) m.round = round;  // the records read were the memo's own
-  const uint64_t step = m.down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
-  if (!count_in_place(var, static_cast<int64_t>(static_cast<uint64_t>(current) + step))) return false;
-  const size_t n = node_of(var)->text_length;
-  if (char* block = result_in_place(interp, n)) {
+[[gnu::always_inline]] inline int64_t counted(int64_t current, int64_t delta, bool down) {
+  const uint64_t step = down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+  return static_cast<int64_t>(static_cast<uint64_t>(current) + step);
+}
+
+// A plain record's text given as the result, as set_result_text gives it: a short text copied as
+// one word where both blocks hold one.
+[[gnu::always_inline]] inline void give_record_text(zorimInterpreter* interp, zorimVar* var, size_t n) {
+  if (n < 8 && node_of(var)->text_capacity >= 8) {
+    if (char* block = result_in_place(interp, 7)) {
+      std::memcpy(block, var->val, 8);
+      return;
+    }
+  } else if (char* block = result_in_place(interp, n)) {
     std::memcpy(block, var->val, n + 1);
-    return true;
+    return;
   }
   set_result_text(interp, var->val, n);
+}
+
+// `value` written into a plain record that keeps its number (checked now), carried over its digits
+// in place when it can be, and given as the result; false, nothing written, when the write needs
+// more (see write_needs_care, count_in_place).
+[[gnu::always_inline]] inline bool count_to(zorimInterpreter* interp, zorimVar* var, int64_t value) {
+  if (write_needs_care(node_of(var)) || !count_in_place(var, value)) return false;
+  give_record_text(interp, var, node_of(var)->text_length);
   return true;
 }
 
+// A count bound to a delta read as `From` says.
+template <uint8_t From>
 bool incr_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
-  if (!count_memo(interp, memo_as<CounterMemo>(memo))) return false;
+  CounterMemo& m = memo_as<CounterMemo>(memo);
+  const uint64_t round = core_round();
+  const bool round_now = m.round == round;
+  zorimVar* var = operand_record(interp, m.counter);
+  int64_t current, delta;
+  if (!var || !is_plain_record(var) || !record_number(var, m.counter, round_now, current) ||
+      !operand_now<From>(interp, m.delta, m.delta_bracket, round_now, delta))
+    return false;
+  m.round = round;  // the records read are the operands' `seen` now
+  if (!count_to(interp, var, counted(current, delta, m.down))) return false;
   code = ZORIM_OK;
   return true;
 }
+constexpr BoundAnswer kCounterBound[3] = {incr_bound<kFromLiteral>, incr_bound<kFromRecord>, incr_bound<kFromBracket>};
 
 // What a count through a link keeps once bound: the link, the record it was written through to,
-// and the delta.
+// and the delta (a literal or a record of the frame where it bound).
 struct LinkCounterMemo {
   zorimVar* link;
   zorimVar* target;
   BoundOperand delta;
   bool down;
+  bool delta_record;
 };
 
 // The count through a link (`global`, `upvar`) to `m.target`, the plain record written_through
@@ -942,24 +1008,19 @@ struct LinkCounterMemo {
   zorimVar* target = m.target;
   int64_t current;
   if (!target->val || !variable_decimal(target, target->val, current)) return false;
-  const uint64_t step = m.down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
-  if (!write_int_value(target, static_cast<int64_t>(static_cast<uint64_t>(current) + step))) return false;
+  if (!write_int_value(target, counted(current, delta, m.down))) return false;
   link_written(m.link);
-  const auto n = static_cast<size_t>(target->size);
-  if (char* block = result_in_place(interp, n)) {
-    std::memcpy(block, target->val, n + 1);
-    return true;
-  }
-  set_result_text(interp, target->val, n);
+  give_record_text(interp, target, static_cast<size_t>(target->size));
   return true;
 }
 
 bool incr_link_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
   LinkCounterMemo& m = memo_as<LinkCounterMemo>(memo);
-  int64_t delta;
+  int64_t delta = m.delta.literal;
   // The link may stand for another record now, or its chain may no longer be written through; a
   // delta record that became a link or another type reads otherwise.
-  if (written_through(interp, m.link) != m.target || !bound_operand(interp, m.delta, kNoBracket, false, delta) ||
+  if (written_through(interp, m.link) != m.target ||
+      (m.delta_record && !operand_now<kFromRecord>(interp, m.delta, kNoBracket, false, delta)) ||
       !count_through(interp, m, delta))
     return false;
   code = ZORIM_OK;
@@ -975,7 +1036,11 @@ bool incr_link_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
   if (!target || (call.argc == 3 && (!quick_decimal(call.words[2], delta, binds) || !binds))) return false;
   const char* op = operation_word(call.words[0].text);
   const QuickWord* d = call.argc == 3 ? &call.words[2] : nullptr;
-  const LinkCounterMemo m{link, target, {d && !d->has_number ? d->var : nullptr, nullptr, delta}, op[0] == 'd' || op[0] == '-'};
+  LinkCounterMemo m{link, target, {}, op[0] == 'd' || op[0] == '-', d && !d->has_number && d->var};
+  if (m.delta_record) m.delta.var = d->var;  // read in this frame only: no name
+  else m.delta.literal = delta;
+  m.delta.name = nullptr;
+  m.delta.seen = nullptr;
   if (!count_through(call.interp, m, delta)) return false;
   if (!d || d->has_number || d->var) {
     memo_as<LinkCounterMemo>(call.memo) = m;
@@ -991,29 +1056,36 @@ bool incr_quick(QuickCall& call) {
   int64_t current, delta = 1;
   if (var && var->parent) return incr_link_quick(call, var);
   if (!var || !is_plain_record(var) || !var->val) return false;
-  const bool kept = record_int(var, current);
+  // The first count of a text no count wrote (`set i 0`) keeps its number from then on.
+  const bool kept = record_int(var, current) || reread_int(var, current);
   bool binds = true;
   if ((!kept && !small_decimal(var->val, current)) || (call.argc == 3 && !quick_decimal(call.words[2], delta, binds)))
     return false;
-  // The first count of a text no count wrote (`set i 0`) keeps its number from then on.
-  if (!kept) remember_int(var, current);
-  const char* op = operation_word(call.words[0].text);
-  CounterMemo& m = memo_as<CounterMemo>(call.memo);
-  m.var = var;
-  m.name = call.words[1].name;
-  m.down = op[0] == 'd' || op[0] == '-';
-  const QuickWord* d = call.argc == 3 ? &call.words[2] : nullptr;
-  binds = binds && (!d || operand_binds(*d));
-  m.delta_bracket = kNoBracket;
-  m.delta = d ? operand_of(*d, delta, m.delta_bracket) : BoundOperand{nullptr, nullptr, delta};
-  m.round = core_round();  // both records' numbers were checked just now
-  if (count_memo(call.interp, m)) {
-    if (binds) call.bind(incr_bound);
-    if (binds && operand_anywhere(m.delta)) call.any_frame();
+  const bool down = operation_word(call.words[0].text)[0] == 'd' || operation_word(call.words[0].text)[0] == '-';
+  const int64_t value = counted(current, delta, down);
+  if (kept && count_to(call.interp, var, value)) {
+    const QuickWord* d = call.argc == 3 ? &call.words[2] : nullptr;
+    if (!binds || (d && !operand_binds(*d))) return true;
+    CounterMemo& m = memo_as<CounterMemo>(call.memo);
+    m.counter.var = var;
+    m.counter.name = call.words[1].name;
+    m.counter.seen = nullptr;
+    m.down = down;
+    OperandFrom from = kFromLiteral;
+    m.delta_bracket = kNoBracket;
+    if (d) {
+      from = operand_of(*d, delta, m.delta, m.delta_bracket);
+    } else {
+      m.delta.literal = 1;
+      m.delta.name = nullptr;
+      m.delta.seen = nullptr;
+    }
+    m.round = 0;  // no record is `seen` yet
+    call.bind(kCounterBound[from]);
+    if (operand_anywhere(from, m.delta)) call.any_frame();
     return true;
   }
-  const uint64_t step = m.down ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
-  if (!write_int_value(var, static_cast<int64_t>(static_cast<uint64_t>(current) + step))) return false;
+  if (!write_int_value(var, value)) return false;
   set_result_text(call.interp, var->val, node_of(var)->text_length);
   return true;
 }
