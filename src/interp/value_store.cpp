@@ -152,6 +152,18 @@ bool make_room(zorimVar* var, VarNode* node, size_t need, size_t length) {
   return true;
 }
 
+// A write of a plain record's text within its recorded block, which needs no care (see
+// write_needs_care), ends here: the text is now `length` bytes, terminated, with what
+// before_value_change and record_text would leave in the record's own fields.
+void ended_in_block(zorimVar* var, VarNode* node, size_t length) {
+  var->val[length] = 0;
+  node->text_length = static_cast<uint32_t>(length);
+  node->holds_int = false;
+  node->version = new_version();
+  var->size = static_cast<int32_t>(length);
+  var->changed = 1;
+}
+
 }  // namespace
 
 bool replace_in_value(zorimVar* var, size_t at, size_t removed, std::string_view bytes) {
@@ -163,9 +175,16 @@ bool replace_in_value(zorimVar* var, size_t at, size_t removed, std::string_view
   if (at_or_before(var->val, bytes.data()) && !at_or_before(var->val + length, bytes.data())) return false;
   if (bytes.size() > static_cast<size_t>(INT32_MAX) - 1 - (length - removed)) return false;
   const size_t new_length = length - removed + bytes.size();
+  const size_t tail = at + removed;
+  // As append_to_value: the recorded block holds the new text and only the record's fields change.
+  if (node->text_block == var->val && new_length < node->text_capacity && !write_needs_care(node)) {
+    if (bytes.size() != removed) std::memmove(var->val + at + bytes.size(), var->val + tail, length - tail);
+    if (!bytes.empty()) std::memcpy(var->val + at, bytes.data(), bytes.size());
+    ended_in_block(var, node, new_length);
+    return true;
+  }
   before_value_change(var);
   if (!make_room(var, node, new_length + 1, length)) return false;
-  const size_t tail = at + removed;
   if (bytes.size() != removed) std::memmove(var->val + at + bytes.size(), var->val + tail, length - tail);
   if (!bytes.empty()) std::memcpy(var->val + at, bytes.data(), bytes.size());
   var->val[new_length] = 0;
@@ -180,6 +199,16 @@ bool append_to_value(zorimVar* var, std::string_view bytes) {
   VarNode* node = node_of(var);
   const size_t length = value_length(var);
   if (bytes.size() > static_cast<size_t>(INT32_MAX) - 1 - length) return false;
+  // The usual growth: the recorded block has room after the text and nothing but the record's own
+  // fields needs telling (what before_value_change and record_text leave, without the calls). The
+  // block stays where it is, so bytes lying in the value itself are read where they are.
+  if (var->val && node->text_block == var->val && length < node->text_capacity &&
+      bytes.size() < node->text_capacity - length &&
+      !write_needs_care(node)) {
+    if (!bytes.empty()) std::memmove(var->val + length, bytes.data(), bytes.size());
+    ended_in_block(var, node, length + bytes.size());
+    return true;
+  }
   const size_t need = length + bytes.size() + 1;
   before_value_change(var);
   // `bytes` may lie inside the value itself: kept as an offset while the block moves.

@@ -54,3 +54,19 @@ y} a}]>
 set x {b a}; puts [lsort x]
 puts $x
 puts [lsort "\"a"]
+
+# lsearch run again from what its quick answer kept: each search sees the list as it stands now
+proc search_as_it_changes {} {
+    set words {a b c d e f g h i j k l m n o p q r s t u v w x y z aa bb cc dd ee ff gg hh ii jj kk ll mm nn oo pp qq rr ss tt uu vv ww xx yy zz}
+    set out {}
+    for {set i 0} {< $i 4} {incr i} {
+        lappend out [lsearch -exact $words zz] [lsearch $words {b*}] [lsearch -exact {x y zz} zz]
+        lset words end q$i
+        lset words 1 zz
+        lappend words zz
+    }
+    set words "{a b} c zz"
+    lappend out [lsearch -exact $words zz] [lsearch $words {a*}] [lsearch -exact $words b]
+    return $out
+}
+puts [search_as_it_changes]

@@ -7,6 +7,7 @@
 #include "interp/eval_internal.h"
 #include "interp/list_index.h"
 #include "interp/list_text.h"
+#include "interp/quick_call.h"
 #include "interp/report.h"
 #include "interp/value_store.h"
 #include "support/numtext.h"
@@ -271,6 +272,71 @@ int32_t search(Words& w) {
   return ZORIM_OK;
 }
 
+// `lsearch ?-exact? list pattern` as search answers it, from the list record's element index (the
+// list word's record, or null for a literal list) or, for -exact, from plain list text read
+// straight; false, nothing written, where the handler splits the text itself.
+bool first_match(zorimInterpreter* interp, zorimVar* record, std::string_view list, const char* pattern, bool exact) {
+  bool plain = false;
+  const ElementTexts* elements = record ? record_list_elements(record, &plain, 1) : nullptr;
+  int64_t at = -1;
+  if (exact && elements && plain) {
+    at = indexed_position(*elements, pattern, false);
+  } else if (exact && !elements && plain_list_text(list.data())) {
+    at = plain_position(list.data(), pattern, false);
+  } else if (elements) {
+    for (size_t i = 0; i < elements->size(); ++i) {
+      if (exact ? std::strcmp((*elements)[i], pattern) == 0 : wildcard_match((*elements)[i], pattern, 0) != 0) {
+        at = static_cast<int64_t>(i);
+        break;
+      }
+    }
+  } else {
+    return false;
+  }
+  set_result_int(interp, at);
+  return true;
+}
+
+// The list word as a record (kind 1) or a literal, and the pattern, as a bound answer reads them.
+struct SearchMemo {
+  BoundWords<2> words;
+  bool exact;
+};
+
+bool search_bound(zorimInterpreter* interp, QuickMemo& memo, int& code) {
+  const SearchMemo& m = memo_as<SearchMemo>(memo);
+  std::string_view list, pattern;
+  if (!m.words.read(interp, 0, list) || !m.words.read(interp, 1, pattern)) return false;
+  zorimVar* record = nullptr;
+  if (m.words.kind[0] == 1) {
+    bool checked = false;
+    record = bound_record(interp, static_cast<zorimVar*>(const_cast<void*>(m.words.at[0])), m.words.aux[0].name, checked);
+  }
+  if (!first_match(interp, record, list, pattern.data(), m.exact)) return false;
+  code = ZORIM_OK;
+  return true;
+}
+
+// lsearch ?-exact? list pattern: the first match's position, as search finds it (an option word
+// is read as one only before a word that starts otherwise). Binds with a literal option and words
+// that bind.
+bool lsearch_quick(QuickCall& call) {
+  const QuickWord* words = call.words;
+  const bool exact = call.argc == 4 && words[1].view() == "-exact";
+  if (!(call.argc == 3 || exact)) return false;
+  const QuickWord& list = words[call.argc - 2];
+  const QuickWord& pattern = words[call.argc - 1];
+  if (!list.text || list.text[0] == '-' || !pattern.text) return false;
+  if (!first_match(call.interp, list.var, list.view(), pattern.text, exact)) return false;
+  SearchMemo m{{}, exact};
+  if ((!exact || words[1].keep) && !list.bracket && m.words.take(list) && m.words.take(pattern)) {
+    memo_as<SearchMemo>(call.memo) = m;
+    call.bind_pure(search_bound);
+    if (m.words.anywhere) call.any_frame();
+  }
+  return true;
+}
+
 // in ni list value ?-glob|-nocase?
 int32_t zorimCommandIn(zorimInterpreter* interp, int32_t argc, char** argv, void*) {
   Words w(interp, argc, argv);
@@ -337,6 +403,7 @@ const CommandEntry kListSearchCommands[] = {
 void register_list_search_commands(CommandBatch& batch) {
   batch.add(kListSearchCommands);
   add_word_reader(zorimCommandLSearch);
+  answer_quickly(zorimCommandLSearch, lsearch_quick);
   add_word_reader(zorimCommandLSort);
 }
 

@@ -325,16 +325,16 @@ bool lindex_at(zorimInterpreter* interp, zorimVar* record, const char* list, zor
     for (unsigned d; (d = static_cast<unsigned char>(word[digits]) - unsigned{'0'}) <= 9; ++digits) index = index * 10 + d;
     if (digits == 0 || digits > 9 || word[digits]) return false;
   }
-  // One element or none: the walk takes a brace level off.
-  if (const ElementTexts* items = record_list_elements(record); items && items->size() > 1) {
-    if (index < items->size()) set_result_text(interp, (*items)[index], items->length(index));
-    else set_result_text(interp, "", 0);
-    return true;
-  }
   // A list `lset` writes in place: the element from where it keeps the elements' starts.
   std::string_view element;
   if (lset_known_element(record, index, element)) {
     set_result_text(interp, element.data(), element.size());
+    return true;
+  }
+  // One element or none: the walk takes a brace level off.
+  if (const ElementTexts* items = record_list_elements(record); items && items->size() > 1) {
+    if (index < items->size()) set_result_text(interp, (*items)[index], items->length(index));
+    else set_result_text(interp, "", 0);
     return true;
   }
   // Else the text is read up to that element, which is written straight from it.
@@ -570,6 +570,7 @@ bool lset_index_word(const char* word, bool& from_end, int64_t& number) {
 struct ElementStarts {
   IndexedText key;
   std::vector<size_t> starts;
+  bool first_bare = false;  // the first element was found to be written bare (bare_list_word)
 };
 ElementStarts g_lset_starts;
 
@@ -628,6 +629,7 @@ bool lset_replace(zorimInterpreter* interp, zorimVar* named, zorimVar* var, cons
   ElementStarts& known = g_lset_starts;
   if (!known.key.holds(var, length)) {
     known.key = {};
+    known.first_bare = false;
     if (!plain_element_starts(text, length, known.starts)) return false;
     known.key = IndexedText::of(var, length);
   }
@@ -638,10 +640,13 @@ bool lset_replace(zorimInterpreter* interp, zorimVar* named, zorimVar* var, cons
   const auto at = static_cast<size_t>(number);
   const size_t start = starts[at];
   const size_t end = at + 1 < starts.size() ? starts[at + 1] - 1 : length;
-  // The first word is written bare only where no reader would take it otherwise.
-  const std::string_view first = at == 0 ? std::string_view(value, value_size)
-                                         : std::string_view(text, (starts.size() > 1 ? starts[1] - 1 : length));
-  if (!bare_list_word(first, true)) return false;
+  // The first word is written bare only where no reader would take it otherwise (the one standing
+  // is looked at once while the starts serve).
+  if (at == 0 || !known.first_bare) {
+    const std::string_view first = at == 0 ? std::string_view(value, value_size)
+                                           : std::string_view(text, (starts.size() > 1 ? starts[1] - 1 : length));
+    if (!bare_list_word(first, true)) return false;
+  }
   if (result_is_lent(interp)) result_field(interp);  // replaced below in any case: a lent text stays with its variable
   known.key = {};
   if (!replace_in_value(var, start, end - start, std::string_view(value, value_size))) return false;
@@ -650,6 +655,7 @@ bool lset_replace(zorimInterpreter* interp, zorimVar* named, zorimVar* var, cons
     for (size_t i = at + 1; i < starts.size(); ++i) starts[i] = starts[i] + new_length - length;
   }
   known.key = IndexedText::of(var, new_length);
+  known.first_bare = true;
   if (named != var) link_written(named);
   if (dispatched) lend_result(interp, var, guarded_handler<zorimCommandLSet>);
   else lend_text(interp, var);
@@ -668,12 +674,24 @@ constexpr size_t kQuickLsetValue = 64;
 // The record's text is its own: a plain record of any kind but a field or dictionary.
 bool own_text(const zorimVar* var) { return !var->parent && var->type == ZORIM_VAR_AUTO; }
 
+// Whether `text` lies outside a record's block (its text, or a result the record lends), where a
+// write of the record's text leaves it as it is.
+bool apart_from_block(zorimVar* var, const char* text) {
+  if (!var->val) return true;
+  const VarNode* node = node_of(var);
+  const size_t room = std::max<size_t>(value_length(var) + 1, node->text_block == var->val ? node->text_capacity : 0);
+  const std::less_equal<const char*> at_or_before;
+  return !at_or_before(var->val, text) || at_or_before(var->val + room, text);
+}
+
 // The write lset_replace makes in place through `named` (see list_write_target), of a value copied
-// first: it may be the record's own text or the result lent from it.
+// first where it may lie in the record's block (the record's own text or the result lent from it).
 bool lset_copied(zorimInterpreter* interp, zorimVar* named, const char* index, const char* text, size_t length) {
   zorimVar* var = list_write_target(interp, named);
   char value[kQuickLsetValue];
-  if (!var || length >= sizeof value || std::memchr(text, 0, length)) return false;
+  if (!var || length >= sizeof value) return false;
+  if (std::memchr(text, 0, length)) return false;
+  if (text[length] == 0 && apart_from_block(var, text)) return lset_replace(interp, named, var, index, text, false);
   std::memcpy(value, text, length);
   value[length] = 0;
   return lset_replace(interp, named, var, index, value, false);
