@@ -549,17 +549,11 @@ VarNode* take_kept(FrameNode* frame, std::string_view name, size_t n) {
 
 }  // namespace
 
-void frame_release(zorimCallFrame* rec) {
-  if (!rec) return;
-  FrameNode* frame = node_of(rec);
-  zorimVar* v = rec->vars;
-  rec->vars = nullptr;
-  if (frame->indexed) frame->index.clear();
-  frame->indexed = false;
-  frame->listed = 0;
-  frame->param_shape = 0;
-  ++g_listing_epoch;
-  frame->listing_epoch = ++detail::g_frame_epochs;
+namespace {
+
+// The records of a frame's list from `v` on, which no longer belong to it: kept for the frame's
+// next use where they may be, else released.
+void let_go_of_records(FrameNode* frame, zorimVar* v) {
   while (v) {
     zorimVar* next = v->next;
     VarNode* node = node_of(v);
@@ -580,20 +574,154 @@ void frame_release(zorimCallFrame* rec) {
     }
     v = next;
   }
+}
+
+// What a frame's end leaves of it, whether it goes to the pool or waits parked: its records'
+// unset list, its name and its place in the frames. False when its index grew too large to keep.
+bool end_frame(FrameNode* frame) {
+  zorimCallFrame* rec = &frame->rec;
+  ++g_listing_epoch;
+  frame->listing_epoch = ++detail::g_frame_epochs;
   // Records unset here but still held by links outlive the frame: they can no longer come back
   // into it.
   for (VarNode* node : frame->unset) node->owner = nullptr;
+  frame->unset.clear();
   if (!frame->name_lent) keep_spare({frame->spare_name, frame->spare_name_size}, rec->proc_name, frame->proc_name_size);
   frame->name_lent = false;
   frame->proc_name_size = 0;
-  if (frame->index.bucket_count() > kPooledBuckets) {
+  rec->proc_name = nullptr;
+  rec->level = 0;
+  rec->argc = 0;
+  rec->argv = nullptr;
+  rec->parent = nullptr;
+  frame->global = nullptr;
+  return frame->index.bucket_count() <= kPooledBuckets;
+}
+
+// Frames waiting parked beside their procedures, and how many may wait: a deep recursion parks
+// one frame per level.
+size_t g_parked_frames = 0;
+constexpr size_t kParkedFrames = 1024;
+
+// reset_kept for a parameter's record that stays listed in its parked frame.
+[[gnu::always_inline]] inline void reset_parked(VarNode* node) {
+  const uint64_t stamp = node->listing_stamp;
+  FrameNode* owner = node->owner;
+  zorimVar* next = node->rec.next;
+  zorimVar* prev = node->prev;
+  reset_kept(node);  // a side record's reset clears the listing too: it is put back
+  node->listed = true;
+  node->refs = 1;
+  node->owner = owner;
+  node->listing_stamp = stamp;
+  node->rec.next = next;
+  node->prev = prev;
+}
+
+}  // namespace
+
+void frame_release(zorimCallFrame* rec) {
+  if (!rec) return;
+  FrameNode* frame = node_of(rec);
+  zorimVar* v = rec->vars;
+  rec->vars = nullptr;
+  if (frame->indexed) frame->index.clear();
+  frame->indexed = false;
+  frame->listed = 0;
+  frame->param_shape = 0;
+  frame->param_count = 0;
+  let_go_of_records(frame, v);
+  if (!end_frame(frame)) {
     FramePool::drop(frame);
     return;
   }
   frame->rec = zorimCallFrame{};
-  frame->global = nullptr;
-  frame->unset.clear();
   frame_pool().give(frame);
+}
+
+void frame_note_param(zorimCallFrame* rec, zorimVar* var) {
+  FrameNode* frame = node_of(rec);
+  const uint32_t at = frame->param_count;
+  if (at < FrameNode::kParamSlots) {
+    frame->params[at] = var;
+    frame->param_stamps[at] = node_of(var)->listing_stamp;
+  }
+  if (at <= FrameNode::kParamSlots) frame->param_count = at + 1;
+}
+
+bool frame_park(zorimCallFrame*& parked, zorimCallFrame* rec, uint32_t count) {
+  FrameNode* frame = node_of(rec);
+  if (count == 0 || frame->param_count != count || count > FrameNode::kParamSlots || frame->indexed ||
+      frame->listed < count || g_parked_frames >= kParkedFrames)
+    return false;
+  // The parameters are the oldest records, newest first at the list's end; records the body made
+  // stand in front of them.
+  zorimVar* v = rec->vars;
+  for (size_t newer = frame->listed - count; newer > 0; --newer) v = v->next;
+  zorimVar* const first_param = v;
+  for (uint32_t i = count; i-- > 0; v = v->next)
+    if (v != frame->params[i] || node_of(v)->listing_stamp != frame->param_stamps[i] || !keepable(node_of(v)))
+      return false;
+  if (v || frame->index.bucket_count() > kPooledBuckets) return false;
+  if (first_param != rec->vars) {
+    zorimVar* newer = rec->vars;
+    node_of(node_of(first_param)->prev)->rec.next = nullptr;
+    node_of(first_param)->prev = nullptr;
+    rec->vars = first_param;
+    frame->listed = count;
+    let_go_of_records(frame, newer);
+  }
+  for (uint32_t i = 0; i < count; ++i) reset_parked(node_of(frame->params[i]));
+  end_frame(frame);
+  frame->next_free = parked ? node_of(parked) : nullptr;
+  parked = rec;
+  ++g_parked_frames;
+  return true;
+}
+
+zorimCallFrame* frame_unpark(zorimCallFrame*& parked, int32_t level, zorimCallFrame* parent, const char* proc_name) {
+  FrameNode* frame = node_of(parked);
+  parked = frame->next_free ? &frame->next_free->rec : nullptr;
+  frame->next_free = nullptr;
+  --g_parked_frames;
+  frame->rec.level = level;
+  frame->rec.parent = parent;
+  frame->rec.proc_name = const_cast<char*>(proc_name);
+  frame->name_lent = true;
+  frame->global = node_of(parent)->global;
+  ++g_listing_epoch;
+  frame->listing_epoch = ++detail::g_frame_epochs;
+  return &frame->rec;
+}
+
+zorimVar* frame_rebind(zorimCallFrame* rec, uint32_t i, const char* text, size_t n, const int64_t* number) {
+  FrameNode* frame = node_of(rec);
+  VarNode* node = node_of(frame->params[i]);
+  size_t capacity = node->text_capacity;
+  if (n < capacity) {
+    move_bytes(node->rec.val, text, n);
+    node->rec.val[n] = 0;
+  } else if (!store_text(&node->rec.val, text, n, &capacity)) {
+    return nullptr;
+  }
+  node->rec.level = rec->level;
+  record_text(node, n, capacity);
+  if (number) keep_int(node, *number);
+  node->rec.changed = 1;
+  // A new listing for the new call: what was found of the last one no longer stands.
+  node->listing_stamp = ++detail::g_last_listing_stamp;
+  frame->param_stamps[i] = node->listing_stamp;
+  return &node->rec;
+}
+
+void frame_drop_parked(zorimCallFrame*& parked) {
+  while (zorimCallFrame* rec = parked) {
+    FrameNode* frame = node_of(rec);
+    parked = frame->next_free ? &frame->next_free->rec : nullptr;
+    frame->next_free = nullptr;
+    --g_parked_frames;
+    frame_release(rec);
+  }
 }
 
 zorimVar* frame_find(zorimCallFrame* rec, std::string_view name) {

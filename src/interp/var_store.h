@@ -110,15 +110,15 @@ struct FrameNode {
   VarNode* kept = nullptr;
   uint32_t kept_count = 0;
   // The parameters a procedure call gave the frame as new records, in order, with their listing
-  // stamps, and the definition's number (0: none given). While the frame lists exactly these, each
-  // still listed since, a name finds the one record of that name among them: a body's `$param`
-  // finds its record by place (see param_slot).
+  // stamps (see frame_note_param, frame_park), and the definition's number (0: none given). While
+  // the frame lists exactly these, each still listed since, a name finds the one record of that
+  // name among them: a body's `$param` finds its record by place (see param_slot).
   static constexpr uint32_t kParamSlots = 8;
   uint64_t param_shape = 0;
   uint32_t param_count = 0;
   zorimVar* params[kParamSlots];  // only the first `param_count` are read
   uint64_t param_stamps[kParamSlots];
-  FrameNode* next_free = nullptr;  // the next frame in the pool while this one waits there
+  FrameNode* next_free = nullptr;  // the next frame in the pool (or parked) while this one waits there
   // Moves on (to a value no frame had before) whenever the frame lists or unsets a record, when it
   // is made and when it ends: a record found in this frame stays the one a search finds, and stays
   // alive, while this holds.
@@ -193,6 +193,24 @@ inline uint64_t frame_epoch(const zorimCallFrame* frame) {
 }
 // Releases every variable of the frame and the frame record itself.
 void frame_release(zorimCallFrame* frame);
+
+// A procedure call's frame may wait parked beside its procedure when the call ends, its
+// parameters' records still listed in it, so that the next call binds them in place: no record
+// is listed, searched for or released again.
+// Notes `var`, just pushed fresh by frame_push_value, as the frame's next parameter.
+void frame_note_param(zorimCallFrame* frame, zorimVar* var);
+// Ends `frame` as frame_release does, but when it lists its `count` noted parameters, each still
+// a keepable plain record, behind any others, those stay listed and the frame waits at the head
+// of `parked`. False, nothing changed, otherwise (frame_release then ends it).
+bool frame_park(zorimCallFrame*& parked, zorimCallFrame* frame, uint32_t count);
+// The frame at the head of `parked` (not empty), made current's child at `level` with its
+// procedure name read in place (`proc_name` must outlive the frame).
+zorimCallFrame* frame_unpark(zorimCallFrame*& parked, int32_t level, zorimCallFrame* parent, const char* proc_name);
+// An unparked frame's parameter `i` given the `n` bytes of `text` (and `number`, as
+// frame_push_value keeps it), listed anew. Null when out of memory.
+zorimVar* frame_rebind(zorimCallFrame* frame, uint32_t i, const char* text, size_t n, const int64_t* number);
+// Releases every frame waiting in `parked`.
+void frame_drop_parked(zorimCallFrame*& parked);
 
 // Makes `frame` current for a scope (null: stays as it is); the old frame comes back however the
 // scope is left.

@@ -47,6 +47,7 @@ void free_proc(zorimProc* proc) {
   std::free(proc->args);
   std::free(proc->body);
   std::free(proc->called_as);
+  frame_drop_parked(proc->parked);
   free_params(proc->params, proc->param_count);
   delete proc;
 }
@@ -169,6 +170,24 @@ std::string gather_args(int32_t argc, char** argv, int32_t first) {
   return std::move(joined.finish());
 }
 
+// The length of a word handed to a parameter, and its number when it is a count as write_int
+// writes it (`fibo [- $n 1]`): one pass over the digits measures the usual short value.
+// Only write_int's own digits count: at most 18, no leading zero, no "-0".
+[[gnu::always_inline]] inline size_t measure_word(const char* value, int64_t& number, bool& counted) {
+  const char* digits = value + (value[0] == '-');
+  const char* p = digits;
+  uint64_t v = 0;
+  for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'}) <= 9; ++p) v = v * 10 + d;
+  if (*p) {
+    counted = false;
+    return static_cast<size_t>(p - value) + std::strlen(p);
+  }
+  const auto n = p - digits;
+  counted = n >= 1 && n <= 18 && (digits[0] != '0' || (n == 1 && digits == value));
+  number = digits == value ? static_cast<int64_t>(v) : -static_cast<int64_t>(v);
+  return static_cast<size_t>(p - value);
+}
+
 // Sets a parameter in the new frame as set_var does; a name the frame does not hold yet (the usual
 // case) becomes a record at once, given to `*pushed`. `fresh`: the frame holds no record of the name.
 int bind_param(zorimInterpreter* interp, const zorimProcParam& param, const char* value, zorimVar** pushed,
@@ -176,16 +195,11 @@ int bind_param(zorimInterpreter* interp, const zorimProcParam& param, const char
   *pushed = nullptr;
   const char* name = param.name;
   const std::string_view key(name, param.name_length);
-  if (fresh) {
-    // A count handed down (`fibo [- $n 1]`) keeps its number: the body's steps read it at once.
-    // Only write_int's own digits: no leading zero, no "-0".
-    // The scan for digits measures the usual short value on the way.
-    const char* end = value;
+  if (fresh) [[likely]] {
+    // A count handed down keeps its number: the body's steps read it at once.
     int64_t number = 0;
-    const char* digits = value + (value[0] == '-');
-    const bool counted = small_decimal(value, number, &end) &&
-                         (digits[0] != '0' || (end - digits == 1 && digits == value));
-    const size_t length = static_cast<size_t>(end - value) + (*end ? std::strlen(end) : 0);
+    bool counted;
+    const size_t length = measure_word(value, number, counted);
     return (*pushed = frame_push_value(interp->callframe, key, value, length, counted ? &number : nullptr, true)) ? 0 : 1;
   }
   if (name[0] != ':' || name[1] != ':') {
@@ -193,6 +207,14 @@ int bind_param(zorimInterpreter* interp, const zorimProcParam& param, const char
       return (*pushed = frame_push_value(interp->callframe, key, value, std::strlen(value))) ? 0 : 1;
   }
   return set_var(interp, name, value, -1);
+}
+
+// bind_param for the parameter `i` of a frame that waited parked: its record takes the value.
+int rebind_param(zorimCallFrame* frame, uint32_t i, const char* value, zorimVar** pushed) {
+  int64_t number = 0;
+  bool counted;
+  const size_t length = measure_word(value, number, counted);
+  return (*pushed = frame_rebind(frame, i, value, length, counted ? &number : nullptr)) ? 0 : 1;
 }
 
 // Two short texts compared in line: a procedure's name, most often.
@@ -210,7 +232,7 @@ class ProcCall {
     ++proc_->running;
   }
   ~ProcCall() {
-    if (frame_) release(frame_);
+    if (frame_) release(frame_, true);
     interp_->callframe = caller_;
     if (--proc_->running == 0 && proc_->released) free_proc(proc_);
   }
@@ -227,8 +249,13 @@ class ProcCall {
       kept = heap_copy(name);  // null when out of memory: the frame copies the name then
       lent = kept != nullptr;
     }
-    frame_ = lent ? frame_new_lent_name(caller_->level + 1, caller_, kept) : frame_new(caller_->level + 1, caller_, name);
-    if (!frame_) return false;
+    if (lent && proc_->parked) {
+      frame_ = frame_unpark(proc_->parked, caller_->level + 1, caller_, kept);
+      unparked_ = true;
+    } else {
+      frame_ = lent ? frame_new_lent_name(caller_->level + 1, caller_, kept) : frame_new(caller_->level + 1, caller_, name);
+      if (!frame_) return false;
+    }
     interp_->callframe = frame_;
     return true;
   }
@@ -236,27 +263,36 @@ class ProcCall {
   // slot: the body finds it there. The parameters' names are all distinct, so listing the next
   // leaves it standing.
   void bound(const zorimProcParam& param, zorimVar* var) {
-    if (param.slot_name && var) slot_note(interp_, param.slot_name, var);
+    if (!var) return;
+    if (param.slot_name) slot_note(interp_, param.slot_name, var);
+    if (!unparked_) frame_note_param(frame_, var);
   }
+  // The frame waited parked: its parameters' records are there, to be given their values.
+  bool unparked() const { return unparked_; }
+  zorimCallFrame* frame() const { return frame_; }
   // Drops the frame now (a failed binding).
   void drop() {
-    release(frame_);
+    release(frame_, false);
     frame_ = nullptr;
     interp_->callframe = caller_;
   }
 
  private:
   // As zorimDropCallFrame of the frame this call pushed: its parent is current while it goes.
-  void release(zorimCallFrame* frame) {
+  // `may_park`: the call ended with its parameters bound; the frame may wait for the next call.
+  void release(zorimCallFrame* frame, bool may_park) {
     interp_->callframe = caller_;
     release_frame_structs(frame);
-    frame_release(frame);
+    if (!may_park || !proc_->plain_params ||
+        !frame_park(proc_->parked, frame, static_cast<uint32_t>(proc_->param_count)))
+      frame_release(frame);
   }
 
   zorimInterpreter* interp_;
   zorimProc* proc_;
   zorimCallFrame* caller_;
   zorimCallFrame* frame_ = nullptr;
+  bool unparked_ = false;
 };
 
 int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc* proc) {
@@ -287,7 +323,8 @@ int32_t call_proc(zorimInterpreter* interp, int32_t argc, char** argv, zorimProc
       }
     }
     zorimVar* pushed = nullptr;
-    const int bound = bind_param(interp, param, value, &pushed, proc->plain_params);
+    const int bound = call.unparked() ? rebind_param(call.frame(), static_cast<uint32_t>(i), value, &pushed)
+                                      : bind_param(interp, param, value, &pushed, proc->plain_params);
     call.bound(param, pushed);
     if (bound != 0) {
       zorimReportError(interp, "proc '%s' Failed to set variable '%s'\r\n", argv[0], param.name);

@@ -33,6 +33,8 @@ struct zorimProc {
   // The name the record was last called by when no call of it was running: frames of calls by this
   // name read it in place. Replaced only while no frame reads it.
   char* called_as;
+  // Frames of ended calls by that name, waiting with the parameters' records bound (see frame_park).
+  zorimCallFrame* parked;
 };
 
 int32_t zorimCommandApply(zorimInterpreter* interp, int32_t argc, char** argv, void* privdata);
