@@ -212,7 +212,7 @@ bool answer_as_call(zorimInterpreter* interp, const Program::Reuse& reuse, const
   {
     const FrameWords frame_words(interp, argc, argv);
     const HandlerCall handler_call;
-    const DispatchedHandler dispatched(c.call.handler);
+    const AnsweringHandler dispatched(c.call.handler);
     answered = answer();
   }
   if (!answered) --interp->commands_run;

@@ -352,6 +352,19 @@ class DispatchedHandler {
  private:
   zorimHandler saved_;
 };
+// The handler whose quick answer runs scripts (see answer_quickly), as the one the dispatcher runs
+// while the answer runs: the answer is the core's own code, and each handler call its scripts make
+// starts a new round itself, so the round goes on.
+class AnsweringHandler {
+ public:
+  explicit AnsweringHandler(zorimHandler handler) : saved_(detail::g_dispatched) { detail::g_dispatched = handler; }
+  ~AnsweringHandler() { detail::g_dispatched = saved_; }
+  AnsweringHandler(const AnsweringHandler&) = delete;
+  AnsweringHandler& operator=(const AnsweringHandler&) = delete;
+
+ private:
+  zorimHandler saved_;
+};
 inline bool result_is_lent(const zorimInterpreter* interp) { return interp && detail::g_lending_interp == interp; }
 
 // ---- Rounds of core code ----
