@@ -335,8 +335,11 @@ class Executor {
     const Program* bracket = offered_bracket_;
     const Program* held = offered_held_;
     offered_bracket_ = offered_held_ = nullptr;
+    const uint64_t listing = bracket ? frame_epoch(interp_->callframe) : 0;
     const bool answered = c.call.quick(call);
-    if (bracket && !call.bound && c.call.bracket_misses < kBracketMisses) ++c.call.bracket_misses;
+    // An answer that listed a record (`set` of a new variable) binds nothing this time only: no miss.
+    if (bracket && !call.bound && c.call.bracket_misses < kBracketMisses && frame_epoch(interp_->callframe) == listing)
+      ++c.call.bracket_misses;
     if (!answered) return false;
     c.call.bound = call.bound;
     c.call.bound_pure = call.pure;
