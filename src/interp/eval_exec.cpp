@@ -329,7 +329,7 @@ class Executor {
     return var && var->type != ZORIM_VAR_DICTIONARY ? var : nullptr;
   }
   // Offers the command to its quick answer with its words in place; true when it answered.
-  bool offer(PlannedCommand& c, const QuickWord* words, Outcome& outcome) {
+  [[gnu::always_inline]] bool offer(PlannedCommand& c, const QuickWord* words, Outcome& outcome) {
     if (c.call.quick_runs) [[unlikely]] return offer_running(c, words, outcome);
     QuickCall call{interp_, static_cast<int>(c.count), words, c.call.memo};
     const Program* bracket = offered_bracket_;
@@ -337,9 +337,7 @@ class Executor {
     offered_bracket_ = offered_held_ = nullptr;
     const uint64_t listing = bracket ? frame_epoch(interp_->callframe) : 0;
     const bool answered = c.call.quick(call);
-    // An answer that listed a record (`set` of a new variable) binds nothing this time only: no miss.
-    if (bracket && !call.bound && c.call.bracket_misses < kBracketMisses && frame_epoch(interp_->callframe) == listing)
-      ++c.call.bracket_misses;
+    if (bracket && !call.bound) [[unlikely]] count_miss(c, listing);
     if (!answered) return false;
     c.call.bound = call.bound;
     c.call.bound_pure = call.pure;
@@ -350,6 +348,12 @@ class Executor {
     ++interp_->commands_run;
     outcome = call.code == ZORIM_OK ? Outcome{true, ZORIM_OK} : outcome_of(c.call.is_proc, call.code);
     return true;
+  }
+  // An answer offered a pure bracket did not bind it: past a few such, it is offered none (see
+  // Call::bracket_misses). One that listed a record (`set` of a new variable) binds nothing this
+  // time only, when the frame's listing moved on from `listing`: no miss.
+  [[gnu::noinline, gnu::cold]] void count_miss(PlannedCommand& c, uint64_t listing) const {
+    if (c.call.bracket_misses < kBracketMisses && frame_epoch(interp_->callframe) == listing) ++c.call.bracket_misses;
   }
   // offer() for an answer that may run scripts (see answer_as_call).
   [[gnu::noinline]] bool offer_running(PlannedCommand& c, const QuickWord* words, Outcome& outcome) {
