@@ -175,12 +175,6 @@ class BoundPlace {
   bool saved_;
 };
 
-// Whether neither `frame` nor the global frame listed or unset a record since the last epoch given
-// was `since` (see frame_epochs_given): the records a bound answer reads stand as they stood.
-inline bool frames_unchanged_since(zorimCallFrame* frame, uint64_t since) {
-  return frame_epoch(frame) <= since && frame_epoch(frame_global(frame)) <= since;
-}
-
 // The program of a bracket word when its last run left it one command bound to a pure answer (see
 // QuickCall::bind_pure), and what that stood on still holds: a command may bind the bracket's
 // result (see QuickWord::bracket). Null otherwise.
@@ -193,8 +187,8 @@ inline const Program* pure_bracket(const zorimInterpreter* interp, const Program
 
 // An answer that may run scripts, run inside a handler call's bookkeeping as call_entry keeps it,
 // the command's words those of its quick list: counted as the call, the count taken back when it
-// declines (before it ran anything). A command of more words than the stack holds is declined.
-// A command of literals alone has its words' vector in the plan already (see shared_at).
+// declines (before it ran anything). A command of literals alone has its words' vector in the plan
+// already (see shared_at); any other of more words than the stack holds is declined.
 template <typename Answer>
 bool answer_as_call(zorimInterpreter* interp, const Program::Reuse& reuse, const PlannedCommand& c, Answer&& answer) {
   const int argc = static_cast<int>(c.count);
